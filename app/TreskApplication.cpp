@@ -1,0 +1,210 @@
+#include "app/TreskApplication.h"
+
+#include "app/TreskCrashHandler.h"
+#include "app/TreskDialogs.h"
+#include "app/TreskHostEnvironment.h"
+#include "app/TreskStandaloneWindow.h"
+
+#include <csignal>
+
+juce::JUCEApplicationBase* createTreskApplication()
+{
+    return new TreskApplication();
+}
+
+TreskApplication::TreskApplication() = default;
+TreskApplication::~TreskApplication() = default;
+
+namespace
+{
+    bool isQuote (juce::juce_wchar c) { return c == '"' || c == '\''; }
+
+    juce::String optionOfToken (const juce::String& token)
+    {
+        if (! token.containsChar ('='))
+            return {};
+
+        auto option = token.fromFirstOccurrenceOf ("=", false, false);
+
+        if (option.isNotEmpty() && isQuote (option[0]))
+        {
+            option = option.substring (1);
+            if (option.isNotEmpty() && isQuote (option.getLastCharacter()))
+                option = option.dropLastCharacters (1);
+        }
+
+        return option.trim();
+    }
+
+    juce::String switchOfToken (const juce::String& token)
+    {
+        const int dashes = token.indexOf ("--");
+        if (dashes < 0)
+            return {};
+
+        return token.substring (dashes + 2).upToFirstOccurrenceOf ("=", false, false);
+    }
+}
+
+juce::StringArray TreskApplication::tokenise (const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+    juce::String current;
+    juce::juce_wchar openQuote = 0;
+
+    for (auto p = commandLine.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (openQuote != 0)
+        {
+            if (c == openQuote)
+                openQuote = 0;
+        }
+        else if (isQuote (c))
+        {
+            openQuote = c;
+        }
+        else if (c == ' ')
+        {
+            if (current.isNotEmpty())
+                tokens.add (current);
+            current.clear();
+            continue;
+        }
+
+        current << c;
+    }
+
+    if (current.isNotEmpty())
+        tokens.add (current);
+
+    return tokens;
+}
+
+juce::StringArray TreskApplication::getCommandLineSwitches (const juce::String& commandLine)
+{
+    juce::StringArray result;
+    for (auto& token : tokenise (commandLine))
+        result.add (switchOfToken (token));
+    return result;
+}
+
+juce::StringArray TreskApplication::getCommandLineOptions (const juce::String& commandLine)
+{
+    juce::StringArray result;
+    for (auto& token : tokenise (commandLine))
+        result.add (optionOfToken (token));
+    return result;
+}
+
+juce::String TreskApplication::getSwitchValue (const juce::String& commandLine, const juce::String& name)
+{
+    const auto switches = getCommandLineSwitches (commandLine);
+    const int index = switches.indexOf (name);   // case-sensitive
+
+    if (index < 0)
+        return {};
+
+    return getCommandLineOptions (commandLine)[index];
+}
+
+juce::File TreskApplication::getPanelFileFromCommandLine (const juce::String& commandLine)
+{
+    auto path = commandLine.trim();
+
+    if (path.length() >= 2 && isQuote (path[0]) && path.getLastCharacter() == path[0])
+        path = path.substring (1, path.length() - 1);
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+
+    return juce::File (path);
+}
+
+juce::File TreskApplication::getCrashNoteFile (const juce::File& module)
+{
+    return juce::File (module.getFullPathName() + ".crash");
+}
+
+bool TreskApplication::writeCrashNote (const juce::File& note, const juce::String& stackTrace)
+{
+    const auto now = juce::Time::getCurrentTime().toString (true, true, true, true);
+    const auto text = "Tresk crash at: " + now + "\nStack trace:\n" + stackTrace;
+
+    return note.replaceWithText (text.replace ("\r\n", "\n"), false, false, "\r\n");
+}
+
+void TreskApplication::runCrashReportMode (const juce::String& commandLine, const std::function<void()>& requestQuit)
+{
+    const juce::File crashed (getSwitchValue (commandLine, "crashReport"));
+    const auto note = getCrashNoteFile (crashed);
+
+    juce::String trace ("?");
+    juce::String textBlock;
+
+    const auto encoded = getSwitchValue (commandLine, "stackTrace");
+    if (encoded.isNotEmpty())
+    {
+        juce::MemoryBlock block;
+        if (block.fromBase64Encoding (encoded) && block.getSize() > 0)
+        {
+            trace = juce::String::fromUTF8 ((const char*) block.getData(), (int) block.getSize());
+            textBlock = trace;
+        }
+    }
+
+    TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, "Tresk has crashed",
+                                      "This is a crash indicator, it means that Tresk has crashed for some reason. "
+                                      "Some crash information will be written to: " + note.getFullPathName(),
+                                      { "OK" }, textBlock);
+
+    writeCrashNote (note, trace);
+
+    if (requestQuit)
+        requestQuit();
+}
+
+std::function<void (const juce::File&)>& TreskApplication::panelFileOpener()
+{
+    static std::function<void (const juce::File&)> opener;
+    return opener;
+}
+
+void TreskApplication::initialise (const juce::String& commandLine)
+{
+   #if TRESK_TEST_HOOKS
+    if (auto* launchLog = std::getenv ("TRESK_TEST_LAUNCH_LOG"))
+        juce::File (launchLog).appendText (commandLine + "\n", false, false, "\n");
+   #endif
+
+    juce::Logger::writeToLog ("TRESK:initialise params \"" + commandLine + "\"");
+
+    bool crashReportMode = false;
+
+    if (commandLine.isNotEmpty() && getCommandLineSwitches (commandLine).contains ("crashReport"))
+    {
+        crashReportMode = true;
+        runCrashReportMode (commandLine, [] { JUCEApplicationBase::quit(); });
+    }
+
+    // A copy that reports a crash, or was started by a relaunch, never relaunches.
+    if (! crashReportMode)
+        TreskCrashHandler::install (TreskHostEnvironment::get().getModuleFile());
+
+   #if TRESK_TEST_HOOKS
+    if (std::getenv ("TRESK_TEST_CRASH") != nullptr)
+        std::raise (SIGSEGV);
+   #endif
+
+    mainWindow = std::make_unique<TreskStandaloneWindow> ("TreskX", juce::Colour (0xffd3d3d3));
+
+    const auto panelFile = getPanelFileFromCommandLine (commandLine);
+    if (panelFile != juce::File() && panelFileOpener())
+        panelFileOpener() (panelFile);
+}
+
+void TreskApplication::shutdown()
+{
+    mainWindow.reset();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/TreskSeam.h"
+
+/** Every alert, question box, file chooser and synchronous pop-up menu of the
+    program goes through this service. */
+class TreskDialogs : public TreskSeam<TreskDialogs>
+{
+public:
+    using Icon = juce::MessageBoxIconType;
+
+    virtual ~TreskDialogs() = default;
+
+    /** Shows a message box and returns at once. */
+    virtual void showMessageBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                      const juce::String& buttonText = "OK") = 0;
+
+    /** Shows a modal box with the given buttons and an optional read-only text
+        block; returns the result of the button pressed (1 for the first, 2 for
+        the second, ..., 0 when dismissed). */
+    virtual int showModalBox (Icon icon, const juce::String& title, const juce::String& message,
+                              const juce::StringArray& buttons, const juce::String& textBlock = {}) = 0;
+
+    /** True for OK. */
+    virtual bool showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
+                                  const juce::String& okText = "OK", const juce::String& cancelText = "Cancel") = 0;
+
+    /** True for Yes. */
+    virtual bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
+
+    enum SaveChoice { cancel = 0, save = 1, discard = 2 };
+    virtual SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
+
+    /** File choosers; a non-existent File means the user cancelled. */
+    virtual juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
+                                            const juce::String& patterns) = 0;
+    virtual juce::File browseForFileToSave (const juce::String& title, const juce::File& initial,
+                                            const juce::String& patterns, bool warnAboutOverwriting = true) = 0;
+    virtual juce::File browseForDirectory (const juce::String& title, const juce::File& initial) = 0;
+
+    /** Shows a menu and waits for the choice: the item id, or 0. */
+    virtual int showPopupMenu (const juce::PopupMenu& menu,
+                               const juce::PopupMenu::Options& options = juce::PopupMenu::Options()) = 0;
+
+    static std::unique_ptr<TreskDialogs> createDefault();
+};

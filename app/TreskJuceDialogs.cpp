@@ -1,0 +1,76 @@
+#include "app/TreskJuceDialogs.h"
+
+std::unique_ptr<TreskDialogs> TreskDialogs::createDefault()
+{
+    return std::make_unique<TreskJuceDialogs>();
+}
+
+void TreskJuceDialogs::showMessageBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                            const juce::String& buttonText)
+{
+    juce::AlertWindow::showMessageBoxAsync (icon, title, message, buttonText);
+}
+
+int TreskJuceDialogs::showModalBox (Icon icon, const juce::String& title, const juce::String& message,
+                                    const juce::StringArray& buttons, const juce::String& textBlock)
+{
+    juce::AlertWindow window (title, message, icon);
+
+    if (textBlock.isNotEmpty())
+        window.addTextBlock (textBlock);
+
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        const auto key = i == 0 ? juce::KeyPress (juce::KeyPress::returnKey)
+                                : (i == buttons.size() - 1 ? juce::KeyPress (juce::KeyPress::escapeKey)
+                                                           : juce::KeyPress());
+        window.addButton (buttons[i], i + 1, key);
+    }
+
+    return window.runModalLoop();
+}
+
+bool TreskJuceDialogs::showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
+                                        const juce::String& okText, const juce::String& cancelText)
+{
+    return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, nullptr, nullptr);
+}
+
+bool TreskJuceDialogs::showYesNoBox (Icon icon, const juce::String& title, const juce::String& message)
+{
+    return juce::AlertWindow::showOkCancelBox (icon, title, message, "Yes", "No", nullptr, nullptr);
+}
+
+TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, const juce::String& title,
+                                                                     const juce::String& message)
+{
+    const int result = juce::AlertWindow::showYesNoCancelBox (icon, title, message, "Save", "Discard", "Cancel",
+                                                              nullptr, nullptr);
+    return result == 1 ? save : (result == 2 ? discard : cancel);
+}
+
+juce::File TreskJuceDialogs::browseForFileToOpen (const juce::String& title, const juce::File& initial,
+                                                  const juce::String& patterns)
+{
+    juce::FileChooser chooser (title, initial, patterns);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+juce::File TreskJuceDialogs::browseForFileToSave (const juce::String& title, const juce::File& initial,
+                                                  const juce::String& patterns, bool warnAboutOverwriting)
+{
+    juce::FileChooser chooser (title, initial, patterns);
+    return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
+}
+
+juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, const juce::File& initial)
+{
+    juce::FileChooser chooser (title, initial);
+    return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+}
+
+int TreskJuceDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+{
+    juce::PopupMenu copy (menu);
+    return copy.showMenu (options);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/TreskDialogs.h"
+
+/** The dialogs of the program: the framework's alert windows, file choosers
+    and menus. */
+class TreskJuceDialogs : public TreskDialogs
+{
+public:
+    void showMessageBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                              const juce::String& buttonText) override;
+    int showModalBox (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, const juce::String& textBlock) override;
+    bool showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
+                          const juce::String& okText, const juce::String& cancelText) override;
+    bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) override;
+    SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) override;
+    juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
+                                    const juce::String& patterns) override;
+    juce::File browseForFileToSave (const juce::String& title, const juce::File& initial,
+                                    const juce::String& patterns, bool warnAboutOverwriting) override;
+    juce::File browseForDirectory (const juce::String& title, const juce::File& initial) override;
+    int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override;
+};

@@ -1,0 +1,18 @@
+#include "app/TreskSystemClipboard.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+std::unique_ptr<TreskClipboard> TreskClipboard::createDefault()
+{
+    return std::make_unique<TreskSystemClipboard>();
+}
+
+void TreskSystemClipboard::copyText (const juce::String& text)
+{
+    juce::SystemClipboard::copyTextToClipboard (text);
+}
+
+juce::String TreskSystemClipboard::getText()
+{
+    return juce::SystemClipboard::getTextFromClipboard();
+}

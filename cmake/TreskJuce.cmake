@@ -1,0 +1,50 @@
+# The framework modules, compiled once into one static library that the
+# program, the tests and the benchmarks share.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TRESK_CURL REQUIRED IMPORTED_TARGET libcurl)
+
+add_library(tresk_juce STATIC)
+target_link_libraries(tresk_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_cryptography
+    PUBLIC
+        juce::juce_recommended_config_flags
+        PkgConfig::TRESK_CURL
+        FLAC vorbisfile vorbisenc vorbis ogg png jpeg z freetype)
+
+target_compile_definitions(tresk_juce
+    PUBLIC
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_WEB_BROWSER=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_JACK=0
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    INTERFACE
+        $<TARGET_PROPERTY:tresk_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(tresk_juce
+    INTERFACE
+        $<TARGET_PROPERTY:tresk_juce,INCLUDE_DIRECTORIES>)
+
+set_target_properties(tresk_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)

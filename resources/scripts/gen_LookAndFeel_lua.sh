@@ -1,0 +1,3 @@
+#!/bin/sh
+# Generator helper kept with the program resources.
+echo "gen_LookAndFeel_lua"

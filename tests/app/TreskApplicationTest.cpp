@@ -1,0 +1,178 @@
+#include "TreskTestHarness.h"
+#include "TreskScriptedDialogs.h"
+
+#include "app/TreskApplication.h"
+#include "app/TreskCrashHandler.h"
+
+TEST (TreskApplication, NameAndVersion)
+{
+    TreskApplication app;
+    EXPECT_EQ (app.getApplicationName(), "TreskX");
+    EXPECT_EQ (app.getApplicationVersion(), "5.6.34");
+}
+
+TEST (TreskApplication, SplitsTokensIntoSwitchesAndOptions)
+{
+    struct Case { const char* line; const char* theSwitch; const char* option; };
+    const Case cases[] =
+    {
+        { "--name=a=b", "name", "a=b" },
+        { "--flag", "flag", "" },
+        { "plain", "", "" },
+        { "--crashReport='/opt/Tresk X/tresk'", "crashReport", "/opt/Tresk X/tresk" },
+        { "--crashReport=\"/opt/Tresk X/tresk\"", "crashReport", "/opt/Tresk X/tresk" },
+        { "x--late=v", "late", "v" },
+        { "--trail=value'", "trail", "value'" },
+        { "--padded=' spaced '", "padded", "spaced" },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto switches = TreskApplication::getCommandLineSwitches (c.line);
+        const auto options = TreskApplication::getCommandLineOptions (c.line);
+        ASSERT_EQ (switches.size(), 1) << c.line;
+        ASSERT_EQ (options.size(), 1) << c.line;
+        EXPECT_EQ (switches[0], c.theSwitch) << c.line;
+        EXPECT_EQ (options[0], c.option) << c.line;
+    }
+
+    // Entry i of both lists comes from token i; values are found by exact name.
+    const juce::String line ("  first  --crashReport=\"/opt/Tresk X/tresk\" --stackTrace=\"3.abcd\"  ");
+    EXPECT_EQ (TreskApplication::getCommandLineSwitches (line), juce::StringArray ({ "", "crashReport", "stackTrace" }));
+    EXPECT_EQ (TreskApplication::getSwitchValue (line, "stackTrace"), "3.abcd");
+    EXPECT_EQ (TreskApplication::getSwitchValue (line, "crashReport"), "/opt/Tresk X/tresk");
+    EXPECT_EQ (TreskApplication::getSwitchValue (line, "crashreport"), "");
+}
+
+TEST (TreskApplication, CommandLineNamesAPanelOnlyAsAWholeAbsolutePath)
+{
+    struct Case { const char* line; const char* path; };
+    const Case cases[] =
+    {
+        { "\"/p/My Synth.panel\"", "/p/My Synth.panel" },
+        { "/p/My Synth.panel", "/p/My Synth.panel" },
+        { "/p/a.panel --x", "/p/a.panel --x" },
+        { "a.panel", nullptr },
+        { "", nullptr },
+        { "--crashReport=\"/opt/t\"", nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto file = TreskApplication::getPanelFileFromCommandLine (c.line);
+        if (c.path == nullptr)
+            EXPECT_EQ (file, juce::File()) << c.line;
+        else
+            EXPECT_EQ (file.getFullPathName(), c.path) << c.line;
+    }
+}
+
+TEST (TreskApplication, RelaunchArgumentsSurviveTheFrameworkJoin)
+{
+    // The relaunch hands over the parameter text cut at every blank; the
+    // framework joins the arguments with blanks (quoting those with one).
+    const juce::String path ("/opt/Tresk  X/tre'sk");
+    const juce::String text = "--crashReport=\"" + path + "\" --stackTrace=\"5.abcdefg\"";
+
+    juce::StringArray args;
+    args.addTokens (text, " ", {});
+
+    juce::String joined;
+    for (auto& a : args)
+        joined << (a.containsChar (' ') && ! a.isQuotedString() ? a.quoted() : a) << ' ';
+
+    EXPECT_EQ (TreskApplication::getSwitchValue (joined.trim(), "crashReport"), path);
+    EXPECT_EQ (TreskApplication::getSwitchValue (joined.trim(), "stackTrace"), "5.abcdefg");
+}
+
+TEST (TreskCrashHandler, EncodesLikeTheFrameworksMemoryBlockText)
+{
+    juce::Random random (42);
+
+    for (int size : { 0, 1, 2, 3, 7, 8, 100, 4097 })
+    {
+        juce::MemoryBlock block ((size_t) size);
+        random.fillBitsRandomly (block.getData(), block.getSize());
+
+        char out[8192];
+        const int length = TreskCrashHandler::encodeBase64 ((const unsigned char*) block.getData(), block.getSize(),
+                                                            out, sizeof (out));
+        ASSERT_GT (length, 0);
+        EXPECT_EQ (juce::String (out), block.toBase64Encoding()) << size;
+    }
+
+    char tiny[4];
+    const unsigned char data[8] = {};
+    EXPECT_EQ (TreskCrashHandler::encodeBase64 (data, 8, tiny, sizeof (tiny)), -1);
+}
+
+class TreskCrashReportTest : public TreskTempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskTempHomeTest::SetUp();
+        TreskScriptedDialogs::get().records.clear();
+        TreskScriptedDialogs::get().answers.clear();
+    }
+};
+
+TEST_F (TreskCrashReportTest, CrashNoteGoesBesideTheModule)
+{
+    EXPECT_EQ (TreskApplication::getCrashNoteFile (juce::File ("/opt/t/tresk")).getFullPathName(), "/opt/t/tresk.crash");
+    EXPECT_EQ (TreskApplication::getCrashNoteFile (juce::File ("/opt/t/Host.so")).getFullPathName(), "/opt/t/Host.so.crash");
+}
+
+TEST_F (TreskCrashReportTest, ReportWithoutTraceWritesQuestionMark)
+{
+    const auto exe = home.getChildFile ("Tresk X/tresk");
+    exe.getParentDirectory().createDirectory();
+
+    int quits = 0;
+    TreskApplication::runCrashReportMode ("--crashReport=\"" + exe.getFullPathName() + "\"", [&] { ++quits; });
+
+    auto& dialogs = TreskScriptedDialogs::get();
+    ASSERT_EQ (dialogs.records.size(), 1u);
+    EXPECT_EQ (dialogs.records[0].title, "Tresk has crashed");
+    EXPECT_EQ (dialogs.records[0].message,
+               "This is a crash indicator, it means that Tresk has crashed for some reason. Some crash information "
+               "will be written to: " + exe.getFullPathName() + ".crash");
+    EXPECT_TRUE (dialogs.records[0].textBlock.isEmpty());
+    EXPECT_EQ (dialogs.records[0].buttons, juce::StringArray ("OK"));
+
+    const auto note = exe.getSiblingFile ("tresk.crash");
+    ASSERT_TRUE (note.existsAsFile());
+    const auto text = note.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("Tresk crash at: "));
+    EXPECT_TRUE (text.endsWith ("\r\nStack trace:\r\n?")) << text;
+    EXPECT_EQ (quits, 1);
+}
+
+TEST_F (TreskCrashReportTest, ReportDecodesTheTrace)
+{
+    const auto exe = home.getChildFile ("tresk");
+    const juce::String trace ("frame 0: main\nframe 1: start");
+    juce::MemoryBlock block (trace.toRawUTF8(), trace.getNumBytesAsUTF8());
+
+    int quits = 0;
+    TreskApplication::runCrashReportMode ("--crashReport=\"" + exe.getFullPathName() + "\" --stackTrace=\""
+                                              + block.toBase64Encoding() + "\"",
+                                          [&] { ++quits; });
+
+    auto& dialogs = TreskScriptedDialogs::get();
+    ASSERT_EQ (dialogs.records.size(), 1u);
+    EXPECT_EQ (dialogs.records[0].textBlock, trace);
+
+    const auto text = exe.getSiblingFile ("tresk.crash").loadFileAsString();
+    EXPECT_TRUE (text.endsWith ("\r\nStack trace:\r\nframe 0: main\r\nframe 1: start")) << text;
+    EXPECT_EQ (quits, 1);
+}
+
+TEST_F (TreskCrashReportTest, UndecodableTraceLeavesQuestionMark)
+{
+    const auto exe = home.getChildFile ("tresk");
+    TreskApplication::runCrashReportMode ("--crashReport=" + exe.getFullPathName() + " --stackTrace=", [] {});
+
+    EXPECT_TRUE (exe.getSiblingFile ("tresk.crash").loadFileAsString().endsWith ("Stack trace:\r\n?"));
+    EXPECT_TRUE (TreskScriptedDialogs::get().records[0].textBlock.isEmpty());
+}

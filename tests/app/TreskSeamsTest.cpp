@@ -1,0 +1,134 @@
+#include "TreskTestHarness.h"
+
+#include "app/TreskDialogs.h"
+#include "app/TreskLinuxHostEnvironment.h"
+#include "app/TreskPosixLauncher.h"
+#include "TreskScriptedDialogs.h"
+
+#include <cstdlib>
+
+class TreskLauncherTest : public TreskTempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskTempHomeTest::SetUp();
+
+        const char* path = std::getenv ("PATH");
+        savedPath = path != nullptr ? path : "";
+
+        bin = home.getChildFile ("bin");
+        bin.createDirectory();
+        record = home.getChildFile ("record.txt");
+
+        // A stand-in xdg-open that writes each argument it gets on a line.
+        const auto script = bin.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                                + record.getFullPathName() + "'; done\n", false, false, "\n");
+        script.setExecutePermission (true);
+
+        setenv ("PATH", (bin.getFullPathName() + ":" + juce::String (savedPath)).toRawUTF8(), 1);
+        home.setAsCurrentWorkingDirectory();
+    }
+
+    void TearDown() override
+    {
+        setenv ("PATH", savedPath.toRawUTF8(), 1);
+        juce::File ("/").setAsCurrentWorkingDirectory();
+        TreskTempHomeTest::TearDown();
+    }
+
+    juce::StringArray recordedLines()
+    {
+        juce::StringArray lines;
+        lines.addLines (record.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    juce::String savedPath;
+    juce::File bin, record;
+};
+
+TEST_F (TreskLauncherTest, UrlReachesTheOpenerAsOneArgumentWithoutAShell)
+{
+    TreskPosixLauncher launcher;
+    const juce::String url ("https://example.org/a b;$(touch x)");
+
+    ASSERT_TRUE (launcher.openUrl (url));
+    ASSERT_TRUE (pumpUntil ([&] { return record.existsAsFile() && recordedLines().size() > 0; }));
+
+    EXPECT_EQ (recordedLines(), juce::StringArray (url));
+    EXPECT_FALSE (home.getChildFile ("x").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x").exists());
+}
+
+TEST_F (TreskLauncherTest, RefusesOtherSchemes)
+{
+    TreskPosixLauncher launcher;
+
+    for (auto* url : { "file:///etc/passwd", "javascript:alert(1)", "", "https:", "ftp://example.org", "example.org" })
+        EXPECT_FALSE (launcher.openUrl (url)) << url;
+
+    for (auto* url : { "http://example.org", "HTTPS://example.org/x", "mailto:someone@example.org" })
+        EXPECT_TRUE (TreskLauncher::isAllowedUrl (url)) << url;
+
+    pumpUntil ([] { return false; }, 100);
+    EXPECT_FALSE (record.exists());
+}
+
+TEST_F (TreskLauncherTest, StartsProcessesByArgumentVector)
+{
+    TreskPosixLauncher launcher;
+    EXPECT_TRUE (launcher.startProcess ({ "xdg-open", "two words", "$HOME", "'quoted'" }));
+    ASSERT_TRUE (pumpUntil ([&] { return recordedLines().size() == 3; }));
+    EXPECT_EQ (recordedLines(), juce::StringArray ({ "two words", "$HOME", "'quoted'" }));
+
+    EXPECT_FALSE (launcher.startProcess ({}));
+    EXPECT_FALSE (launcher.startProcess ({ "tresk-no-such-program-here" }));
+}
+
+class TreskHostEnvironmentTest : public TreskTempHomeTest {};
+
+TEST_F (TreskHostEnvironmentTest, SettingsFolderFollowsXdgConfigHome)
+{
+    TreskLinuxHostEnvironment env;
+
+    setenv ("XDG_CONFIG_HOME", "/t/c", 1);
+    EXPECT_EQ (env.getSettingsFolder().getFullPathName(), "/t/c/TreskX");
+
+    unsetenv ("XDG_CONFIG_HOME");
+    EXPECT_EQ (env.getSettingsFolder().getFullPathName(), home.getFullPathName() + "/.config/TreskX");
+
+    setenv ("XDG_CONFIG_HOME", "relative/path", 1);
+    EXPECT_EQ (env.getSettingsFolder().getFullPathName(), home.getFullPathName() + "/.config/TreskX");
+}
+
+TEST_F (TreskHostEnvironmentTest, DesktopComesFromUserDirsAndIsCreated)
+{
+    TreskLinuxHostEnvironment env;
+
+    auto desktop = env.getDesktopFolder();
+    EXPECT_EQ (desktop, home.getChildFile ("Desktop"));
+    EXPECT_TRUE (desktop.isDirectory());
+
+    home.getChildFile ("config/user-dirs.dirs")
+        .replaceWithText ("# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/\"\n");
+    EXPECT_EQ (env.getDesktopFolder(), home.getChildFile ("Schreibtisch"));
+    EXPECT_TRUE (home.getChildFile ("Schreibtisch").isDirectory());
+    EXPECT_EQ (env.getDocumentsFolder(), home.getChildFile ("Documents"));
+
+    EXPECT_EQ (env.getTemporaryFolder(), home.getChildFile ("tmp"));
+}
+
+TEST (TreskSeams, ScopedOverrideSwapsAndRestores)
+{
+    auto* before = &TreskDialogs::get();
+    {
+        TreskDialogs::ScopedOverride scoped (std::make_unique<TreskScriptedDialogs>());
+        EXPECT_NE (&TreskDialogs::get(), before);
+        TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "T", "M", "OK");
+        EXPECT_EQ (TreskScriptedDialogs::get().count ("async"), 1);
+    }
+    EXPECT_EQ (&TreskDialogs::get(), before);
+}

@@ -1,0 +1,35 @@
+# Shared helpers of the end-to-end checks: a fresh HOME, and waiting on a
+# condition with a time-out instead of fixed sleeps.
+set -u
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "SKIP: no display (run under xvfb-run)"
+    exit 0
+fi
+
+work="$(mktemp -d)"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$TMPDIR"
+
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for <seconds> <command...>: true as soon as the command succeeds.
+wait_for() {
+    local limit=$(( $1 * 10 )); shift
+    local i=0
+    while [ $i -lt $limit ]; do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+        i=$(( i + 1 ))
+    done
+    return 1
+}
+
+window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
+
+fail() { echo "FAIL: $*"; exit 1; }

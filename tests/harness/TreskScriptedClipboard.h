@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/TreskClipboard.h"
+
+/** An in-memory clipboard. */
+class TreskScriptedClipboard : public TreskClipboard
+{
+public:
+    void copyText (const juce::String& t) override { text = t; }
+    juce::String getText() override { return text; }
+
+    juce::String text;
+};

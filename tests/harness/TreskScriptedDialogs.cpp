@@ -1,0 +1,96 @@
+#include "TreskScriptedDialogs.h"
+
+TreskScriptedDialogs& TreskScriptedDialogs::get()
+{
+    auto* scripted = dynamic_cast<TreskScriptedDialogs*> (&TreskDialogs::get());
+    jassert (scripted != nullptr);
+    return *scripted;
+}
+
+int TreskScriptedDialogs::count (const juce::String& kind) const
+{
+    return (int) std::count_if (records.begin(), records.end(), [&] (const Record& r) { return r.kind == kind; });
+}
+
+int TreskScriptedDialogs::nextAnswer (int fallback)
+{
+    if (answers.empty())
+        return fallback;
+
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+juce::File TreskScriptedDialogs::nextFile()
+{
+    if (files.empty())
+        return {};
+
+    auto f = files.front();
+    files.pop_front();
+    return f;
+}
+
+void TreskScriptedDialogs::showMessageBoxAsync (Icon, const juce::String& title, const juce::String& message,
+                                                const juce::String& buttonText)
+{
+    records.push_back ({ "async", title, message, { buttonText }, {} });
+}
+
+int TreskScriptedDialogs::showModalBox (Icon, const juce::String& title, const juce::String& message,
+                                        const juce::StringArray& buttons, const juce::String& textBlock)
+{
+    records.push_back ({ "modal", title, message, buttons, textBlock });
+    const auto record = records.back();
+
+    if (onModal)
+        onModal (record);
+
+    return nextAnswer (1);
+}
+
+bool TreskScriptedDialogs::showOkCancelBox (Icon, const juce::String& title, const juce::String& message,
+                                            const juce::String& okText, const juce::String& cancelText)
+{
+    records.push_back ({ "okCancel", title, message, { okText, cancelText }, {} });
+    return nextAnswer (0) == 1;
+}
+
+bool TreskScriptedDialogs::showYesNoBox (Icon, const juce::String& title, const juce::String& message)
+{
+    records.push_back ({ "yesNo", title, message, { "Yes", "No" }, {} });
+    return nextAnswer (0) == 1;
+}
+
+TreskDialogs::SaveChoice TreskScriptedDialogs::showSaveDiscardCancelBox (Icon, const juce::String& title,
+                                                                         const juce::String& message)
+{
+    records.push_back ({ "saveDiscardCancel", title, message, { "Save", "Discard", "Cancel" }, {} });
+    return (SaveChoice) nextAnswer (cancel);
+}
+
+juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title, const juce::File&, const juce::String&)
+{
+    records.push_back ({ "open", title, {}, {}, {} });
+    return nextFile();
+}
+
+juce::File TreskScriptedDialogs::browseForFileToSave (const juce::String& title, const juce::File&,
+                                                      const juce::String&, bool)
+{
+    records.push_back ({ "save", title, {}, {}, {} });
+    return nextFile();
+}
+
+juce::File TreskScriptedDialogs::browseForDirectory (const juce::String& title, const juce::File&)
+{
+    records.push_back ({ "directory", title, {}, {}, {} });
+    return nextFile();
+}
+
+int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&)
+{
+    records.push_back ({ "menu", {}, {}, {}, {} });
+    return nextAnswer (0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/TreskDialogs.h"
+#include <deque>
+
+/** Dialogs for tests: records every request and answers from a queue. */
+class TreskScriptedDialogs : public TreskDialogs
+{
+public:
+    struct Record
+    {
+        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "open", "save", "directory", "menu"
+        juce::String title;
+        juce::String message;
+        juce::StringArray buttons;
+        juce::String textBlock;
+    };
+
+    /** The recorded requests, oldest first. */
+    std::vector<Record> records;
+
+    /** Answers taken in order by boxes and menus; when empty, boxes answer 1
+        (the first button) for plain message boxes and 0 (cancel) for questions
+        and menus. */
+    std::deque<int> answers;
+
+    /** Files handed out by the choosers, in order; when empty they cancel. */
+    std::deque<juce::File> files;
+
+    /** Called while a modal box is "open", after it was recorded. */
+    std::function<void (const Record&)> onModal;
+
+    void showMessageBoxAsync (Icon, const juce::String& title, const juce::String& message,
+                              const juce::String& buttonText) override;
+    int showModalBox (Icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, const juce::String& textBlock) override;
+    bool showOkCancelBox (Icon, const juce::String& title, const juce::String& message,
+                          const juce::String& okText, const juce::String& cancelText) override;
+    bool showYesNoBox (Icon, const juce::String& title, const juce::String& message) override;
+    SaveChoice showSaveDiscardCancelBox (Icon, const juce::String& title, const juce::String& message) override;
+    juce::File browseForFileToOpen (const juce::String& title, const juce::File&, const juce::String&) override;
+    juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool) override;
+    juce::File browseForDirectory (const juce::String& title, const juce::File&) override;
+    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+
+    /** The installed scripted dialogs (the test main installs them). */
+    static TreskScriptedDialogs& get();
+
+    int count (const juce::String& kind) const;
+
+private:
+    int nextAnswer (int fallback);
+    juce::File nextFile();
+};

@@ -42,11 +42,7 @@ TEST (ValueTreeFromXmlString, ParsesTreesAndRefusesBrokenText)
 
 TEST (ValueTreeFromXmlString, RefusesHostileNestingWithoutCrashing)
 {
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
-    for (int i = 0; i < 100000; ++i)
-        deep << "</a>";
+    const auto deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
 
     EXPECT_FALSE (valueTreeFromXmlString (deep).isValid());
 

@@ -1,0 +1,6 @@
+#include "app/TreskManagerWindowManager.h"
+
+juce::Component* TreskManagerWindowManager::getWindow (int)
+{
+    return nullptr;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The global tool windows (MIDI monitor, log viewer, ...); the windows
+    themselves come with the tool-window support. */
+class TreskManagerWindowManager
+{
+public:
+    enum WindowType
+    {
+        MidiMonWindow = 1
+    };
+
+    /** The open window of that type, or null while no such window can be made. */
+    juce::Component* getWindow (int windowType);
+};

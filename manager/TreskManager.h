@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <memory>
+
+class TreskPanel;
+class TreskModulator;
+
+/** The owner of all panels and of the global settings tree (type `manager`).
+    Opening, saving, the settings store and the panel area come with the
+    manager support; this holds what panels already rely on. */
+class TreskManager : public juce::ChangeBroadcaster
+{
+public:
+    enum InstanceMode
+    {
+        InstanceSingle = 0,
+        InstanceMulti = 1,
+        InstanceSingleRestriced = 2,
+        InstanceSingleEngine = 3,
+        InstanceMultiEngine = 4,
+        InstanceSingleRestrictedEngine = 5
+    };
+
+    TreskManager();
+    ~TreskManager() override;
+
+    juce::ValueTree& getManagerTree() { return managerTree; }
+
+    int getInstanceMode() const noexcept { return instanceMode; }
+    void setInstanceMode (int mode) noexcept { instanceMode = mode; }
+
+    /** The bare panel kept as a fallback object. */
+    TreskPanel& getFallbackPanel() { return *fallbackPanel; }
+
+    /** The panel of the active document, or null while there is none. */
+    TreskPanel* getActivePanel() const;
+
+    /** The modulators of every open panel. */
+    void addModulator (TreskModulator* modulator);
+    void removeModulator (TreskModulator* modulator);
+    const juce::Array<TreskModulator*>& getModulators() const { return modulators; }
+
+private:
+    juce::ValueTree managerTree;
+    int instanceMode = InstanceMulti;
+    juce::Array<TreskModulator*> modulators;
+    std::unique_ptr<TreskPanel> fallbackPanel;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskManager)
+};

@@ -1,0 +1,29 @@
+#include "modulators/TreskPanelMIDIInputThread.h"
+
+#include "app/TreskLog.h"
+
+TreskPanelMIDIInputThread::TreskPanelMIDIInputThread (TreskPanel& o, int s)
+    : juce::Thread ("PANEL MIDI INPUT THREAD"), owner (o), source (s)
+{
+    juce::ignoreUnused (owner);
+}
+
+TreskPanelMIDIInputThread::~TreskPanelMIDIInputThread()
+{
+    stopAndJoin();
+}
+
+void TreskPanelMIDIInputThread::stopAndJoin()
+{
+    signalThreadShouldExit();
+    wakeUp.signal();
+    waitForThreadToExit (-1);
+}
+
+void TreskPanelMIDIInputThread::run()
+{
+    while (! threadShouldExit())
+        wakeUp.wait (500);
+
+    TreskLog::log ("TreskPanelMIDIInputThread::run stopping", TreskLog::Warn);
+}

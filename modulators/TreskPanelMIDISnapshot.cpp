@@ -1,0 +1,6 @@
+#include "modulators/TreskPanelMIDISnapshot.h"
+
+TreskPanelMIDISnapshot::TreskPanelMIDISnapshot (TreskPanel& o) : owner (o)
+{
+    juce::ignoreUnused (owner);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class TreskPanel;
+
+/** A panel's resources (images, fonts, audio, data) and their tree
+    `panelResources`; import and loading come with the resource support. */
+class TreskPanelResourceManager
+{
+public:
+    explicit TreskPanelResourceManager (TreskPanel& owner);
+
+    juce::ValueTree& getResourcesTree() { return resourcesTree; }
+
+private:
+    TreskPanel& owner;
+    juce::ValueTree resourcesTree;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskPanelResourceManager)
+};

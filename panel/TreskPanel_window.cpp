@@ -1,0 +1,25 @@
+#include "panel/TreskPanel.h"
+
+#include "foundation/TreskIds.h"
+#include "panel_editor/TreskPanelEditor.h"
+
+juce::String TreskPanel::getPanelWindowTitle()
+{
+    auto title = getProperty (TreskIds::name).toString();
+
+    if ((bool) getProperty (TreskIds::panelIsDirty) || hasUnsavedChanges())
+        title << "*";
+
+    return title;
+}
+
+void TreskPanel::updatePanelWindowTitle()
+{
+    auto* window = editor.get();
+    if (window == nullptr)
+        return;
+
+    const auto title = getPanelWindowTitle();
+    if (window->getName() != title)
+        window->setName (title);
+}

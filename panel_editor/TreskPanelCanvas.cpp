@@ -1,0 +1,5 @@
+#include "panel_editor/TreskPanelCanvas.h"
+
+TreskPanelCanvas::TreskPanelCanvas (TreskPanelEditor& e) : editor (e)
+{
+}

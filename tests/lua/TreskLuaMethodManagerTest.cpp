@@ -1,0 +1,79 @@
+#include "../panel/TreskPanelFixture.h"
+
+#include "lua/TreskLuaManager.h"
+
+class TreskLuaMethodManagerTest : public TreskPanelTest {};
+
+TEST_F (TreskLuaMethodManagerTest, CallsReachOnlyValidMethodsWithTheirArguments)
+{
+    auto& methods = makePanel().getLuaManager()->getMethodManager();
+    auto* method = methods.addMethod ("m");
+    EXPECT_EQ (methods.getMethod ("m"), method);
+    EXPECT_EQ (methods.getMethod ("other"), nullptr);
+    EXPECT_EQ (methods.addMethod ("m"), method);
+
+    std::vector<juce::Array<juce::var>> calls;
+    methods.callObserver = [&] (TreskLuaMethod*, const juce::Array<juce::var>& args) { calls.push_back (args); return juce::var(); };
+
+    methods.call (method, 1.5);
+    EXPECT_TRUE (calls.empty());   // not compiled: not called
+
+    method->setValid (true);
+    EXPECT_TRUE ((bool) method->getMethodTree().getProperty (TreskIds::luaMethodValid));
+    methods.call (method);
+    methods.call (method, 1.5);
+    methods.call (method, juce::String ("text"));
+    methods.call (method, 1, 2);
+    methods.call (method, 1, 2, 3);
+    methods.call (nullptr, 4);
+
+    ASSERT_EQ (calls.size(), 5u);
+    EXPECT_TRUE (calls[0].isEmpty());
+    EXPECT_EQ (calls[1], juce::Array<juce::var> ({ 1.5 }));
+    EXPECT_EQ (calls[2], juce::Array<juce::var> ({ "text" }));
+    EXPECT_EQ (calls[4], juce::Array<juce::var> ({ 1, 2, 3 }));
+
+    // A deleted method leaves its weak references empty.
+    juce::WeakReference<TreskLuaMethod> weak (method);
+    methods.removeMethod ("m");
+    EXPECT_EQ (weak.get(), nullptr);
+}
+
+TEST_F (TreskLuaMethodManagerTest, IntegerFormsAnswerAsScriptsWould)
+{
+    auto& enabled = makePanel().getLuaManager()->getMethodManager();
+    auto* method = enabled.addMethod ("value");
+
+    EXPECT_EQ (enabled.callWithResult (method, nullptr, 42), 42);    // not valid: the value passed
+    method->setValid (true);
+    EXPECT_EQ (enabled.callWithResult (method, nullptr, 42), 42);    // no answer
+    enabled.callObserver = [] (TreskLuaMethod*, const juce::Array<juce::var>&) { return juce::var (-7.9); };
+    EXPECT_EQ (enabled.callWithResult (method, nullptr, 42), -7);    // truncated toward zero
+    EXPECT_EQ (enabled.callWithResult (method, nullptr, juce::MidiMessage::controllerEvent (1, 7, 1), 3), -7);
+
+    manager->getManagerTree().setProperty (TreskIds::treskLuaDisabled, true, nullptr);
+    auto& disabled = makePanel().getLuaManager()->getMethodManager();
+    auto* off = disabled.addMethod ("value");
+    off->setValid (true);
+    EXPECT_EQ (disabled.callWithResult (off, nullptr, 42), 1);
+}
+
+TEST_F (TreskLuaMethodManagerTest, TraceFlagLogsEveryCall)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    auto& methods = makePanel().getLuaManager()->getMethodManager();
+    auto* method = methods.addMethod ("traced");
+    method->setValid (true);
+
+    methods.call (method);
+    methods.setTraceCalls (true);
+    methods.call (method, 2, 3);
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! capture.messages.empty(); }));
+    pumpUntil ([] { return false; }, 30);
+    ASSERT_EQ (capture.messages.size(), 1u);
+    EXPECT_EQ (capture.messages[0].message, "TreskLuaMethodManager::call traced");
+    EXPECT_EQ (capture.messages[0].level, TreskLog::Info);
+}

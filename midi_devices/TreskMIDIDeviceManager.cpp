@@ -2,6 +2,7 @@
 
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "panel/TreskPanel.h"
 
 TreskMIDIDeviceManager::TreskMIDIDeviceManager (TreskMidiPortBackend& b)
     : backend (b), tree (TreskIds::midiDeviceManager)
@@ -162,6 +163,20 @@ void TreskMIDIDeviceManager::fillDeviceComboBox (juce::ComboBox& box, int kind, 
     for (int i = 0; i < sizeOf (*list); ++i)
         if (auto* device = deviceAt (*list, i); device != nullptr && device->getName() == selectedName)
             box.setSelectedId (i + 2, juce::sendNotificationAsync);
+}
+
+void TreskMIDIDeviceManager::fillDeviceComboBox (juce::ComboBox& box, int kind, TreskPanel* panel)
+{
+    juce::String selectedName;
+
+    if (panel != nullptr && kind >= 0 && kind <= 2)
+    {
+        const juce::Identifier* property[] = { &TreskIds::panelMidiOutputDevice, &TreskIds::panelMidiInputDevice,
+                                               &TreskIds::panelMidiControllerDevice };
+        selectedName = panel->getProperty (*property[kind]).toString();
+    }
+
+    fillDeviceComboBox (box, kind, selectedName);
 }
 
 void TreskMIDIDeviceManager::addRefreshListener (RefreshListener* listener)

@@ -4,6 +4,8 @@
 
 #include "midi_devices/TreskMIDIDevice.h"
 
+class TreskPanel;
+
 /** The kinds of device a panel or script asks for. Only two lists exist:
     outputDevice selects the outputs, inputDevice and controllerDevice the
     inputs; the other kinds select nothing. */
@@ -71,6 +73,11 @@ public:
         the kind's list with id position + 2; selects the last device whose
         name equals selectedName (asynchronous notification). */
     void fillDeviceComboBox (juce::ComboBox& box, int kind, const juce::String& selectedName = {});
+
+    /** The same, selecting the device the panel names for the kind
+        (panelMidiOutputDevice, panelMidiInputDevice, panelMidiControllerDevice);
+        a null panel selects nothing. */
+    void fillDeviceComboBox (juce::ComboBox& box, int kind, TreskPanel* panel);
 
     void addRefreshListener (RefreshListener* listener);
     void removeRefreshListener (RefreshListener* listener);

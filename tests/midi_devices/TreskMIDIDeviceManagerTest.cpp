@@ -1,6 +1,10 @@
 #include "TreskMidiTestSupport.h"
 
+#include "TreskScriptedHostEnvironment.h"
+
 #include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "panel/TreskPanel.h"
 
 #include <cstdlib>
 
@@ -164,6 +168,43 @@ TEST_F (TreskMIDIDeviceManagerTest, DuplicateNamesAndChooserIds)
     manager->fillDeviceComboBox (box, 3, "In");
     EXPECT_EQ (itemsOf (box), juce::StringArray ({ "1:-- None" }));
     EXPECT_EQ (box.getSelectedId(), 0);
+}
+
+TEST_F (TreskMIDIDeviceManagerTest, ChooserSelectsTheDeviceThePanelNames)
+{
+    backend.setInputPorts ({ { "Keys", "k" }, { "Pads", "p" } });
+    backend.setOutputPorts ({ { "Twin", "t1" }, { "Other", "o" }, { "Twin", "t2" } });
+    manager->refreshDevices();
+
+    auto& host = dynamic_cast<TreskScriptedHostEnvironment&> (TreskHostEnvironment::get());
+    host.standalone = true;
+    host.moduleFile = juce::File ("/opt/t/TreskX");
+
+    {
+        TreskManager owner;
+        TreskPanel panel (owner, "Synth");
+        panel.setProperty (TreskIds::panelMidiOutputDevice, "Twin", false);
+        panel.setProperty (TreskIds::panelMidiControllerDevice, "Pads", false);
+
+        struct Case { int kind; TreskPanel* panel; int selected; };
+        const Case cases[] =
+        {
+            { 0, &panel,  4 },   // the last of the two alike
+            { 1, &panel,  0 },   // "-- None" names no device
+            { 2, &panel,  3 },
+            { 0, nullptr, 0 },
+            { 5, &panel,  0 },
+        };
+
+        juce::ComboBox box;
+        for (auto& c : cases)
+        {
+            manager->fillDeviceComboBox (box, c.kind, c.panel);
+            EXPECT_EQ (box.getSelectedId(), c.selected) << c.kind;
+        }
+    }
+
+    host.moduleFile = juce::File();
 }
 
 TEST_F (TreskMIDIDeviceManagerTest, ChooserSkipsUnnamedPortsWithoutMovingIds)

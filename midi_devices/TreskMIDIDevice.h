@@ -16,7 +16,9 @@ class TreskMIDIDevice : public juce::ValueTree::Listener,
 {
 public:
     /** Receives a device's input. Calls come on the system's MIDI input thread
-        with the device's listener lock held. */
+        with the device's listener lock held, so a listener's own lock comes
+        after that one: never call addListener or removeListener while holding
+        a lock that a listener takes. */
     class Listener
     {
     public:

@@ -82,7 +82,7 @@ juce::String dumpMidiMessage (const juce::MidiMessage& message, double time,
                               bool showTime, bool showRaw, bool rawInDecimal, bool showSize)
 {
     const int size = message.getRawDataSize();
-    const int s = byteOf (message, 0);
+    const int s = size > 0 ? byteOf (message, 0) : 0xf0;   // no bytes: no channel, number or value
     const int high = s & 0xf0;
     juce::String line;
 

@@ -317,6 +317,16 @@ TEST (TreskMidiMessageTree, RestoreStateAppliesSavedPropertiesInOrder)
     EXPECT_EQ (m.toString(), "b1 4a 21");
     EXPECT_EQ (hexOf (m.getInputPattern()), "b1 4a ff");
 
+    // In another order the same properties build another message: the type
+    // change comes last and takes the channel, but not the value.
+    juce::ValueTree reordered (TreskIds::midi);
+    for (auto id : { TreskIds::midiMessageTreskNumber, TreskIds::midiMessageTreskValue,
+                     TreskIds::midiMessageChannel, TreskIds::midiMessageType })
+        reordered.setProperty (id, saved.getProperty (id), nullptr);
+    TreskMidiMessage other;
+    other.restoreState (reordered);
+    EXPECT_EQ (other.toString(), "b1 4a 00");
+
     ASSERT_EQ (m.getMidiMessageTree().getNumChildren(), 1);
     EXPECT_FALSE (m.getMidiMessageTree().getChild (0) == child);
     EXPECT_TRUE (m.getMidiMessageTree().getChild (0).isEquivalentTo (child));

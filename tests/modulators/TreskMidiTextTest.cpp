@@ -28,6 +28,11 @@ TEST (TreskMidiText, ClassifiesRawMessagesAndNamesTheTypes)
         EXPECT_EQ (midiMessageTypeToString (i), names[i]) << i;
 
     EXPECT_EQ (midiMessageTypeToString (-1), "None");
+
+    struct Number { const char* hex; int number; };
+    for (auto n : { Number { "b0 07 40", 7 }, Number { "a0 3c 10", 60 }, Number { "90 3c 00", 60 },
+                    Number { "85 3d 40", 61 }, Number { "c0 05", -1 }, Number { "e0 00 40", -1 }, Number { "f8", -1 } })
+        EXPECT_EQ (getMidiMessageNumber (midiFromHex (n.hex)), n.number) << n.hex;
     EXPECT_EQ (midiMessageTypeToString (1000), "None");
 }
 
@@ -69,7 +74,7 @@ TEST (TreskMidiText, DumpsOneLinePerMessage)
         { "90 3c 40", 1234567.9, { 0, 0, 0, 0, 1, 0, 0, 0 }, " Time(1234567)" },
         { "90 3c 40", -1, { 0, 0, 0, 0, 0, 0, 0, 0 }, "" },
         { "", -1, { 0, 0, 0, 0, 0, 1, 0, 0 }, " RAW:[]" },
-        { "", -1, { 0, 0, 0, 0, 0, 1, 1, 1 }, " Size:[     0] RAW:[]" },
+        { "", -1, { 0, 1, 1, 1, 0, 1, 1, 1 }, " Size:[     0] Ch:[--] No:[----] Val:[----] RAW:[]" },
     };
 
     for (auto& c : cases)

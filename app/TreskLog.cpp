@@ -2,6 +2,7 @@
 
 #include "app/TreskDialogs.h"
 #include "app/TreskHostEnvironment.h"
+#include "modulators/TreskMidiText.h"
 
 std::atomic<TreskLog*> TreskLog::instance { nullptr };
 
@@ -216,9 +217,10 @@ juce::Colour TreskLog::getColourForLevel (int level)
 
 juce::String TreskLog::formatMidiMessage (const juce::MidiMessage& message, double time) const
 {
-    // The MIDI text dump comes with the MIDI message objects.
-    juce::ignoreUnused (message, time);
-    return {};
+    const int o = options.load();
+    return dumpMidiMessage (message, time, (o & dumpTypeName) != 0, (o & dumpChannel) != 0, (o & dumpNumber) != 0,
+                            (o & dumpValue) != 0, (o & dumpTime) != 0, (o & dumpRawBytes) != 0,
+                            (o & dumpRawDecimal) != 0, (o & dumpSize) != 0);
 }
 
 juce::String TreskLog::devicePrefix (const juce::String& deviceName) const

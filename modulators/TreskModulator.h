@@ -7,6 +7,7 @@
 
 class TreskPanel;
 class TreskComponent;
+class TreskMidiMessage;
 
 /** A named value of a panel with its widget. Its value processing, MIDI
     messages and property handling come with the modulator support; this is
@@ -23,6 +24,10 @@ public:
     TreskPanel& getOwnerPanel() { return owner; }
 
     TreskComponent* getComponent() const { return component.get(); }
+
+    /** The controller message for device type 2, else the main message; none
+        until the modulator has its value processor. */
+    TreskMidiMessage* getMidiMessage (int deviceType) { juce::ignoreUnused (deviceType); return nullptr; }
     void setComponent (std::unique_ptr<TreskComponent> newComponent);
 
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;

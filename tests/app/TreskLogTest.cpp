@@ -228,7 +228,8 @@ TEST_F (TreskLogTest, MidiLoggingFollowsTheOptionWord)
         { 0x000, TreskLog::MidiIn, false, "" },
         { 0x200, TreskLog::MidiIn, false, "" },
         { 6014 & ~0x200, TreskLog::MidiOut, false, "" },
-        { 6014, TreskLog::MidiOut, true, " Dev:[In A]" },
+        { 6014, TreskLog::MidiOut, true,
+          " Dev:[In A] Time(0.000000) Size:[     3] [Controller] Ch:[ 1] No:[   7] Val:[ 100] RAW:[b0 07 64]" },
         { 0x100, TreskLog::Info, false, "" },
     };
 

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "modulators/TreskSysexProcessor.h"
+
+#include <luabind/object_fwd.hpp>
+
+class TreskLuaObjectWrapper;
+class TreskMidiMessageOwner;
+class TreskModulator;
+
+/** The type of a MIDI message. 14 is what active sense (FE) classifies as;
+    it has no script name. */
+enum TreskMidiMessageType
+{
+    CC = 0,
+    Aftertouch,
+    ChannelPressure,
+    NoteOn,
+    NoteOff,
+    SysEx,
+    Multi,
+    ProgramChange,
+    PitchWheel,
+    None,
+    MidiClock,
+    MidiClockContinue,
+    MidiClockStop,
+    MidiClockStart,
+    ActiveSense
+};
+
+/** One part of a message: one complete MIDI message with the kinds and fixed
+    values that place the message's value and number in it. */
+class TreskMidiMessagePart
+{
+public:
+    /** The placeholder part: F0 F7. */
+    TreskMidiMessagePart() = default;
+
+    /** A part with these bytes, carrying the whole value and number. */
+    explicit TreskMidiMessagePart (const juce::MidiMessage& bytes) : midiMessage (bytes) {}
+
+    TreskMidiMessagePart (int valueKind, int numberKind, int fixedValue, int fixedNumber,
+                          const juce::MidiMessage& bytes, const juce::Array<TreskSysexToken>& tokens = {});
+
+    /** The bits of value or number that a kind selects. */
+    static int kindBits (int kind, int x) noexcept;
+
+    int numberToWrite (int number) const noexcept;
+    int valueToWrite (int value) const noexcept;
+
+    void setNumber (int number);
+    void setValue (int value);
+    int getNumber() const noexcept;
+    int getValue() const noexcept;
+    void setChannel (int channel);
+
+    /** Byte i of the part, 0 past its end. */
+    int byteAt (int index) const noexcept;
+
+    int valueKind = ByteValue;
+    int numberKind = ByteValue;
+    int fixedValue = -1;      // -2: a number part
+    int fixedNumber = -1;
+    juce::MidiMessage midiMessage;
+    juce::Array<TreskSysexToken> tokens;
+};
+
+/** One MIDI message, defined by its property tree and compiled into parts. */
+class TreskMidiMessage : public juce::ValueTree::Listener
+{
+public:
+    TreskMidiMessage();
+    explicit TreskMidiMessage (const juce::Identifier& treeType);
+    TreskMidiMessage (const TreskMidiMessage& other);
+    explicit TreskMidiMessage (const TreskLuaObjectWrapper& luaData);
+    explicit TreskMidiMessage (const juce::MemoryBlock& data);
+    explicit TreskMidiMessage (const juce::MidiMessage& message);
+    explicit TreskMidiMessage (const juce::String& hexData);
+    ~TreskMidiMessage() override;
+
+    TreskMidiMessage& operator= (const TreskMidiMessage& other);
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+
+    virtual void setNumber (int number);
+    virtual void setChannel (int channel);
+    virtual int getChannel();
+    virtual void setMidiMessageType (int type);
+    virtual void rebuildInputPattern();
+    virtual juce::Array<int, juce::CriticalSection>& getGlobalVariables();
+    virtual TreskSysexProcessor* getSysexProcessor();
+
+    int getMidiMessageType() const noexcept { return messageType; }
+    int getNumber() const;
+    void setValue (int value);
+    int getValue();
+    void setPartValue (int index, int value);
+
+    void setNumberOfAllParts (int number);
+    void setPartNumber (int index, int number);
+    void setValueOfAllParts (int value);
+
+    juce::MemoryBlock getData() const;
+    int getSize() const;
+    juce::String toString() const;
+
+    juce::var getProperty (const juce::Identifier& name) const;
+    void setProperty (const juce::Identifier& name, const juce::var& value, bool unused = false);
+    juce::ValueTree& getMidiMessageTree() noexcept { return messageTree; }
+
+    juce::Result getInitializationResult() const;
+
+    const juce::MemoryBlock& getInputPattern() const noexcept { return inputPattern; }
+    juce::Array<TreskMidiMessagePart>& getParts() noexcept { return parts; }
+    const juce::Array<TreskMidiMessagePart>& getParts() const noexcept { return parts; }
+    TreskMidiMessagePart& getPart (int index) { return parts.getReference (index); }
+    void clearParts();
+    void addPart (const juce::MidiMessage& bytes);
+
+    /** The parts in a fresh buffer, part i at sample position i + 1. */
+    juce::MidiBuffer getMidiBuffer();
+
+    /** The scratch buffer the send path fills. */
+    juce::MidiBuffer& getMidiBufferRef() noexcept { return midiBuffer; }
+
+    void restoreState (const juce::ValueTree& savedState);
+
+    /** The type that a message made from these bytes gets. Unlike
+        classifyMidiMessage, unknown status bytes give None. */
+    static int typeFromMidiData (const juce::MidiMessage& bytes);
+
+protected:
+    void initialiseTree();
+
+private:
+    void writeDefaults();
+    juce::String initFromMidiData (const juce::MidiMessage& bytes);
+    void initFromBytes (const juce::MidiMessage& bytes);
+    void buildMultiParts (const juce::String& multiList);
+
+    juce::ValueTree messageTree;
+    juce::Array<TreskMidiMessagePart> parts;
+    juce::String initializationResult;
+    juce::Array<int, juce::CriticalSection> ownGlobalVariables;
+    int messageType = None;
+    int messageNumber = 1;
+    juce::MidiBuffer midiBuffer;
+    juce::MemoryBlock inputPattern;
+
+    JUCE_LEAK_DETECTOR (TreskMidiMessage)
+};
+
+/** A message of a modulator: its channel, SysEx processor and global
+    variables come from its owner. */
+class TreskOwnedMidiMessage : public TreskMidiMessage
+{
+public:
+    explicit TreskOwnedMidiMessage (TreskMidiMessageOwner& owner);
+    TreskOwnedMidiMessage (TreskMidiMessageOwner& owner, const juce::Identifier& treeType);
+
+    void setChannel (int channel) override;
+    int getChannel() override;
+    juce::Array<int, juce::CriticalSection>& getGlobalVariables() override;
+    TreskSysexProcessor* getSysexProcessor() override;
+
+private:
+    TreskMidiMessageOwner& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskOwnedMidiMessage)
+};
+
+/** Appends every part of the message at sample position 1. */
+void addToMidiBuffer (juce::MidiBuffer& buffer, const TreskMidiMessage& message);
+
+/** The bytes of a Lua table of numbers; a non-number raises luabind's
+    conversion error. Anything but a table gives no bytes. */
+juce::MemoryBlock memoryBlockFromLuaTable (const luabind::object& luaData);
+
+/** The type of the modulator's controller message (device type 2) or main
+    message; None when there is none. */
+int getModulatorMidiMessageType (TreskModulator* modulator, int deviceType);
+
+/** The number of that message's single part; -1 when there is none. */
+int getModulatorMidiMessageNumber (TreskModulator* modulator, int deviceType);
+
+/** Byte 1 for CC, Aftertouch, NoteOn and NoteOff, else -1. */
+int getMidiMessageNumber (const juce::MidiMessage& message);
+
+/** Sets or clears the mask's bits in the value. */
+void setBits (int& value, int mask, bool set) noexcept;

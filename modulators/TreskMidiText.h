@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The message type (0 to 14) of a raw message; unknown status bytes give
+    SysEx. */
+int classifyMidiMessage (const juce::MidiMessage& message);
+
+/** The text name of a message type; "None" for numbers without one. */
+juce::String midiMessageTypeToString (int type);
+
+/** The bracketed name of a raw message, with a leading blank. */
+juce::String getMidiMessageTypeName (const juce::MidiMessage& message);
+
+/** One line describing a raw message. A negative time writes the message's
+    own time stamp. */
+juce::String dumpMidiMessage (const juce::MidiMessage& message, double time,
+                              bool showTypeName, bool showChannel, bool showNumber, bool showValue,
+                              bool showTime, bool showRaw, bool rawInDecimal, bool showSize);
+
+/** With the flag set, appends a copy of every input event, channel messages
+    moved to the channel (1 to 16), at sample position 1 to the output; with
+    it cleared, swaps the two buffers. */
+void rechannelMidiBuffer (juce::MidiBuffer& input, juce::MidiBuffer& output, int channel, bool rechannel);

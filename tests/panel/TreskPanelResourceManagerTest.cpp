@@ -227,9 +227,10 @@ TEST_F (TreskResourceTest, AnIdentifierThatIsNoFolderNameTouchesNothingOutsideTh
     const auto outside = home.getChildFile ("outside");
     write (config.getChildFile ("x/sub/keep.txt"), "x");
     write (outside.getChildFile ("sub/keep.txt"), "x");
+    write (config.getChildFile ("y/lying.txt"), "must not be scanned");
     settings().createDirectory();
 
-    const juce::String values[] = { "..", "../x", "/tmp/x", outside.getFullPathName(), "a/b", "a\\b", "", ".",
+    const juce::String values[] = { "..", "../x", "../y", "/tmp/x", outside.getFullPathName(), "a/b", "a\\b", "", ".",
                                     juce::String ("a") + juce::String::charToString (1) + "b",
                                     juce::String::repeatedString ("n", 256) };
 
@@ -244,6 +245,7 @@ TEST_F (TreskResourceTest, AnIdentifierThatIsNoFolderNameTouchesNothingOutsideTh
         panel.setProperty (TreskIds::panelUID, value);
 
         EXPECT_EQ (resources.getResourceDirectory(), juce::File());
+        EXPECT_EQ (resources.getNumResources(), 0);
         const auto warnings = logged (TreskLog::Warn);
         EXPECT_TRUE (warnings.size() > 0
                      && warnings[warnings.size() - 1].contains ("\"" + makeSafeString (value, true) + "\""))
@@ -259,6 +261,7 @@ TEST_F (TreskResourceTest, AnIdentifierThatIsNoFolderNameTouchesNothingOutsideTh
 
     EXPECT_TRUE (config.getChildFile ("x/sub/keep.txt").existsAsFile());
     EXPECT_TRUE (outside.getChildFile ("sub/keep.txt").existsAsFile());
+    EXPECT_TRUE (config.getChildFile ("y/lying.txt").existsAsFile());
     EXPECT_TRUE (settings().isDirectory());
     EXPECT_FALSE (settings().getChildFile ("a").exists());
     EXPECT_FALSE (config.getChildFile ("a").exists());

@@ -29,6 +29,11 @@ public:
     /** True for Yes. */
     virtual bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
 
+    /** A modal question with a read-only text box holding the licence and the
+        buttons "Yes" and "No": 1 for Yes, 0 for No or a dismissed window. */
+    virtual int showLicenseBox (const juce::String& title, const juce::String& message,
+                                const juce::String& licenseText) = 0;
+
     enum SaveChoice { cancel = 0, save = 1, discard = 2 };
     virtual SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
 

@@ -41,6 +41,27 @@ bool TreskJuceDialogs::showYesNoBox (Icon icon, const juce::String& title, const
     return juce::AlertWindow::showOkCancelBox (icon, title, message, "Yes", "No", nullptr, nullptr);
 }
 
+int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::String& message,
+                                     const juce::String& licenseText)
+{
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon);
+
+    juce::TextEditor text;
+    text.setMultiLine (true, true);
+    text.setReadOnly (true);
+    text.setScrollbarsShown (true);
+    text.setText (licenseText, false);
+    text.setSize (500, 400);
+    window.addCustomComponent (&text);
+
+    window.addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    const int result = window.runModalLoop();
+    window.removeCustomComponent (0);
+    return result == 1 ? 1 : 0;
+}
+
 TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, const juce::String& title,
                                                                      const juce::String& message)
 {

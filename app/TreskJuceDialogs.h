@@ -14,6 +14,8 @@ public:
     bool showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                           const juce::String& okText, const juce::String& cancelText) override;
     bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) override;
+    int showLicenseBox (const juce::String& title, const juce::String& message,
+                        const juce::String& licenseText) override;
     SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
                                     const juce::String& patterns) override;

@@ -1,6 +1,7 @@
 #include "foundation/TreskUtilities.h"
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 int TreskXmlLimits::nestingDepth (const juce::String& xml, int limit)
@@ -154,4 +155,91 @@ void restoreProperties (const juce::ValueTree& source, juce::ValueTree destinati
         if (prefix.isEmpty() || name.toString().startsWith (prefix))
             destination.setProperty (name, source.getProperty (name), nullptr);
     }
+}
+
+bool TreskFiles::isSafeName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.getNumBytesAsUTF8() > 255)
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '/' || c == '\\' || c < 32 || (c >= 0x7f && c < 0xa0))
+            return false;
+    }
+
+    return true;
+}
+
+juce::File TreskFiles::childOf (const juce::File& folder, const juce::String& name)
+{
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
+
+namespace
+{
+    juce::File temporarySibling (const juce::File& target)
+    {
+        for (;;)
+        {
+            const auto name = ".tresk-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp";
+        auto temp = TreskFiles::childOf (target.getParentDirectory(), name);
+            if (! temp.exists())
+                return temp;
+        }
+    }
+
+    bool renameInto (const juce::File& temp, const juce::File& target)
+    {
+        if (std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+            return true;
+
+        temp.deleteFile();
+        return false;
+    }
+}
+
+bool TreskFiles::replaceWithData (const juce::File& target, const void* data, size_t numBytes)
+{
+    if (target.getFullPathName().isEmpty() || ! target.getParentDirectory().isDirectory())
+        return false;
+
+    const auto temp = temporarySibling (target);
+    bool written = false;
+    {
+        juce::FileOutputStream out (temp);
+        written = out.openedOk() && out.write (data, numBytes);
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+
+    if (! written)
+    {
+        temp.deleteFile();
+        return false;
+    }
+
+    return renameInto (temp, target);
+}
+
+bool TreskFiles::copyReplacing (const juce::File& source, const juce::File& target)
+{
+    if (source == target)
+        return true;
+
+    if (! source.existsAsFile() || target.getFullPathName().isEmpty() || ! target.getParentDirectory().isDirectory())
+        return false;
+
+    const auto temp = temporarySibling (target);
+    if (! source.copyFileTo (temp))
+    {
+        temp.deleteFile();
+        return false;
+    }
+
+    return renameInto (temp, target);
 }

@@ -34,3 +34,24 @@ namespace TreskXmlLimits
         are skipped); -1 when it reaches the limit. */
     int nestingDepth (const juce::String& xml, int limit = maxDepth);
 }
+
+/** Files named from outside and files written in one step. */
+namespace TreskFiles
+{
+    /** True when the text can name one entry of a folder: not empty, not "."
+        or "..", no "/" or "\", no control characters, at most 255 bytes. */
+    bool isSafeName (const juce::String& name);
+
+    /** The entry of the folder with that name, taken as it is: a leading "~"
+        is not a home folder. */
+    juce::File childOf (const juce::File& folder, const juce::String& name);
+
+    /** Writes the bytes to a temporary file beside the target, then renames
+        it over the target; on failure the target is left as it was. */
+    bool replaceWithData (const juce::File& target, const void* data, size_t numBytes);
+
+    /** Copies the source over the target the same way. True without doing
+        anything when both are the same file; false when the source is not a
+        file or the copy fails, leaving the target as it was. */
+    bool copyReplacing (const juce::File& source, const juce::File& target);
+}

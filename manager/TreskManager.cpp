@@ -6,6 +6,7 @@
 TreskManager::TreskManager()
     : managerTree (TreskIds::manager)
 {
+    audioFormatManager.registerBasicFormats();
     fallbackPanel = std::make_unique<TreskPanel> (*this);
 }
 

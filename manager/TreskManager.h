@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <memory>
 
 class TreskPanel;
@@ -31,6 +32,9 @@ public:
     int getInstanceMode() const noexcept { return instanceMode; }
     void setInstanceMode (int mode) noexcept { instanceMode = mode; }
 
+    /** The registered audio formats; readers it makes belong to the caller. */
+    juce::AudioFormatManager& getAudioFormatManager() { return audioFormatManager; }
+
     /** The bare panel kept as a fallback object. */
     TreskPanel& getFallbackPanel() { return *fallbackPanel; }
 
@@ -46,6 +50,7 @@ private:
     juce::ValueTree managerTree;
     int instanceMode = InstanceMulti;
     juce::Array<TreskModulator*> modulators;
+    juce::AudioFormatManager audioFormatManager;
     std::unique_ptr<TreskPanel> fallbackPanel;
 
     JUCE_DECLARE_NON_COPYABLE (TreskManager)

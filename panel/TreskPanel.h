@@ -81,6 +81,16 @@ public:
     void updatePanelWindowTitle();
 
     //==========================================================================
+    /** The folder beside the panel file named like it without extension; its
+        "resources" subfolder holds source files of resources. None while the
+        panel has no file. */
+    juce::File getPanelDirectory() const;
+
+    /** Marks the panel changed after a resource came or went, unless it is
+        restoring. */
+    void resourcesChanged();
+
+    //==========================================================================
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return panelTree; }

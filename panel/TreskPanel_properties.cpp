@@ -1,7 +1,13 @@
 #include "panel/TreskPanel.h"
 
-void TreskPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+#include "foundation/TreskIds.h"
+#include "panel/TreskPanelResourceManager.h"
+
+void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    // Setting a panel property only stores it for now; reactions come with
-    // the property handler.
+    if (tree.hasType (TreskIds::modulator))
+        return;
+
+    if (property == TreskIds::panelUID)
+        resourceManager->updateResourceDirectory();
 }

@@ -63,6 +63,13 @@ bool TreskScriptedDialogs::showYesNoBox (Icon, const juce::String& title, const 
     return nextAnswer (0) == 1;
 }
 
+int TreskScriptedDialogs::showLicenseBox (const juce::String& title, const juce::String& message,
+                                          const juce::String& licenseText)
+{
+    records.push_back ({ "license", title, message, { "Yes", "No" }, licenseText });
+    return nextAnswer (0) == 1 ? 1 : 0;
+}
+
 TreskDialogs::SaveChoice TreskScriptedDialogs::showSaveDiscardCancelBox (Icon, const juce::String& title,
                                                                          const juce::String& message)
 {

@@ -9,7 +9,7 @@ class TreskScriptedDialogs : public TreskDialogs
 public:
     struct Record
     {
-        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "open", "save", "directory", "menu"
+        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "open", "save", "directory", "menu"
         juce::String title;
         juce::String message;
         juce::StringArray buttons;
@@ -37,6 +37,8 @@ public:
     bool showOkCancelBox (Icon, const juce::String& title, const juce::String& message,
                           const juce::String& okText, const juce::String& cancelText) override;
     bool showYesNoBox (Icon, const juce::String& title, const juce::String& message) override;
+    int showLicenseBox (const juce::String& title, const juce::String& message,
+                        const juce::String& licenseText) override;
     SaveChoice showSaveDiscardCancelBox (Icon, const juce::String& title, const juce::String& message) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File&, const juce::String&) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool) override;

@@ -4,6 +4,8 @@
 
 #include "midi_devices/TreskMIDIDevice.h"
 
+struct lua_State;
+
 /** The kinds of device a panel or script asks for. Only two lists exist:
     outputDevice selects the outputs, inputDevice and controllerDevice the
     inputs; the other kinds select nothing. */
@@ -76,6 +78,9 @@ public:
     void removeRefreshListener (RefreshListener* listener);
 
     juce::ValueTree getTree() const { return tree; }
+
+    /** Registers "TreskMIDIDeviceManager". */
+    static void wrapForLua (lua_State* L);
     TreskMidiPortBackend& getBackend() const { return backend; }
 
 private:

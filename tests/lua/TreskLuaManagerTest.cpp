@@ -43,16 +43,24 @@ TEST_F (TreskLuaManagerTest, RunCodeReportsFailuresOnceAndKeepsTheStack)
         }
 
         if (c.lastError != nullptr)
+        {
             EXPECT_EQ (lua.getLastError(), c.lastError);
+        }
         else
+        {
             EXPECT_TRUE (lua.getLastError().startsWith ("ERROR: [string \"_runtime\"]:1:")) << lua.getLastError();
+        }
 
         // The log keeps its lines without trailing blanks.
         ASSERT_EQ (countLogged (capture, TreskLog::LuaError), 1) << c.code;
         EXPECT_EQ (countLogged (capture, TreskLog::LuaError, "ERROR:"), 1);
         for (auto& m : capture.messages)
+        {
             if (m.level == TreskLog::LuaError)
+            {
                 EXPECT_EQ (m.message, lua.getLastError().trimEnd());
+            }
+        }
     }
 }
 

@@ -1,19 +1,342 @@
 #include "lua/TreskLuaManager.h"
 
-#include "app/TreskLog.h"
-#include "foundation/TreskIds.h"
-#include "manager/TreskManager.h"
-#include "panel/TreskPanel.h"
-
-TreskLuaManager::TreskLuaManager (TreskPanel& p)
-    : panel (p), managerTree (TreskIds::luaManager)
+extern "C"
 {
-    luaDisabled = (bool) panel.getOwner().getManagerTree().getProperty (TreskIds::treskLuaDisabled, false);
-    methodManager = std::make_unique<TreskLuaMethodManager> (*this);
-    managerTree.appendChild (methodManager->getManagerTree(), nullptr);
-
-    if (luaDisabled)
-        TreskLog::log ("TreskLuaManager::ctor, lua is disabled", TreskLog::Info);
+#include <lua.h>
+#include <lauxlib.h>
+#include <lualib.h>
+#include <lua-bitop.h>   // has no C linkage of its own
 }
 
-TreskLuaManager::~TreskLuaManager() = default;
+#include <luabind/luabind.hpp>
+#include <luabind/class_info.hpp>
+
+#include "app/TreskLog.h"
+#include "foundation/TreskIds.h"
+#include "lua/TreskLuaAudioConverter.h"
+#include "lua/TreskLuaMultiTimer.h"
+#include "lua/TreskLuaUtils.h"
+#include "lua_api/LAudioFormatManager.h"
+#include "lua_api/LGlobalFunctions.h"
+#include "lua_api/LStringArray.h"
+#include "lua_api/TreskLuaObjectWrapper.h"
+#include "lua_api/TreskNative.h"
+#include "lua_editor/TreskLuaDebugger.h"
+#include "lua_usb/TreskLuaUsb.h"
+#include "manager/TreskManager.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
+#include "panel/TreskPanel.h"
+#include "panel/TreskPanelResourceManager.h"
+
+namespace
+{
+    /** The value at the index as text: empty unless a string or a number. */
+    juce::String errorText (lua_State* L, int index)
+    {
+        if (! lua_isstring (L, index))
+            return {};
+
+        size_t length = 0;
+        auto* text = lua_tolstring (L, index, &length);
+        return juce::String::fromUTF8 (text, (int) length);
+    }
+
+    void openLibrary (lua_State* L, lua_CFunction opener, const char* name)
+    {
+        lua_pushcfunction (L, opener);
+        lua_pushstring (L, name);
+        lua_call (L, 1, 0);
+    }
+}
+
+//==============================================================================
+/** Keeps the engine's copy of treskLuaDisabled, so that no other thread reads
+    the manager's tree. */
+class TreskLuaManager::SettingsMirror : private juce::ValueTree::Listener
+{
+public:
+    SettingsMirror (juce::ValueTree managerSettings, std::atomic<bool>& target)
+        : settings (managerSettings), flag (target)
+    {
+        update();
+        settings.addListener (this);
+    }
+
+    ~SettingsMirror() override { settings.removeListener (this); }
+
+private:
+    void update() { flag.store ((bool) settings.getProperty (TreskIds::treskLuaDisabled, false)); }
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
+    {
+        if (property == TreskIds::treskLuaDisabled && tree == settings)
+            update();
+    }
+
+    juce::ValueTree settings;
+    std::atomic<bool>& flag;
+};
+
+//==============================================================================
+TreskLuaManager::TreskLuaManager (TreskPanel& p)
+    : managerTree (TreskIds::luaManager),
+      owner (p)
+{
+    methodManager = std::make_unique<TreskLuaMethodManager> (*this);
+    settingsMirror = std::make_unique<SettingsMirror> (owner.getOwner().getManagerTree(), luaDisabled);
+
+    if (luaDisabled.load())
+    {
+        TreskLog::log ("TreskLuaManager::ctor, lua is disabled", TreskLog::Info);
+    }
+    else
+    {
+        createState();
+        managerTree.addListener (this);
+
+        multiTimer = std::make_unique<TreskLuaMultiTimer> (*this);
+        audioFormatManager = std::make_unique<LAudioFormatManager>();
+        audioFormatManager->registerBasicFormats();
+        audioConverter = std::make_unique<TreskLuaAudioConverter>();
+        utils = std::make_unique<TreskLuaUtils>();
+
+        LGlobalFunctions::wrapForLua (luaState);
+        TreskLuaObjectWrapper::wrapForLua (luaState);
+        wrapJuceClasses (luaState);
+        wrapTreskClasses (luaState);
+        setGlobals();
+
+        debugger = std::make_unique<TreskLuaDebugger> (*this);
+    }
+
+    managerTree.appendChild (methodManager->getManagerTree(), nullptr);
+}
+
+TreskLuaManager::~TreskLuaManager()
+{
+    methodManager.reset();
+
+    if (luaState != nullptr)
+    {
+        utils.reset();
+        audioConverter.reset();
+        managerTree.removeListener (this);
+        multiTimer.reset();
+        audioFormatManager.reset();
+        lua_close (luaState);
+        luaState = nullptr;
+        debugger.reset();
+        native.reset();
+    }
+
+    settingsMirror.reset();
+}
+
+void TreskLuaManager::createState()
+{
+    auto* L = luaL_newstate();
+    luaState = L;
+
+    openLibrary (L, luaopen_base, "");
+    openLibrary (L, luaopen_package, LUA_LOADLIBNAME);
+    openLibrary (L, luaopen_table, LUA_TABLIBNAME);
+    openLibrary (L, luaopen_io, LUA_IOLIBNAME);
+    openLibrary (L, luaopen_os, LUA_OSLIBNAME);
+    openLibrary (L, luaopen_string, LUA_STRLIBNAME);
+    openLibrary (L, luaopen_math, LUA_MATHLIBNAME);
+    openLibrary (L, luaopen_debug, LUA_DBLIBNAME);
+    openLibrary (L, luaopen_bit, "bit");
+    openLibrary (L, luaopen_usb, "usb");
+
+    luabind::open (L);
+    luabind::bind_class_info (L);
+    luabind::set_pcall_callback (&add_file_and_line);
+}
+
+void TreskLuaManager::setGlobals()
+{
+    auto& manager = owner.getOwner();
+    native = TreskNative::getNativeObject (manager);
+
+    auto globals = luabind::globals (luaState);
+    globals["panel"] = &owner;
+    globals["utils"] = utils.get();
+    globals["timer"] = multiTimer.get();
+    globals["afm"] = audioFormatManager.get();
+    globals["atc"] = &manager.getAudioThumbnailCache();
+    globals["converter"] = audioConverter.get();
+    globals["resources"] = &owner.getResourceManager();
+    globals["native"] = native.get();
+    globals["devices"] = &manager.getMidiDeviceManager();
+}
+
+//==============================================================================
+bool TreskLuaManager::runCode (const juce::String& code, const juce::String& chunkName)
+{
+    if (luaState == nullptr || isLuaDisabled())
+        return false;
+
+    const juce::ScopedLock sl (getLock());
+    auto* L = luaState;
+
+    const auto name = chunkName.isEmpty() ? juce::String ("_runtime") : chunkName;
+    auto status = luaL_loadbuffer (L, code.toRawUTF8(), code.getNumBytesAsUTF8(), name.toRawUTF8());
+
+    if (status == 0)
+        status = lua_pcall (L, 0, 0, 0);
+
+    if (status == 0)
+        return true;
+
+    const auto message = "ERROR: " + errorText (L, -1);
+    lua_pop (L, 1);
+
+    TreskLog::log (message, TreskLog::LuaError);
+    lastError = message;
+    return false;
+}
+
+juce::String TreskLuaManager::getLastError() const
+{
+    const juce::ScopedLock sl (methodManager->getLock());
+    return lastError;
+}
+
+bool TreskLuaManager::isMethodNameNone (const juce::String& methodName)
+{
+    return methodName.isEmpty() || methodName == "-- None";
+}
+
+//==============================================================================
+int add_file_and_line (lua_State* L)
+{
+    lua_Debug record;
+
+    if (lua_getstack (L, 1, &record) == 0)
+    {
+        TreskLog::log ("add_file_and_line() failed at lua_getstack, unknown error occured", TreskLog::LuaError);
+        return 0;
+    }
+
+    lua_getinfo (L, "Sln", &record);
+
+    const auto message = errorText (L, -1);
+    lua_pop (L, 1);
+
+    juce::String text;
+    text << "\nAt line [" << record.currentline << "]: " << record.short_src << "\n";
+
+    if (record.name != nullptr)
+        text << "What: " << juce::String (record.what)
+             << "\nNamewhat: " << juce::String (record.namewhat)
+             << "\nName: " << juce::String (record.name);
+
+    text << "\nError message: " << message;
+
+    lua_pushlstring (L, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return 1;
+}
+
+//==============================================================================
+void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
+{
+    using namespace luabind;
+
+    //  4 big integers
+    //  5 XML
+    //  6 files
+    //  7 memory blocks
+    //  8 MIDI messages
+    //  9 MIDI buffers
+    LStringArray::wrapForLua (L);                                             // 10 text
+    // 11 results
+    // 12 time
+    // 13 URLs
+    // 14 values
+    // 15 timers
+    // 16 typefaces
+    // 17 fonts
+    // 18 zip files
+    // 19 memory input streams
+    // 20 input streams
+    // 21 ranges
+    // 22 sparse sets
+    // 23 audio formats
+    LAudioFormatManager::wrapForLua (L);                                      // 24 audio reading and thumbnails
+    module (L) [ class_<juce::AudioThumbnailCache> ("AudtioThumbnailCache") ];
+    // 25 audio buffers
+    module (L) [ class_<juce::BorderSize<int>> ("BorderSize") ];              // 26 border sizes
+}
+
+void TreskLuaManager::wrapJuceClasses (lua_State* L)
+{
+    wrapJuceCoreClasses (L);
+    // 27 affine transforms
+    // 28 fills
+    // 29 colours
+    // 30 components
+    // 31 graphics contexts
+    // 32 images
+    // 33 justification
+    // 34 lines
+    // 35 modifier keys
+    // 36 mouse events
+    // 37 mouse cursors
+    // 38 mouse input sources
+    // 39 strokes and paths
+    // 40 points
+    // 41 buttons
+    // 42 text buttons
+    // 43 toggle buttons
+    // 44 popup menus
+    // 45 random numbers
+    // 46 rectangles
+    // 47 property trees
+    // 48 script look-and-feel
+    // 49 labels
+    // 50 sliders
+    // 51 bubble messages
+    // 52 attributed strings
+    // 53 component peers
+    // 54 glyph arrangements
+    // 55 drawables
+    // 56 relative geometry
+    // 57 alert windows
+    // 58 combo boxes
+    // 59 text editors
+    // 60 key presses
+    // 61 locks and threads
+    // 62 progress-window threads
+}
+
+void TreskLuaManager::wrapTreskClasses (lua_State* L)
+{
+    // 63 value maps
+    // 64 modulators
+    TreskPanel::wrapForLua (L);                                               // 65 panels
+    // 66 MIDI messages
+    TreskLuaUtils::wrapForLua (L);                                            // 67 script utilities
+    // 68 panel editors
+    // 69 canvases
+    TreskLuaMultiTimer::wrapForLua (L);                                       // 70 script timers
+    TreskPanelResourceManager::wrapForLua (L);                                // 71 resources
+    // 72 canvas layers
+    TreskLuaAudioConverter::wrapForLua (L);                                   // 73 audio conversion
+    // 74 bit fields
+    // 75 memory blocks
+    // 76 rectangles
+    // 77 component animator
+    // 78 widget base
+    // 79 MIDI devices
+    TreskMIDIDeviceManager::wrapForLua (L);                                   // 80 MIDI device manager
+    // 81 drag and drop, custom widgets
+    // 82 - 84 toggle buttons, buttons, image buttons
+    // 85 labels
+    // 86 LCD labels
+    // 87 waveforms
+    // 88 combo boxes
+    // 89 list boxes
+    // 90 file list boxes
+    // 91 - 94 sliders
+    // 95 group components
+}

@@ -1,34 +1,85 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <atomic>
 #include <memory>
 
 #include "lua/TreskLuaMethodManager.h"
 
 class TreskPanel;
+class TreskLuaUtils;
+class TreskLuaMultiTimer;
+class TreskLuaAudioConverter;
+class TreskLuaDebugger;
+class TreskNative;
+class LAudioFormatManager;
+struct lua_State;
 
-/** A panel's Lua engine: its method manager and its tree. The Lua state,
-    the standard libraries and the script globals come with the script
-    engine's own set-up. */
-class TreskLuaManager
+/** The error handler of luabind's protected calls into Lua: turns the error
+    value into a text with the line, the source and the failing function. */
+int add_file_and_line (lua_State* L);
+
+/** A panel's Lua engine: its Lua state with the standard libraries, `bit`,
+    `usb`, every binding and the script globals, its method manager and its
+    tree `luaManager`.
+
+    Every use of the state, from any thread, holds getLock(). The engine is
+    deleted only after every thread that can reach the state has stopped. */
+class TreskLuaManager : public juce::ValueTree::Listener
 {
 public:
-    explicit TreskLuaManager (TreskPanel& panel);
-    ~TreskLuaManager();
+    explicit TreskLuaManager (TreskPanel& owner);
+    ~TreskLuaManager() override;
+
+    /** Runs the code as one chunk (named "_runtime" when no name is given).
+        A failure is logged as "ERROR: " and the message, and kept as the last
+        error. False at once, with nothing logged, without a state or while
+        scripting is disabled. */
+    bool runCode (const juce::String& code, const juce::String& chunkName = {});
+
+    /** The current value of the global setting treskLuaDisabled. */
+    bool isLuaDisabled() const noexcept { return luaDisabled.load(); }
+
+    /** True when the reference names no method: empty or exactly "-- None". */
+    static bool isMethodNameNone (const juce::String& methodName);
 
     TreskLuaMethodManager& getMethodManager() { return *methodManager; }
+
+    /** The main state; null when scripting was disabled at creation. */
+    lua_State* getLuaState() const noexcept { return luaState; }
+
+    /** The lock that every use of the state holds (the method manager's). */
+    juce::CriticalSection& getLock() noexcept { return methodManager->getLock(); }
+
+    juce::String getLastError() const;
     juce::ValueTree& getLuaManagerTree() { return managerTree; }
+    TreskPanel& getPanel() { return owner; }
 
-    /** True when the global setting treskLuaDisabled was on at creation. */
-    bool isLuaDisabled() const noexcept { return luaDisabled; }
-
-    TreskPanel& getPanel() { return panel; }
+    /** Class registration, in the fixed order scripts rely on. */
+    static void wrapJuceCoreClasses (lua_State* L);
+    static void wrapJuceClasses (lua_State* L);
+    static void wrapTreskClasses (lua_State* L);
 
 private:
-    TreskPanel& panel;
-    juce::ValueTree managerTree;
-    bool luaDisabled = false;
+    class SettingsMirror;
+
+    void createState();
+    void setGlobals();
+
     std::unique_ptr<TreskLuaMethodManager> methodManager;
+    juce::String lastError;
+    juce::ValueTree managerTree;
+    TreskPanel& owner;
+    lua_State* luaState = nullptr;
+    std::unique_ptr<TreskLuaUtils> utils;
+    std::unique_ptr<TreskLuaMultiTimer> multiTimer;
+    std::unique_ptr<TreskLuaAudioConverter> audioConverter;
+    std::unique_ptr<TreskLuaDebugger> debugger;
+    std::unique_ptr<LAudioFormatManager> audioFormatManager;
+    std::unique_ptr<TreskNative> native;   // outlives the state
+
+    std::atomic<bool> luaDisabled { false };
+    std::unique_ptr<SettingsMirror> settingsMirror;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaManager)
 };

@@ -3,23 +3,33 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
+struct lua_State;
+
 /** What scripts see of the program's objects (panel, modulators, widgets,
-    canvas layers, the panel editor): their properties. */
+    canvas layers, the panel editor): their properties. Implementers give the
+    first four operations; the typed ones are built on them. */
 class TreskLuaObject
 {
 public:
     virtual ~TreskLuaObject() = default;
 
     virtual void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) = 0;
-    virtual const juce::var getProperty (const juce::Identifier& name) const = 0;
+    virtual const juce::var& getProperty (const juce::Identifier& name) const = 0;
+
+    /** Removes the property from the object's tree, without undo. */
     virtual void removeProperty (const juce::Identifier& name);
     virtual juce::ValueTree& getObjectTree() = 0;
 
-    virtual int getPropertyInt (const juce::Identifier& name) const;
-    virtual double getPropertyDouble (const juce::Identifier& name) const;
-    virtual juce::String getPropertyString (const juce::Identifier& name) const;
-    virtual void setPropertyColour (const juce::Identifier& name, const juce::Colour& colour);
-    virtual void setPropertyDouble (const juce::Identifier& name, double value);
-    virtual void setPropertyInt (const juce::Identifier& name, int value);
-    virtual void setPropertyString (const juce::Identifier& name, const juce::String& value);
+    // Getters read any name; setters ignore names that are not usable
+    // identifiers, and never undo.
+    virtual int getPropertyInt (const juce::String& name) const;
+    virtual double getPropertyDouble (const juce::String& name) const;
+    virtual const juce::String getPropertyString (const juce::String& name) const;
+    virtual void setPropertyColour (const juce::String& name, const juce::Colour& colour);
+    virtual void setPropertyDouble (const juce::String& name, double value);
+    virtual void setPropertyInt (const juce::String& name, int value);
+    virtual void setPropertyString (const juce::String& name, const juce::String& value);
+
+    /** Registers "TreskLuaObject". */
+    static void wrapForLua (lua_State* L);
 };

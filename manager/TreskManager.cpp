@@ -1,10 +1,14 @@
 #include "manager/TreskManager.h"
 
 #include "foundation/TreskIds.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
+#include "midi_devices/TreskMidiPortBackend.h"
 #include "panel/TreskPanel.h"
 
 TreskManager::TreskManager()
-    : managerTree (TreskIds::manager)
+    : managerTree (TreskIds::manager),
+      midiBackend (TreskMidiPortBackend::createDefault()),
+      midiDeviceManager (std::make_unique<TreskMIDIDeviceManager> (*midiBackend))
 {
     audioFormatManager.registerBasicFormats();
     fallbackPanel = std::make_unique<TreskPanel> (*this);
@@ -13,6 +17,7 @@ TreskManager::TreskManager()
 TreskManager::~TreskManager()
 {
     fallbackPanel.reset();
+    midiDeviceManager.reset();
 }
 
 TreskPanel* TreskManager::getActivePanel() const

@@ -3,10 +3,13 @@
 #include <juce_events/juce_events.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <memory>
 
 class TreskPanel;
 class TreskModulator;
+class TreskMidiPortBackend;
+class TreskMIDIDeviceManager;
 
 /** The owner of all panels and of the global settings tree (type `manager`).
     Opening, saving, the settings store and the panel area come with the
@@ -41,6 +44,12 @@ public:
     /** The panel of the active document, or null while there is none. */
     TreskPanel* getActivePanel() const;
 
+    /** The system's MIDI devices; scripts see them as `devices`. */
+    TreskMIDIDeviceManager& getMidiDeviceManager() { return *midiDeviceManager; }
+
+    /** Thumbnails shared by every panel; scripts see it as `atc`. */
+    juce::AudioThumbnailCache& getAudioThumbnailCache() { return audioThumbnailCache; }
+
     /** The modulators of every open panel. */
     void addModulator (TreskModulator* modulator);
     void removeModulator (TreskModulator* modulator);
@@ -51,6 +60,9 @@ private:
     int instanceMode = InstanceMulti;
     juce::Array<TreskModulator*> modulators;
     juce::AudioFormatManager audioFormatManager;
+    juce::AudioThumbnailCache audioThumbnailCache { 256 };
+    std::unique_ptr<TreskMidiPortBackend> midiBackend;
+    std::unique_ptr<TreskMIDIDeviceManager> midiDeviceManager;
     std::unique_ptr<TreskPanel> fallbackPanel;
 
     JUCE_DECLARE_NON_COPYABLE (TreskManager)

@@ -5,6 +5,7 @@
 #include "midi_devices/TreskMIDIDevice.h"
 
 class TreskPanel;
+struct lua_State;
 
 /** The kinds of device a panel or script asks for. Only two lists exist:
     outputDevice selects the outputs, inputDevice and controllerDevice the
@@ -83,6 +84,9 @@ public:
     void removeRefreshListener (RefreshListener* listener);
 
     juce::ValueTree getTree() const { return tree; }
+
+    /** Registers "TreskMIDIDeviceManager". */
+    static void wrapForLua (lua_State* L);
     TreskMidiPortBackend& getBackend() const { return backend; }
 
 private:

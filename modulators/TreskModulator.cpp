@@ -32,7 +32,7 @@ void TreskModulator::setProperty (const juce::Identifier& name, const juce::var&
     modulatorTree.setProperty (name, value, isUndoable ? owner.getUndoManager() : nullptr);
 }
 
-const juce::var TreskModulator::getProperty (const juce::Identifier& name) const
+const juce::var& TreskModulator::getProperty (const juce::Identifier& name) const
 {
     return modulatorTree.getProperty (name);
 }

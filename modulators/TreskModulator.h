@@ -31,7 +31,7 @@ public:
     void setComponent (std::unique_ptr<TreskComponent> newComponent);
 
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
-    const juce::var getProperty (const juce::Identifier& name) const override;
+    const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return modulatorTree; }
 
 private:

@@ -190,7 +190,7 @@ void TreskPanel::setProperty (const juce::Identifier& name, const juce::var& val
     panelTree.setProperty (name, value, isUndoable ? undoManager.get() : nullptr);
 }
 
-const juce::var TreskPanel::getProperty (const juce::Identifier& name) const
+const juce::var& TreskPanel::getProperty (const juce::Identifier& name) const
 {
     return panelTree.getProperty (name);
 }

@@ -22,6 +22,7 @@ class TreskPanelMIDISnapshot;
 class TreskPanelMIDIInputThread;
 class TreskSysexProcessorOwned;
 class TreskMIDIDevice;
+struct lua_State;
 
 /** One open panel: its property tree and everything that lives and dies
     with it. The class is split over several files by concern. */
@@ -43,6 +44,9 @@ public:
     ~TreskPanel() override;
 
     TreskManager& getOwner() { return owner; }
+
+    /** Registers "TreskPanel" (base "TreskLuaObject"). */
+    static void wrapForLua (lua_State* L);
 
     //==========================================================================
     /** Shows a notice on the panel's editor (creating the editor when the
@@ -92,7 +96,7 @@ public:
 
     //==========================================================================
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
-    const juce::var getProperty (const juce::Identifier& name) const override;
+    const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return panelTree; }
 
     TreskPanelUndoManager* getUndoManager() const noexcept { return undoManager.get(); }

@@ -6,6 +6,7 @@
 #include "panel/TreskPanelResource.h"
 
 class TreskPanel;
+struct lua_State;
 
 /** A panel's resources, the folder that holds their data files and the tree
     `panelResources` that the panel file stores. */
@@ -48,6 +49,8 @@ public:
     /** The panel folder's "resources" subfolder, where source files of
         resources are looked for; none while the panel has no file. */
     juce::File getResourcesFolder() const;
+    /** Registers "TreskPanelResourceManager". */
+    static void wrapForLua (lua_State* L);
 
 private:
     bool overwriteResources();

@@ -57,7 +57,7 @@ void TreskPanelEditor::setProperty (const juce::Identifier& name, const juce::va
     editorTree.setProperty (name, value, nullptr);
 }
 
-const juce::var TreskPanelEditor::getProperty (const juce::Identifier& name) const
+const juce::var& TreskPanelEditor::getProperty (const juce::Identifier& name) const
 {
     return editorTree.getProperty (name);
 }

@@ -39,7 +39,7 @@ public:
     TreskPanelCanvas& getCanvas() { return *canvas; }
 
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
-    const juce::var getProperty (const juce::Identifier& name) const override;
+    const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return editorTree; }
 
 private:

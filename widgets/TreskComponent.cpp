@@ -33,7 +33,7 @@ void TreskComponent::setProperty (const juce::Identifier& name, const juce::var&
     componentTree.setProperty (name, v, isUndoable ? owner.getOwnerPanel().getUndoManager() : nullptr);
 }
 
-const juce::var TreskComponent::getProperty (const juce::Identifier& name) const
+const juce::var& TreskComponent::getProperty (const juce::Identifier& name) const
 {
     return componentTree.getProperty (name);
 }

@@ -37,7 +37,7 @@ public:
     virtual void restoreState (const juce::ValueTree& savedState);
 
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
-    const juce::var getProperty (const juce::Identifier& name) const override;
+    const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return componentTree; }
 
 protected:

@@ -71,9 +71,19 @@ TEST_F (TreskLuaMethodManagerTest, TraceFlagLogsEveryCall)
     methods.setTraceCalls (true);
     methods.call (method, 2, 3);
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! capture.messages.empty(); }));
+    // The engine's own start-up lines are not traces.
+    auto traces = [&]
+    {
+        std::vector<TreskLogMessage> found;
+        for (auto& m : capture.messages)
+            if (m.message.startsWith ("TreskLuaMethodManager::call"))
+                found.push_back (m);
+        return found;
+    };
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! traces().empty(); }));
     pumpUntil ([] { return false; }, 30);
-    ASSERT_EQ (capture.messages.size(), 1u);
-    EXPECT_EQ (capture.messages[0].message, "TreskLuaMethodManager::call traced");
-    EXPECT_EQ (capture.messages[0].level, TreskLog::Info);
+    ASSERT_EQ (traces().size(), 1u);
+    EXPECT_EQ (traces()[0].message, "TreskLuaMethodManager::call traced");
+    EXPECT_EQ (traces()[0].level, TreskLog::Info);
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+struct lua_State;
+
+/** Audio sample conversion behind the global `converter`. Stand-in: no members yet. */
+class TreskLuaAudioConverter
+{
+public:
+    TreskLuaAudioConverter() = default;
+
+    static void wrapForLua (lua_State* L);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (TreskLuaAudioConverter)
+};

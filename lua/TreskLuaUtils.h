@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+struct lua_State;
+
+/** Script utilities behind the global `utils`. Stand-in: no members yet. */
+class TreskLuaUtils
+{
+public:
+    TreskLuaUtils() = default;
+
+    static void wrapForLua (lua_State* L);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (TreskLuaUtils)
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+
+class TreskManager;
+struct lua_State;
+
+/** The platform services that scripts reach through the global `native`.
+    Its members come with the global script functions. */
+class TreskNative
+{
+public:
+    explicit TreskNative (TreskManager& owner) : manager (owner) {}
+    virtual ~TreskNative() = default;
+
+    /** A new native object for the manager; the caller owns it. */
+    static std::unique_ptr<TreskNative> getNativeObject (TreskManager& manager);
+
+    static void wrapForLua (lua_State* L);
+
+protected:
+    TreskManager& manager;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskNative)
+};

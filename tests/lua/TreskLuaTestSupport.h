@@ -1,0 +1,45 @@
+#pragma once
+
+#include "../panel/TreskPanelFixture.h"
+
+extern "C"
+{
+#include <lua.h>
+#include <lauxlib.h>
+}
+
+#include "lua/TreskLuaManager.h"
+
+#include <string>
+
+/** Evaluates one Lua expression in the engine's state: its tostring text, or
+    "error: " and the message. */
+inline std::string evalLua (TreskLuaManager& lua, const std::string& expression)
+{
+    const juce::ScopedLock sl (lua.getLock());
+    auto* L = lua.getLuaState();
+    const auto code = "return tostring(" + expression + ")";
+
+    if (luaL_loadstring (L, code.c_str()) != 0 || lua_pcall (L, 0, 1, 0) != 0)
+    {
+        std::string error = "error: ";
+        if (auto* text = lua_tostring (L, -1))
+            error += text;
+        lua_pop (L, 1);
+        return error;
+    }
+
+    std::string result = lua_tostring (L, -1);
+    lua_pop (L, 1);
+    return result;
+}
+
+/** Counts the lines logged at the level whose text starts with the prefix. */
+inline int countLogged (const TreskLogCapture& capture, int level, const juce::String& prefix = {})
+{
+    int n = 0;
+    for (auto& m : capture.messages)
+        if (m.level == level && m.message.startsWith (prefix))
+            ++n;
+    return n;
+}

@@ -29,3 +29,9 @@ file(GLOB TRESK_LUABIND_SOURCES "${TRESK_LUABIND_DIR}/src/*.cpp")
 add_library(tresk_luabind STATIC ${TRESK_LUABIND_SOURCES})
 target_link_libraries(tresk_luabind PUBLIC tresk_luabind_config)
 target_compile_options(tresk_luabind PRIVATE -w)
+
+# luabind places its 16-byte aligned objects in Lua 5.1's 8-byte aligned
+# userdata; the alignment check is left out where luabind's code is compiled.
+if(TRESK_SANITIZE MATCHES "undefined")
+    target_compile_options(tresk_luabind_config INTERFACE -fno-sanitize=alignment)
+endif()

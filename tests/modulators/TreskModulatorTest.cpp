@@ -231,6 +231,8 @@ TEST_F (TreskModulatorTest, RestoreByInstanceMode)
     saved.setProperty (TreskIds::modulatorMax, 9.0, nullptr);
     saved.setProperty (TreskIds::modulatorValue, 42, nullptr);
     saved.setProperty (TreskIds::modulatorCustomIndex, 8, nullptr);
+    saved.setProperty (TreskIds::modulatorLinkedToModulator, "Later", nullptr);
+    saved.setProperty (TreskIds::modulatorLinkedToModulatorProperty, "modulatorBaseValue", nullptr);
     juce::ValueTree widget (TreskIds::component);
     widget.setProperty (TreskIds::uiType, "uiSlider", nullptr);
     saved.appendChild (widget, nullptr);
@@ -244,6 +246,7 @@ TEST_F (TreskModulatorTest, RestoreByInstanceMode)
         const int namedValues = panel->getProgramStateTree().getNumChildren();
 
         m->setupNewComponent (saved);
+        auto& later = add (TreskIds::uiSlider, "Later");   // links resolve once every modulator exists
         auto& w = widgetOf (*m);
         EXPECT_EQ (m->getName(), "Saved") << c.mode;
         EXPECT_EQ ((int) m->getProperty (TreskIds::modulatorCustomIndex), 8);
@@ -254,12 +257,16 @@ TEST_F (TreskModulatorTest, RestoreByInstanceMode)
         ASSERT_EQ (panel->getProgramStateTree().getNumChildren(), namedValues + 1);
         EXPECT_EQ ((int) panel->getProgramStateTree().getChild (namedValues).getProperty (TreskIds::value), 42);
 
+        EXPECT_EQ (m->getLinkedModulator(), nullptr);
         m->restoreInitialValue();
+        EXPECT_EQ (m->getLinkedModulator(), &later);
         EXPECT_EQ (w.restoredCalls, 1);
         if (c.deferred)
         {
             EXPECT_EQ (m->getProcessor().getCurrent().value, 42.0) << c.mode;
             EXPECT_EQ (m->getProcessor().getCurrent().source, (int) changedByProgram);
+            // Published after the link was made, so the link carries it.
+            EXPECT_TRUE (pumpUntil ([&] { return (int) later.getProperty (TreskIds::modulatorBaseValue) == 42; }));
         }
         else
         {
@@ -267,6 +274,7 @@ TEST_F (TreskModulatorTest, RestoreByInstanceMode)
         }
 
         panel->removeModulator (m);
+        panel->removeModulator (&later);
     }
 
     juce::ValueTree noValue (TreskIds::modulator);

@@ -243,6 +243,17 @@ TEST_F (TreskModulatorTest, ValueChangeReachesWidgetScriptAndListenersInOrder)
     panel->luaPanelModulatorValueChangedCbk = method;
     auto& calls = recordScriptCalls();
 
+    // The script runs after the widget shows the value and before the listeners hear of it.
+    size_t shownBeforeScript = 0, toldBeforeScript = 1;
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    auto record = methods.callObserver;
+    methods.callObserver = [&] (TreskLuaMethod* mt, const juce::Array<juce::var>& args)
+    {
+        shownBeforeScript = widgetOf (m).shownValues.size();
+        toldBeforeScript = told.size();
+        return record (mt, args);
+    };
+
     // The script sees the value once the processor holds it.
     m.getProcessor().setValueGeneric ({ 7.6, changedByLua });
     ASSERT_TRUE (pumpUntil ([&] { return ! told.empty(); }));
@@ -252,6 +263,8 @@ TEST_F (TreskModulatorTest, ValueChangeReachesWidgetScriptAndListenersInOrder)
     EXPECT_EQ (calls[0].first, method);
     EXPECT_EQ ((int) calls[0].second[1], 7);
     EXPECT_EQ (told, std::vector<juce::String> ({ "L changed modulator-1" }));
+    EXPECT_EQ (shownBeforeScript, 1u);
+    EXPECT_EQ (toldBeforeScript, 0u);
 
     // Nothing of it while the modulator restores.
     m.setRestoreState (true);

@@ -38,30 +38,27 @@ void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newVal
 void TreskModulatorProcessor::handleAsyncUpdate()
 {
     TreskModulatorValue published;
-
-    {
-        const juce::ScopedReadLock sl (lock);
-        published = current;
-
-        // An equal value would not be announced; dropping it first makes the
-        // set below always reach the modulator's handler.
-        auto& tree = owner.getObjectTree();
-        if (tree.hasProperty (TreskIds::modulatorValue)
-            && (double) tree.getProperty (TreskIds::modulatorValue) == published.value)
-            tree.removeProperty (TreskIds::modulatorValue, nullptr);
-
-        const double rounded = std::round (published.value * 10000.0) * 0.0001;
-        owner.setProperty (TreskIds::modulatorValue, rounded, false);
-    }
-
     bool linked;
     int index;
 
     {
         const juce::ScopedReadLock sl (lock);
+        published = current;
         linked = linkedToGlobal;
         index = globalIndex;
     }
+
+    // Published outside the lock: the handler's links set other modulators'
+    // values, and two processors' locks are never held at once.
+    // An equal value would not be announced; dropping it first makes the set
+    // below always reach the modulator's handler.
+    auto& tree = owner.getObjectTree();
+    if (tree.hasProperty (TreskIds::modulatorValue)
+        && (double) tree.getProperty (TreskIds::modulatorValue) == published.value)
+        tree.removeProperty (TreskIds::modulatorValue, nullptr);
+
+    const double rounded = std::round (published.value * 10000.0) * 0.0001;
+    owner.setProperty (TreskIds::modulatorValue, rounded, false);
 
     if (linked)
         owner.getOwnerPanel().setGlobalVariable (index, (int) published.value, TreskPanel::fromValueTraffic);

@@ -297,4 +297,10 @@ TEST_F (TreskModulatorTest, DeletionLeavesNothingBehind)
     EXPECT_EQ (widget.get(), nullptr);
     EXPECT_FALSE (tree.getParent().isValid());
     EXPECT_EQ (panel->getObjectTree().indexOf (tree), -1);
+
+    // One the panel does not hold is left alone.
+    TreskModulator foreign (*panel);
+    panel->removeModulator (&foreign);
+    EXPECT_EQ (foreign.getName(), "<unnamed>");
+    EXPECT_EQ (panel->getNumModulators(), 0);
 }

@@ -12,6 +12,8 @@ public:
         MidiMonWindow = 1
     };
 
+    virtual ~TreskManagerWindowManager() = default;
+
     /** The open window of that type, or null while no such window can be made. */
-    juce::Component* getWindow (int windowType);
+    virtual juce::Component* getWindow (int windowType);
 };

@@ -1,21 +1,26 @@
 #include "manager/TreskManager.h"
 
+#include "app/TreskManagerWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "midi_devices/TreskMidiPortBackend.h"
+#include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 
 TreskManager::TreskManager()
     : managerTree (TreskIds::manager),
+      windowManager (std::make_unique<TreskManagerWindowManager>()),
       midiBackend (TreskMidiPortBackend::createDefault()),
       midiDeviceManager (std::make_unique<TreskMIDIDeviceManager> (*midiBackend))
 {
     audioFormatManager.registerBasicFormats();
     fallbackPanel = std::make_unique<TreskPanel> (*this);
+    placeholderModulator = std::make_unique<TreskModulator> (*fallbackPanel);
 }
 
 TreskManager::~TreskManager()
 {
+    placeholderModulator.reset();
     fallbackPanel.reset();
     midiDeviceManager.reset();
 }
@@ -28,10 +33,17 @@ TreskPanel* TreskManager::getActivePanel() const
 
 void TreskManager::addModulator (TreskModulator* modulator)
 {
-    modulators.addIfNotAlreadyThere (modulator);
+    if (modulatorSet.insert (modulator).second)
+        modulators.add (modulator);
 }
 
 void TreskManager::removeModulator (TreskModulator* modulator)
 {
-    modulators.removeFirstMatchingValue (modulator);
+    if (modulatorSet.erase (modulator) > 0)
+        modulators.removeFirstMatchingValue (modulator);
+}
+
+void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager)
+{
+    windowManager = std::move (newManager);
 }

@@ -5,11 +5,15 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <memory>
+#include <unordered_set>
+
+#include "manager/TreskVstIndexMap.h"
 
 class TreskPanel;
 class TreskModulator;
 class TreskMidiPortBackend;
 class TreskMIDIDeviceManager;
+class TreskManagerWindowManager;
 
 /** The owner of all panels and of the global settings tree (type `manager`).
     Opening, saving, the settings store and the panel area come with the
@@ -53,17 +57,32 @@ public:
     /** The modulators of every open panel. */
     void addModulator (TreskModulator* modulator);
     void removeModulator (TreskModulator* modulator);
+    bool containsModulator (TreskModulator* modulator) const { return modulatorSet.count (modulator) > 0; }
     const juce::Array<TreskModulator*>& getModulators() const { return modulators; }
+
+    /** The static modulator that lookups finding nothing return. */
+    TreskModulator& getPlaceholderModulator() { return *placeholderModulator; }
+
+    /** Which modulator a plug-in host reaches under which index. */
+    TreskVstIndexMap& getVstIndexMap() { return vstIndexMap; }
+
+    /** The global tool windows. */
+    TreskManagerWindowManager& getWindowManager() { return *windowManager; }
+    void setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager);
 
 private:
     juce::ValueTree managerTree;
     int instanceMode = InstanceMulti;
     juce::Array<TreskModulator*> modulators;
+    std::unordered_set<TreskModulator*> modulatorSet;
+    TreskVstIndexMap vstIndexMap;
+    std::unique_ptr<TreskManagerWindowManager> windowManager;
     juce::AudioFormatManager audioFormatManager;
     juce::AudioThumbnailCache audioThumbnailCache { 256 };
     std::unique_ptr<TreskMidiPortBackend> midiBackend;
     std::unique_ptr<TreskMIDIDeviceManager> midiDeviceManager;
     std::unique_ptr<TreskPanel> fallbackPanel;
+    std::unique_ptr<TreskModulator> placeholderModulator;
 
     JUCE_DECLARE_NON_COPYABLE (TreskManager)
 };

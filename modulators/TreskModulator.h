@@ -4,40 +4,102 @@
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
+#include "modulators/TreskModulatorProcessor.h"
 
 class TreskPanel;
 class TreskComponent;
 class TreskMidiMessage;
 
-/** A named value of a panel with its widget. Its value processing, MIDI
-    messages and property handling come with the modulator support; this is
-    the part other objects already rely on: its tree, name, panel and widget. */
-class TreskModulator : public TreskLuaObject
+/** A named value of a panel: its tree, value processor, widget and links.
+    It acts on its properties in its property handler. */
+class TreskModulator : public juce::ChangeBroadcaster,
+                       public juce::ValueTree::Listener,
+                       public TreskLuaObject
 {
 public:
+    /** An ordinary modulator, exported to the host under the index. */
+    TreskModulator (TreskPanel& owner, int vstIndex);
+
+    /** A static modulator: no MIDI message, not exported. */
     explicit TreskModulator (TreskPanel& owner);
+
     ~TreskModulator() override;
 
-    /** The modulator's name, "<unnamed>" when empty. */
+    /** The name; "<unnamed>" only when there is no name property. */
     juce::String getName() const;
 
     TreskPanel& getOwnerPanel() { return owner; }
+    TreskModulatorProcessor& getProcessor() { return processor; }
 
     TreskComponent* getComponent() const { return component.get(); }
-
-    /** The controller message for device type 2, else the main message; none
-        until the modulator has its value processor. */
-    TreskMidiMessage* getMidiMessage (int deviceType) { juce::ignoreUnused (deviceType); return nullptr; }
     void setComponent (std::unique_ptr<TreskComponent> newComponent);
+
+    /** The uiType of the widget tree; "uiNone" when there is none. */
+    juce::Identifier getComponentType() const;
+
+    /** Replaces the widget by a new one of that type, at the old position. */
+    void replaceComponentType (const juce::Identifier& uiType);
+
+    /** Replaces the widget by one built from a saved widget tree. */
+    void replaceComponent (const juce::ValueTree& componentTree);
+
+    /** Restores the modulator from a saved modulator tree; links, export and
+        (in some instance modes) the value wait for restoreInitialValue. */
+    void setupNewComponent (const juce::ValueTree& savedState);
+
+    /** Applies what setupNewComponent deferred, once every modulator of the
+        panel exists. */
+    void restoreInitialValue();
+
+    /** None for a static modulator; the controller message for device type
+        2, else the main message. */
+    TreskMidiMessage* getMidiMessage (int deviceType);
+    TreskMidiMessage* getProcessorMidiMessage (int deviceType);
+    TreskMidiMessage* getPrimaryMidiMessage();
+
+    void setRestoreState (bool restoring);
+    bool getRestoreState() const;
+    bool isStatic() const;
+    bool isExported() const noexcept { return exported; }
+
+    double getModulatorValue() const;
+    int getValueInt() const;
+    double getValueNonMapped() const;
+    double getMinModulatorValue() const;
+    double getMaxModulatorValue() const;
+    int getMinModulatorValueInt() const;
+    int getMaxModulatorValueInt() const;
+    int getVstIndex() const;
+
+    TreskModulator* getLinkedModulator() const { return linkedModulator.get(); }
 
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
+    void removeProperty (const juce::Identifier& name) override;
     juce::ValueTree& getObjectTree() override { return modulatorTree; }
 
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+
 private:
+    void setReference (const juce::String& name);
+    void applyLinks (int value);
+    void handleValueChange();
+
     TreskPanel& owner;
     juce::ValueTree modulatorTree;
+    juce::ValueTree deferredTree;
+    TreskModulatorProcessor processor;
     std::unique_ptr<TreskComponent> component;
+    bool restoring = false;
+    juce::ReadWriteLock restoreLock;
+    juce::WeakReference<TreskModulator> linkedModulator;
+    juce::WeakReference<TreskPanel> linkedPanel;
+    bool exported = false;
+    bool constructed = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskModulator)
     JUCE_DECLARE_NON_COPYABLE (TreskModulator)

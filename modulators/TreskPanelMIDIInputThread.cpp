@@ -20,6 +20,17 @@ void TreskPanelMIDIInputThread::stopAndJoin()
     waitForThreadToExit (-1);
 }
 
+void TreskPanelMIDIInputThread::removeModulator (TreskModulator*)
+{
+    // The tables come with the matching; holding their lock is what keeps a
+    // pass from using a modulator that is being deleted.
+    const juce::ScopedLock sl (lock);
+}
+
+void TreskPanelMIDIInputThread::editModeChanged (bool)
+{
+}
+
 void TreskPanelMIDIInputThread::run()
 {
     while (! threadShouldExit())

@@ -5,19 +5,17 @@
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
+#include "modulators/TreskModulator.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "modulators/TreskPanelMIDISnapshot.h"
 #include "modulators/TreskSysexProcessor.h"
 #include "panel/TreskPanelProcessor.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelEditor.h"
-
-namespace
-{
-    constexpr int inputDevice = 1;
-    constexpr int controllerDevice = 2;
-}
+#include "panel_editor/TreskPanelProperties.h"
 
 TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
     : programState (TreskIds::panelState),
@@ -31,6 +29,7 @@ TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
       snapshot (std::make_unique<TreskPanelMIDISnapshot> (*this)),
       resourceManager (std::make_unique<TreskPanelResourceManager> (*this))
 {
+    selfReference = this;
     undoManager = std::make_unique<TreskPanelUndoManager> (*this);
     luaManager = std::make_unique<TreskLuaManager> (*this);
 
@@ -67,6 +66,7 @@ TreskPanel::TreskPanel (TreskManager& o)
       snapshot (std::make_unique<TreskPanelMIDISnapshot> (*this)),
       resourceManager (std::make_unique<TreskPanelResourceManager> (*this))
 {
+    selfReference = this;
 }
 
 TreskPanel::~TreskPanel()
@@ -75,6 +75,8 @@ TreskPanel::~TreskPanel()
     // exit and joined, never killed.
     deviceInputThread->stopAndJoin();
     controllerInputThread->stopAndJoin();
+
+    deleteAllModulators();
 
     masterReference.clear();
     panelTree.removeListener (this);
@@ -200,6 +202,14 @@ TreskSysexProcessor* TreskPanel::getSysexProcessor()
     return sysexProcessor.get();
 }
 
-void TreskPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+void TreskPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == undoManager.get())
+        return;
+
+    if (auto* ed = editor.get())
+    {
+        ed->getPanelProperties().refreshAll();
+        ed->getSelection().sendChangeMessage();
+    }
 }

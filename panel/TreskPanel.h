@@ -3,7 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "lua/TreskLuaObject.h"
 #include "modulators/TreskMidiMessageOwner.h"
@@ -23,6 +25,8 @@ class TreskPanelMIDIInputThread;
 class TreskSysexProcessorOwned;
 class TreskMIDIDevice;
 struct lua_State;
+
+namespace juce { class MidiMessage; }
 
 /** One open panel: its property tree and everything that lives and dies
     with it. The class is split over several files by concern. */
@@ -44,6 +48,68 @@ public:
     ~TreskPanel() override;
 
     TreskManager& getOwner() { return owner; }
+
+    /** What objects that listen to a panel hear, on the message thread, the
+        last registered first. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void modulatorChanged (TreskModulator*) {}
+        virtual void modulatorAdded (TreskModulator*) {}
+        virtual void modulatorRemoved (TreskModulator*) {}
+        virtual void midiReceived (const juce::MidiMessage&, int) {}
+    };
+
+    void addPanelListener (Listener* listener);
+    void removePanelListener (Listener* listener);
+
+    //==========================================================================
+    /** A new modulator for a widget of that type, named, registered and told
+        to the listeners. */
+    TreskModulator* createNewModulator (const juce::Identifier& uiType);
+
+    /** A name no modulator has, made from the proposal; the proposal itself
+        while the panel restores. */
+    juce::String getUniqueModulatorName (const juce::String& proposedName);
+
+    /** Unregisters, tells the listeners and deletes the modulator. */
+    void removeModulator (TreskModulator* modulator);
+
+    /** The first modulator in list order with the name, or null. Off the
+        message thread, hold getModulatorListLock() for the lookup and for as
+        long as the modulator is used. */
+    TreskModulator* getModulatorByName (const juce::String& name);
+
+    /** Never null: the manager's placeholder for an index outside the list. */
+    TreskModulator* getModulatorByIndex (int index);
+    int getNumModulators() const;
+    juce::CriticalSection& getModulatorListLock() const noexcept { return modulatorListLock; }
+
+    juce::Array<TreskModulator*> findModulatorsWithProperty (const juce::Identifier& property, const juce::var& value);
+    juce::Array<TreskModulator*> getModulatorsOfComponentType (const juce::Identifier& uiType);
+    juce::Array<TreskModulator*> getMidiMessagesOfModulators();
+
+    /** Keeps the widgets that have a radio group, in the order they got one. */
+    void updateComponentList (TreskComponent* component, int groupId);
+    int getComponentListSize() const { return componentList.size(); }
+
+    /** The radio rule: a group with a member on keeps exactly that one on. */
+    bool handleRadioGroupChange (TreskComponent* button, bool newState);
+
+    void setEditMode (bool editMode);
+    void performInternalFunction (TreskComponent* button);
+    bool getShowDialogs() const;
+
+    /** Called by a modulator whenever its name changes. */
+    void modulatorNameChanged (TreskModulator& modulator);
+
+    /** Appends a `value` child with the name and value to the program-state tree. */
+    void addNamedValue (const juce::String& name, const juce::var& value);
+
+    /** Shows the new value on the widget, runs luaPanelModulatorValueChanged
+        and tells the listeners. */
+    void modulatorValueChanged (TreskModulator& modulator);
 
     /** Registers "TreskPanel" (base "TreskLuaObject"). */
     static void wrapForLua (lua_State* L);
@@ -110,6 +176,24 @@ public:
 
     /** The script method that handles notifications (luaPanelMessageHandler). */
     juce::WeakReference<TreskLuaMethod> luaPanelMessageHandlerCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelGlobalChangedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelModulatorValueChangedCbk;
+
+    //==========================================================================
+    /** A script's write goes into the undo history; a write of a modulator
+        bound to a variable or of an expression does not, and leaves the panel
+        unchanged. */
+    enum GlobalWriteSource { fromScript = 0, fromValueTraffic };
+
+    /** Sets one variable at once; the text form (below index 64) and
+        luaPanelGlobalChanged follow on the message thread. */
+    void setGlobalVariable (int index, int value, GlobalWriteSource source = fromScript);
+    int getGlobalVariable (int index);
+
+    /** The variables of a text: ":"-separated, quotes keep a ":" inside a
+        piece, each piece read like atol. */
+    static juce::Array<int> parseGlobalVariables (const juce::String& text);
+    static juce::String globalVariablesToText (const juce::Array<int>& values);
 
     //==========================================================================
     int getOwnedMidiMessageChannel() override { return midiChannels[1].load(); }
@@ -125,6 +209,26 @@ private:
     friend class TreskPanelUndoManager;
 
     void setDefaults (const juce::String& name);
+    void installGlobalVariables (const juce::String& text);
+    void writeGlobalVariablesText (int index, int value, GlobalWriteSource source);
+    void indexName (TreskModulator* modulator, const juce::String& name);
+    void unindexName (TreskModulator* modulator);
+    void deleteAllModulators();
+
+    template <typename Callback>
+    void callListeners (Callback&& callback)
+    {
+        for (int i = listeners.size() - 1; i >= 0; --i)
+        {
+            if (i >= listeners.size())
+                i = listeners.size() - 1;
+
+            if (i < 0)
+                break;
+
+            callback (*listeners.getUnchecked (i));
+        }
+    }
 
     // Members in construction order; the destructor takes them down in reverse.
     juce::Array<juce::var> layerVisibility;
@@ -153,6 +257,15 @@ private:
     std::unique_ptr<TreskPanelResourceManager> resourceManager;
     int changeCounter = 0;
     int savedChangeCount = -1;
+
+    juce::OwnedArray<TreskModulator> modulators;
+    mutable juce::CriticalSection modulatorListLock;
+    std::map<juce::String, std::vector<TreskModulator*>> nameIndex;   // under the list lock
+    std::map<TreskModulator*, juce::String> indexedNames;
+    juce::Array<juce::WeakReference<TreskComponent>> componentList;
+    juce::Array<Listener*> listeners;
+    bool writingGlobalsText = false;
+    juce::WeakReference<TreskPanel> selfReference;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanel)
     JUCE_DECLARE_NON_COPYABLE (TreskPanel)

@@ -10,4 +10,6 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
 
     if (property == TreskIds::panelUID)
         resourceManager->updateResourceDirectory();
+    else if (property == TreskIds::panelGlobalVariables && tree == panelTree && ! writingGlobalsText)
+        installGlobalVariables (tree.getProperty (property).toString());
 }

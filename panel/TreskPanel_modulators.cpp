@@ -1,0 +1,372 @@
+#include "panel/TreskPanel.h"
+
+#include "app/TreskLog.h"
+#include "app/TreskManagerWindowManager.h"
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "manager/TreskVstIndexMap.h"
+#include "midi_devices/TreskMIDISettingsDialog.h"
+#include "modulators/TreskModulator.h"
+#include "modulators/TreskPanelMIDIInputThread.h"
+#include "widgets/TreskComponent.h"
+
+#include <cstdlib>
+
+namespace
+{
+    bool isStaticType (const juce::Identifier& type)
+    {
+        for (auto* id : { &TreskIds::uiArrow, &TreskIds::uiGroup, &TreskIds::uiTabs, &TreskIds::uiImage,
+                          &TreskIds::uiLCDLabel, &TreskIds::uiLabel, &TreskIds::uiNone, &TreskIds::uiProgressBar })
+            if (type == *id)
+                return true;
+
+        return false;
+    }
+}
+
+//==============================================================================
+TreskModulator* TreskPanel::createNewModulator (const juce::Identifier& uiType)
+{
+    auto& vstMap = owner.getVstIndexMap();
+    auto* modulator = isStaticType (uiType) ? new TreskModulator (*this)
+                                            : new TreskModulator (*this, vstMap.getNextFreeIndex());
+
+    modulator->setProperty (TreskIds::name, getUniqueModulatorName ("modulator-1"), false);
+
+    {
+        const juce::ScopedLock sl (modulatorListLock);
+        modulators.add (modulator);
+        indexName (modulator, modulator->getName());
+    }
+
+    vstMap.addModulator (modulator, -1);
+    owner.addModulator (modulator);
+
+    panelTree.appendChild (modulator->getObjectTree(), nullptr);
+
+    callListeners ([modulator] (Listener& l) { l.modulatorAdded (modulator); });
+    return modulator;
+}
+
+juce::String TreskPanel::getUniqueModulatorName (const juce::String& proposedName)
+{
+    if (getRestoreState())
+        return proposedName;
+
+    const int dash = proposedName.lastIndexOfChar ('-');
+    const auto suffix = dash < 0 ? proposedName : proposedName.substring (dash + 1);
+
+    juce::String base, candidate;
+    long counter;
+
+    if (suffix.isNotEmpty())
+    {
+        base = dash < 0 ? proposedName : proposedName.substring (0, dash);
+        counter = std::atol (suffix.toRawUTF8());
+        candidate = proposedName;
+    }
+    else
+    {
+        base = proposedName;
+        counter = getNumModulators();
+        candidate = base + "-" + juce::String ((juce::int64) counter);
+    }
+
+    while (getModulatorByName (candidate) != nullptr)
+        candidate = base + "-" + juce::String ((juce::int64) ++counter);
+
+    return candidate;
+}
+
+void TreskPanel::removeModulator (TreskModulator* modulator)
+{
+    {
+        const juce::ScopedLock sl (modulatorListLock);
+        if (! modulators.contains (modulator))
+            return;
+    }
+
+    owner.getVstIndexMap().removeModulator (modulator);
+    owner.removeModulator (modulator);
+
+    if (auto* widget = modulator->getComponent())
+        componentList.removeIf ([widget] (auto& entry) { return entry.get() == widget; });
+
+    callListeners ([modulator] (Listener& l) { l.modulatorRemoved (modulator); });
+
+    // No input thread may still find it in its tables once it goes.
+    deviceInputThread->removeModulator (modulator);
+    controllerInputThread->removeModulator (modulator);
+
+    const juce::ScopedLock sl (modulatorListLock);
+    unindexName (modulator);
+    modulators.removeObject (modulator, true);
+}
+
+void TreskPanel::deleteAllModulators()
+{
+    auto& vstMap = owner.getVstIndexMap();
+
+    for (int i = modulators.size(); --i >= 0;)
+    {
+        auto* modulator = modulators.getUnchecked (i);
+        vstMap.removeModulator (modulator);
+        owner.removeModulator (modulator);
+    }
+
+    const juce::ScopedLock sl (modulatorListLock);
+    nameIndex.clear();
+    indexedNames.clear();
+    modulators.clear (true);
+}
+
+//==============================================================================
+void TreskPanel::modulatorNameChanged (TreskModulator& modulator)
+{
+    const juce::ScopedLock sl (modulatorListLock);
+
+    if (modulators.contains (&modulator))
+        indexName (&modulator, modulator.getName());
+}
+
+void TreskPanel::indexName (TreskModulator* modulator, const juce::String& name)
+{
+    unindexName (modulator);
+
+    auto& holders = nameIndex[name];
+    const int position = modulators.indexOf (modulator);
+    auto insertAt = holders.begin();
+
+    // Holders of a shared name stay in list order, so the first one wins.
+    while (insertAt != holders.end() && modulators.indexOf (*insertAt) < position)
+        ++insertAt;
+
+    holders.insert (insertAt, modulator);
+    indexedNames[modulator] = name;
+}
+
+void TreskPanel::unindexName (TreskModulator* modulator)
+{
+    auto found = indexedNames.find (modulator);
+    if (found == indexedNames.end())
+        return;
+
+    auto entry = nameIndex.find (found->second);
+    if (entry != nameIndex.end())
+    {
+        auto& holders = entry->second;
+        holders.erase (std::remove (holders.begin(), holders.end(), modulator), holders.end());
+        if (holders.empty())
+            nameIndex.erase (entry);
+    }
+
+    indexedNames.erase (found);
+}
+
+//==============================================================================
+TreskModulator* TreskPanel::getModulatorByName (const juce::String& name)
+{
+    const juce::ScopedLock sl (modulatorListLock);
+    auto found = nameIndex.find (name);
+    return found != nameIndex.end() ? found->second.front() : nullptr;
+}
+
+TreskModulator* TreskPanel::getModulatorByIndex (int index)
+{
+    {
+        const juce::ScopedLock sl (modulatorListLock);
+        if (juce::isPositiveAndBelow (index, modulators.size()))
+            return modulators.getUnchecked (index);
+    }
+
+    TreskLog::log ("TreskPanel::getModulatorByIndex failed to fetch modulator index=" + juce::String (index),
+                   TreskLog::LuaError);
+    return &owner.getPlaceholderModulator();
+}
+
+int TreskPanel::getNumModulators() const
+{
+    const juce::ScopedLock sl (modulatorListLock);
+    return modulators.size();
+}
+
+juce::Array<TreskModulator*> TreskPanel::findModulatorsWithProperty (const juce::Identifier& property, const juce::var& value)
+{
+    juce::Array<TreskModulator*> found;
+
+    auto matches = [&] (const juce::ValueTree& tree)
+    {
+        return tree.hasProperty (property) && tree.getProperty (property).equals (value);
+    };
+
+    for (int i = 0; i < getNumModulators(); ++i)
+    {
+        TreskModulator* m;
+        {
+            const juce::ScopedLock sl (modulatorListLock);
+            m = modulators[i];
+        }
+
+        if (m == nullptr)
+            continue;
+
+        if (matches (m->getObjectTree())
+            || (m->getComponent() != nullptr && matches (m->getComponent()->getObjectTree())))
+            found.add (m);
+    }
+
+    return found;
+}
+
+juce::Array<TreskModulator*> TreskPanel::getModulatorsOfComponentType (const juce::Identifier& uiType)
+{
+    juce::Array<TreskModulator*> found;
+
+    for (int i = 0; i < getNumModulators(); ++i)
+    {
+        TreskModulator* m;
+        {
+            const juce::ScopedLock sl (modulatorListLock);
+            m = modulators[i];
+        }
+
+        if (m != nullptr && m->getComponentType() == uiType)
+            found.add (m);
+    }
+
+    return found;
+}
+
+juce::Array<TreskModulator*> TreskPanel::getMidiMessagesOfModulators()
+{
+    juce::Array<TreskModulator*> found;
+
+    for (int i = 0; i < getNumModulators(); ++i)
+    {
+        TreskModulator* m;
+        {
+            const juce::ScopedLock sl (modulatorListLock);
+            m = modulators[i];
+        }
+
+        if (m == nullptr || m->isStatic())
+            continue;
+
+        if (auto* message = m->getPrimaryMidiMessage())
+            if (message->getMidiMessageType() == SysEx)
+                found.add (m);
+    }
+
+    return found;
+}
+
+//==============================================================================
+void TreskPanel::updateComponentList (TreskComponent* component, int groupId)
+{
+    if (groupId != 0)
+    {
+        for (auto& entry : componentList)
+            if (entry.get() == component)
+                return;
+
+        componentList.add (component);
+    }
+    else
+    {
+        componentList.removeIf ([component] (auto& entry) { return entry.get() == component; });
+    }
+}
+
+bool TreskPanel::handleRadioGroupChange (TreskComponent* button, bool newState)
+{
+    if (button == nullptr || ! button->isToggleButton())
+        return true;
+
+    const int group = (int) button->getProperty (TreskIds::componentRadioGroupId);
+    if (group <= 0)
+        return true;
+
+    for (int i = 0; i < componentList.size(); ++i)
+    {
+        auto* widget = componentList.getReference (i).get();
+        if (widget == nullptr)
+            continue;
+
+        if ((int) widget->getProperty (TreskIds::componentRadioGroupId) == group
+            && widget->getToggleState() == newState && newState && widget != button)
+        {
+            widget->setToggleState (false, false);
+            widget->getOwner().setProperty (TreskIds::modulatorValue, false, false);
+        }
+        else if (! newState && widget == button)
+        {
+            button->setToggleState (true, false);
+        }
+    }
+
+    return true;
+}
+
+//==============================================================================
+void TreskPanel::setEditMode (bool shouldEdit)
+{
+    // The matching tables are cleared in edit mode and rebuilt after it.
+    for (auto* thread : { deviceInputThread.get(), controllerInputThread.get() })
+    {
+        const juce::ScopedLock sl (thread->getLock());
+        thread->editModeChanged (shouldEdit);
+    }
+
+    editMode = shouldEdit;
+
+    for (int i = 0; i < getNumModulators(); ++i)
+    {
+        TreskModulator* m;
+        {
+            const juce::ScopedLock sl (modulatorListLock);
+            m = modulators[i];
+        }
+
+        if (m != nullptr)
+            if (auto* widget = m->getComponent())
+                widget->panelEditModeChanged (shouldEdit);
+    }
+}
+
+void TreskPanel::performInternalFunction (TreskComponent* button)
+{
+    if (button == nullptr)
+        return;
+
+    switch ((int) button->getProperty (TreskIds::componentInternalFunction))
+    {
+        case 1:
+            TreskMIDISettingsDialog::showDialog (*this);
+            break;
+
+        case 2:
+            if (auto* window = owner.getWindowManager().getWindow (TreskManagerWindowManager::MidiMonWindow))
+            {
+                window->setVisible (true);
+                window->toFront (true);
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+bool TreskPanel::getShowDialogs() const
+{
+    return (bool) getProperty (TreskIds::panelShowDialogs);
+}
+
+void TreskPanel::addNamedValue (const juce::String& name, const juce::var& value)
+{
+    juce::ValueTree child (TreskIds::value);
+    child.setProperty (TreskIds::name, name, nullptr);
+    child.setProperty (TreskIds::value, value, nullptr);
+    programState.appendChild (child, nullptr);
+}

@@ -158,3 +158,19 @@ TEST_F (TreskLuaMethodTest, SaveWritesFilesWithCrLfAndNotesTheTime)
 
     EXPECT_EQ (m->getCodeEditor(), nullptr);
 }
+
+TEST_F (TreskLuaMethodTest, ReplacedAndRemovedFunctionsAreReleased)
+{
+    // Every compiled function is noted in a table that does not keep it alive.
+    auto& m = add ("r", "function r() end\nseen = seen or setmetatable({}, { __mode = 'k' })\nseen[r] = true");
+    const auto live = [this]
+    {
+        return eval ("(function() collectgarbage('collect'); local n = 0; for _ in pairs(seen) do n = n + 1 end; return n end)()");
+    };
+
+    m.compile (m.getCode());
+    EXPECT_EQ (live(), "1");   // the first function went with its reference
+
+    m.removeFromLuaState();
+    EXPECT_EQ (live(), "0");
+}

@@ -155,9 +155,14 @@ TEST_F (TreskLuaMethodTest, ReplacingAndRemoving)
         EXPECT_EQ (eval (std::string ("type(") + name + ")"), "nil") << name;
     EXPECT_FALSE (methods().getGroupByUuid (groupUuid).isValid());
 
-    // An unknown uuid removes nothing.
+    // An unknown uuid removes nothing, and an unknown parent adds nothing.
     methods().removeMethod (juce::Uuid());
     EXPECT_EQ (methods().getNumMethods(), 3);
+    const auto children = methods().getManagerTree().getNumChildren();
+    methods().addGroup ("Orphan", juce::Uuid(), juce::Uuid());
+    EXPECT_EQ (methods().getManagerTree().getNumChildren(), children);
+    EXPECT_TRUE (methods().addBuiltInGroup());
+    EXPECT_FALSE (methods().addBuiltInGroup());
 }
 
 TEST_F (TreskLuaMethodTest, AddingMarksThePanelDirtyUnlessRestoring)

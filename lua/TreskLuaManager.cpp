@@ -196,6 +196,15 @@ bool TreskLuaManager::runCode (const juce::String& code, const juce::String& chu
     return false;
 }
 
+void TreskLuaManager::restoreState (const juce::ValueTree& savedTree)
+{
+    const auto savedMethods = savedTree.getChildWithName (TreskIds::luaManagerMethods);
+    if (savedMethods.isValid())
+        methodManager->restoreState (savedMethods);
+
+    methodManager->restoreUtilityMethods();
+}
+
 juce::String TreskLuaManager::getLastError() const
 {
     const juce::ScopedLock sl (methodManager->getLock());

@@ -37,6 +37,10 @@ public:
         scripting is disabled. */
     bool runCode (const juce::String& code, const juce::String& chunkName = {});
 
+    /** Rebuilds the methods of a saved `luaManager` tree, then adds the
+        built-in utility methods. */
+    void restoreState (const juce::ValueTree& savedTree);
+
     /** The current value of the global setting treskLuaDisabled. */
     bool isLuaDisabled() const noexcept { return luaDisabled.load(); }
 

@@ -1,26 +1,219 @@
 #include "lua/TreskLuaMethod.h"
 
-#include "foundation/TreskIds.h"
-
-TreskLuaMethod::TreskLuaMethod (const juce::String& name)
-    : methodTree (TreskIds::luaMethod)
+extern "C"
 {
-    methodTree.setProperty (TreskIds::luaMethodName, name, nullptr);
-    methodTree.setProperty (TreskIds::luaMethodValid, false, nullptr);
+#include <lua.h>
+}
+
+#include <luabind/luabind.hpp>
+
+#include "foundation/TreskIds.h"
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "lua_editor/TreskLuaMethodCodeEditor.h"
+#include "panel/TreskPanel.h"
+
+namespace
+{
+    const juce::Colour reportBlack (0xff000000);
+    const juce::Colour reportRed (0xff8b0000);
+
+    /** The installed typeface names, read once. */
+    const juce::StringArray& systemFontNames()
+    {
+        static const juce::StringArray names = juce::Font::findAllTypefaceNames();
+        return names;
+    }
+}
+
+TreskLuaMethod::TreskLuaMethod (TreskLuaMethodManager& o, const juce::ValueTree& tree)
+    : methodTree (tree), owner (o)
+{
+    functionReference = std::make_unique<luabind::object>();
+    setReportFont (16.0f);
+    compile (getCode());
+    methodTree.addListener (this);
+}
+
+TreskLuaMethod::TreskLuaMethod (TreskLuaMethodManager& o)
+    : methodTree (TreskIds::luaMethod), owner (o)
+{
+    methodTree.addListener (this);
+    setReportFont (10.0f);
 }
 
 TreskLuaMethod::~TreskLuaMethod()
 {
+    methodTree.removeListener (this);
     masterReference.clear();
+    resetFunctionReference();
 }
 
+void TreskLuaMethod::setReportFont (float height)
+{
+    const auto& names = systemFontNames();
+    const auto typeface = names.contains ("Courier New") ? juce::String ("Courier New")
+                                                         : juce::Font::getDefaultMonospacedFontName();
+    reportFont = juce::Font (typeface, height, juce::Font::plain);
+}
+
+void TreskLuaMethod::resetFunctionReference()
+{
+    if (functionReference == nullptr)
+        return;
+
+    const juce::ScopedLock sl (owner.getLock());
+    functionReference.reset();
+}
+
+//==============================================================================
 juce::String TreskLuaMethod::getName() const
 {
     return methodTree.getProperty (TreskIds::luaMethodName).toString();
+}
+
+juce::Uuid TreskLuaMethod::getUuid() const
+{
+    return juce::Uuid (methodTree.getProperty (TreskIds::uuid).toString());
+}
+
+bool TreskLuaMethod::isSourceFile() const
+{
+    return (int) methodTree.getProperty (TreskIds::luaMethodSource) == 1;
+}
+
+juce::File TreskLuaMethod::getSourceFile() const
+{
+    if (owner.isSourceRefused (methodTree))
+        return {};
+
+    return owner.getOwner().getPanel().getLuaMethodSourceFile (methodTree);
+}
+
+juce::String TreskLuaMethod::getCode() const
+{
+    if (isSourceFile())
+    {
+        const auto file = getSourceFile();
+        return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    }
+
+    const auto code = methodTree.getProperty (TreskIds::luaMethodCode).toString();
+    if (code.isNotEmpty())
+        return code;
+
+    return owner.getDefaultMethodCode (getName(), methodTree.getProperty (TreskIds::luaMethodLinkedProperty).toString());
+}
+
+lua_State* TreskLuaMethod::getLuaState() const
+{
+    return owner.getOwner().getLuaState();
+}
+
+//==============================================================================
+bool TreskLuaMethod::compile (const juce::String& code)
+{
+    const auto name = getName();
+
+    compileReport.clear();
+    compileReport.append ("Compile: " + name + " - ", reportFont, reportBlack);
+
+    if (owner.isLuaDisabled())
+    {
+        compileReport.append ("FAILED lua is disabled\n", reportFont.boldened(), reportRed);
+        return false;
+    }
+
+    auto& lua = owner.getOwner();
+    bool ok = false;
+    {
+        const juce::ScopedLock sl (owner.getLock());
+        ok = lua.runCode (code, name);
+
+        if (ok && name.isNotEmpty() && lua.getLuaState() != nullptr && functionReference != nullptr)
+            *functionReference = luabind::globals (lua.getLuaState())[name.toStdString()];
+    }
+
+    if (ok)
+    {
+        compileReport.append ("OK\n", reportFont.boldened(), reportBlack);
+        setValid (true);
+        return true;
+    }
+
+    compileReport.append ("FAILED\n", reportFont.boldened(), reportRed);
+    compileReport.append (lua.getLastError() + "\n", reportFont, reportRed);
+    setValid (false);
+    return false;
+}
+
+void TreskLuaMethod::saveCode (bool recompile)
+{
+    auto* editor = codeEditor.get();
+    if (editor == nullptr)
+        return;
+
+    const auto text = editor->getDocument().getAllContent();
+
+    if (isSourceFile())
+    {
+        const auto file = getSourceFile();
+        if (file.getFullPathName().isNotEmpty())
+            file.replaceWithText (text, false, false, "\r\n");
+    }
+    else
+    {
+        methodTree.setProperty (TreskIds::luaMethodCode, text, nullptr);
+    }
+
+    if (recompile)
+    {
+        compile (getCode());
+        return;
+    }
+
+    compileReport.clear();
+    compileReport.append (juce::Time::getCurrentTime().formatted (getName() + " saved at %m/%d/%y %H:%M:%S\n"),
+                          reportFont, reportBlack);
 }
 
 void TreskLuaMethod::setValid (bool isValid)
 {
     valid.store (isValid);
     methodTree.setProperty (TreskIds::luaMethodValid, isValid, nullptr);
+}
+
+void TreskLuaMethod::setCodeEditor (TreskLuaMethodCodeEditor* editor)
+{
+    codeEditor = editor;
+}
+
+void TreskLuaMethod::removeFromLuaState()
+{
+    const juce::ScopedLock sl (owner.getLock());
+    valid.store (false);
+    methodTree.setProperty (TreskIds::luaMethodValid, false, nullptr);
+
+    auto* L = getLuaState();
+    if (L != nullptr && functionReference != nullptr && functionReference->interpreter() != nullptr)
+    {
+        lua_pushnil (L);
+        lua_setglobal (L, getName().toRawUTF8());
+    }
+
+    methodTree.removeListener (this);
+    masterReference.clear();
+    functionReference.reset();
+}
+
+void TreskLuaMethod::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != methodTree)
+        return;
+
+    if (property == TreskIds::luaMethodValid)
+        valid.store ((bool) tree.getProperty (TreskIds::luaMethodValid));
+    else if (property == TreskIds::luaMethodName)
+        if (auto* editor = codeEditor.get())
+            editor->triggerRefresh();
 }

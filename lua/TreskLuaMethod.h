@@ -1,28 +1,83 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
+#include <memory>
 
-/** One Lua method of a panel: its name and whether its code compiled.
-    The compiled code and its groups come with the method manager's loading
-    of stored methods. */
-class TreskLuaMethod
+namespace luabind { namespace adl { class object; } }
+
+class TreskLuaMethodManager;
+class TreskLuaMethodCodeEditor;
+struct lua_State;
+
+/** One stored script method: its `luaMethod` tree, the Lua function its code
+    defines under the method's name, its valid flag and its compile report.
+
+    Everything that touches the Lua state (compiling, clearing the global,
+    releasing the function) holds the method manager's lock. */
+class TreskLuaMethod : public juce::ValueTree::Listener
 {
 public:
-    explicit TreskLuaMethod (const juce::String& name);
-    ~TreskLuaMethod();
+    /** A method of the manager's tree: compiles its code at once. */
+    TreskLuaMethod (TreskLuaMethodManager& owner, const juce::ValueTree& methodTree);
+
+    /** The manager's placeholder: an empty tree, nothing compiled. */
+    explicit TreskLuaMethod (TreskLuaMethodManager& owner);
+
+    /** Leaves the Lua global defined. Runs under the manager's lock. */
+    ~TreskLuaMethod() override;
 
     juce::String getName() const;
+    juce::Uuid getUuid() const;
+    bool isSourceFile() const;
+    juce::File getSourceFile() const;
 
-    /** True when the method's code compiled; mirrored in luaMethodValid. */
+    /** The code: the source file's text, the stored code, or the default code
+        for the method's name and linked property. */
+    juce::String getCode() const;
+
+    /** Runs the code in the panel's state and takes the global of the
+        method's name; rewrites the compile report. */
+    bool compile (const juce::String& code);
+
+    /** Stores the code editor's text (in the file or the tree), then compiles
+        it or notes the time of the save in the report. */
+    void saveCode (bool recompile);
+
+    /** True when the code compiled and no call failed since; any thread. */
     bool isValid() const noexcept { return valid.load(); }
     void setValid (bool isValid);
 
+    void setCodeEditor (TreskLuaMethodCodeEditor* editor);
+    TreskLuaMethodCodeEditor* getCodeEditor() const { return codeEditor.get(); }
+
+    const juce::AttributedString& getCompileReport() const { return compileReport; }
+
+    /** The function taken at the last successful compile; null after removal. */
+    luabind::adl::object* getFunctionReference() const { return functionReference.get(); }
+
+    lua_State* getLuaState() const;
+
+    /** Invalid, global of the name set to nil, weak references cleared, the
+        function released. */
+    void removeFromLuaState();
+
     juce::ValueTree& getMethodTree() { return methodTree; }
 
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
 private:
-    juce::ValueTree methodTree;
+    void resetFunctionReference();
+    void setReportFont (float height);
+
+    juce::Font reportFont;
+    std::unique_ptr<luabind::adl::object> functionReference;
     std::atomic<bool> valid { false };
+    juce::ValueTree methodTree;
+    TreskLuaMethodManager& owner;
+    juce::WeakReference<TreskLuaMethodCodeEditor> codeEditor;
+    juce::AttributedString compileReport;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethod)
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethod)

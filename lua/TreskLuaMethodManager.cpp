@@ -2,7 +2,12 @@
 
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
+#include "panel/TreskPanel.h"
+#include "panel/TreskPanelResource.h"
+
+#include "BuiltInResources.h"
 
 namespace
 {
@@ -10,20 +15,40 @@ namespace
 }
 
 TreskLuaMethodManager::TreskLuaMethodManager (TreskLuaManager& o)
-    : owner (o), methodsTree (TreskIds::luaManagerMethods)
+    : methodsTree (TreskIds::luaManagerMethods), owner (o)
 {
+    placeholderMethod = std::make_unique<TreskLuaMethod> (*this);
+
+    if (auto xml = juce::parseXML (juce::String::fromUTF8 (BuiltInResources::TreskLuaMethodTemplates_xml,
+                                                           BuiltInResources::TreskLuaMethodTemplates_xmlSize)))
+        templates = *xml;
+
+    utilityElement = templates.getChildByName ("utilityMethods");
+    methodsTree.addListener (this);
 }
 
 TreskLuaMethodManager::~TreskLuaMethodManager()
 {
+    methodsTree.removeListener (this);
+    placeholderMethod.reset();
+
     const juce::ScopedLock sl (methodLock);
     methods.clear();
 }
 
+bool TreskLuaMethodManager::isLuaDisabled() const
+{
+    return owner.isLuaDisabled();
+}
+
+void TreskLuaMethodManager::luaManagerChanged()
+{
+    owner.getPanel().luaManagerChanged();
+}
+
+//==============================================================================
 TreskLuaMethod* TreskLuaMethodManager::getMethod (const juce::String& name) const
 {
-    const juce::ScopedLock sl (methodLock);
-
     for (auto* m : methods)
         if (m->getName() == name)
             return m;
@@ -31,37 +56,454 @@ TreskLuaMethod* TreskLuaMethodManager::getMethod (const juce::String& name) cons
     return nullptr;
 }
 
-TreskLuaMethod* TreskLuaMethodManager::addMethod (const juce::String& name)
+TreskLuaMethod* TreskLuaMethodManager::getMethodByUuid (const juce::Uuid& uuid) const
 {
-    const juce::ScopedLock sl (methodLock);
+    for (auto* m : methods)
+        if (m->getUuid() == uuid)
+            return m;
 
-    if (auto* existing = getMethod (name))
-        return existing;
-
-    auto* method = methods.add (new TreskLuaMethod (name));
-    methodsTree.appendChild (method->getMethodTree(), nullptr);
-    return method;
+    return nullptr;
 }
 
-void TreskLuaMethodManager::removeMethod (const juce::String& name)
+juce::StringArray TreskLuaMethodManager::getMethodNames() const
 {
-    const juce::ScopedLock sl (methodLock);
+    juce::StringArray names;
+    for (auto* m : methods)
+        names.add (m->getName());
+    return names;
+}
 
-    if (auto* m = getMethod (name))
+juce::ValueTree TreskLuaMethodManager::getGroupByName (const juce::String& name) const
+{
+    for (const auto& child : methodsTree)
+        if (child.hasType (TreskIds::luaMethodGroup) && child.getProperty (TreskIds::name).toString() == name)
+            return child;
+
+    return {};
+}
+
+namespace
+{
+    juce::ValueTree findGroupBelow (const juce::ValueTree& group, const juce::String& uuid)
     {
-        methodsTree.removeChild (m->getMethodTree(), nullptr);
-        methods.removeObject (m);
+        for (const auto& child : group)
+        {
+            if (! child.hasType (TreskIds::luaMethodGroup))
+                continue;
+
+            if (child.getProperty (TreskIds::uuid).toString() == uuid)
+                return child;
+
+            if (auto found = findGroupBelow (child, uuid); found.isValid())
+                return found;
+        }
+
+        return {};
+    }
+
+    juce::String uuidText (const juce::Uuid& uuid)
+    {
+        return (uuid.isNull() ? juce::Uuid() : uuid).toString();
+    }
+
+    /** The method name a file path gives: the file name without its last
+        extension; either separator counts. */
+    juce::String methodNameFromPath (const juce::String& path)
+    {
+        const auto b = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+        const auto d = path.lastIndexOfChar ('.');
+        return b + 1 < d ? path.substring (b + 1, d) : path.substring (b + 1);
     }
 }
 
-bool TreskLuaMethodManager::scriptingEnabled() const
+juce::ValueTree TreskLuaMethodManager::getGroupByUuid (const juce::Uuid& uuid) const
 {
-    return ! owner.isLuaDisabled();
+    const auto text = uuid.toString();
+
+    for (const auto& child : methodsTree)
+        if (child.getProperty (TreskIds::uuid).toString() == text)
+            return child;
+
+    for (const auto& child : methodsTree)
+        if (child.hasType (TreskIds::luaMethodGroup))
+            if (auto found = findGroupBelow (child, text); found.isValid())
+                return found;
+
+    return {};
 }
 
+//==============================================================================
+void TreskLuaMethodManager::addMethod (juce::ValueTree group, const juce::String& name, const juce::String& code,
+                                       const juce::String& linkedProperty, const juce::Uuid& uuid, bool replaceExisting)
+{
+    auto parent = group.isValid() ? group : methodsTree;
+
+    if (replaceExisting)
+    {
+        const auto text = uuid.toString();
+        for (int i = 0; i < parent.getNumChildren(); ++i)
+        {
+            if (parent.getChild (i).getProperty (TreskIds::uuid).toString() == text)
+            {
+                parent.removeChild (i, nullptr);
+                break;
+            }
+        }
+    }
+
+    juce::ValueTree method (TreskIds::luaMethod);
+    method.setProperty (TreskIds::luaMethodName, name, nullptr);
+    method.setProperty (TreskIds::luaMethodCode, code.isNotEmpty() ? code : getDefaultMethodCode (name, linkedProperty), nullptr);
+    method.setProperty (TreskIds::luaMethodLinkedProperty, linkedProperty, nullptr);
+    method.setProperty (TreskIds::luaMethodSource, 0, nullptr);
+    method.setProperty (TreskIds::uuid, uuidText (uuid), nullptr);
+
+    parent.appendChild (method, nullptr);
+    luaManagerChanged();
+}
+
+void TreskLuaMethodManager::addMethodFromFile (juce::ValueTree group, const juce::String& path, const juce::Uuid& uuid)
+{
+    juce::ValueTree method (TreskIds::luaMethod);
+    method.setProperty (TreskIds::luaMethodName, methodNameFromPath (path), nullptr);
+
+    auto sourcePath = path;
+    const auto luaFolder = TreskFiles::childOf (owner.getPanel().getPanelDirectory(), "lua");
+
+    if (path.startsWithChar ('/') && luaFolder.isDirectory() && juce::File (path).isAChildOf (luaFolder))
+        sourcePath = juce::File (path).getRelativePathFrom (luaFolder);
+
+    method.setProperty (TreskIds::luaMethodSourcePath, sourcePath, nullptr);
+    method.setProperty (TreskIds::luaMethodSource, 1, nullptr);
+    method.setProperty (TreskIds::uuid, uuidText (uuid), nullptr);
+
+    (group.isValid() ? group : methodsTree).appendChild (method, nullptr);
+    luaManagerChanged();
+}
+
+void TreskLuaMethodManager::addGroup (const juce::String& name, const juce::Uuid& parentUuid, const juce::Uuid& uuid)
+{
+    auto parent = methodsTree;
+
+    if (! parentUuid.isNull())
+    {
+        parent = getGroupByUuid (parentUuid);
+
+        if (! parent.isValid())
+        {
+            luaManagerChanged();
+            return;
+        }
+    }
+
+    juce::ValueTree group (TreskIds::luaMethodGroup);
+    group.setProperty (TreskIds::name, name, nullptr);
+    group.setProperty (TreskIds::uuid, uuidText (uuid), nullptr);
+    parent.appendChild (group, nullptr);
+    luaManagerChanged();
+}
+
+bool TreskLuaMethodManager::addBuiltInGroup()
+{
+    if (getGroupByName ("Built-In").isValid())
+        return false;
+
+    addGroup ("Built-In", juce::Uuid::null(), juce::Uuid());
+    return true;
+}
+
+void TreskLuaMethodManager::removeMethod (const juce::Uuid& uuid)
+{
+    if (auto* method = getMethodByUuid (uuid))
+        removeMethodObject (method);
+}
+
+void TreskLuaMethodManager::removeMethodObject (TreskLuaMethod* method)
+{
+    auto tree = method->getMethodTree();
+    auto parent = tree.getParent();
+
+    method->removeFromLuaState();
+    parent.removeChild (tree, nullptr);
+
+    const juce::ScopedLock sl (methodLock);
+    methods.removeObject (method);
+}
+
+void TreskLuaMethodManager::removeGroup (juce::ValueTree group)
+{
+    removeGroupMethods (group);
+
+    auto parent = group.getParent();
+    if (parent.isValid())
+        parent.removeChild (group, nullptr);
+}
+
+void TreskLuaMethodManager::removeGroupMethods (const juce::ValueTree& group)
+{
+    for (int i = group.getNumChildren(); --i >= 0;)
+    {
+        const auto child = group.getChild (i);
+
+        if (child.hasType (TreskIds::luaMethodGroup))
+            removeGroupMethods (child);
+        else if (child.hasType (TreskIds::luaMethod))
+            if (auto* method = findMethodOfTree (child))
+                removeMethodObject (method);
+    }
+}
+
+TreskLuaMethod* TreskLuaMethodManager::findMethodOfTree (const juce::ValueTree& tree) const
+{
+    for (auto* m : methods)
+        if (m->getMethodTree() == tree)
+            return m;
+
+    return nullptr;
+}
+
+//==============================================================================
+void TreskLuaMethodManager::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+{
+    if (child.hasType (TreskIds::luaMethod))
+        methods.add (new TreskLuaMethod (*this, child));
+}
+
+void TreskLuaMethodManager::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+{
+    if (! child.hasType (TreskIds::luaMethod))
+        return;
+
+    // The object of this very tree: two trees may carry the same uuid.
+    if (auto* method = findMethodOfTree (child))
+    {
+        const juce::ScopedLock sl (methodLock);
+        methods.removeObject (method);
+    }
+
+    refusedSources.removeAllInstancesOf (child);
+}
+
+bool TreskLuaMethodManager::isSourceRefused (const juce::ValueTree& methodTree) const
+{
+    return refusedSources.contains (methodTree);
+}
+
+//==============================================================================
+juce::String TreskLuaMethodManager::getDefaultMethodCode (const juce::String& name, const juce::String& linkedProperty)
+{
+    if (linkedProperty.isNotEmpty() && linkedProperty != "-- None")
+        return getTemplateForProperty (name, linkedProperty);
+
+    return "function " + name + "()\n\t-- Your method code here\nend";
+}
+
+juce::String TreskLuaMethodManager::getTemplateForProperty (const juce::String& methodName, const juce::String& propertyName)
+{
+    for (auto* element : templates.getChildWithTagNameIterator ("luaMethod"))
+    {
+        juce::StringArray tokens;
+        tokens.addTokens (element->getStringAttribute ("name"), ",", "\"'");
+
+        if (tokens.contains (propertyName))
+            return getTemplateCode (*element, methodName);
+    }
+
+    TreskLog::log ("TreskLuaMethodManager::getTemplateForProperty failed to find template for this method \""
+                       + methodName + "\" propertyName \"" + propertyName + "\"",
+                   TreskLog::Error);
+    return {};
+}
+
+namespace
+{
+    juce::String namedResourceText (const juce::String& name)
+    {
+        int size = 0;
+        auto* data = BuiltInResources::getNamedResource (name.toRawUTF8(), size);
+        return data != nullptr ? juce::String::fromUTF8 (data) : juce::String();
+    }
+}
+
+juce::String TreskLuaMethodManager::getTemplateCode (const juce::XmlElement& element, const juce::String& methodName) const
+{
+    juce::String code;
+
+    if (element.hasAttribute ("resource"))
+    {
+        code = namedResourceText (element.getStringAttribute ("resource"));
+    }
+    else
+    {
+        juce::StringArray lines;
+        lines.addTokens (element.getAllSubText(), "\n", {});
+
+        for (auto& line : lines)
+            code << line.trim() << "\n";
+    }
+
+    return code.replace ("__method_name", methodName).trim();
+}
+
+juce::StringArray TreskLuaMethodManager::getTemplateList() const
+{
+    juce::StringArray list ("-- None");
+
+    for (auto* element : templates.getChildWithTagNameIterator ("luaMethod"))
+        list.add (element->getStringAttribute ("name"));
+
+    return list;
+}
+
+bool TreskLuaMethodManager::isValidMethodName (const juce::String& name)
+{
+    if (juce::CharacterFunctions::isDigit (name[0]))
+        return false;
+
+    return name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+}
+
+//==============================================================================
+const juce::XmlElement* TreskLuaMethodManager::getUtility (int index) const
+{
+    if (utilityElement == nullptr)
+        return nullptr;
+
+    auto* element = utilityElement->getChildElement (index);
+    return element != nullptr && element->hasTagName ("utility") ? element : nullptr;
+}
+
+int TreskLuaMethodManager::getNumUtilities() const
+{
+    return utilityElement != nullptr ? utilityElement->getNumChildElements() : 0;
+}
+
+juce::String TreskLuaMethodManager::getUtilityName (int index) const
+{
+    auto* utility = getUtility (index);
+    return utility != nullptr ? utility->getStringAttribute ("name") : juce::String ("UNKNOWN");
+}
+
+juce::String TreskLuaMethodManager::getUtilityUuid (int index) const
+{
+    auto* utility = getUtility (index);
+    return utility != nullptr ? utility->getStringAttribute ("uuid") : juce::String();
+}
+
+bool TreskLuaMethodManager::isUtilityAlwaysUpdate (int index) const
+{
+    auto* utility = getUtility (index);
+    return utility != nullptr && utility->getBoolAttribute ("alwaysUpdate", false);
+}
+
+juce::String TreskLuaMethodManager::getUtilityCode (int index) const
+{
+    auto* utility = getUtility (index);
+
+    if (utility == nullptr)
+        return "-- No code for utility index " + juce::String (index);
+
+    if (utility->hasAttribute ("resource"))
+        return namedResourceText (utility->getStringAttribute ("resource"));
+
+    return utility->getAllSubText();
+}
+
+void TreskLuaMethodManager::restoreUtilityMethods()
+{
+    const auto count = getNumUtilities();
+    if (count == 0)
+        return;
+
+    addBuiltInGroup();
+
+    for (int i = 0; i < count; ++i)
+        addMethod (getGroupByName ("Built-In"), getUtilityName (i), getUtilityCode (i).trim(), {},
+                   juce::Uuid (getUtilityUuid (i)), isUtilityAlwaysUpdate (i));
+}
+
+//==============================================================================
+void TreskLuaMethodManager::restoreState (const juce::ValueTree& saved)
+{
+    for (const auto& child : saved)
+        if (child.hasType (TreskIds::luaMethodGroup))
+            restoreGroup (child, juce::Uuid::null());
+
+    for (const auto& child : saved)
+    {
+        if (child.hasType (TreskIds::luaMethod))
+            restoreMethod (child, juce::Uuid::null());
+        else if (child.hasType (TreskIds::luaMethodGroup))
+            restoreGroupMethods (child);
+    }
+}
+
+void TreskLuaMethodManager::restoreGroup (const juce::ValueTree& saved, const juce::Uuid& parentUuid)
+{
+    const juce::Uuid uuid (saved.getProperty (TreskIds::uuid).toString());
+    addGroup (saved.getProperty (TreskIds::name).toString(), parentUuid, uuid);
+
+    for (const auto& child : saved)
+        if (child.hasType (TreskIds::luaMethodGroup))
+            restoreGroup (child, uuid);
+}
+
+void TreskLuaMethodManager::restoreGroupMethods (const juce::ValueTree& saved)
+{
+    const juce::Uuid uuid (saved.getProperty (TreskIds::uuid).toString());
+
+    for (const auto& child : saved)
+    {
+        if (child.hasType (TreskIds::luaMethodGroup))
+            restoreGroupMethods (child);
+        else if (child.hasType (TreskIds::luaMethod))
+            restoreMethod (child, uuid);
+    }
+}
+
+void TreskLuaMethodManager::restoreMethod (const juce::ValueTree& saved, const juce::Uuid& groupUuid)
+{
+    auto group = groupUuid.isNull() ? juce::ValueTree() : getGroupByUuid (groupUuid);
+    const juce::Uuid uuid (saved.getProperty (TreskIds::uuid).toString());
+
+    if ((int) saved.getProperty (TreskIds::luaMethodSource) != 1)
+    {
+        addMethod (group, saved.getProperty (TreskIds::luaMethodName).toString(),
+                   saved.getProperty (TreskIds::luaMethodCode).toString(),
+                   saved.getProperty (TreskIds::luaMethodLinkedProperty).toString(), uuid, false);
+        return;
+    }
+
+    // A file is followed only inside the panel's "lua" folder.
+    const auto path = saved.getProperty (TreskIds::luaMethodSourcePath).toString();
+    const auto file = TreskPanelResource::isConfinedSourceText (path)
+                          ? owner.getPanel().getLuaMethodSourceFile (saved) : juce::File();
+
+    if (file.getFullPathName().isNotEmpty())
+    {
+        addMethodFromFile (group, file.getFullPathName(), uuid);
+        return;
+    }
+
+    if (! TreskPanelResource::isConfinedSourceText (path))
+        TreskLog::log ("TreskLuaMethodManager::restoreState refused source path \"" + makeSafeString (path, true) + "\"",
+                       TreskLog::Warn);
+
+    juce::ValueTree method (TreskIds::luaMethod);
+    method.setProperty (TreskIds::luaMethodName, methodNameFromPath (path), nullptr);
+    method.setProperty (TreskIds::luaMethodSourcePath, path, nullptr);
+    method.setProperty (TreskIds::luaMethodSource, 1, nullptr);
+    method.setProperty (TreskIds::uuid, uuidText (uuid), nullptr);
+
+    refusedSources.add (method);
+    (group.isValid() ? group : methodsTree).appendChild (method, nullptr);
+    luaManagerChanged();
+}
+
+//==============================================================================
 juce::var TreskLuaMethodManager::dispatch (TreskLuaMethod* method, const juce::Array<juce::var>& arguments)
 {
-    if (method == nullptr || ! scriptingEnabled())
+    if (method == nullptr || isLuaDisabled())
         return {};
 
     const juce::ScopedLock sl (methodLock);
@@ -116,7 +558,7 @@ void TreskLuaMethodManager::call (TreskLuaMethod* m, TreskModulator* modulator, 
 
 int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* modulator, int value)
 {
-    if (! scriptingEnabled())
+    if (isLuaDisabled())
         return 1;
 
     if (m == nullptr || ! m->isValid())
@@ -129,7 +571,7 @@ int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* mo
 int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* modulator,
                                            const juce::MidiMessage& message, int value)
 {
-    if (! scriptingEnabled())
+    if (isLuaDisabled())
         return 1;
 
     if (m == nullptr || ! m->isValid())

@@ -1,9 +1,45 @@
 #include "lua_api/LGlobalFunctions.h"
 
+#include <luabind/luabind.hpp>
+#include <cstring>
+
+#include "app/TreskLog.h"
+#include "foundation/TreskUtilities.h"
 #include "lua_api/TreskNative.h"
+
+namespace
+{
+    void logDebug (const juce::String& text)
+    {
+        TreskLog::log (text, TreskLog::Lua);
+    }
+
+    void console (const juce::String& text)
+    {
+        TreskLog::log (makeSafeString (text, true), TreskLog::Lua);
+    }
+
+    /** Each byte up to the first zero becomes one character. */
+    juce::String toJuceString (const char* text)
+    {
+        return TreskLuaText::fromLatin1 (text, std::strlen (text));
+    }
+}
 
 void LGlobalFunctions::wrapForLua (lua_State* L)
 {
-    // "juce" and the global functions come with their own bindings.
+    using namespace luabind;
+
+    module (L)
+    [
+        def ("_debug", &logDebug),
+        def ("_DBG", &logDebug),
+        def ("print_d", &logDebug),
+        def ("print_debug", &logDebug),
+        def ("toJuceString", &toJuceString),
+        def ("J", &toJuceString),
+        def ("console", &console)
+    ];
+
     TreskNative::wrapForLua (L);
 }

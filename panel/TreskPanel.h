@@ -160,6 +160,15 @@ public:
         restoring. */
     void resourcesChanged();
 
+    /** The file of a method's code: an absolute `luaMethodSourcePath` as it
+        is, a relative one inside the panel's "lua" folder (none when it
+        leads out). */
+    juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const;
+
+    /** Marks the panel changed after methods or groups came, unless it is
+        restoring. */
+    void luaManagerChanged();
+
     //==========================================================================
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;

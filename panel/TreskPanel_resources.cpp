@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
+#include "panel/TreskPanelResource.h"
 
 juce::File TreskPanel::getPanelDirectory() const
 {
@@ -20,4 +21,19 @@ void TreskPanel::resourcesChanged()
 
     panelTree.setProperty (TreskIds::panelIsDirty, true, nullptr);
     updatePanelWindowTitle();
+}
+
+juce::File TreskPanel::getLuaMethodSourceFile (const juce::ValueTree& methodTree) const
+{
+    const auto path = methodTree.getProperty (TreskIds::luaMethodSourcePath).toString();
+
+    if (path.startsWithChar ('/'))
+        return juce::File (path);
+
+    return TreskPanelResource::resolveRelativeSource (TreskFiles::childOf (getPanelDirectory(), "lua"), path);
+}
+
+void TreskPanel::luaManagerChanged()
+{
+    resourcesChanged();
 }

@@ -1,5 +1,13 @@
--- Look-and-feel method template: a panel script can override drawing
--- methods by returning a table of functions from this method.
-function LookAndFeel()
-    return {}
+--
+-- Look-and-feel of panel widgets. Return a table whose entries, named like
+-- the drawing methods (drawButtonBackground, drawRotarySlider, ...), replace
+-- the built-in drawing of widgets that use this look-and-feel.
+--
+function __method_name()
+	local methods = {}
+
+	-- methods.drawButtonBackground = function(g, button, colour, isOver, isDown)
+	-- end
+
+	return methods
 end

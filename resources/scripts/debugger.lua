@@ -1,8 +1,8 @@
--- Command-line debugger hook for panel scripts.
-local debugger = {}
+-- Debugger hook of panel scripts. pause() stops a script at the point where
+-- it is called once the script debugger is attached; until then it returns
+-- at once. Loaded at every panel load.
 
-function debugger.start()
-    return false
+if type(pause) ~= "function" then
+    function pause(message)
+    end
 end
-
-return debugger

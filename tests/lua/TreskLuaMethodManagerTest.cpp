@@ -2,21 +2,30 @@
 
 #include "lua/TreskLuaManager.h"
 
-class TreskLuaMethodManagerTest : public TreskPanelTest {};
+class TreskLuaMethodManagerTest : public TreskPanelTest
+{
+protected:
+    /** A new top-level method with the default code. */
+    static TreskLuaMethod* addMethod (TreskLuaMethodManager& methods, const juce::String& name)
+    {
+        methods.addMethod ({}, name, {}, {}, juce::Uuid(), false);
+        return methods.getMethodByIndex (methods.getNumMethods() - 1);
+    }
+};
 
 TEST_F (TreskLuaMethodManagerTest, CallsReachOnlyValidMethodsWithTheirArguments)
 {
     auto& methods = makePanel().getLuaManager()->getMethodManager();
-    auto* method = methods.addMethod ("m");
+    auto* method = addMethod (methods, "m");
     EXPECT_EQ (methods.getMethod ("m"), method);
     EXPECT_EQ (methods.getMethod ("other"), nullptr);
-    EXPECT_EQ (methods.addMethod ("m"), method);
 
     std::vector<juce::Array<juce::var>> calls;
     methods.callObserver = [&] (TreskLuaMethod*, const juce::Array<juce::var>& args) { calls.push_back (args); return juce::var(); };
 
+    method->setValid (false);
     methods.call (method, 1.5);
-    EXPECT_TRUE (calls.empty());   // not compiled: not called
+    EXPECT_TRUE (calls.empty());   // not valid: not called
 
     method->setValid (true);
     EXPECT_TRUE ((bool) method->getMethodTree().getProperty (TreskIds::luaMethodValid));
@@ -35,14 +44,15 @@ TEST_F (TreskLuaMethodManagerTest, CallsReachOnlyValidMethodsWithTheirArguments)
 
     // A deleted method leaves its weak references empty.
     juce::WeakReference<TreskLuaMethod> weak (method);
-    methods.removeMethod ("m");
+    methods.removeMethod (method->getUuid());
     EXPECT_EQ (weak.get(), nullptr);
 }
 
 TEST_F (TreskLuaMethodManagerTest, IntegerFormsAnswerAsScriptsWould)
 {
     auto& enabled = makePanel().getLuaManager()->getMethodManager();
-    auto* method = enabled.addMethod ("value");
+    auto* method = addMethod (enabled, "value");
+    method->setValid (false);
 
     EXPECT_EQ (enabled.callWithResult (method, nullptr, 42), 42);    // not valid: the value passed
     method->setValid (true);
@@ -53,7 +63,7 @@ TEST_F (TreskLuaMethodManagerTest, IntegerFormsAnswerAsScriptsWould)
 
     manager->getManagerTree().setProperty (TreskIds::treskLuaDisabled, true, nullptr);
     auto& disabled = makePanel().getLuaManager()->getMethodManager();
-    auto* off = disabled.addMethod ("value");
+    auto* off = addMethod (disabled, "value");
     off->setValid (true);
     EXPECT_EQ (disabled.callWithResult (off, nullptr, 42), 1);
 }
@@ -64,7 +74,7 @@ TEST_F (TreskLuaMethodManagerTest, TraceFlagLogsEveryCall)
     TreskLogCapture capture (log);
 
     auto& methods = makePanel().getLuaManager()->getMethodManager();
-    auto* method = methods.addMethod ("traced");
+    auto* method = addMethod (methods, "traced");
     method->setValid (true);
 
     methods.call (method);

@@ -83,7 +83,9 @@ protected:
 
     TreskLuaMethod* scriptMethod (const juce::String& name)
     {
-        auto* method = panel->getLuaManager()->getMethodManager().addMethod (name);
+        auto& methods = panel->getLuaManager()->getMethodManager();
+        methods.addMethod ({}, name, {}, {}, juce::Uuid(), false);
+        auto* method = methods.getMethod (name);
         method->setValid (true);
         return method;
     }

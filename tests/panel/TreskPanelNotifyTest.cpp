@@ -35,7 +35,8 @@ TEST_F (TreskPanelTest, NoBarWithoutMessageTimeAndHandlerGetsTheTextOnly)
     panel.setProperty (TreskIds::panelMessageTime, 0);
 
     auto& methods = panel.getLuaManager()->getMethodManager();
-    auto* handler = methods.addMethod ("onMessage");
+    methods.addMethod ({}, "onMessage", {}, {}, juce::Uuid(), false);
+    auto* handler = methods.getMethod ("onMessage");
     handler->setValid (true);
     panel.luaPanelMessageHandlerCbk = handler;
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <atomic>
+
+class TreskLuaMethod;
+
+/** The code editor of one method: holds the document whose text the method
+    saves. Stand-in until the script editor exists; it registers itself with
+    its method and counts the refreshes asked of its tab. */
+class TreskLuaMethodCodeEditor
+{
+public:
+    explicit TreskLuaMethodCodeEditor (TreskLuaMethod& method);
+    ~TreskLuaMethodCodeEditor();
+
+    juce::CodeDocument& getDocument() { return document; }
+    TreskLuaMethod* getMethod() const;
+
+    /** Asks for the tab's title to be refreshed (the method was renamed). */
+    void triggerRefresh() { ++refreshRequests; }
+    int getNumRefreshRequests() const noexcept { return refreshRequests.load(); }
+
+private:
+    juce::CodeDocument document;
+    juce::WeakReference<TreskLuaMethod> method;
+    std::atomic<int> refreshRequests { 0 };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodCodeEditor)
+    JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodCodeEditor)
+};

@@ -1,0 +1,307 @@
+#include "TreskLuaMethodFixture.h"
+
+#include "lua_editor/TreskLuaMethodCodeEditor.h"
+
+namespace
+{
+    /** The method objects whose tree carries the uuid text. */
+    int countWithUuid (TreskLuaMethodManager& methods, const juce::String& uuid)
+    {
+        int n = 0;
+        for (int i = 0; i < methods.getNumMethods(); ++i)
+            if (methods.getMethodByIndex (i)->getMethodTree().getProperty (TreskIds::uuid).toString() == uuid)
+                ++n;
+        return n;
+    }
+
+    juce::ValueTree savedMethod (const juce::String& name, const juce::String& code, const juce::String& uuid)
+    {
+        juce::ValueTree m (TreskIds::luaMethod);
+        m.setProperty (TreskIds::luaMethodName, name, nullptr);
+        m.setProperty (TreskIds::luaMethodCode, code, nullptr);
+        m.setProperty (TreskIds::luaMethodSource, 0, nullptr);
+        m.setProperty (TreskIds::luaMethodValid, false, nullptr);
+        m.setProperty (TreskIds::uuid, uuid, nullptr);
+        return m;
+    }
+
+    juce::ValueTree savedGroup (const juce::String& name, const juce::String& uuid)
+    {
+        juce::ValueTree g (TreskIds::luaMethodGroup);
+        g.setProperty (TreskIds::name, name, nullptr);
+        g.setProperty (TreskIds::uuid, uuid, nullptr);
+        return g;
+    }
+
+    juce::String uuidOf (int n) { return juce::String::repeatedString ("0", 31) + juce::String (n); }
+
+    /** Code that notes its compile in the global `order`. */
+    juce::String noting (const juce::String& name)
+    {
+        return "order = (order or '') .. '" + name + ",'\nfunction " + name + "() end";
+    }
+}
+
+TEST_F (TreskLuaMethodTest, TemplatesFillNewMethods)
+{
+    EXPECT_EQ (methods().getDefaultMethodCode ("n", "-- None"), "function n()\n\t-- Your method code here\nend");
+    EXPECT_EQ (methods().getDefaultMethodCode ("n", ""), "function n()\n\t-- Your method code here\nend");
+
+    const auto code = methods().getDefaultMethodCode ("onValue", "luaModulatorValueChange");
+    EXPECT_TRUE (code.startsWith ("--"));
+    EXPECT_TRUE (code.endsWith ("\nend"));
+    EXPECT_TRUE (code.contains ("\nonValue = function(--[[ TreskModulator --]] mod, --[[ number --]] value, --[[ number --]] source)\n"));
+    EXPECT_FALSE (code.contains ("__method_name"));
+    for (auto& line : juce::StringArray::fromLines (code))
+        EXPECT_EQ (line, line.trim());
+
+    const auto list = methods().getTemplateList();
+    ASSERT_EQ (list.size(), 67);
+    EXPECT_EQ (list[0], "-- None");
+    EXPECT_EQ (list[1], "luaModulatorValueChange");
+    EXPECT_EQ (list[66], "LookAndFeel");
+}
+
+TEST_F (TreskLuaMethodTest, EveryTextTemplateCompilesToItsFunction)
+{
+    const auto list = methods().getTemplateList();
+    for (int i = 1; i < list.size() - 1; ++i)
+    {
+        const auto name = "t" + juce::String (i);
+        auto& m = add (name, {}, list[i]);
+        EXPECT_TRUE (m.isValid()) << list[i] << ": " << m.getCompileReport().getText();
+        EXPECT_EQ (eval ("type(" + name.toStdString() + ")"), "function") << list[i];
+    }
+}
+
+TEST_F (TreskLuaMethodTest, MissingTemplateLogsAnErrorAndLeavesTheCodeEmpty)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+    auto& dialogs = TreskScriptedDialogs::get();
+    dialogs.records.clear();
+
+    auto& m = add ("m", {}, "luaTransProcess");
+    EXPECT_EQ (m.getMethodTree().getProperty (TreskIds::luaMethodCode).toString(), "");
+
+    // Logged when the method is added, and again whenever its code is asked for.
+    ASSERT_TRUE (pumpUntil ([&] { return countLogged (capture, TreskLog::Error) > 0; }));
+    EXPECT_EQ (countLogged (capture, TreskLog::Error,
+                            "TreskLuaMethodManager::getTemplateForProperty failed to find template for this method "
+                            "\"m\" propertyName \"luaTransProcess\""),
+               countLogged (capture, TreskLog::Error));
+    ASSERT_TRUE (pumpUntil ([&] { return dialogs.count ("modal") > 0; }));
+    for (auto& r : dialogs.records)
+        EXPECT_EQ (r.title, "WARNING");
+}
+
+TEST_F (TreskLuaMethodTest, MethodNamesAndFileNames)
+{
+    struct NameCase { const char* name; bool valid; };
+    const NameCase names[] = { { "1abc", false }, { "a b", false }, { "a-b", false },
+                               { "_a1", true }, { "abc", true }, { "", true } };
+    for (auto& c : names)
+        EXPECT_EQ (TreskLuaMethodManager::isValidMethodName (c.name), c.valid) << c.name;
+
+    struct PathCase { const char* path; const char* name; };
+    const PathCase paths[] = { { "/x/y.z/myScript.lua", "myScript" }, { "/x/y.z/myScript", "myScript" },
+                               { "C:\\x\\y.z\\s.lua", "s" } };
+    for (auto& c : paths)
+    {
+        methods().addMethodFromFile ({}, c.path, {});
+        auto& tree = methods().getMethodByIndex (methods().getNumMethods() - 1)->getMethodTree();
+        EXPECT_EQ (tree.getProperty (TreskIds::luaMethodName).toString(), c.name) << c.path;
+        EXPECT_EQ (tree.getProperty (TreskIds::luaMethodSourcePath).toString(), c.path);
+        EXPECT_EQ ((int) tree.getProperty (TreskIds::luaMethodSource), 1);
+    }
+
+    const auto inside = luaFolder.getChildFile ("sub").getChildFile ("in.lua");
+    ASSERT_TRUE (inside.create());
+    methods().addMethodFromFile ({}, inside.getFullPathName(), {});
+    EXPECT_EQ (methods().getMethod ("in")->getMethodTree().getProperty (TreskIds::luaMethodSourcePath).toString(), "sub/in.lua");
+}
+
+TEST_F (TreskLuaMethodTest, ReplacingAndRemoving)
+{
+    const juce::Uuid same;
+    methods().addMethod ({}, "twice", "function twice() end", {}, same, false);
+    methods().addMethod ({}, "twice", "function twice() end", {}, same, false);
+    EXPECT_EQ (countWithUuid (methods(), same.toString()), 2);
+    EXPECT_EQ (methods().getManagerTree().getNumChildren(), 2);
+
+    const juce::Uuid other;
+    methods().addMethod ({}, "once", "function once() end", {}, other, true);
+    methods().addMethod ({}, "once", "function once() end", {}, other, true);
+    EXPECT_EQ (countWithUuid (methods(), other.toString()), 1);
+    EXPECT_EQ (methods().getManagerTree().getNumChildren(), 3);
+
+    // A group with three methods and a sub-group with one more.
+    const juce::Uuid groupUuid, subUuid;
+    methods().addGroup ("G", juce::Uuid::null(), groupUuid);
+    methods().addGroup ("S", groupUuid, subUuid);
+    auto group = methods().getGroupByUuid (groupUuid);
+    ASSERT_TRUE (group.isValid());
+    EXPECT_EQ (methods().getGroupByName ("G"), group);
+    for (auto* name : { "a", "b", "c" })
+        methods().addMethod (group, name, "function " + juce::String (name) + "() end", {}, {}, false);
+    methods().addMethod (methods().getGroupByUuid (subUuid), "d", "function d() end", {}, {}, false);
+    ASSERT_EQ (methods().getNumMethods(), 7);
+
+    juce::WeakReference<TreskLuaMethod> inSubGroup (methods().getMethod ("d"));
+    methods().removeGroup (group);
+    EXPECT_EQ (methods().getNumMethods(), 3);
+    EXPECT_EQ (inSubGroup.get(), nullptr);
+    for (auto* name : { "a", "b", "c", "d" })
+        EXPECT_EQ (eval (std::string ("type(") + name + ")"), "nil") << name;
+    EXPECT_FALSE (methods().getGroupByUuid (groupUuid).isValid());
+
+    // An unknown uuid removes nothing, and an unknown parent adds nothing.
+    methods().removeMethod (juce::Uuid());
+    EXPECT_EQ (methods().getNumMethods(), 3);
+    const auto children = methods().getManagerTree().getNumChildren();
+    methods().addGroup ("Orphan", juce::Uuid(), juce::Uuid());
+    EXPECT_EQ (methods().getManagerTree().getNumChildren(), children);
+    EXPECT_TRUE (methods().addBuiltInGroup());
+    EXPECT_FALSE (methods().addBuiltInGroup());
+}
+
+TEST_F (TreskLuaMethodTest, AddingMarksThePanelDirtyUnlessRestoring)
+{
+    for (bool restoring : { false, true })
+    {
+        panel->setRestoreState (restoring);
+        panel->setProperty (TreskIds::panelIsDirty, false);
+        add (restoring ? "whileRestoring" : "afterLoad");
+        EXPECT_EQ ((bool) panel->getProperty (TreskIds::panelIsDirty), ! restoring);
+    }
+}
+
+TEST_F (TreskLuaMethodTest, RestoreKeepsGroupsOrderAndIgnoresSavedValidity)
+{
+    juce::ValueTree saved (TreskIds::luaManagerMethods);
+    auto outer = savedGroup ("Outer", uuidOf (7));
+    auto inner = savedGroup ("Inner", uuidOf (8));
+    saved.appendChild (savedMethod ("A", noting ("A"), uuidOf (11)), nullptr);
+    saved.appendChild (outer, nullptr);
+    outer.appendChild (savedMethod ("B", noting ("B"), uuidOf (12)), nullptr);
+    outer.appendChild (inner, nullptr);
+    inner.appendChild (savedMethod ("C", noting ("C"), uuidOf (13)), nullptr);
+    outer.appendChild (savedMethod ("D", noting ("D"), uuidOf (14)), nullptr);
+    saved.appendChild (savedMethod ("E", noting ("E"), uuidOf (15)), nullptr);
+
+    methods().restoreState (saved);
+
+    EXPECT_EQ (eval ("order"), "A,B,C,D,E,");
+    auto restoredOuter = methods().getGroupByUuid (juce::Uuid (uuidOf (7)));
+    auto restoredInner = methods().getGroupByUuid (juce::Uuid (uuidOf (8)));
+    ASSERT_TRUE (restoredInner.isValid());
+    EXPECT_EQ (restoredInner.getParent(), restoredOuter);
+    EXPECT_EQ (restoredOuter.getParent(), methods().getManagerTree());
+
+    struct Where { const char* name; juce::ValueTree parent; };
+    for (auto& w : { Where { "A", methods().getManagerTree() }, Where { "B", restoredOuter }, Where { "C", restoredInner },
+                     Where { "D", restoredOuter }, Where { "E", methods().getManagerTree() } })
+    {
+        auto* m = methods().getMethod (w.name);
+        ASSERT_NE (m, nullptr) << w.name;
+        EXPECT_EQ (m->getMethodTree().getParent(), w.parent) << w.name;
+        EXPECT_TRUE (m->isValid()) << w.name;
+    }
+}
+
+TEST_F (TreskLuaMethodTest, RestoredSourcePathsStayInTheLuaFolder)
+{
+    const auto outside = home.getChildFile ("evil.lua");
+    const auto above = luaFolder.getParentDirectory().getChildFile ("up.lua");
+    const auto inside = luaFolder.getChildFile ("fine.lua");
+    const juce::String before = "reached_%s = true\nfunction %s() end\n";
+    for (auto& f : { outside, above, inside })
+        ASSERT_TRUE (f.replaceWithText (before.replace ("%s", f.getFileNameWithoutExtension()), false, false, "\n"));
+
+    juce::ValueTree saved (TreskIds::luaManagerMethods);
+    for (auto& path : { outside.getFullPathName(), juce::String ("../up.lua"), juce::String ("fine.lua") })
+    {
+        juce::ValueTree m (TreskIds::luaMethod);
+        m.setProperty (TreskIds::luaMethodSource, 1, nullptr);
+        m.setProperty (TreskIds::luaMethodSourcePath, path, nullptr);
+        m.setProperty (TreskIds::uuid, juce::Uuid().toString(), nullptr);
+        saved.appendChild (m, nullptr);
+    }
+
+    methods().restoreState (saved);
+
+    EXPECT_EQ (eval ("reached_evil"), "nil");
+    EXPECT_EQ (eval ("reached_up"), "nil");
+    EXPECT_EQ (eval ("reached_fine"), "true");
+
+    for (auto* name : { "evil", "up" })
+    {
+        auto* m = methods().getMethod (name);
+        ASSERT_NE (m, nullptr) << name;
+        EXPECT_EQ (m->getCode(), "");
+        TreskLuaMethodCodeEditor editor (*m);
+        editor.getDocument().replaceAllContent ("written = true");
+        m->saveCode (false);
+    }
+
+    EXPECT_EQ (outside.loadFileAsString(), before.replace ("%s", "evil"));
+    EXPECT_EQ (above.loadFileAsString(), before.replace ("%s", "up"));
+    EXPECT_EQ (methods().getMethod ("up")->getMethodTree().getProperty (TreskIds::luaMethodSourcePath).toString(), "../up.lua");
+    EXPECT_EQ (methods().getMethod ("fine")->getMethodTree().getProperty (TreskIds::luaMethodSourcePath).toString(), "fine.lua");
+}
+
+TEST_F (TreskLuaMethodTest, UtilitiesReplaceTheirSavedCopies)
+{
+    EXPECT_EQ (methods().getNumUtilities(), 6);
+    EXPECT_EQ (methods().getUtilityName (6), "UNKNOWN");
+    EXPECT_EQ (methods().getUtilityCode (6), "-- No code for utility index 6");
+    EXPECT_EQ (methods().getUtilityUuid (6), "");
+    EXPECT_FALSE (methods().isUtilityAlwaysUpdate (6));
+
+    juce::ValueTree saved (TreskIds::luaManagerMethods);
+    auto builtIn = savedGroup ("Built-In", juce::Uuid().toString());
+    saved.appendChild (builtIn, nullptr);
+    for (int i = 0; i < 6; ++i)
+        builtIn.appendChild (savedMethod (methods().getUtilityName (i), "-- old", uuidOf (i + 1)), nullptr);
+
+    juce::ValueTree savedManager (TreskIds::luaManager);
+    savedManager.appendChild (saved, nullptr);
+    lua().restoreState (savedManager);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (countWithUuid (methods(), uuidOf (i + 1)), 1) << i;
+        auto* m = methods().getMethodByUuid (juce::Uuid (uuidOf (i + 1)));
+        ASSERT_NE (m, nullptr);
+        EXPECT_EQ (m->getCode(), methods().getUtilityCode (i).trim()) << i;
+        EXPECT_EQ (m->getMethodTree().getParent(), methods().getGroupByName ("Built-In"));
+        EXPECT_TRUE (m->isValid()) << m->getCompileReport().getText();
+    }
+    EXPECT_EQ (methods().getNumMethods(), 6);
+}
+
+TEST_F (TreskLuaMethodTest, UtilitiesWorkAfterALoad)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+    lua().restoreState ({});
+
+    const auto dashes = juce::String::repeatedString ("-", 65).toStdString();
+    EXPECT_EQ (eval ("how()").rfind ("Available classes:\n\n" + dashes + "\n", 0), 0u);
+    EXPECT_NE (eval ("what(panel)").find ("Object type [TreskPanel]\n" + dashes + "\n\nMembers:\n"), std::string::npos);
+    EXPECT_EQ (eval ("json.decode(json.encode({1,2}))[2] == 2"), "true");
+    EXPECT_EQ (eval ("json.encode({a={true,false,json.null},b='q\"\\n'})"), "{\"a\":[true,false,null],\"b\":\"q\\\"\\n\"}");
+    EXPECT_EQ (eval ("json.decode('{\"x\":[1.5,\"\\\\u00e9\",null]}').x[1]"), "1.5");
+    EXPECT_EQ (eval ("type(inspect({}))"), "string");
+    EXPECT_EQ (eval ("inspect({1,'a',k={x=2}})"), "{\n  1,\n  \"a\",\n  k = {\n    x = 2\n  }\n}");
+    EXPECT_EQ (eval ("type(pause)"), "function");
+
+    capture.messages.clear();
+    EXPECT_EQ (eval ("(console('a\\7b'))"), "nil");
+    ASSERT_TRUE (pumpUntil ([&] { return countLogged (capture, TreskLog::Lua, "a[BEL]b") > 0; }));
+
+    // Every load runs the utilities again, without harm.
+    lua().restoreState ({});
+    EXPECT_EQ (methods().getNumMethods(), 6);
+    EXPECT_EQ (eval ("json.decode('[3]')[1]"), "3");
+}

@@ -183,7 +183,8 @@ std::shared_ptr<LoopbackMidiPortBackend::InputState> LoopbackMidiPortBackend::fi
     return it != openInputs.end() ? it->second : nullptr;
 }
 
-bool LoopbackMidiPortBackend::injectMessage (const juce::String& identifier, const juce::MidiMessage& message)
+bool LoopbackMidiPortBackend::deliverToInput (const juce::String& identifier,
+                                              const std::function<void (juce::MidiInputCallback&)>& deliver)
 {
     auto state = findInput (identifier);
     if (state == nullptr)
@@ -193,23 +194,20 @@ bool LoopbackMidiPortBackend::injectMessage (const juce::String& identifier, con
     if (! (state->open && state->started))
         return false;
 
-    state->callback->handleIncomingMidiMessage (nullptr, message);
+    deliver (*state->callback);
     return true;
+}
+
+bool LoopbackMidiPortBackend::injectMessage (const juce::String& identifier, const juce::MidiMessage& message)
+{
+    return deliverToInput (identifier, [&] (juce::MidiInputCallback& c) { c.handleIncomingMidiMessage (nullptr, message); });
 }
 
 bool LoopbackMidiPortBackend::injectPartialSysex (const juce::String& identifier, const juce::uint8* data,
                                                   int numBytesSoFar, double timeStamp)
 {
-    auto state = findInput (identifier);
-    if (state == nullptr)
-        return false;
-
-    const std::lock_guard<std::recursive_mutex> sl (state->callbackLock);
-    if (! (state->open && state->started))
-        return false;
-
-    state->callback->handlePartialSysexMessage (nullptr, data, numBytesSoFar, timeStamp);
-    return true;
+    return deliverToInput (identifier, [&] (juce::MidiInputCallback& c)
+                           { c.handlePartialSysexMessage (nullptr, data, numBytesSoFar, timeStamp); });
 }
 
 juce::Array<TreskMidiPortBackend::PortInfo> LoopbackMidiPortBackend::listOf (const std::vector<Port>& ports, const char* prefix)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "midi_devices/TreskMidiPortBackend.h"
 
 #include <map>
@@ -82,6 +84,9 @@ private:
     static juce::Array<PortInfo> listOf (const std::vector<Port>& ports, const char* prefix);
     const Port* findPort (const std::vector<Port>& ports, const char* prefix, const juce::String& identifier) const;
     std::shared_ptr<InputState> findInput (const juce::String& identifier) const;
+
+    /** Calls deliver with the callback of a started input, under its callback lock. */
+    bool deliverToInput (const juce::String& identifier, const std::function<void (juce::MidiInputCallback&)>& deliver);
     void recordBlock (const OutputState& output, const juce::MidiBuffer& buffer, double startMs, double sampleRate);
 
     const Clock clockMode;

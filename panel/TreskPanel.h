@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,6 +25,9 @@ class TreskPanelMIDISnapshot;
 class TreskPanelMIDIInputThread;
 class TreskSysexProcessorOwned;
 class TreskMIDIDevice;
+class TreskMidiMessage;
+class TreskPanelEvaluationScope;
+class TreskGlobalEvaluationScope;
 struct lua_State;
 
 namespace juce { class MidiMessage; }
@@ -205,6 +209,27 @@ public:
     static juce::String globalVariablesToText (const juce::Array<int>& values);
 
     //==========================================================================
+    /** The scopes that "panel." and "global." symbols of expressions visit. */
+    TreskPanelEvaluationScope& getPanelEvaluationScope() { return *panelScope; }
+    TreskGlobalEvaluationScope& getGlobalEvaluationScope() { return *globalScope; }
+
+    /** The value of the first modulator with that name, 0 when there is none;
+        read from the modulator's published snapshot, so any thread may ask. */
+    double getModulatorValueByName (const juce::String& name) const;
+
+    /** The value of the first modulator in list order whose vstIndex (or,
+        with custom set, modulatorCustomIndex) equals the index; -1 when none. */
+    double getModulatorValueByIndexProperty (bool custom, int index) const;
+
+    //==========================================================================
+    /** Hands a modulator's message to the panel's send path; time -1 sends now. */
+    void sendMidi (TreskMidiMessage& message, double time = -1.0);
+
+    /** Until the send path comes, sent messages are handed to this observer
+        (tests and benchmarks install one). */
+    std::function<void (TreskMidiMessage&, double)> sendObserver;
+
+    //==========================================================================
     int getOwnedMidiMessageChannel() override { return midiChannels[1].load(); }
     TreskSysexProcessor* getSysexProcessor() override;
     juce::Array<int, juce::CriticalSection>& getGlobalVariables() override { return globalVariables; }
@@ -264,6 +289,8 @@ private:
     TreskMIDIDevice* midiOutputDevice = nullptr;
     std::unique_ptr<TreskPanelUndoManager> undoManager;
     std::unique_ptr<TreskPanelResourceManager> resourceManager;
+    std::unique_ptr<TreskPanelEvaluationScope> panelScope;
+    std::unique_ptr<TreskGlobalEvaluationScope> globalScope;
     int changeCounter = 0;
     int savedChangeCount = -1;
 

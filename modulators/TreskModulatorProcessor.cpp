@@ -326,7 +326,7 @@ void TreskModulatorProcessor::handleAsyncUpdate()
         && (double) tree.getProperty (TreskIds::modulatorValue) == published.value)
         tree.removeProperty (TreskIds::modulatorValue, nullptr);
 
-    const double rounded = std::round (published.value * 10000.0) * 0.0001;
+    const double rounded = std::round (published.value * 10000.0) / 10000.0;   // the double nearest to four decimals
     owner.setProperty (TreskIds::modulatorValue, rounded, false);
 
     callValueChangeMethod (published);

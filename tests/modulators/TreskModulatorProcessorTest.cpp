@@ -458,6 +458,13 @@ TEST_F (TreskModulatorProcessorTest, ReceivedBytesAreMergedPartByPart)
     const auto& merged = target.getPart (0).midiMessage;
     ASSERT_EQ (merged.getRawDataSize(), 3);
     EXPECT_EQ (juce::String::toHexString (merged.getRawData(), 3), "b1 09 33");
+
+    // On the MIDI road an incompatible message leaves the value as it was.
+    auto& m = addCC();
+    receive (m, 40);
+    m.getProcessor().setValueFromMIDI (twoParts, inputDevice);
+    EXPECT_EQ (m.getProcessor().getCurrent().value, 40.0);
+    EXPECT_EQ (m.getPrimaryMidiMessage()->getValue(), 40);
 }
 
 TEST_F (TreskModulatorProcessorTest, ModulatorValueLinkGoesThroughTheLinkedProcessor)

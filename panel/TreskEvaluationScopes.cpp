@@ -177,7 +177,7 @@ double TRESK::expr (TreskPanel& panel, const juce::String& name, const double* a
         case 18:
         {
             const int value = toInt (a[1]);
-            panel.setGlobalVariable (toInt (a[0]), value, TreskPanel::fromValueTraffic);
+            panel.setGlobalVariable (toInt (a[0]), value, TreskPanel::fromExpression);
             return (double) value;
         }
 

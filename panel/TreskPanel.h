@@ -196,10 +196,11 @@ public:
     /** A script's write goes into the undo history; a write of a modulator
         bound to a variable or of an expression does not, and leaves the panel
         unchanged. */
-    enum GlobalWriteSource { fromScript = 0, fromValueTraffic };
+    enum GlobalWriteSource { fromScript = 0, fromValueTraffic, fromExpression };
 
     /** Sets one variable at once; the text form (below index 64) and
-        luaPanelGlobalChanged follow on the message thread. */
+        luaPanelGlobalChanged follow on the message thread (always later for
+        an expression, which runs under its modulator's processor lock). */
     void setGlobalVariable (int index, int value, GlobalWriteSource source = fromScript);
     int getGlobalVariable (int index);
 

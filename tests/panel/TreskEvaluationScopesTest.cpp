@@ -84,15 +84,22 @@ TEST_F (TreskEvaluationScopesTest, WrongArgumentCountWarnsAndGivesOne)
 
 TEST_F (TreskEvaluationScopesTest, SetGlobalWritesTheTruncatedValueAsValueTraffic)
 {
+    auto& calls = recordScriptCalls();
+    panel->luaPanelGlobalChangedCbk = scriptMethod ("globalChanged");
     const int changes = panel->getChangeCounter();
 
     EXPECT_EQ (call ("setGlobal", { 2, 7.9 }), 7.0);
     EXPECT_EQ (panel->getGlobalVariable (2), 7);
-    EXPECT_TRUE (panel->getProperty (TreskIds::panelGlobalVariables).toString().startsWith ("-1:-1:7:"));
+    EXPECT_TRUE (calls.empty());   // the text and the script follow on the message loop
+    EXPECT_TRUE (pumpUntil ([&] { return panel->getProperty (TreskIds::panelGlobalVariables).toString().startsWith ("-1:-1:7:"); }));
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].second, juce::Array<juce::var> (2, 7));
 
-    const auto before = panel->getProperty (TreskIds::panelGlobalVariables).toString();
     EXPECT_EQ (call ("setGlobal", { 500, 3 }), 3.0);
-    EXPECT_EQ (panel->getProperty (TreskIds::panelGlobalVariables).toString(), before);
+    EXPECT_EQ (call ("setGlobal", { 1, 9 }), 9.0);
+    EXPECT_TRUE (pumpUntil ([&] { return calls.size() == 2; }));
+    EXPECT_TRUE (panel->getProperty (TreskIds::panelGlobalVariables).toString().startsWith ("-1:9:7:-1"));
+    EXPECT_EQ (calls[1].second, juce::Array<juce::var> (1, 9));
 
     EXPECT_EQ (panel->getChangeCounter(), changes);
     EXPECT_FALSE (panel->getUndoManager()->canUndo());

@@ -77,17 +77,17 @@ void TreskModulatorProcessor::writeWithScripts (MethodSlot slot, Body&& body)
 void TreskModulatorProcessor::storeLocked (const TreskModulatorValue& value)
 {
     current = value;
-    valueSnapshot.store (value.value, std::memory_order_relaxed);
+    valueSnapshot.store (value.value, std::memory_order_release);
 }
 
 //==============================================================================
 void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newValue, bool force, bool mute)
 {
-    {
-        const juce::ScopedReadLock sl (lock);
-        if (newValue.value == current.value && ! force)
-            return;
-    }
+    // Read before write: the snapshot holds what was last stored under the
+    // write lock, so an equal value (a widget redrawing, a controller
+    // resending) costs no lock at all.
+    if (! force && newValue.value == valueSnapshot.load (std::memory_order_acquire))
+        return;
 
     bool stored = false;
     double value = 0, min = 0, max = 0;

@@ -40,21 +40,18 @@ namespace
 
     juce::ValueTree parsePanelXml (const juce::String& text)
     {
-        if (text.isEmpty() || TreskXmlLimits::nestingDepth (text, TreskFileLimits::maxDepth) < 0)
+        // The framework's parser takes a text cut inside the root's start tag
+        // as a whole element; a whole document ends with a closing ">".
+        if (text.isEmpty() || ! text.trimEnd().endsWithChar ('>')
+             || TreskXmlLimits::nestingDepth (text, TreskFileLimits::maxDepth) < 0)
             return {};
 
-        // Our files carry no document type; its entities are not expanded.
         juce::XmlDocument document (text);
         auto element = document.getDocumentElement();
         if (element == nullptr)
             return {};
 
         return juce::ValueTree::fromXml (*element);
-    }
-
-    bool hasDocumentType (const juce::String& text)
-    {
-        return text.indexOfIgnoreCase ("<!DOCTYPE") >= 0;
     }
 
     /** The panel tree as XML, without what must never leave the program. */
@@ -166,7 +163,7 @@ juce::ValueTree TreskPanel::openXmlPanel (const juce::File& file)
         return fail();
     }
 
-    auto tree = hasDocumentType (text) ? juce::ValueTree() : parsePanelXml (text);
+    auto tree = parsePanelXml (text);
 
     if (! tree.isValid())
     {

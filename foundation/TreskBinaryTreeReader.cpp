@@ -66,15 +66,33 @@ bool TreskBinaryTreeReader::readCompressedInt (int& result)
     return true;
 }
 
-bool TreskBinaryTreeReader::readString (juce::String& result)
+bool TreskBinaryTreeReader::readIdentifier (juce::Identifier& result, bool& isEmpty)
 {
     const auto* zero = static_cast<const juce::uint8*> (std::memchr (pos, 0, left()));
     if (zero == nullptr)
         return false;
 
-    result = juce::String (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (pos)),
-                           juce::CharPointer_UTF8 (reinterpret_cast<const char*> (zero + 1)));
+    const std::string_view key (reinterpret_cast<const char*> (pos), (size_t) (zero - pos));
     pos = zero + 1;
+    isEmpty = key.empty();
+
+    if (isEmpty)
+        return true;
+
+    auto found = names.find (key);
+    if (found == names.end())
+    {
+        const juce::String text (juce::CharPointer_UTF8 (key.data()), juce::CharPointer_UTF8 (key.data() + key.size() + 1));
+        if (text.isEmpty())
+        {
+            isEmpty = true;
+            return true;
+        }
+
+        found = names.emplace (key, juce::Identifier (text)).first;
+    }
+
+    result = found->second;
     return true;
 }
 
@@ -187,11 +205,12 @@ bool TreskBinaryTreeReader::readTree (juce::ValueTree& result, int depth, bool i
     if (depth > TreskFileLimits::maxDepth)
         return false;
 
-    juce::String type;
-    if (! readString (type))
+    juce::Identifier type;
+    bool emptyType = false;
+    if (! readIdentifier (type, emptyType))
         return false;
 
-    if (type.isEmpty())
+    if (emptyType)
     {
         // An invalid root is written as an empty type and two zero counts;
         // an empty child type only comes from damage.
@@ -199,7 +218,7 @@ bool TreskBinaryTreeReader::readTree (juce::ValueTree& result, int depth, bool i
         return isRoot;
     }
 
-    juce::ValueTree tree { juce::Identifier (type) };
+    juce::ValueTree tree { type };
 
     int numProperties = 0;
     if (! readCompressedInt (numProperties) || numProperties < 0 || (size_t) numProperties > left() / minPropertyBytes)
@@ -207,13 +226,14 @@ bool TreskBinaryTreeReader::readTree (juce::ValueTree& result, int depth, bool i
 
     for (int i = 0; i < numProperties; ++i)
     {
-        juce::String name;
+        juce::Identifier name;
+        bool emptyName = false;
         juce::var value;
 
-        if (! readString (name) || name.isEmpty() || ! readValue (value, depth))
+        if (! readIdentifier (name, emptyName) || emptyName || ! readValue (value, depth))
             return false;
 
-        tree.setProperty (juce::Identifier (name), std::move (value), nullptr);
+        tree.setProperty (name, std::move (value), nullptr);
     }
 
     int numChildren = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <string_view>
+#include <unordered_map>
 
 /** Limits that apply to every tree file read from outside. */
 namespace TreskFileLimits
@@ -29,10 +31,14 @@ private:
     size_t left() const noexcept { return (size_t) (end - pos); }
     bool readByte (juce::uint8& result);
     bool readCompressedInt (int& result);
-    bool readString (juce::String& result);
+    bool readIdentifier (juce::Identifier& result, bool& isEmpty);
     bool readValue (juce::var& result, int depth);
     bool readTree (juce::ValueTree& result, int depth, bool isRoot);
 
     const juce::uint8* pos;
     const juce::uint8* end;
+
+    // Names repeat from tree to tree; each is looked up in the framework's
+    // pool once per read.
+    std::unordered_map<std::string_view, juce::Identifier> names;
 };

@@ -1,6 +1,8 @@
 #include "TreskPanelFilesFixture.h"
 
 #include "foundation/TreskZlib.h"
+#include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanelResourceManager.h"
 
 #include <regex>
@@ -372,4 +374,58 @@ TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndForcesTheExtension)
     dialogs().records.clear();
     TreskPanel::askForPanelFile (nullptr, folder.getFullPathName(), false, true);
     EXPECT_EQ (dialogs().records[0].initialFile, folder.getChildFile ("Tresk Panel.bpanelz"));
+}
+
+TEST_F (TreskPanelFilesTest, BeforeWritingTheScriptHearsAndPendingValuesLand)
+{
+    auto& panel = makePanel ("Drums");
+    auto* slider = panel.createNewModulator (TreskIds::uiSlider);
+
+    auto& methods = panel.getLuaManager()->getMethodManager();
+    methods.addMethod ({}, "onSave", {}, {}, juce::Uuid(), false);
+    methods.getMethod ("onSave")->setValid (true);
+    panel.setProperty (TreskIds::luaPanelSaved, "onSave");
+
+    juce::Array<juce::var> heard;
+    methods.callObserver = [&] (TreskLuaMethod* m, const juce::Array<juce::var>& args)
+    {
+        if (m->getName() == "onSave")
+            heard.add (args[0], args[1]);
+        return juce::var();
+    };
+
+    // A value whose update is still pending when the save begins.
+    slider->getProcessor().setValueGeneric ({ 55.0, changedByGUI });
+
+    const auto file = home.getChildFile ("Drums.bpanelz");
+    ASSERT_EQ (TreskPanel::savePanelBin (file, &panel, true), "");
+
+    ASSERT_EQ (heard.size(), 2);
+    EXPECT_EQ ((int) heard[0], (int) PanelFileBinaryCompressed);
+    EXPECT_EQ (heard[1].toString(), file.getFullPathName());
+
+    const auto saved = TreskPanel::openPanel (file).getChildWithProperty (TreskIds::name, slider->getName());
+    EXPECT_EQ ((int) saved[TreskIds::modulatorValue], 55);
+}
+
+TEST_F (TreskPanelFilesTest, PanelFolderIsTheSiblingNamedLikeTheFile)
+{
+    auto& panel = makePanel ("Drums");
+
+    struct Case { const char* path; const char* folder; };
+    const Case cases[] = {
+        { "/p/My.Synth/Drums.panel",  "/p/My.Synth/Drums" },
+        { "/p/Drums.v2.bpanelz",      "/p/Drums.v2" },
+        { "/p/NoExtension",           "/p/NoExtension" },
+        { "",                         "" },
+        { "relative/Drums.panel",     "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        panel.setProperty (TreskIds::panelFilePath, c.path);
+        EXPECT_EQ (panel.getPanelDirectory().getFullPathName(), c.folder);
+        EXPECT_EQ (panel.getLuaDirectory().getFullPathName(), *c.folder != 0 ? juce::String (c.folder) + "/lua" : juce::String());
+    }
 }

@@ -374,6 +374,15 @@ TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndForcesTheExtension)
     dialogs().records.clear();
     TreskPanel::askForPanelFile (nullptr, folder.getFullPathName(), false, true);
     EXPECT_EQ (dialogs().records[0].initialFile, folder.getChildFile ("Tresk Panel.bpanelz"));
+
+    // Names from the panel lose what a file name cannot hold.
+    dialogs().records.clear();
+    panel.setProperty (TreskIds::name, "../a/b:c");
+    panel.setProperty (TreskIds::panelVersionName, "x\\y");
+    TreskPanel::askForPanelFile (&panel, folder.getFullPathName(), true, false);
+    const auto proposed = dialogs().records[0].initialFile;
+    EXPECT_EQ (proposed.getParentDirectory(), folder);
+    EXPECT_TRUE (proposed.getFileName().startsWith ("..abc_1_4_xy_")) << proposed.getFileName();
 }
 
 TEST_F (TreskPanelFilesTest, BeforeWritingTheScriptHearsAndPendingValuesLand)

@@ -79,8 +79,14 @@ bool TreskBinaryTreeReader::readIdentifier (juce::Identifier& result, bool& isEm
     if (isEmpty)
         return true;
 
-    auto found = names.find (key);
-    if (found == names.end())
+    if (nextGuess < seenNames.size() && seenNames[nextGuess].first == key)
+    {
+        result = seenNames[nextGuess++].second;
+        return true;
+    }
+
+    auto found = nameIndex.find (key);
+    if (found == nameIndex.end())
     {
         const juce::String text (juce::CharPointer_UTF8 (key.data()), juce::CharPointer_UTF8 (key.data() + key.size() + 1));
         if (text.isEmpty())
@@ -89,10 +95,12 @@ bool TreskBinaryTreeReader::readIdentifier (juce::Identifier& result, bool& isEm
             return true;
         }
 
-        found = names.emplace (key, juce::Identifier (text)).first;
+        seenNames.emplace_back (key, juce::Identifier (text));
+        found = nameIndex.emplace (key, seenNames.size() - 1).first;
     }
 
-    result = found->second;
+    nextGuess = found->second + 1;
+    result = seenNames[found->second].second;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 /** Limits that apply to every tree file read from outside. */
 namespace TreskFileLimits
@@ -38,7 +39,10 @@ private:
     const juce::uint8* pos;
     const juce::uint8* end;
 
-    // Names repeat from tree to tree; each is looked up in the framework's
-    // pool once per read.
-    std::unordered_map<std::string_view, juce::Identifier> names;
+    // Names repeat from tree to tree, mostly in the same order: each is looked
+    // up in the framework's pool once per read, and the name that followed
+    // the last one is tried before the table.
+    std::vector<std::pair<std::string_view, juce::Identifier>> seenNames;
+    std::unordered_map<std::string_view, size_t> nameIndex;
+    size_t nextGuess = 0;
 };

@@ -249,6 +249,7 @@ TEST_F (TreskPanelHostileFilesTest, PlainBinary)
 {
     const auto good = binaryOf (sampleTree());
     ASSERT_TRUE (TreskBinaryTreeReader::read (good).isEquivalentTo (sampleTree()));
+    EXPECT_TRUE (TreskBinaryTreeReader::read (good).isEquivalentTo (juce::ValueTree::readFromData (good.getData(), good.getSize())));
 
     std::vector<Case> cases;
     addDamage (cases, good, false);

@@ -590,14 +590,14 @@ void TreskLuaMethodManager::callFailed (TreskLuaMethod* method, const juce::Stri
     {
         TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, title, message, { "OK" });
         TreskLog::log (logLine, TreskLog::LuaError);
-        writeErrorOutput (lastError);
+        writeErrorOutput (errorText);   // a call inside the box's loop may have set another last error
         return;
     }
 
     // Another thread never waits for the box: a call the message thread makes
     // meanwhile would wait for this lock for ever.
     TreskLog::log (logLine, TreskLog::LuaError);
-    writeErrorOutput (lastError);
+    writeErrorOutput (errorText);
     heldLock.release();
 
     juce::MessageManager::callAsync ([title, message]

@@ -3,6 +3,7 @@
 // The core of TreskLuaMethodManager::call. Only units that call it with
 // arguments of their own include this (it brings luabind in).
 
+#include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 
 extern "C"

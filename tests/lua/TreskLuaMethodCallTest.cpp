@@ -28,6 +28,12 @@ end
 )";
 
     int keptMessageValue (TreskMidiMessage& message) { return message.getValue(); }
+
+    /** What a script's value setter does, for tests. */
+    void setValueForTest (TreskModulator* modulator, double value)
+    {
+        modulator->getProcessor().setValueGeneric ({ value, changedByLua });
+    }
 }
 
 /** A loaded panel with one modulator, a script editor, the log and the
@@ -62,6 +68,21 @@ protected:
         auto* m = methods().getMethod (name);
         EXPECT_TRUE (m != nullptr && m->isValid()) << name;
         return m;
+    }
+
+    /** The modulator sends CC 7, so that its value is turned into MIDI. */
+    void makeCC (TreskModulator& m)
+    {
+        m.setProperty (TreskIds::modulatorMin, 0);
+        m.setProperty (TreskIds::modulatorMax, 127);
+        m.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, CC);
+        m.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageTreskNumber, 7);
+    }
+
+    void bindValueSetter()
+    {
+        const juce::ScopedLock sl (lua().getLock());
+        luabind::module (lua().getLuaState()) [ luabind::def ("setValueForTest", &setValueForTest) ];
     }
 
     void setLuaDisabled (bool disabled)
@@ -375,4 +396,46 @@ TEST_F (TreskLuaMethodCallTest, PanelCallersHandTheirValuesToScripts)
         EXPECT_TRUE (pumpUntil ([&] { return eval ("got") != "nil"; }, 2000));
         EXPECT_EQ (eval ("got"), row.received);
     }
+}
+
+TEST_F (TreskLuaMethodCallTest, GuiValueRunsTheForwardMethodThenTheValueHandlers)
+{
+    makeCC (*modulator);
+    method ("fwd", "function fwd(mod, v) order = order .. 'fwd ' .. describe(mod, v) .. ';' return v * 2 end");
+    method ("vc", "function vc(mod, v, s) order = order .. 'vc ' .. describe(mod, v, s) .. ';' end");
+    panel->luaPanelModulatorValueChangedCbk = method ("changed", "function changed(mod, v) order = order .. 'panel ' .. describe(mod, v) .. ';' end");
+    modulator->setProperty (TreskIds::luaModulatorGetValueForMIDI, "fwd");
+    modulator->setProperty (TreskIds::luaModulatorValueChange, "vc");
+    ASSERT_TRUE (lua().runCode ("order = ''"));
+
+    modulator->getProcessor().setValueGeneric ({ 20.0, changedByGUI });
+
+    EXPECT_EQ (modulator->getPrimaryMidiMessage()->getValue(), 40);
+    EXPECT_EQ (eval ("order"), "fwd TreskModulator number:20;");
+
+    ASSERT_TRUE (pumpUntil ([this] { return juce::String (eval ("order")).contains ("vc "); }));
+    EXPECT_EQ (eval ("order"), "fwd TreskModulator number:20;"
+                               "panel TreskModulator number:20;"
+                               "vc TreskModulator number:20 number:4;");
+}
+
+TEST_F (TreskLuaMethodCallTest, ValueSetByAScriptRunsItsForwardMethodNestedAndItsChangeMethodLater)
+{
+    bindValueSetter();
+    auto& target = add();
+    makeCC (target);
+    method ("fwd", "function fwd(mod, v) order = order .. 'fwd' .. v .. ';' return v end");
+    method ("vc", "function vc(mod, v, s) order = order .. 'vc' .. v .. ';' end");
+    target.setProperty (TreskIds::luaModulatorGetValueForMIDI, "fwd");
+    target.setProperty (TreskIds::luaModulatorValueChange, "vc");
+
+    auto* outer = method ("outer", "function outer(mod, v) order = 'outer;'; setValueForTest(mod, v); order = order .. 'back;' end");
+
+    EXPECT_TRUE (methods().call (outer, &target, 7));
+    EXPECT_EQ (eval ("order"), "outer;fwd7;back;");
+    EXPECT_EQ (target.getPrimaryMidiMessage()->getValue(), 7);
+
+    ASSERT_TRUE (pumpUntil ([this] { return juce::String (eval ("order")).contains ("vc"); }));
+    EXPECT_EQ (eval ("order"), "outer;fwd7;back;vc7;");
+    EXPECT_TRUE (outer->isValid());
 }

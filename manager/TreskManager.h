@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <atomic>
 #include <memory>
 #include <unordered_set>
 
@@ -14,6 +15,7 @@ class TreskModulator;
 class TreskMidiPortBackend;
 class TreskMIDIDeviceManager;
 class TreskManagerWindowManager;
+class TreskProcessor;
 
 /** The owner of all panels and of the global settings tree (type `manager`).
     Opening, saving, the settings store and the panel area come with the
@@ -31,8 +33,17 @@ public:
         InstanceSingleRestrictedEngine = 5
     };
 
+    /** With the program's MIDI ports (TreskMidiPortBackend::createDefault). */
     TreskManager();
+
+    /** With the ports of that backend. */
+    explicit TreskManager (std::unique_ptr<TreskMidiPortBackend> midiBackend);
     ~TreskManager() override;
+
+    /** The processor object the manager works for; null when there is none.
+        Read from any thread. */
+    TreskProcessor* getProcessor() const noexcept { return processor.load(); }
+    void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
 
     juce::ValueTree& getManagerTree() { return managerTree; }
 
@@ -72,6 +83,7 @@ public:
 
 private:
     juce::ValueTree managerTree;
+    std::atomic<TreskProcessor*> processor { nullptr };
     int instanceMode = InstanceMulti;
     juce::Array<TreskModulator*> modulators;
     std::unordered_set<TreskModulator*> modulatorSet;

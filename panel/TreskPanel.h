@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <deque>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -388,7 +389,7 @@ private:
     juce::CriticalSection receivedMidiLock;
     std::vector<juce::MidiMessage> receivedMidi;
     juce::CriticalSection pendingMultiLock;
-    std::vector<std::unique_ptr<TreskMidiMessage>> pendingMulti;
+    std::deque<std::unique_ptr<TreskMidiMessage>> pendingMulti;
     juce::WeakReference<TreskPanel> selfReference;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanel)

@@ -238,7 +238,7 @@ void TreskPanel::handleAsyncUpdate()
                 break;
 
             next = std::move (pendingMulti.front());
-            pendingMulti.erase (pendingMulti.begin());
+            pendingMulti.pop_front();
         }
 
         if (auto* method = luaPanelMidiMultiReceivedCbk.get(); method != nullptr && luaManager != nullptr)

@@ -40,10 +40,6 @@ public:
     explicit TreskManager (std::unique_ptr<TreskMidiPortBackend> midiBackend);
     ~TreskManager() override;
 
-    /** The processor object the manager works for; null when there is none.
-        Read from any thread. */
-    TreskProcessor* getProcessor() const noexcept { return processor.load(); }
-    void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
 
     juce::ValueTree& getManagerTree() { return managerTree; }
 
@@ -76,6 +72,10 @@ public:
 
     /** Which modulator a plug-in host reaches under which index. */
     TreskVstIndexMap& getVstIndexMap() { return vstIndexMap; }
+
+    /** The processor object that hosts the manager; null when there is none. */
+    TreskProcessor* getProcessor() const noexcept { return processor.load(); }
+    void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
 
     /** The global tool windows. */
     TreskManagerWindowManager& getWindowManager() { return *windowManager; }

@@ -11,6 +11,7 @@
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "modulators/TreskPanelMIDISnapshot.h"
 #include "modulators/TreskSysexProcessor.h"
+#include "panel/TreskEvaluationScopes.h"
 #include "panel/TreskPanelProcessor.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -28,7 +29,9 @@ TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
       controllerInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, controllerDevice)),
       panelProcessor (std::make_unique<TreskPanelProcessor> (*this)),
       snapshot (std::make_unique<TreskPanelMIDISnapshot> (*this)),
-      resourceManager (std::make_unique<TreskPanelResourceManager> (*this))
+      resourceManager (std::make_unique<TreskPanelResourceManager> (*this)),
+      panelScope (std::make_unique<TreskPanelEvaluationScope> (*this)),
+      globalScope (std::make_unique<TreskGlobalEvaluationScope> (*this))
 {
     selfReference = this;
     undoManager = std::make_unique<TreskPanelUndoManager> (*this);
@@ -68,7 +71,9 @@ TreskPanel::TreskPanel (TreskManager& o)
       controllerInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, controllerDevice)),
       panelProcessor (std::make_unique<TreskPanelProcessor> (*this)),
       snapshot (std::make_unique<TreskPanelMIDISnapshot> (*this)),
-      resourceManager (std::make_unique<TreskPanelResourceManager> (*this))
+      resourceManager (std::make_unique<TreskPanelResourceManager> (*this)),
+      panelScope (std::make_unique<TreskPanelEvaluationScope> (*this)),
+      globalScope (std::make_unique<TreskGlobalEvaluationScope> (*this))
 {
     selfReference = this;
 }

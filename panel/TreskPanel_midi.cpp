@@ -40,6 +40,9 @@ namespace
 //==============================================================================
 void TreskPanel::sendMidi (TreskMidiMessage& message, double time)
 {
+    if (sendObserver)
+        sendObserver (message, time);
+
     if (midiPauseOut.load())
         return;
 

@@ -7,10 +7,14 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 
-TreskManager::TreskManager()
+TreskManager::TreskManager() : TreskManager (TreskMidiPortBackend::createDefault())
+{
+}
+
+TreskManager::TreskManager (std::unique_ptr<TreskMidiPortBackend> backend)
     : managerTree (TreskIds::manager),
       windowManager (std::make_unique<TreskManagerWindowManager>()),
-      midiBackend (TreskMidiPortBackend::createDefault()),
+      midiBackend (std::move (backend)),
       midiDeviceManager (std::make_unique<TreskMIDIDeviceManager> (*midiBackend))
 {
     audioFormatManager.registerBasicFormats();

@@ -33,8 +33,13 @@ public:
         InstanceSingleRestrictedEngine = 5
     };
 
+    /** With the program's MIDI ports (TreskMidiPortBackend::createDefault). */
     TreskManager();
+
+    /** With the ports of that backend. */
+    explicit TreskManager (std::unique_ptr<TreskMidiPortBackend> midiBackend);
     ~TreskManager() override;
+
 
     juce::ValueTree& getManagerTree() { return managerTree; }
 

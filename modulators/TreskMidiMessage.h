@@ -196,3 +196,8 @@ int getMidiMessageNumber (const juce::MidiMessage& message);
 
 /** Sets or clears the mask's bits in the value. */
 void setBits (int& value, int mask, bool set) noexcept;
+
+/** Copies each part's bytes of the source over the same part of the target,
+    no more than the target part holds; messages with different part counts
+    are not merged (a warning is logged). */
+void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target);

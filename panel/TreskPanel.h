@@ -3,12 +3,14 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "lua/TreskLuaObject.h"
 #include "modulators/TreskMidiMessageOwner.h"
+#include "panel/TreskPanelFileType.h"
 
 class TreskManager;
 class TreskLuaManager;
@@ -24,6 +26,9 @@ class TreskPanelMIDISnapshot;
 class TreskPanelMIDIInputThread;
 class TreskSysexProcessorOwned;
 class TreskMIDIDevice;
+class TreskMidiMessage;
+class TreskPanelEvaluationScope;
+class TreskGlobalEvaluationScope;
 struct lua_State;
 
 namespace juce { class MidiMessage; }
@@ -170,6 +175,61 @@ public:
     void luaManagerChanged();
 
     //==========================================================================
+    // Panel files
+
+    /** A panel file read by its extension; its panelFilePath names the file.
+        Invalid when the file cannot be read or is no panel. */
+    static juce::ValueTree openPanel (const juce::File& file);
+    static juce::ValueTree openXmlPanel (const juce::File& file);
+    static juce::ValueTree openBinPanel (const juce::File& file);
+
+    /** The panel's XML text; compressed, one zlib stream of it with its zero. */
+    static juce::String writePanelXml (juce::OutputStream& output, TreskPanel* panel, bool compressed);
+
+    /** Write one file; the error text, empty on success. */
+    static juce::String savePanelXml (const juce::File& file, TreskPanel* panel, bool compressed);
+    static juce::String savePanelBin (const juce::File& file, TreskPanel* panel, bool compressed);
+
+    /** The save dialog for one form; no file when cancelled. */
+    static juce::File askForPanelFile (TreskPanel* panel, const juce::String& initialFolder, bool xml, bool compressed);
+
+    /** The extension of a form, without the dot ("panel" ... "bpanelz"). */
+    static juce::String getPanelFileExtension (bool xml, bool compressed);
+
+    /** The "lua" folder of the panel folder. */
+    juce::File getLuaDirectory() const;
+
+    /** Tells the script and brings every pending value into the tree. */
+    void prepareForSave (TreskPanelFileType kind, const juce::File& target);
+
+    //==========================================================================
+    // Saving
+
+    juce::String savePanel();
+    juce::File savePanelAs (int commandId);
+    void savePanelVersioned();
+    bool canClose (bool askToSave);
+
+    void setDirty (bool dirty);
+    bool isDirty() const;
+
+    /** panelIsDirty, or changes since the last save. */
+    bool hasChangesToSave();
+
+    //==========================================================================
+    // Script methods as files
+
+    juce::String convertLuaMethodsToFiles (const juce::String& folderPath);
+    juce::String saveLuaCode (const juce::File& folder);
+    juce::String saveLuaMethodGroup (const juce::File& folder, juce::ValueTree group);
+    juce::String saveLuaMethod (const juce::File& folder, juce::ValueTree method);
+    juce::String saveLuaMethodChildren (const juce::File& folder, juce::ValueTree parent);
+    juce::File getLuaMethodGroupDirectory (const juce::ValueTree& tree) const;
+
+    /** Puts the code of file-held methods back into a copy of a panel tree. */
+    void loadLuaMethodsFromFiles (const juce::File& folder, juce::ValueTree panelTreeCopy);
+
+    //==========================================================================
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return panelTree; }
@@ -192,10 +252,11 @@ public:
     /** A script's write goes into the undo history; a write of a modulator
         bound to a variable or of an expression does not, and leaves the panel
         unchanged. */
-    enum GlobalWriteSource { fromScript = 0, fromValueTraffic };
+    enum GlobalWriteSource { fromScript = 0, fromValueTraffic, fromExpression };
 
     /** Sets one variable at once; the text form (below index 64) and
-        luaPanelGlobalChanged follow on the message thread. */
+        luaPanelGlobalChanged follow on the message thread (always later for
+        an expression, which runs under its modulator's processor lock). */
     void setGlobalVariable (int index, int value, GlobalWriteSource source = fromScript);
     int getGlobalVariable (int index);
 
@@ -203,6 +264,27 @@ public:
         piece, each piece read like atol. */
     static juce::Array<int> parseGlobalVariables (const juce::String& text);
     static juce::String globalVariablesToText (const juce::Array<int>& values);
+
+    //==========================================================================
+    /** The scopes that "panel." and "global." symbols of expressions visit. */
+    TreskPanelEvaluationScope& getPanelEvaluationScope() { return *panelScope; }
+    TreskGlobalEvaluationScope& getGlobalEvaluationScope() { return *globalScope; }
+
+    /** The value of the first modulator with that name, 0 when there is none;
+        read from the modulator's published snapshot, so any thread may ask. */
+    double getModulatorValueByName (const juce::String& name) const;
+
+    /** The value of the first modulator in list order whose vstIndex (or,
+        with custom set, modulatorCustomIndex) equals the index; -1 when none. */
+    double getModulatorValueByIndexProperty (bool custom, int index) const;
+
+    //==========================================================================
+    /** Hands a modulator's message to the panel's send path; time -1 sends now. */
+    void sendMidi (TreskMidiMessage& message, double time = -1.0);
+
+    /** Until the send path comes, sent messages are handed to this observer
+        (tests and benchmarks install one). */
+    std::function<void (TreskMidiMessage&, double)> sendObserver;
 
     //==========================================================================
     int getOwnedMidiMessageChannel() override { return midiChannels[1].load(); }
@@ -264,6 +346,8 @@ private:
     TreskMIDIDevice* midiOutputDevice = nullptr;
     std::unique_ptr<TreskPanelUndoManager> undoManager;
     std::unique_ptr<TreskPanelResourceManager> resourceManager;
+    std::unique_ptr<TreskPanelEvaluationScope> panelScope;
+    std::unique_ptr<TreskGlobalEvaluationScope> globalScope;
     int changeCounter = 0;
     int savedChangeCount = -1;
 

@@ -291,6 +291,7 @@ void TreskComponent::writeRectangle()
     // release) goes into the undo history; layout, scripts and restores don't.
     auto* undo = owner.getOwnerPanel().getUndoManager();
     const bool userEdit = undo != nullptr && undo->isGestureOpen() && ! restoreStateInProgress;
+    const juce::ScopedValueSetter<bool> writing (writingRectangle, true);
     setProperty (TreskIds::componentRectangle, rectangleToText (getBounds()), userEdit);
 }
 
@@ -626,7 +627,8 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
         }
     }
 
-    if (! restoreStateInProgress)
+    // The layout writes the rectangle itself; it need not run again for that.
+    if (! restoreStateInProgress && ! writingRectangle)
     {
         repaint();
         resized();

@@ -157,6 +157,7 @@ private:
     std::unique_ptr<juce::DropShadowEffect> shadowEffect;
     std::array<juce::WeakReference<TreskLuaMethod>, numMouseCallbacks> mouseCallbacks;
     juce::Array<juce::Component*> internalComponents;
+    bool writingRectangle = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskComponent)
     JUCE_DECLARE_NON_COPYABLE (TreskComponent)

@@ -4,6 +4,7 @@
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodCall.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
@@ -13,7 +14,6 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskComponentFactory.h"
 
-#include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
 
 namespace
@@ -474,7 +474,10 @@ void TreskComponent::callMouseCallback (int index, const juce::MouseEvent& e)
     if (method == nullptr || ! method->isValid())
         return;
 
-    juce::ignoreUnused (e);
+    if (auto* lua = owner.getOwnerPanel().getLuaManager())
+        lua->getMethodManager().callMethod (method, TreskLuaMethodManager::Fallbacks<bool> { true, true, false },
+                                            TreskLuaMethodManager::Reporting::full,
+                                            static_cast<TreskComponent*> (this), e);
 }
 
 void TreskComponent::mouseMove (const juce::MouseEvent& e)        { callMouseCallback (cbMoved, e); }

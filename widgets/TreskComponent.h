@@ -136,6 +136,9 @@ public:
 
     static constexpr int numMouseCallbacks = 7;
 
+    /** Registers the script class "TreskComponent". */
+    static void wrapForLua (lua_State* L);
+
 protected:
     bool restoreStateInProgress = true;
     int snapSize = 0;

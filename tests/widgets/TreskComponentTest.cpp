@@ -12,6 +12,8 @@
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
 
+#include "../lua/TreskLuaTestSupport.h"
+
 namespace
 {
     /** The stand-in, counting its layouts and look-and-feel changes. */
@@ -449,4 +451,77 @@ TEST_F (TreskComponentTest, CustomLookAndFeelFromCodeAndFromScripts)
     EXPECT_EQ (widget.lookAndFeels.size(), 2u);
     EXPECT_NE (&widget.getLookAndFeel(), &lookAndFeel) << "nil is none";
     widget.setLookAndFeel (nullptr);
+}
+
+namespace
+{
+    juce::MouseEvent pressOn (juce::Component& target, juce::Component& widget)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, juce::ModifierKeys(),
+                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY, &target, &widget, now, { 2.0f, 2.0f }, now, 1, false };
+    }
+}
+
+TEST_F (TreskComponentTest, LuaMouseCallbacksCallPanelMethods)
+{
+    auto& lua = *panel->getLuaManager();
+    auto& methods = lua.getMethodManager();
+    ASSERT_TRUE (lua.runCode ("downs = 0; others = 0; failures = 0"));
+
+    auto add = [&] (const juce::String& name, const juce::String& code)
+    {
+        methods.addMethod ({}, name, code, {}, juce::Uuid(), false);
+        ASSERT_NE (methods.getMethod (name), nullptr);
+        ASSERT_TRUE (methods.getMethod (name)->isValid()) << name;
+    };
+    add ("onDown", "function onDown (widget, event)\n"
+                   "  downs = downs + 1\n"
+                   "  widgetClass = class_info (widget).name; eventClass = class_info (event).name\n"
+                   "end");
+    add ("onOther", "function onOther (widget, event) others = others + 1 end");
+    add ("onFail", "function onFail (widget, event) failures = failures + 1; error (\"broken\") end");
+
+    auto& widget = make();
+    widget.setSize (60, 40);
+    auto global = [&] (const char* name) { return std::stoi (evalLua (lua, name)); };
+
+    widget.setProperty (TreskIds::componentLuaMouseDown, "onDown");
+    widget.mouseDown (pressOn (widget, widget));
+    widget.mouseDown (pressOn (widget.getNameLabel(), widget));
+    EXPECT_EQ (global ("downs"), 2) << methods.getLastError();
+    EXPECT_EQ (evalLua (lua, "widgetClass"), "TreskComponent");
+    EXPECT_EQ (evalLua (lua, "eventClass"), "MouseEvent");
+
+    struct Case { const char* name; int expectedDowns; };
+    for (auto c : { Case { "", 3 }, Case { "-- None", 3 }, Case { "onDown", 4 }, Case { "noSuchMethod", 4 } })
+    {
+        widget.setProperty (TreskIds::componentLuaMouseDown, c.name);
+        widget.mouseDown (pressOn (widget, widget));
+        EXPECT_EQ (global ("downs"), c.expectedDowns) << c.name;
+    }
+
+    // Each of the seven handlers reaches its own property's method.
+    widget.setProperty (TreskIds::componentLuaMouseMoved, "onOther");
+    widget.setProperty (TreskIds::componentLuaMouseUp, "onOther");
+    widget.setProperty (TreskIds::componentLuaMouseDrag, "onOther");
+    widget.setProperty (TreskIds::componentLuaMouseDoubleClick, "onOther");
+    widget.setProperty (TreskIds::componentLuaMouseEnter, "onOther");
+    widget.setProperty (TreskIds::componentLuaMouseExit, "onOther");
+    const auto e = pressOn (widget, widget);
+    widget.mouseMove (e);
+    widget.mouseUp (e);
+    widget.mouseDrag (e);
+    widget.mouseDoubleClick (e);
+    widget.mouseEnter (e);
+    widget.mouseExit (e);
+    EXPECT_EQ (global ("others"), 6);
+
+    widget.setProperty (TreskIds::componentLuaMouseUp, "onFail");
+    widget.mouseUp (e);
+    EXPECT_FALSE (methods.getMethod ("onFail")->isValid());
+    widget.mouseUp (e);
+    EXPECT_EQ (global ("failures"), 1);
 }

@@ -1,9 +1,11 @@
 #include "widgets/TreskComponent.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
+#include "manager/TreskManager.h"
 #include "lua/TreskLuaMethodCall.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
@@ -40,19 +42,6 @@ namespace
                 return n.second;
 
         return 36;
-    }
-
-    juce::Font fontFromText (const juce::String& text)
-    {
-        if (text.isEmpty())
-            return juce::Font (15.0f);
-
-        return juce::Font::fromString (text);
-    }
-
-    juce::String fontToText (const juce::Font& font)
-    {
-        return font.toString();
     }
 }
 
@@ -95,7 +84,7 @@ TreskComponent::TreskComponent (TreskModulator& o)
     set (TreskIds::componentLabelWidth, 0);
     set (TreskIds::componentLabelHeight, "14");
     set (TreskIds::componentLabelJustification, "centred");
-    set (TreskIds::componentLabelFont, fontToText (juce::Font (12.0f)));
+    set (TreskIds::componentLabelFont, getFontManager().getStringFromFont (juce::Font (12.0f)));
     set (TreskIds::componentLabelColour, findColour (juce::Slider::textBoxTextColourId).toString());
     set (TreskIds::componentEffect, 0);
     set (TreskIds::componentEffectRadius, 1);
@@ -133,6 +122,11 @@ TreskComponent::~TreskComponent()
 TreskPanel& TreskComponent::getOwnerPanel()
 {
     return owner.getOwnerPanel();
+}
+
+TreskFontManager& TreskComponent::getFontManager()
+{
+    return owner.getOwnerPanel().getOwner().getFontManager();
 }
 
 //==============================================================================
@@ -570,7 +564,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentLabelFont)
     {
-        componentNameLabel.setFont (fontFromText (getProperty (id).toString()));
+        componentNameLabel.setFont (getFontManager().getFontFromString (getProperty (id).toString()));
     }
     else if (id == TreskIds::componentLayerUid)
     {

@@ -8,6 +8,7 @@
 
 class TreskModulator;
 class TreskPanel;
+class TreskFontManager;
 class TreskPanelResource;
 class TreskLuaMethod;
 class TreskComponentResizableBorder;
@@ -54,6 +55,7 @@ public:
     virtual juce::Array<TreskComponent*> getOwnedChildren() { return {}; }
     virtual juce::PopupMenu getComponentMenu() { return {}; }
     virtual void handleComponentMenu (int) {}
+    virtual TreskFontManager& getFontManager();
     virtual void modulatorStateRestored() {}
     virtual void panelEditModeChanged (bool editMode);
     virtual void reloadResources (juce::Array<TreskPanelResource*>) {}

@@ -1,6 +1,7 @@
 #include "../panel/TreskPanelFixture.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskFontManager.h"
 #include "lua/TreskLuaManager.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -109,6 +110,10 @@ TEST_F (TreskComponentTest, ANewWidgetHasTheBasePropertiesInOrder)
         }
     }
 
+    const auto font = tree.getProperty (TreskIds::componentLabelFont).toString();
+    EXPECT_EQ (font, manager->getFontManager().getStringFromFont (juce::Font (12.0f)));
+    EXPECT_TRUE (font.contains (";"));
+
     const auto colour = tree.getProperty (TreskIds::componentLabelColour).toString();
     EXPECT_EQ (colour, widget.findColour (juce::Slider::textBoxTextColourId).toString());
     EXPECT_FALSE (colour.startsWith ("0x"));
@@ -126,6 +131,7 @@ TEST_F (TreskComponentTest, RestoringKeepsSavedValuesCopiesChildrenAndLaysOutOnc
     saved.setProperty (TreskIds::componentLabelPosition, "left", nullptr);
     saved.setProperty (TreskIds::componentVisibleName, "Shown", nullptr);
     saved.setProperty (TreskIds::componentLuaMouseDown, "nothing", nullptr);
+    saved.setProperty (TreskIds::componentLabelFont, "21.0 Bold", nullptr);
     saved.appendChild (child, nullptr);
 
     auto& widget = make (saved);
@@ -133,6 +139,7 @@ TEST_F (TreskComponentTest, RestoringKeepsSavedValuesCopiesChildrenAndLaysOutOnc
     EXPECT_FALSE (widget.isRestoring());
     EXPECT_EQ (widget.getProperty (TreskIds::componentLabelPosition).toString(), "left");
     EXPECT_EQ (widget.getNameLabel().getText(), "Shown");
+    EXPECT_FLOAT_EQ (widget.getNameLabel().getFont().getHeight(), 21.0f);
     EXPECT_EQ (widget.getProperty (TreskIds::componentLabelHeight).toString(), "14");
     EXPECT_EQ (widget.getProperty (TreskIds::componentEffectColour).toString(), "0xff000000");
 

@@ -10,6 +10,7 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskComponentFactory.h"
 
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -82,6 +83,15 @@ namespace
         std::vector<juce::ValueTree> savedTrees;
     };
 
+    /** The calling thread's CPU time, so that other work on a shared machine
+        does not skew the ratio between sizes. */
+    double threadSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+    }
+
     std::map<int, double>& secondsPerWidget()
     {
         static std::map<int, double> times;
@@ -103,13 +113,13 @@ static void BM_CreateWidgets (benchmark::State& state)
         fixture.panel->getUndoManager()->clearUndoHistory();
         state.ResumeTiming();
 
-        const auto start = juce::Time::getHighResolutionTicks();
+        const auto start = threadSeconds();
 
         for (int i = 0; i < n; ++i)
             fixture.modulators[(size_t) i]->setComponent (
                 createComponentFromTree (fixture.savedTrees[(size_t) i], *fixture.modulators[(size_t) i]));
 
-        seconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        seconds += threadSeconds() - start;
         ++rounds;
 
         state.PauseTiming();
@@ -126,7 +136,7 @@ static void BM_CreateWidgets (benchmark::State& state)
 
     const double perWidget = seconds / rounds / n;
     secondsPerWidget()[n] = perWidget;
-    state.counters["us_per_widget"] = perWidget * 1.0e6;
+    state.counters["cpu_us_per_widget"] = perWidget * 1.0e6;
 
     auto& times = secondsPerWidget();
     if (n == 5000 && times.count (500) > 0)

@@ -38,19 +38,6 @@ namespace
         return index >= 0 && index < m.getRawDataSize() ? (int) m.getRawData()[index] : 0;
     }
 
-    // What a received byte of this kind adds to a value.
-    int tokenValue (int byte, int kind) noexcept
-    {
-        switch (kind)
-        {
-            case LSB7bitValue: return byte & 0x7f;
-            case MSB7bitValue: return (byte & 0x7f) << 7;
-            case LSB4bitValue: return byte & 0x0f;
-            case MSB4bitValue: return (byte & 0x0f) << 4;
-            default:           return byte;
-        }
-    }
-
     bool isChannelType (int type) noexcept
     {
         return type == CC || type == Aftertouch || type == NoteOn || type == NoteOff
@@ -455,11 +442,6 @@ void TreskMidiMessage::setMidiMessageType (int type)
     messageType = type;
 }
 
-void TreskMidiMessage::buildMultiParts (const juce::String&)
-{
-    // Multi lists are not compiled yet: a Multi message keeps its parts.
-}
-
 void TreskMidiMessage::setNumber (int number)
 {
     messageNumber = number;
@@ -537,7 +519,7 @@ void TreskMidiMessage::setPartValue (int index, int value)
 int TreskMidiMessage::getValue()
 {
     if (messageType == Multi)
-        return 0;   // the value of the parts' bits comes with the multi lists
+        return getMultiValue();
 
     if (messageType == SysEx)
     {
@@ -553,7 +535,7 @@ int TreskMidiMessage::getValue()
 
         for (const auto& token : part.tokens)
             if (token.type == ByteValue || (token.type >= LSB7bitValue && token.type <= MSB4bitValue))
-                sum += tokenValue (part.byteAt (token.position), token.type);
+                sum += getTokenValue (part.byteAt (token.position), token.type);
 
         return (int) sum;
     }

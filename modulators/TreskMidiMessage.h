@@ -61,6 +61,10 @@ public:
     /** Byte i of the part, 0 past its end. */
     int byteAt (int index) const noexcept;
 
+    /** The bits of a value that this part's bytes carry, through its value
+        kind; 0 for system parts. The fixed value is not consulted. */
+    juce::BigInteger getValueBits() const;
+
     int valueKind = ByteValue;
     int numberKind = ByteValue;
     int fixedValue = -1;      // -2: a number part
@@ -144,7 +148,12 @@ private:
     void writeDefaults();
     juce::String initFromMidiData (const juce::MidiMessage& bytes);
     void initFromBytes (const juce::MidiMessage& bytes);
+
+    /** Rebuilds the parts from a multi list; a blank list keeps them. */
     void buildMultiParts (const juce::String& multiList);
+
+    /** The value bits of every part that is not a number part, bits 0-13. */
+    int getMultiValue() const;
 
     juce::ValueTree messageTree;
     juce::Array<TreskMidiMessagePart> parts;
@@ -193,6 +202,31 @@ int getModulatorMidiMessageNumber (TreskModulator* modulator, int deviceType);
 
 /** Byte 1 for CC, Aftertouch, NoteOn and NoteOff, else -1. */
 int getMidiMessageNumber (const juce::MidiMessage& message);
+
+/** The kind number of a multi-line kind name; unknown names give ByteValue. */
+int tokenTypeFromName (const juce::String& name);
+
+/** The bits of a value or number that a kind selects. */
+int valueToTokenBits (int value, int kind);
+
+/** What a received byte of this kind contributes to a value. */
+int getTokenValue (int byte, int kind);
+
+/** The same contribution as a big integer. */
+juce::BigInteger getTokenBits (int byte, int kind);
+
+/** The part one multi-list line makes for that channel, number and value;
+    lines of fewer than five fields give the placeholder F0 F7. */
+TreskMidiMessagePart midiMessageFromMultiLine (const juce::String& line, int channel, int number, int value);
+
+/** Copies the bytes of every source part over the target part of the same
+    index, never more bytes than the target part holds. Messages with
+    different part counts are left alone (logged). */
+void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target);
+
+/** The multi list of a compiled-in template ("RPN", "NRPN", "NRPN Korg"),
+    empty for an unknown name. */
+juce::String getMultiMessageTemplate (const juce::String& name);
 
 /** Sets or clears the mask's bits in the value. */
 void setBits (int& value, int mask, bool set) noexcept;

@@ -11,9 +11,12 @@ TEST (TreskSysexThreads, VariablesChangeWhileValuesAreWritten)
     owner.globals.insertMultiple (0, -1, 8);
     TreskSysexProcessorOwned processor (owner);
 
-    std::atomic<bool> done { false };
+    std::atomic<bool> reading { false }, done { false };
     std::thread writer ([&]
     {
+        while (! reading.load())
+            std::this_thread::yield();
+
         for (int i = 0; i < 3000; ++i)
             owner.globals.set (3, i & 0x7f);
         done = true;
@@ -28,6 +31,7 @@ TEST (TreskSysexThreads, VariablesChangeWhileValuesAreWritten)
         const int variable = part.byteAt (1);
         EXPECT_EQ (part.byteAt (3), (256 - variable - 5) & 0x7f);
         ++passes;
+        reading = true;
     }
 
     writer.join();

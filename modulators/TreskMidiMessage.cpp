@@ -93,14 +93,15 @@ void TreskMidiMessagePart::setNumber (int number)
     {
         case 0x80:
         case 0x90:
-            midiMessage = makeMidi ({ s, numberToWrite (number) & 0x7f, byteAt (2) });
+            assignMidi (midiMessage, makeMidi ({ s, numberToWrite (number) & 0x7f, byteAt (2) }));
             break;
         case 0xb0:
         case 0xa0:
-            midiMessage = makeMidi ({ (s & 0xf0) | c, numberToWrite (number) & 0x7f, valueToWrite (byteAt (2)) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ (s & 0xf0) | c, numberToWrite (number) & 0x7f,
+                                                 valueToWrite (byteAt (2)) & 0x7f }));
             break;
         case 0xc0:
-            midiMessage = makeMidi ({ s, valueToWrite (byteAt (1)) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, valueToWrite (byteAt (1)) & 0x7f }));
             break;
         default:
             break;
@@ -116,20 +117,20 @@ void TreskMidiMessagePart::setValue (int value)
     {
         case 0x80:
         case 0x90:
-            midiMessage = makeMidi ({ s, byteAt (1), juce::jmin (x, 127) });
+            assignMidi (midiMessage, makeMidi ({ s, byteAt (1), juce::jmin (x, 127) }));
             break;
         case 0xb0:
         case 0xa0:
-            midiMessage = makeMidi ({ s, numberToWrite (byteAt (1)) & 0x7f, juce::jmin (x, 127) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, numberToWrite (byteAt (1)) & 0x7f, juce::jmin (x, 127) & 0x7f }));
             break;
         case 0xd0:
         case 0xc0:
-            midiMessage = makeMidi ({ s, juce::jmin (x, 127) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, juce::jmin (x, 127) & 0x7f }));
             break;
         case 0xe0:
         {
             const int y = juce::jmin (x, 0x3fff);
-            midiMessage = makeMidi ({ s, y & 0x7f, (y >> 7) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, y & 0x7f, (y >> 7) & 0x7f }));
             break;
         }
         default:
@@ -167,7 +168,7 @@ void TreskMidiMessagePart::setChannel (int channel)
     {
         juce::MemoryBlock bytes (midiMessage.getRawData(), (size_t) midiMessage.getRawDataSize());
         bytes[0] = (char) ((s & 0xf0) | ((channel - 1) & 0x0f));
-        midiMessage = midiFromBlock (bytes);
+        assignMidi (midiMessage, midiFromBlock (bytes));
     }
 }
 

@@ -32,6 +32,14 @@ enum TreskMidiMessageType
     ActiveSense
 };
 
+/** Replaces a message's bytes. The framework's move assignment of MIDI
+    messages loses the storage of messages longer than eight bytes, so every
+    replacement goes through its copy assignment. */
+inline void assignMidi (juce::MidiMessage& target, const juce::MidiMessage& source)
+{
+    target = source;
+}
+
 /** One part of a message: one complete MIDI message with the kinds and fixed
     values that place the message's value and number in it. */
 class TreskMidiMessagePart
@@ -39,6 +47,10 @@ class TreskMidiMessagePart
 public:
     /** The placeholder part: F0 F7. */
     TreskMidiMessagePart() = default;
+
+    // Copies only: a move would use the framework's leaking move assignment.
+    TreskMidiMessagePart (const TreskMidiMessagePart&) = default;
+    TreskMidiMessagePart& operator= (const TreskMidiMessagePart&) = default;
 
     /** A part with these bytes, carrying the whole value and number. */
     explicit TreskMidiMessagePart (const juce::MidiMessage& bytes) : midiMessage (bytes) {}

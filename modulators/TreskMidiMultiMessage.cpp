@@ -167,7 +167,7 @@ void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target)
         const auto count = juce::jmin (merged.size(), (size_t) sourceBytes.getRawDataSize());
 
         std::copy (sourceBytes.getRawData(), sourceBytes.getRawData() + count, merged.begin());
-        targetBytes = midiOf (merged, targetBytes.getTimeStamp());
+        assignMidi (targetBytes, midiOf (merged, targetBytes.getTimeStamp()));
     }
 }
 

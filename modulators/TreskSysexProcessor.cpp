@@ -173,7 +173,7 @@ void TreskSysexProcessor::setSysExValue (const juce::Array<TreskSysexToken>& tok
     for (int i = 0; i < tokens.size(); ++i)
         setTokenByte (tokens.getUnchecked (i), bytes[(size_t) i], value, channel);
 
-    message = midiOf (bytes, message.getTimeStamp());
+    assignMidi (message, midiOf (bytes, message.getTimeStamp()));
     applyProgramTokens (tokens, message);
     applyChecksums (tokens, message);
 }
@@ -279,7 +279,7 @@ void TreskSysexProcessor::applyChecksums (const juce::Array<TreskSysexToken>& to
     }
 
     if (changed)
-        message = midiOf (bytes, message.getTimeStamp());
+        assignMidi (message, midiOf (bytes, message.getTimeStamp()));
 }
 
 juce::Array<int, juce::CriticalSection>& TreskSysexProcessor::getGlobalVariables()
@@ -323,7 +323,7 @@ void TreskSysexProcessorOwned::applyProgramTokens (const juce::Array<TreskSysexT
     }
 
     if (changed)
-        message = midiOf (bytes, message.getTimeStamp());
+        assignMidi (message, midiOf (bytes, message.getTimeStamp()));
 }
 
 juce::Array<int, juce::CriticalSection>& TreskSysexProcessorOwned::getGlobalVariables()

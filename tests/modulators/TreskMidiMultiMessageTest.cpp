@@ -253,6 +253,8 @@ TEST (TreskMidiMultiMerge, ALongerSourcePartStopsAtTheTargetPartsEnd)
         { "f0 41 10 42 f7", "b0 07 00", "f0 41 10" },       // five bytes over three
         { "c0 05", "b0 07 00", "c0 05 00" },                 // two over three
         { "f0 01 02 03 04 05 06 07 08 09 0a f7", "f0 f7", "f0 01" },
+        { "f0 11 12 13 14 15 16 17 18 f7", "f0 01 02 03 04 05 06 07 08 09 0a f7",   // long parts (leak check)
+          "f0 11 12 13 14 15 16 17 18 f7 0a f7" },
     };
 
     for (const auto& c : cases)

@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <atomic>
 #include <memory>
 #include <unordered_set>
 
@@ -14,6 +15,7 @@ class TreskModulator;
 class TreskMidiPortBackend;
 class TreskMIDIDeviceManager;
 class TreskManagerWindowManager;
+class TreskProcessor;
 
 /** The owner of all panels and of the global settings tree (type `manager`).
     Opening, saving, the settings store and the panel area come with the
@@ -66,12 +68,17 @@ public:
     /** Which modulator a plug-in host reaches under which index. */
     TreskVstIndexMap& getVstIndexMap() { return vstIndexMap; }
 
+    /** The processor object that hosts the manager; null when there is none. */
+    TreskProcessor* getProcessor() const noexcept { return processor.load(); }
+    void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
+
     /** The global tool windows. */
     TreskManagerWindowManager& getWindowManager() { return *windowManager; }
     void setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager);
 
 private:
     juce::ValueTree managerTree;
+    std::atomic<TreskProcessor*> processor { nullptr };
     int instanceMode = InstanceMulti;
     juce::Array<TreskModulator*> modulators;
     std::unordered_set<TreskModulator*> modulatorSet;

@@ -343,10 +343,16 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
             owner.getOwner().getVstIndexMap().removeModulator (this);
 
         exported = (bool) value;
+        processor.setExportedMirror (exported);
     }
     else if (property == TreskIds::vstIndex)
     {
+        processor.setVstIndexMirror ((int) value);
         owner.getOwner().getVstIndexMap().addModulator (this, (int) value);
+    }
+    else if (property == TreskIds::modulatorCustomIndex)
+    {
+        processor.setCustomIndexMirror ((int) value);
     }
 }
 

@@ -1,11 +1,24 @@
 #include "modulators/TreskModulatorProcessor.h"
 
+#include "app/TreskDialogs.h"
 #include "app/TreskLog.h"
+#include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
+#include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
+#include "panel/TreskEvaluationScopes.h"
 #include "panel/TreskPanel.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace
+{
+    constexpr int controllerDeviceType = 2;
+}
 
 TreskModulatorProcessor::TreskModulatorProcessor (TreskModulator& o)
     : owner (o)
@@ -19,22 +32,278 @@ TreskModulatorProcessor::~TreskModulatorProcessor()
     cancelPendingUpdate();
 }
 
-void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newValue, bool force, bool)
+//==============================================================================
+juce::CriticalSection* TreskModulatorProcessor::getScriptLock() const
 {
+    if (auto* lua = owner.getOwnerPanel().getLuaManager())
+        return &lua->getMethodManager().getLock();
+
+    return nullptr;
+}
+
+/** Runs the body under the write lock; when the slot holds a script method,
+    the script-method lock is taken first. A method attached while this
+    thread waited for the write lock sends it round again with both. */
+template <typename Body>
+void TreskModulatorProcessor::writeWithScripts (MethodSlot slot, Body&& body)
+{
+    bool withScripts;
     {
         const juce::ScopedReadLock sl (lock);
-        if (newValue.value == current.value && ! force)
+        withScripts = methods[slot].get() != nullptr;
+    }
+
+    auto* scriptLock = getScriptLock();
+
+    for (;;)
+    {
+        std::optional<juce::ScopedLock> scripts;
+        if (withScripts && scriptLock != nullptr)
+            scripts.emplace (*scriptLock);
+
+        const juce::ScopedWriteLock sl (lock);
+
+        if (! withScripts && scriptLock != nullptr && methods[slot].get() != nullptr)
+        {
+            withScripts = true;
+            continue;
+        }
+
+        body();
+        return;
+    }
+}
+
+void TreskModulatorProcessor::storeLocked (const TreskModulatorValue& value)
+{
+    current = value;
+    valueSnapshot.store (value.value, std::memory_order_release);
+}
+
+//==============================================================================
+void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newValue, bool force, bool mute)
+{
+    // Read before write: the snapshot holds what was last stored under the
+    // write lock, so an equal value (a widget redrawing, a controller
+    // resending) costs no lock at all.
+    if (! force && newValue.value == valueSnapshot.load (std::memory_order_acquire))
+        return;
+
+    bool stored = false;
+    double value = 0, min = 0, max = 0;
+
+    writeWithScripts (forwardMethod, [&]
+    {
+        if (newValue.value == current.value)
+        {
+            if (! force)
+                return;
+        }
+        else
+        {
+            storeLocked (newValue);
+            stored = true;
+            value = current.value;
+            min = minimum;
+            max = maximum;
+        }
+
+        if (! mute)
+            sendLocked();
+
+        triggerAsyncUpdate();
+    });
+
+    if (stored)
+        notifyHost (value, min, max);
+}
+
+void TreskModulatorProcessor::sendMidiMessage()
+{
+    writeWithScripts (forwardMethod, [this] { sendLocked(); });
+}
+
+void TreskModulatorProcessor::sendLocked()
+{
+    if (mainMessage->getMidiMessageType() == None)
+        return;
+
+    const bool restoring = owner.getRestoreState();
+    mainMessage->setValue (valueForMidi ((int) current.value));
+
+    if (restoring || muted)
+        return;
+
+    owner.getOwnerPanel().sendMidi (*mainMessage, -1.0);
+}
+
+//==============================================================================
+double TreskModulatorProcessor::evaluate (const juce::Expression& expression, bool valid, double fallback,
+                                          const char* logPrefix) const
+{
+    if (! valid)
+        return fallback;
+
+    juce::String error;
+    const double result = expression.evaluate (*this, error);
+
+    if (error.isNotEmpty())
+        TreskLog::log (juce::String (logPrefix) + error, TreskLog::Error);
+
+    return result;
+}
+
+namespace
+{
+    int truncate (double v) noexcept
+    {
+        if (! (v > -2147483649.0 && v < 2147483648.0))
+            return v != v ? 0 : (v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+
+        return (int) v;
+    }
+}
+
+int TreskModulatorProcessor::valueForMidi (int value)
+{
+    int result;
+
+    if (valueMapInUse)
+    {
+        const int mapped = valueMap.getMappedValue (value);
+        result = forwardValid ? truncate (evaluate (forwardExpression, true, mapped, "TreskModulatorProcessor::evaluateForward "))
+                              : mapped;
+    }
+    else
+    {
+        result = truncate (evaluate (forwardExpression, forwardValid, value, "TreskModulatorProcessor::evaluateForward "));
+    }
+
+    if (auto* method = methods[forwardMethod].get())
+        if (method->isValid())
+            if (auto* lua = owner.getOwnerPanel().getLuaManager())
+                result = lua->getMethodManager().callWithResult (method, &owner, result);
+
+    return result;
+}
+
+int TreskModulatorProcessor::getValueForMidiMessage (int value)
+{
+    int result = 0;
+    writeWithScripts (forwardMethod, [&] { result = valueForMidi (value); });
+    return result;
+}
+
+int TreskModulatorProcessor::midiToValue (TreskMidiMessage& message)
+{
+    const int midiValue = message.getValue();
+    int result = truncate (evaluate (reverseExpression, reverseValid, midiValue, "TreskModulatorProcessor::evaluateReverse "));
+
+    if (valueMapInUse)
+    {
+        const int index = valueMap.getIndexForValue (result);
+        result = index >= 0 ? index : truncate (current.value);
+    }
+
+    if (auto* method = methods[reverseMethod].get())
+    {
+        if (method->isValid())
+        {
+            if (auto* lua = owner.getOwnerPanel().getLuaManager())
+            {
+                const auto data = message.getData();
+                const juce::MidiMessage bytes = data.getSize() > 0 ? juce::MidiMessage (data.getData(), (int) data.getSize())
+                                                                   : juce::MidiMessage();
+                result = lua->getMethodManager().callWithResult (method, &owner, bytes, result);
+            }
+        }
+    }
+
+    return result;
+}
+
+//==============================================================================
+void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received, int sourceDeviceType)
+{
+    writeWithScripts (reverseMethod, [&]
+    {
+        auto& target = sourceDeviceType == controllerDeviceType ? *controllerMessage : *mainMessage;
+        mergeMidiData (received, target);
+
+        const int n = midiToValue (target);
+
+        if ((double) n == current.value)
+            return;
+
+        // With a value map the value is a position in it.
+        const bool inRange = valueMapInUse ? (n >= 0 && n <= valueMap.getNonMappedMax())
+                                           : ((double) n >= minimum && (double) n <= maximum);
+        if (! inRange)
+            return;
+
+        storeLocked ({ (double) n, changedByMidiIn });
+        notifyHost (current.value, minimum, maximum);
+        triggerAsyncUpdate();
+    });
+}
+
+void TreskModulatorProcessor::setValueFromHost (float normalised)
+{
+    double min, max;
+    {
+        const juce::ScopedReadLock sl (lock);
+        min = minimum;
+        max = maximum;
+    }
+
+    const int value = juce::roundToInt ((float) (min + (max - min) * (double) normalised));
+
+    {
+        const juce::ScopedReadLock sl (lock);
+        if (value == juce::roundToInt (current.value))
             return;
     }
 
-    const juce::ScopedWriteLock sl (lock);
-
-    if (newValue.value != current.value)
-        current = newValue;
+    writeWithScripts (forwardMethod, [&]
+    {
+        storeLocked ({ (double) value, changedByHost });
+        sendLocked();
+    });
 
     triggerAsyncUpdate();
 }
 
+void TreskModulatorProcessor::setParameterNotifyingHost()
+{
+    double value, min, max;
+    {
+        const juce::ScopedReadLock sl (lock);
+        value = current.value;
+        min = minimum;
+        max = maximum;
+    }
+
+    notifyHost (value, min, max);
+}
+
+void TreskModulatorProcessor::notifyHost (double value, double min, double max)
+{
+    const int index = vstIndexMirror.load();
+    if (index < 0 || ! exportedMirror.load())
+        return;
+
+    auto* host = owner.getOwnerPanel().getOwner().getProcessor();
+    if (host == nullptr)
+        return;
+
+    const float normalised = max > min ? (float) ((value - min) / (max - min)) : 0.0f;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    host->setParameterNotifyingHost (index, normalised);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+//==============================================================================
 void TreskModulatorProcessor::handleAsyncUpdate()
 {
     TreskModulatorValue published;
@@ -48,22 +317,52 @@ void TreskModulatorProcessor::handleAsyncUpdate()
         index = globalIndex;
     }
 
-    // Published outside the lock: the handler's links set other modulators'
-    // values, and two processors' locks are never held at once.
-    // An equal value would not be announced; dropping it first makes the set
-    // below always reach the modulator's handler.
+    // Published outside the lock: the handler's links, the widget and the
+    // panel's script run there, and two processors' locks are never held at
+    // once. An equal value would not be announced, so it is dropped first;
+    // that is value traffic, not an edit, and leaves no undo step.
     auto& tree = owner.getObjectTree();
     if (tree.hasProperty (TreskIds::modulatorValue)
         && (double) tree.getProperty (TreskIds::modulatorValue) == published.value)
         tree.removeProperty (TreskIds::modulatorValue, nullptr);
 
-    const double rounded = std::round (published.value * 10000.0) * 0.0001;
+    const double rounded = std::round (published.value * 10000.0) / 10000.0;   // the double nearest to four decimals
     owner.setProperty (TreskIds::modulatorValue, rounded, false);
 
+    callValueChangeMethod (published);
+
     if (linked)
-        owner.getOwnerPanel().setGlobalVariable (index, (int) published.value, TreskPanel::fromValueTraffic);
+        owner.getOwnerPanel().setGlobalVariable (index, truncate (published.value), TreskPanel::fromValueTraffic);
 }
 
+void TreskModulatorProcessor::callValueChangeMethod (const TreskModulatorValue& published)
+{
+    auto* method = getMethod (valueChangeMethod);
+    if (method == nullptr)
+        return;
+
+    auto& panel = owner.getOwnerPanel();
+    const bool warnInBootstrap = (bool) panel.getOwner().getManagerTree().getProperty (TreskIds::treskWarningInBootstrapState, false);
+
+    if (panel.getRestoreState())
+        return;
+
+    if (! warnInBootstrap && (panel.getBootstrapState() || published.source == changedByProgram))
+        return;
+
+    if (method->isValid())
+    {
+        if (auto* lua = panel.getLuaManager())
+            lua->getMethodManager().call (method, &owner, published.value, published.source);
+        return;
+    }
+
+    const juce::String text = owner.getName() + "\n" + (warnInBootstrap ? "" : " ")
+                            + "LUA script not valid: luaModulatorValueChange";
+    TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Callback error", text, "OK");
+}
+
+//==============================================================================
 void TreskModulatorProcessor::setLinkedToGlobal (bool linked, int index)
 {
     const juce::ScopedWriteLock sl (lock);
@@ -141,6 +440,49 @@ void TreskModulatorProcessor::setReverseExpression (const juce::String& text)
                      reverseExpression, reverseValid);
 }
 
+//==============================================================================
+TreskValueMap& TreskModulatorProcessor::setValueMap (const juce::String& text)
+{
+    int entries;
+    {
+        const juce::ScopedWriteLock sl (lock);
+        valueMap.parseString (text);
+        valueMapInUse = true;
+        entries = valueMap.getMap().size();
+    }
+
+    owner.setProperty (TreskIds::modulatorMax, entries - 1, false);
+    owner.setProperty (TreskIds::modulatorMin, 0, false);
+    return valueMap;
+}
+
+void TreskModulatorProcessor::setValueMapCopy (const TreskValueMap& other)
+{
+    int entries;
+    {
+        const juce::ScopedWriteLock sl (lock);
+        valueMap.copyFrom (other);
+        valueMapInUse = true;
+        entries = valueMap.getMap().size();
+    }
+
+    owner.setProperty (TreskIds::modulatorMax, entries - 1, false);
+    owner.setProperty (TreskIds::modulatorMin, 0, false);
+}
+
+bool TreskModulatorProcessor::isValueMapInUse() const
+{
+    const juce::ScopedReadLock sl (lock);
+    return valueMapInUse;
+}
+
+double TreskModulatorProcessor::getValueMapped() const
+{
+    const juce::ScopedReadLock sl (lock);
+    return valueMap.getMappedValue (truncate (current.value));
+}
+
+//==============================================================================
 TreskModulatorValue TreskModulatorProcessor::getCurrent() const
 {
     const juce::ScopedReadLock sl (lock);
@@ -184,6 +526,40 @@ TreskLuaMethod* TreskModulatorProcessor::getMethod (MethodSlot slot) const
     return methods[slot].get();
 }
 
+//==============================================================================
+// The symbols read the fields directly: evaluation runs under the lock.
+juce::Expression TreskModulatorProcessor::getSymbolValue (const juce::String& symbol) const
+{
+    if (symbol == "modulatorValue")       return juce::Expression (current.value);
+    if (symbol == "modulatorMappedValue") return juce::Expression ((double) valueMap.getMappedValue (truncate (current.value)));
+    if (symbol == "modulatorMax")         return juce::Expression (maximum);
+    if (symbol == "modulatorMin")         return juce::Expression (minimum);
+    if (symbol == "modulatorMappedMax")   return juce::Expression ((double) valueMap.getMappedMax());
+    if (symbol == "modulatorMappedMin")   return juce::Expression ((double) valueMap.getMappedMin());
+    if (symbol == "vstIndex")             return juce::Expression ((double) vstIndexMirror.load());
+    if (symbol == "midiValue")            return juce::Expression ((double) mainMessage->getValue());
+    if (symbol == "midiNumber")           return juce::Expression ((double) mainMessage->getNumber());
+
+    return juce::Expression (1.0);
+}
+
+double TreskModulatorProcessor::evaluateFunction (const juce::String& functionName, const double* parameters,
+                                                  int numParameters) const
+{
+    return TRESK::expr (owner.getOwnerPanel(), functionName, parameters, numParameters);
+}
+
+void TreskModulatorProcessor::visitRelativeScope (const juce::String& scopeName, Visitor& visitor) const
+{
+    auto& panel = owner.getOwnerPanel();
+
+    if (scopeName == "panel")
+        visitor.visit (panel.getPanelEvaluationScope());
+    else if (scopeName == "global")
+        visitor.visit (panel.getGlobalEvaluationScope());
+}
+
+//==============================================================================
 int TreskModulatorProcessor::getOwnedMidiMessageChannel()
 {
     return owner.getOwnerPanel().getOwnedMidiMessageChannel();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <atomic>
 #include <memory>
 
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskMidiMessageOwner.h"
+#include "panel/TreskValueMap.h"
 
 class TreskModulator;
 class TreskLuaMethod;
@@ -30,24 +32,47 @@ struct TreskModulatorValue
     int source = initialValue;
 };
 
-/** The value, range, flags and MIDI messages of one modulator, under one
-    read-write lock. Values are stored and published in the modulator's
-    modulatorValue by an asynchronous update; turning them into MIDI, the
-    value map and the script methods are still to come. */
+/** The value engine of one modulator: value and source, range, value map,
+    forward and reverse expressions, script methods and the two MIDI messages,
+    all under one read-write lock. A value from a widget, script, program,
+    link, MIDI or the host is turned into MIDI (or back), stored, and
+    published on the message thread by an asynchronous update.
+
+    Locks: when a script method may run on a road, the panel's script-method
+    lock is taken before this lock. Other modulators read this one's value
+    from a snapshot, never under its lock. */
 class TreskModulatorProcessor : public juce::AsyncUpdater,
+                                public juce::Expression::Scope,
                                 public TreskMidiMessageOwner
 {
 public:
     explicit TreskModulatorProcessor (TreskModulator& owner);
     ~TreskModulatorProcessor() override;
 
-    /** Stores the value unless it equals the current one (force publishes it
-        again) and publishes it on the message thread. */
+    //==========================================================================
+    /** Stores the value unless it equals the current one, sends it as MIDI
+        (unless mute) and tells the host. With force an equal value is sent
+        and published again, keeping the stored source. */
     void setValueGeneric (const TreskModulatorValue& newValue, bool force = false, bool mute = false);
 
-    /** The MIDI value for a value; the identity until expressions come. */
-    int getValueForMidiMessage (int value) const { return value; }
+    /** Merges received bytes into the main (or, for the controller input, the
+        controller) message and stores the value they carry. */
+    void setValueFromMIDI (const TreskMidiMessage& received, int sourceDeviceType);
 
+    /** A normalised host value mapped onto the range, rounded, stored and sent. */
+    void setValueFromHost (float normalised);
+
+    /** Writes the MIDI value of the current value into the main message and
+        sends it, unless the modulator restores or is muted. */
+    void sendMidiMessage();
+
+    /** The MIDI value for a value: value map, forward expression, forward script. */
+    int getValueForMidiMessage (int value);
+
+    /** Tells the host the normalised current value when the modulator is exported. */
+    void setParameterNotifyingHost();
+
+    //==========================================================================
     void setLinkedToGlobal (bool linked, int index);
     bool isLinkedToGlobal() const;
     int getGlobalIndex() const;
@@ -60,10 +85,32 @@ public:
     void setForwardExpression (const juce::String& text);
     void setReverseExpression (const juce::String& text);
 
+    /** Rebuilds the value map from its text; the range becomes its positions. */
+    TreskValueMap& setValueMap (const juce::String& text);
+    void setValueMapCopy (const TreskValueMap& other);
+    bool isValueMapInUse() const;
+
+    /** Under the lock: the number of the map entry at the current position. */
+    double getValueMapped() const;
+
+    /** The map; hold the lock while using it off the message thread. */
+    TreskValueMap& getValueMap() noexcept { return valueMap; }
+
     TreskModulatorValue getCurrent() const;
     double getValue() const;
     double getMaximum() const;
     double getMinimum() const;
+
+    /** The value as last stored, readable from any thread without the lock. */
+    double getValueSnapshot() const noexcept { return valueSnapshot.load (std::memory_order_relaxed); }
+
+    /** Mirrors of the modulator's vstIndex, modulatorCustomIndex and export
+        flag, kept by its property handler for other threads. */
+    void setVstIndexMirror (int index) noexcept { vstIndexMirror.store (index); }
+    void setCustomIndexMirror (int index) noexcept { customIndexMirror.store (index); }
+    void setExportedMirror (bool exported) noexcept { exportedMirror.store (exported); }
+    int getVstIndexMirror() const noexcept { return vstIndexMirror.load(); }
+    int getCustomIndexMirror() const noexcept { return customIndexMirror.load(); }
 
     /** The three script methods; a name no method has clears the reference. */
     enum MethodSlot { valueChangeMethod, forwardMethod, reverseMethod };
@@ -77,11 +124,29 @@ public:
 
     void handleAsyncUpdate() override;
 
+    //==========================================================================
+    juce::String getScopeUID() const override { return "mProcessor"; }
+    juce::Expression getSymbolValue (const juce::String& symbol) const override;
+    double evaluateFunction (const juce::String& functionName, const double* parameters, int numParameters) const override;
+    void visitRelativeScope (const juce::String& scopeName, Visitor& visitor) const override;
+
     int getOwnedMidiMessageChannel() override;
     TreskSysexProcessor* getSysexProcessor() override;
     juce::Array<int, juce::CriticalSection>& getGlobalVariables() override;
 
 private:
+    template <typename Body>
+    void writeWithScripts (MethodSlot slot, Body&& body);
+
+    juce::CriticalSection* getScriptLock() const;
+    int valueForMidi (int value);
+    int midiToValue (TreskMidiMessage& message);
+    double evaluate (const juce::Expression& expression, bool valid, double fallback, const char* logPrefix) const;
+    void sendLocked();
+    void storeLocked (const TreskModulatorValue& value);
+    void notifyHost (double value, double min, double max);
+    void callValueChangeMethod (const TreskModulatorValue& published);
+
     TreskModulator& owner;
     juce::ReadWriteLock lock;
     bool forwardValid = false;
@@ -96,6 +161,12 @@ private:
     double maximum = 127.0;
     double minimum = 0.0;
     juce::WeakReference<TreskLuaMethod> methods[3];
+    TreskValueMap valueMap;
+
+    std::atomic<double> valueSnapshot { -1.0 };
+    std::atomic<int> vstIndexMirror { -1 };
+    std::atomic<int> customIndexMirror { 0 };
+    std::atomic<bool> exportedMirror { false };
 
     JUCE_DECLARE_NON_COPYABLE (TreskModulatorProcessor)
 };

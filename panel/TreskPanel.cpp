@@ -10,6 +10,7 @@
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "modulators/TreskPanelMIDISnapshot.h"
 #include "modulators/TreskSysexProcessor.h"
+#include "panel/TreskEvaluationScopes.h"
 #include "panel/TreskPanelProcessor.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -27,7 +28,9 @@ TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
       controllerInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, controllerDevice)),
       panelProcessor (std::make_unique<TreskPanelProcessor> (*this)),
       snapshot (std::make_unique<TreskPanelMIDISnapshot> (*this)),
-      resourceManager (std::make_unique<TreskPanelResourceManager> (*this))
+      resourceManager (std::make_unique<TreskPanelResourceManager> (*this)),
+      panelScope (std::make_unique<TreskPanelEvaluationScope> (*this)),
+      globalScope (std::make_unique<TreskGlobalEvaluationScope> (*this))
 {
     selfReference = this;
     undoManager = std::make_unique<TreskPanelUndoManager> (*this);
@@ -64,7 +67,9 @@ TreskPanel::TreskPanel (TreskManager& o)
       controllerInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, controllerDevice)),
       panelProcessor (std::make_unique<TreskPanelProcessor> (*this)),
       snapshot (std::make_unique<TreskPanelMIDISnapshot> (*this)),
-      resourceManager (std::make_unique<TreskPanelResourceManager> (*this))
+      resourceManager (std::make_unique<TreskPanelResourceManager> (*this)),
+      panelScope (std::make_unique<TreskPanelEvaluationScope> (*this)),
+      globalScope (std::make_unique<TreskGlobalEvaluationScope> (*this))
 {
     selfReference = this;
 }

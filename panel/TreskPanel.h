@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,6 +25,9 @@ class TreskPanelMIDISnapshot;
 class TreskPanelMIDIInputThread;
 class TreskSysexProcessorOwned;
 class TreskMIDIDevice;
+class TreskMidiMessage;
+class TreskPanelEvaluationScope;
+class TreskGlobalEvaluationScope;
 struct lua_State;
 
 namespace juce { class MidiMessage; }
@@ -192,10 +196,11 @@ public:
     /** A script's write goes into the undo history; a write of a modulator
         bound to a variable or of an expression does not, and leaves the panel
         unchanged. */
-    enum GlobalWriteSource { fromScript = 0, fromValueTraffic };
+    enum GlobalWriteSource { fromScript = 0, fromValueTraffic, fromExpression };
 
     /** Sets one variable at once; the text form (below index 64) and
-        luaPanelGlobalChanged follow on the message thread. */
+        luaPanelGlobalChanged follow on the message thread (always later for
+        an expression, which runs under its modulator's processor lock). */
     void setGlobalVariable (int index, int value, GlobalWriteSource source = fromScript);
     int getGlobalVariable (int index);
 
@@ -203,6 +208,27 @@ public:
         piece, each piece read like atol. */
     static juce::Array<int> parseGlobalVariables (const juce::String& text);
     static juce::String globalVariablesToText (const juce::Array<int>& values);
+
+    //==========================================================================
+    /** The scopes that "panel." and "global." symbols of expressions visit. */
+    TreskPanelEvaluationScope& getPanelEvaluationScope() { return *panelScope; }
+    TreskGlobalEvaluationScope& getGlobalEvaluationScope() { return *globalScope; }
+
+    /** The value of the first modulator with that name, 0 when there is none;
+        read from the modulator's published snapshot, so any thread may ask. */
+    double getModulatorValueByName (const juce::String& name) const;
+
+    /** The value of the first modulator in list order whose vstIndex (or,
+        with custom set, modulatorCustomIndex) equals the index; -1 when none. */
+    double getModulatorValueByIndexProperty (bool custom, int index) const;
+
+    //==========================================================================
+    /** Hands a modulator's message to the panel's send path; time -1 sends now. */
+    void sendMidi (TreskMidiMessage& message, double time = -1.0);
+
+    /** Until the send path comes, sent messages are handed to this observer
+        (tests and benchmarks install one). */
+    std::function<void (TreskMidiMessage&, double)> sendObserver;
 
     //==========================================================================
     int getOwnedMidiMessageChannel() override { return midiChannels[1].load(); }
@@ -264,6 +290,8 @@ private:
     TreskMIDIDevice* midiOutputDevice = nullptr;
     std::unique_ptr<TreskPanelUndoManager> undoManager;
     std::unique_ptr<TreskPanelResourceManager> resourceManager;
+    std::unique_ptr<TreskPanelEvaluationScope> panelScope;
+    std::unique_ptr<TreskGlobalEvaluationScope> globalScope;
     int changeCounter = 0;
     int savedChangeCount = -1;
 

@@ -54,7 +54,7 @@ void TreskPanel::setGlobalVariable (int index, int value, GlobalWriteSource sour
         globalVariables.set (index, value);
     }
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsCurrentThread() && source != fromExpression)
     {
         writeGlobalVariablesText (index, value, source);
         return;

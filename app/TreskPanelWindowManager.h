@@ -16,6 +16,11 @@ public:
     /** Copies a saved state (properties and children) into the tree. */
     void restoreState (const juce::ValueTree& savedState);
 
+    /** Whether the panel's script editor window is open, and when it is,
+        whether it lets itself be closed (it is brought to the front and asks
+        about unsaved code). No tool window is open yet, so: true. */
+    bool canCloseScriptEditor() { return true; }
+
 private:
     TreskPanel& owner;
     juce::ValueTree managerTree;

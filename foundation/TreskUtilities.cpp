@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 int TreskXmlLimits::nestingDepth (const juce::String& xml, int limit)
 {
@@ -242,4 +243,16 @@ bool TreskFiles::copyReplacing (const juce::File& source, const juce::File& targ
     }
 
     return renameInto (temp, target);
+}
+
+bool TreskFiles::hasWriteAccess (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return false;
+
+    if (file.exists())
+        return ::access (path.toRawUTF8(), W_OK) == 0;
+
+    return file.getParentDirectory().isDirectory() && hasWriteAccess (file.getParentDirectory());
 }

@@ -55,3 +55,11 @@ namespace TreskFiles
         file or the copy fails, leaving the target as it was. */
     bool copyReplacing (const juce::File& source, const juce::File& target);
 }
+
+namespace TreskFiles
+{
+    /** Whether the system lets this process write the file (or create it in
+        its folder). Unlike the framework's test, root is asked too, so a file
+        the system protects from everyone counts as read-only. */
+    bool hasWriteAccess (const juce::File& file);
+}

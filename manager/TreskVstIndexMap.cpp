@@ -5,7 +5,21 @@
 
 int TreskVstIndexMap::getNextFreeIndex() const
 {
-    return byIndex.empty() ? 0 : byIndex.rbegin()->first + 1;
+    return usedIndexes.isEmpty() ? 0 : usedIndexes.getLast() + 1;
+}
+
+int TreskVstIndexMap::getLargestUsedIndex() const
+{
+    return usedIndexes.isEmpty() ? 0 : usedIndexes.getLast();
+}
+
+std::multimap<int, TreskModulator*>::const_iterator TreskVstIndexMap::find (TreskModulator* modulator) const
+{
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (it->second == modulator)
+            return it;
+
+    return entries.end();
 }
 
 void TreskVstIndexMap::addModulator (TreskModulator* modulator, int index)
@@ -13,30 +27,43 @@ void TreskVstIndexMap::addModulator (TreskModulator* modulator, int index)
     if (modulator == nullptr || ! (bool) modulator->getProperty (TreskIds::modulatorVstExported))
         return;
 
-    if (index < 0)
+    if (index == -1 && find (modulator) != entries.end())
         return;
 
     removeModulator (modulator);
-    byIndex[index] = modulator;
+
+    // After the equal numbers, in both the array and the map.
+    int position = 0;
+    while (position < usedIndexes.size() && usedIndexes.getUnchecked (position) <= index)
+        ++position;
+
+    usedIndexes.insert (position, index);
+    entries.emplace_hint (entries.upper_bound (index), index, modulator);
 }
 
 void TreskVstIndexMap::removeModulator (TreskModulator* modulator)
 {
-    for (auto it = byIndex.begin(); it != byIndex.end();)
-        it = it->second == modulator ? byIndex.erase (it) : std::next (it);
+    const auto it = find (modulator);
+    if (it == entries.end())
+        return;
+
+    usedIndexes.remove (usedIndexes.indexOf (it->first));
+    entries.erase (it);
 }
 
 TreskModulator* TreskVstIndexMap::getModulator (int index) const
 {
-    auto found = byIndex.find (index);
-    return found != byIndex.end() ? found->second : nullptr;
+    const auto it = entries.find (index);
+    return it != entries.end() ? it->second : nullptr;
+}
+
+bool TreskVstIndexMap::isRegistered (TreskModulator* modulator) const
+{
+    return find (modulator) != entries.end();
 }
 
 int TreskVstIndexMap::getIndexOf (TreskModulator* modulator) const
 {
-    for (auto& [index, m] : byIndex)
-        if (m == modulator)
-            return index;
-
-    return -1;
+    const auto it = find (modulator);
+    return it != entries.end() ? it->first : -1;
 }

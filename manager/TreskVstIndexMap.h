@@ -5,23 +5,35 @@
 
 class TreskModulator;
 
-/** Which modulator a plug-in host reaches under which parameter index. */
+/** Which modulator a plug-in host reaches under which parameter number. A
+    number may be registered more than once; lookups find the earliest. The
+    map owns nothing. */
 class TreskVstIndexMap
 {
 public:
-    /** The last used index plus 1, or 0 when none is used. */
+    /** The largest used number plus 1, or 0 when none is used. */
     int getNextFreeIndex() const;
 
-    /** Registers the modulator under the index when its modulatorVstExported
-        is on, replacing an earlier entry of it; -1 keeps an existing entry. */
+    /** The largest used number, 0 when none is used. */
+    int getLargestUsedIndex() const;
+
+    /** Registers an exported modulator under the number, replacing an earlier
+        registration of it; -1 keeps an existing one (and registers a new
+        modulator under -1 until its number is set). */
     void addModulator (TreskModulator* modulator, int index);
 
-    /** Removes the modulator's entry and its index. */
+    /** Removes the modulator's first registration. */
     void removeModulator (TreskModulator* modulator);
 
     TreskModulator* getModulator (int index) const;
+    bool isRegistered (TreskModulator* modulator) const;
+
+    /** The number of the modulator's first registration, -1 when none. */
     int getIndexOf (TreskModulator* modulator) const;
 
 private:
-    std::map<int, TreskModulator*> byIndex;
+    std::multimap<int, TreskModulator*>::const_iterator find (TreskModulator* modulator) const;
+
+    juce::Array<int> usedIndexes;   // sorted, one per entry
+    std::multimap<int, TreskModulator*> entries;
 };

@@ -10,6 +10,7 @@
 
 #include "lua/TreskLuaObject.h"
 #include "modulators/TreskMidiMessageOwner.h"
+#include "panel/TreskPanelFileType.h"
 
 class TreskManager;
 class TreskLuaManager;
@@ -172,6 +173,61 @@ public:
     /** Marks the panel changed after methods or groups came, unless it is
         restoring. */
     void luaManagerChanged();
+
+    //==========================================================================
+    // Panel files
+
+    /** A panel file read by its extension; its panelFilePath names the file.
+        Invalid when the file cannot be read or is no panel. */
+    static juce::ValueTree openPanel (const juce::File& file);
+    static juce::ValueTree openXmlPanel (const juce::File& file);
+    static juce::ValueTree openBinPanel (const juce::File& file);
+
+    /** The panel's XML text; compressed, one zlib stream of it with its zero. */
+    static juce::String writePanelXml (juce::OutputStream& output, TreskPanel* panel, bool compressed);
+
+    /** Write one file; the error text, empty on success. */
+    static juce::String savePanelXml (const juce::File& file, TreskPanel* panel, bool compressed);
+    static juce::String savePanelBin (const juce::File& file, TreskPanel* panel, bool compressed);
+
+    /** The save dialog for one form; no file when cancelled. */
+    static juce::File askForPanelFile (TreskPanel* panel, const juce::String& initialFolder, bool xml, bool compressed);
+
+    /** The extension of a form, without the dot ("panel" ... "bpanelz"). */
+    static juce::String getPanelFileExtension (bool xml, bool compressed);
+
+    /** The "lua" folder of the panel folder. */
+    juce::File getLuaDirectory() const;
+
+    /** Tells the script and brings every pending value into the tree. */
+    void prepareForSave (TreskPanelFileType kind, const juce::File& target);
+
+    //==========================================================================
+    // Saving
+
+    juce::String savePanel();
+    juce::File savePanelAs (int commandId);
+    void savePanelVersioned();
+    bool canClose (bool askToSave);
+
+    void setDirty (bool dirty);
+    bool isDirty() const;
+
+    /** panelIsDirty, or changes since the last save. */
+    bool hasChangesToSave();
+
+    //==========================================================================
+    // Script methods as files
+
+    juce::String convertLuaMethodsToFiles (const juce::String& folderPath);
+    juce::String saveLuaCode (const juce::File& folder);
+    juce::String saveLuaMethodGroup (const juce::File& folder, juce::ValueTree group);
+    juce::String saveLuaMethod (const juce::File& folder, juce::ValueTree method);
+    juce::String saveLuaMethodChildren (const juce::File& folder, juce::ValueTree parent);
+    juce::File getLuaMethodGroupDirectory (const juce::ValueTree& tree) const;
+
+    /** Puts the code of file-held methods back into a copy of a panel tree. */
+    void loadLuaMethodsFromFiles (const juce::File& folder, juce::ValueTree panelTreeCopy);
 
     //==========================================================================
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;

@@ -27,10 +27,11 @@ juce::File TreskPanel::getLuaMethodSourceFile (const juce::ValueTree& methodTree
 {
     const auto path = methodTree.getProperty (TreskIds::luaMethodSourcePath).toString();
 
-    if (path.startsWithChar ('/'))
-        return juce::File (path);
+    // A home-folder form ("~...") names nothing: it would lead out of the folder.
+    if (juce::File::isAbsolutePath (path))
+        return path.startsWithChar ('/') ? juce::File (path) : juce::File();
 
-    return TreskPanelResource::resolveRelativeSource (TreskFiles::childOf (getPanelDirectory(), "lua"), path);
+    return TreskPanelResource::resolveRelativeSource (getLuaDirectory(), path);
 }
 
 void TreskPanel::luaManagerChanged()

@@ -1,5 +1,6 @@
 #include "panel/TreskPanel.h"
 
+#include "app/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "panel_editor/TreskPanelEditor.h"
 
@@ -7,7 +8,8 @@ juce::String TreskPanel::getPanelWindowTitle()
 {
     auto title = getProperty (TreskIds::name).toString();
 
-    if ((bool) getProperty (TreskIds::panelIsDirty) || hasUnsavedChanges())
+    // Inside a plug-in host the host keeps track of saving.
+    if (TreskHostEnvironment::get().isStandalone() && hasChangesToSave())
         title << "*";
 
     return title;

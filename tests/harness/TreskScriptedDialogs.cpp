@@ -83,10 +83,10 @@ juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title,
     return nextFile();
 }
 
-juce::File TreskScriptedDialogs::browseForFileToSave (const juce::String& title, const juce::File&,
-                                                      const juce::String&, bool)
+juce::File TreskScriptedDialogs::browseForFileToSave (const juce::String& title, const juce::File& initial,
+                                                      const juce::String& patterns, bool)
 {
-    records.push_back ({ "save", title, {}, {}, {} });
+    records.push_back ({ "save", title, {}, {}, {}, initial, patterns });
     return nextFile();
 }
 

@@ -14,6 +14,8 @@ public:
         juce::String message;
         juce::StringArray buttons;
         juce::String textBlock;
+        juce::File initialFile;   // file choosers
+        juce::String patterns;
     };
 
     /** The recorded requests, oldest first. */

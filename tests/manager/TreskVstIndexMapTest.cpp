@@ -45,3 +45,73 @@ TEST_F (TreskVstIndexMapTest, ManagerListsModulatorsOnce)
     EXPECT_TRUE (manager->getModulators().isEmpty());
     EXPECT_EQ (manager->getActivePanel(), nullptr);
 }
+
+TEST_F (TreskVstIndexMapTest, RegistrationTable)
+{
+    auto& panel = makePanel();
+    TreskModulator a (panel), b (panel), hidden (panel);
+    a.setProperty (TreskIds::modulatorVstExported, true);
+    b.setProperty (TreskIds::modulatorVstExported, true);
+    TreskModulator* const mods[] = { &a, &b, &hidden };
+
+    struct Step { char op; int modulator; int number; };          // 'a'dd or 'r'emove
+    struct Row
+    {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::pair<int, int>> lookups;                  // number -> modulator (-1: none)
+        int nextFree;
+    };
+
+    const Row rows[] = {
+        { "empty map",                 {},                                        { { 0, -1 } },              0 },
+        { "same number twice",         { { 'a', 0, 5 }, { 'a', 1, 5 } },          { { 5, 0 } },               6 },
+        { "the first one removed",     { { 'a', 0, 5 }, { 'a', 1, 5 }, { 'r', 0, 0 } }, { { 5, 1 } },         6 },
+        { "3 to 7",                    { { 'a', 0, 3 }, { 'a', 0, 7 } },          { { 3, -1 }, { 7, 0 } },    8 },
+        { "gaps below are not reused", { { 'a', 0, 3 }, { 'a', 1, 9 }, { 'r', 1, 0 } }, { { 3, 0 }, { 9, -1 } }, 4 },
+        { "not exported",              { { 'a', 2, 4 } },                         { { 4, -1 } },              0 },
+        { "-1 keeps the number",       { { 'a', 0, 2 }, { 'a', 0, -1 } },         { { 2, 0 }, { -1, -1 } },   3 },
+        { "-1 first, then a number",   { { 'a', 0, -1 } },                        { { -1, 0 } },              0 },
+        { "... which replaces it",     { { 'a', 0, -1 }, { 'a', 0, 4 } },         { { -1, -1 }, { 4, 0 } },   5 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        TreskVstIndexMap map;
+
+        for (const auto& step : row.steps)
+        {
+            if (step.op == 'a')
+                map.addModulator (mods[step.modulator], step.number);
+            else
+                map.removeModulator (mods[step.modulator]);
+        }
+
+        for (const auto& [number, expected] : row.lookups)
+            EXPECT_EQ (map.getModulator (number), expected < 0 ? nullptr : mods[expected]) << number;
+
+        EXPECT_EQ (map.getNextFreeIndex(), row.nextFree);
+        EXPECT_FALSE (map.isRegistered (&hidden));
+    }
+}
+
+TEST_F (TreskVstIndexMapTest, ChangingTheNumberMovesTheRegistration)
+{
+    auto& panel = makePanel();
+    TreskModulator m (panel);
+    auto& map = manager->getVstIndexMap();
+
+    m.setProperty (TreskIds::vstIndex, 3);
+    EXPECT_FALSE (map.isRegistered (&m));        // not exported yet
+
+    m.setProperty (TreskIds::modulatorVstExported, true);
+    m.setProperty (TreskIds::vstIndex, 3);
+    m.setProperty (TreskIds::vstIndex, 7);
+    EXPECT_EQ (map.getModulator (3), nullptr);
+    EXPECT_EQ (map.getModulator (7), &m);
+    EXPECT_EQ (map.getNextFreeIndex(), 8);
+    EXPECT_EQ (map.getLargestUsedIndex(), 7);
+
+    map.removeModulator (&m);
+}

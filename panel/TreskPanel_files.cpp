@@ -1,0 +1,300 @@
+#include "panel/TreskPanel.h"
+
+#include "app/TreskDialogs.h"
+#include "app/TreskHostEnvironment.h"
+#include "app/TreskLog.h"
+#include "foundation/TreskBinaryTreeReader.h"
+#include "foundation/TreskIds.h"
+#include "foundation/TreskUtilities.h"
+#include "foundation/TreskZlib.h"
+
+namespace
+{
+    constexpr int xmlCompressionLevel = 9;
+    constexpr int binaryCompressionLevel = -1;   // zlib's default
+
+    /** The whole file, when it can be opened and is not too large to be a panel. */
+    bool loadBounded (const juce::File& file, juce::MemoryBlock& result)
+    {
+        result.reset();
+
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return false;
+
+        const auto size = in.getTotalLength();
+        if (size < 0 || (juce::uint64) size > TreskFileLimits::maxFileSize)
+            return false;
+
+        result.setSize ((size_t) size);
+        return in.read (result.getData(), (int) size) == (int) size;
+    }
+
+    juce::String textUpToZero (const juce::MemoryBlock& block)
+    {
+        const auto* data = static_cast<const char*> (block.getData());
+        const auto* zero = static_cast<const char*> (std::memchr (data, 0, block.getSize()));
+        const auto length = zero != nullptr ? (size_t) (zero - data) : block.getSize();
+        return juce::String::fromUTF8 (data, (int) length);
+    }
+
+    juce::ValueTree parsePanelXml (const juce::String& text)
+    {
+        // The framework's parser takes a text cut inside the root's start tag
+        // as a whole element; a whole document ends with a closing ">".
+        if (text.isEmpty() || ! text.trimEnd().endsWithChar ('>')
+             || TreskXmlLimits::nestingDepth (text, TreskFileLimits::maxDepth) < 0)
+            return {};
+
+        juce::XmlDocument document (text);
+        auto element = document.getDocumentElement();
+        if (element == nullptr)
+            return {};
+
+        return juce::ValueTree::fromXml (*element);
+    }
+
+    /** The panel tree as XML, without what must never leave the program. */
+    std::unique_ptr<juce::XmlElement> panelXml (const juce::ValueTree& tree)
+    {
+        auto xml = tree.createXml();
+        if (xml != nullptr)
+            xml->removeAttribute (TreskIds::panelCertificateWinPassCode);
+        return xml;
+    }
+
+    void writeBinaryTree (juce::OutputStream& out, const juce::ValueTree& tree)
+    {
+        if (! tree.isValid())
+        {
+            tree.writeToStream (out);
+            return;
+        }
+
+        int numProperties = 0;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (tree.getPropertyName (i) != TreskIds::panelCertificateWinPassCode)
+                ++numProperties;
+
+        out.writeString (tree.getType().toString());
+        out.writeCompressedInt (numProperties);
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            if (name == TreskIds::panelCertificateWinPassCode)
+                continue;
+
+            out.writeString (name.toString());
+            tree.getProperty (name).writeToStream (out);
+        }
+
+        out.writeCompressedInt (tree.getNumChildren());
+        for (const auto& child : tree)
+            child.writeToStream (out);
+    }
+
+    juce::String writeFile (const juce::File& file, const juce::MemoryBlock& bytes, const juce::String& writer)
+    {
+        const auto path = file.getFullPathName();
+
+        if (path.isNotEmpty() && file.existsAsFile() && ! TreskFiles::hasWriteAccess (file))
+        {
+            TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Can't save panel",
+                                                     "I can't write to the specified file", "OK");
+            return writer + " now write access to file: " + path;
+        }
+
+        if (! TreskFiles::replaceWithData (file, bytes.getData(), bytes.getSize()))
+            return writer + " replaceWithData() failed on destination file " + path;
+
+        return {};
+    }
+}
+
+//==============================================================================
+juce::ValueTree TreskPanel::openPanel (const juce::File& file)
+{
+    juce::ValueTree tree;
+
+    if (file.hasFileExtension ("panelz;panel"))
+        tree = openXmlPanel (file);
+    else if (file.hasFileExtension ("bpanelz;bpanel"))
+        tree = openBinPanel (file);
+
+    if (tree.isValid())
+        tree.setProperty (TreskIds::panelFilePath, file.getFullPathName(), nullptr);
+
+    return tree;
+}
+
+juce::ValueTree TreskPanel::openXmlPanel (const juce::File& file)
+{
+    auto fail = []
+    {
+        TreskLog::log ("TreskPanel::openXmlPanel can't open panel", TreskLog::Error);
+        return juce::ValueTree();
+    };
+
+    juce::String text;
+
+    if (file.hasFileExtension ("panelz"))
+    {
+        juce::MemoryBlock compressed, inflated;
+
+        if (! loadBounded (file, compressed))
+            TreskLog::log ("TreskPanel::openXmlPanel can't create input stream for file: " + file.getFullPathName(),
+                           TreskLog::Error);
+        else if (TreskZlib::decompress (compressed.getData(), compressed.getSize(), inflated, TreskFileLimits::maxFileSize))
+            text = textUpToZero (inflated);
+    }
+    else if (file.hasFileExtension ("panel"))
+    {
+        juce::MemoryBlock bytes;
+        if (loadBounded (file, bytes))
+        {
+            juce::MemoryInputStream in (bytes, false);
+            text = in.readEntireStreamAsString();   // honours a byte-order mark
+        }
+    }
+    else
+    {
+        TreskLog::log ("TreskPanel::openXmlPanel unknown file type", TreskLog::Error);
+        return fail();
+    }
+
+    auto tree = parsePanelXml (text);
+
+    if (! tree.isValid())
+    {
+        TreskLog::log ("TreskPanel::openXmlPanel can't parse file contents as XML", TreskLog::Error);
+        return fail();
+    }
+
+    return tree;
+}
+
+juce::ValueTree TreskPanel::openBinPanel (const juce::File& file)
+{
+    const bool compressed = file.hasFileExtension ("bpanelz");
+    if (! compressed && ! file.hasFileExtension ("bpanel"))
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! loadBounded (file, bytes))
+        return {};
+
+    if (! compressed)
+        return TreskBinaryTreeReader::read (bytes);
+
+    juce::MemoryBlock inflated;
+    if (! TreskZlib::decompress (bytes.getData(), bytes.getSize(), inflated, TreskFileLimits::maxFileSize))
+        return {};
+
+    return TreskBinaryTreeReader::read (inflated);
+}
+
+//==============================================================================
+juce::String TreskPanel::writePanelXml (juce::OutputStream& output, TreskPanel* panel, bool compressed)
+{
+    if (panel == nullptr)
+        return "Invalid panel pointer";
+
+    auto xml = panelXml (panel->getObjectTree());
+    if (xml == nullptr)
+        return "Invalid panel pointer";
+
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\r\n";
+    format.lineWrapLength = 60;
+
+    if (! compressed)
+    {
+        xml->writeTo (output, format);
+        return {};
+    }
+
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, format);
+    text.writeByte (0);
+
+    const auto packed = TreskZlib::compress (text.getData(), text.getDataSize(), xmlCompressionLevel);
+    output.write (packed.getData(), packed.getSize());
+    return {};
+}
+
+juce::String TreskPanel::savePanelXml (const juce::File& file, TreskPanel* panel, bool compressed)
+{
+    if (panel == nullptr)
+        return "Invalid panel pointer";
+
+    panel->prepareForSave (compressed ? PanelFileXMLCompressed : PanelFileXML, file);
+
+    juce::MemoryOutputStream bytes;
+    const auto error = writePanelXml (bytes, panel, compressed);
+    if (error.isNotEmpty())
+        return error;
+
+    return writeFile (file, bytes.getMemoryBlock(), "savePanelXml");
+}
+
+juce::String TreskPanel::savePanelBin (const juce::File& file, TreskPanel* panel, bool compressed)
+{
+    if (panel == nullptr)
+        return "Invalid panel pointer";
+
+    panel->prepareForSave (compressed ? PanelFileBinaryCompressed : PanelFileBinary, file);
+
+    juce::MemoryOutputStream bytes;
+    writeBinaryTree (bytes, panel->getObjectTree());
+
+    if (! compressed)
+        return writeFile (file, bytes.getMemoryBlock(), "savePanelBin");
+
+    const auto packed = TreskZlib::compress (bytes.getData(), bytes.getDataSize(), binaryCompressionLevel);
+    return writeFile (file, packed, "savePanelBin");
+}
+
+//==============================================================================
+juce::String TreskPanel::getPanelFileExtension (bool xml, bool compressed)
+{
+    if (xml)
+        return compressed ? "panelz" : "panel";
+
+    return compressed ? "bpanelz" : "bpanel";
+}
+
+juce::File TreskPanel::askForPanelFile (TreskPanel* panel, const juce::String& initialFolder, bool xml, bool compressed)
+{
+    const auto extension = getPanelFileExtension (xml, compressed);
+
+    const auto name = panel != nullptr
+                        ? panel->getProperty (TreskIds::name).toString() + "_" + panel->getVersionString (true, true)
+                        : juce::String ("Tresk Panel");
+
+    const auto folder = juce::File::isAbsolutePath (initialFolder) ? juce::File (initialFolder)
+                                                                    : TreskHostEnvironment::get().getDocumentsFolder();
+    const auto proposed = TreskFiles::childOf (folder, juce::File::createLegalFileName (name + "." + extension));
+
+    juce::String title, pattern = "*." + extension;
+    if (xml)
+        title = compressed ? "Panel file XML compressed" : "Panel file XML";
+    else
+        title = compressed ? "Panel file binary compressed" : "Panel file binary";
+
+    const auto chosen = TreskDialogs::get().browseForFileToSave (title, proposed, pattern, true);
+
+    if (chosen.getFullPathName().isEmpty())
+    {
+        if (panel != nullptr)
+            panel->notify ("Save file dialog failed", 1);
+        return {};
+    }
+
+    return chosen.withFileExtension (extension);
+}
+
+juce::File TreskPanel::getLuaDirectory() const
+{
+    return TreskFiles::childOf (getPanelDirectory(), "lua");
+}

@@ -1,0 +1,227 @@
+#include "panel/TreskPanel.h"
+
+#include "app/TreskDialogs.h"
+#include "app/TreskHostEnvironment.h"
+#include "app/TreskPanelWindowManager.h"
+#include "foundation/TreskIds.h"
+#include "foundation/TreskUtilities.h"
+#include "manager/TreskManager.h"
+#include "panel/TreskPanelUndoManager.h"
+
+namespace
+{
+    enum NotifyLevel { notifySuccess = 0, notifyFailure = 1 };
+
+    bool isWritableFile (const juce::File& file)
+    {
+        return file.existsAsFile() && TreskFiles::hasWriteAccess (file);
+    }
+
+    juce::File fileOfPath (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+}
+
+//==============================================================================
+void TreskPanel::setDirty (bool dirty)
+{
+    setProperty (TreskIds::panelIsDirty, dirty, true);
+}
+
+bool TreskPanel::isDirty() const
+{
+    return (bool) getProperty (TreskIds::panelIsDirty);
+}
+
+bool TreskPanel::hasChangesToSave()
+{
+    return isDirty() || hasUnsavedChanges();
+}
+
+//==============================================================================
+juce::String TreskPanel::savePanel()
+{
+    const bool wasDirty = isDirty();
+    setDirty (false);
+
+    juce::String error;
+    const auto currentPath = getProperty (TreskIds::panelFilePath).toString();
+    const auto current = fileOfPath (currentPath);
+    juce::File written;
+
+    if (isWritableFile (current))
+    {
+        written = current;
+
+        if (current.hasFileExtension ("panel"))         error = savePanelXml (current, this, false);
+        else if (current.hasFileExtension ("panelz"))   error = savePanelXml (current, this, true);
+        else if (current.hasFileExtension ("bpanel"))   error = savePanelBin (current, this, false);
+        else if (current.hasFileExtension ("bpanelz"))  error = savePanelBin (current, this, true);
+        else                                            error = "TreskPanel::savePanel unknown file type: " + currentPath;
+    }
+    else
+    {
+        const auto chosen = askForPanelFile (this, owner.getManagerTree().getProperty (TreskIds::panelLastSaveDir).toString(),
+                                             true, false);
+
+        if (chosen.getFullPathName().isEmpty())
+        {
+            error = "Selected file is invalid";
+        }
+        else
+        {
+            written = chosen;
+            error = savePanelXml (chosen, this, false);
+
+            // The panel moves to the new file only once it is there.
+            if (error.isEmpty())
+            {
+                setProperty (TreskIds::panelFilePath, chosen.getFullPathName(), true);
+                setProperty (TreskIds::panelLastSaveDir, chosen.getParentDirectory().getFullPathName(), true);
+            }
+        }
+    }
+
+    if (error.isNotEmpty())
+    {
+        notify ("Panel save: [" + error + "]", notifyFailure);
+
+        if (wasDirty)
+            setDirty (true);
+
+        return error;
+    }
+
+    notify ("Panel saved: [" + written.getFullPathName() + "]", notifySuccess);
+    undoManager->clearUndoHistory();
+    updatePanelWindowTitle();
+    return {};
+}
+
+juce::File TreskPanel::savePanelAs (int commandId)
+{
+    const auto lastDir = getProperty (TreskIds::panelLastSaveDir).toString();
+
+    auto reportError = [this] (const juce::String& error)
+    {
+        if (error.isNotEmpty())
+            notify ("Panel save: [" + error + "]", notifyFailure);
+        return error.isEmpty();
+    };
+
+    switch (commandId)
+    {
+        case 0x4001:
+        {
+            const auto file = askForPanelFile (this, lastDir, true, false);
+            if (file.getFullPathName().isEmpty())
+                return {};
+
+            const bool wasDirty = isDirty();
+            setDirty (false);
+
+            if (reportError (savePanelXml (file, this, false)))
+            {
+                setProperty (TreskIds::panelFilePath, file.getFullPathName(), true);
+                setProperty (TreskIds::panelLastSaveDir, file.getParentDirectory().getFullPathName(), true);
+                undoManager->clearUndoHistory();
+                updatePanelWindowTitle();
+            }
+            else if (wasDirty)
+            {
+                setDirty (true);
+            }
+
+            return file;
+        }
+
+        case 0x4002:
+        {
+            const auto file = askForPanelFile (this, lastDir, true, true);
+            if (file.getFullPathName().isEmpty())
+                return {};
+
+            // The panel now names the compressed file; whether it counts as
+            // saved stays as it was.
+            if (reportError (savePanelXml (file, this, true)))
+            {
+                setProperty (TreskIds::panelFilePath, file.getFullPathName(), false);
+                setProperty (TreskIds::panelLastSaveDir, file.getParentDirectory().getFullPathName(), false);
+            }
+
+            return file;
+        }
+
+        case 0x4003:
+        case 0x4004:
+        {
+            const bool compressed = commandId == 0x4004;
+            const auto file = askForPanelFile (this, lastDir, false, compressed);
+            if (file.getFullPathName().isNotEmpty())
+                reportError (savePanelBin (file, this, compressed));
+
+            return file;
+        }
+
+        case 0x4007:
+            setProperty (TreskIds::panelUID, generateUid(), true);
+            return {};
+
+        case 0x4005:   // export with resources
+        case 0x4006:   // export as an instance
+        case 0x4008:   // export as a restricted instance
+            // Exports come with the export support.
+            return {};
+
+        default:
+            return {};
+    }
+}
+
+void TreskPanel::savePanelVersioned()
+{
+    const auto current = fileOfPath (getProperty (TreskIds::panelFilePath).toString());
+
+    if (! isWritableFile (current))
+    {
+        savePanel();
+        return;
+    }
+
+    setProperty (TreskIds::panelVersionMinor, (int) getProperty (TreskIds::panelVersionMinor) + 1, true);
+
+    const auto& settings = owner.getManagerTree();
+    const bool compressed = (bool) settings.getProperty (TreskIds::treskVersionCompressed, false);
+    const auto name = getProperty (TreskIds::name).toString()
+                    + settings.getProperty (TreskIds::treskVersionSeparator).toString()
+                    + getVersionString (true, true)
+                    + "." + getPanelFileExtension (true, compressed);
+
+    const auto file = TreskFiles::childOf (current.getParentDirectory(), juce::File::createLegalFileName (name));
+    const auto error = savePanelXml (file, this, compressed);
+
+    if (error.isNotEmpty())
+        notify ("Panel save: [" + error + "]", notifyFailure);
+}
+
+bool TreskPanel::canClose (bool askToSave)
+{
+    const bool result = windowManager->canCloseScriptEditor();
+
+    if (! askToSave || ! hasChangesToSave())
+        return result;
+
+    const auto choice = TreskDialogs::get().showSaveDiscardCancelBox (
+        juce::MessageBoxIconType::QuestionIcon,
+        "Save panel (" + getProperty (TreskIds::name).toString() + ")",
+        "There are unsaved changes in this panel.\nDo you want to save them before closing ?");
+
+    switch (choice)
+    {
+        case TreskDialogs::save:     return savePanel().isEmpty();
+        case TreskDialogs::discard:  return true;
+        case TreskDialogs::cancel:
+        default:                     return false;
+    }
+}

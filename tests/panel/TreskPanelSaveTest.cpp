@@ -1,0 +1,237 @@
+#include "TreskPanelFilesFixture.h"
+
+#include "panel/TreskPanelResourceManager.h"
+#include "panel/TreskPanelUndoManager.h"
+
+#include <regex>
+
+class TreskPanelSaveTest : public TreskPanelFilesTest
+{
+protected:
+    /** A loaded panel with one undoable change and its dirty flag set. */
+    TreskPanel& changedPanel()
+    {
+        auto& panel = makeRecordedPanel ("Drums");
+        panel.setRestoreState (false);
+        panel.getUndoManager()->beginNewTransaction();
+        panel.setProperty (TreskIds::panelAuthorName, "someone", true);
+        panel.setProperty (TreskIds::panelIsDirty, true);
+        return panel;
+    }
+
+    static bool looksSaved (TreskPanel& panel)
+    {
+        return ! panel.isDirty() && ! panel.getPanelWindowTitle().endsWith ("*") && ! panel.getUndoManager()->canUndo();
+    }
+
+    static bool looksChanged (TreskPanel& panel)
+    {
+        return panel.isDirty() && panel.getPanelWindowTitle() == "Drums*" && panel.getUndoManager()->canUndo();
+    }
+};
+
+TEST_F (TreskPanelSaveTest, SaveAndSaveAsTable)
+{
+    struct Row
+    {
+        const char* what;
+        int command;              // 0: Save
+        const char* existing;     // the panel's file, made before the save ("" none)
+        bool readOnly;
+        const char* chosen;       // the dialog's answer (nullptr: cancel; "=": the panel's own file)
+        const char* written;      // the file that must open afterwards ("" none)
+        const char* path;         // panelFilePath afterwards: "existing", "chosen" or ""
+        bool saved;               // the panel counts as saved afterwards
+        std::vector<const char*> notes;
+    };
+
+    const Row rows[] = {
+        { "Save .panel",             0, "Drums.panel",   false, nullptr, "existing", "existing", true,  { "Panel saved: [{existing}]" } },
+        { "Save .panelz",            0, "Drums.panelz",  false, nullptr, "existing", "existing", true,  { "Panel saved: [{existing}]" } },
+        { "Save .bpanel",            0, "Drums.bpanel",  false, nullptr, "existing", "existing", true,  { "Panel saved: [{existing}]" } },
+        { "Save .bpanelz",           0, "Drums.bpanelz", false, nullptr, "existing", "existing", true,  { "Panel saved: [{existing}]" } },
+        { "Save, no file, chosen",   0, "",              false, "New.txt", "chosen", "chosen",   true,  { "Panel saved: [{chosen}]" } },
+        { "Save, no file, cancel",   0, "",              false, nullptr, "",         "",         false, { "Save file dialog failed", "Panel save: [Selected file is invalid]" } },
+        { "Save, read-only file",    0, "Drums.panel",   true,  "=",     "",         "existing", false, { "Panel save: [savePanelXml now write access to file: {existing}]" } },
+        { "Save, unknown extension", 0, "Drums.txt",     false, nullptr, "",         "existing", false, { "Panel save: [TreskPanel::savePanel unknown file type: {existing}]" } },
+        { "Export XML",         0x4001, "",              false, "Out.panel",   "chosen", "chosen", true,  {} },
+        { "Export XML, cancel", 0x4001, "",              false, nullptr,       "",       "",       false, { "Save file dialog failed" } },
+        { "Export XML, r/o",    0x4001, "Drums.panel",   true,  "=",           "",       "existing", false,
+                                                             { "Panel save: [savePanelXml now write access to file: {existing}]" } },
+        { "Export compressed",  0x4002, "",              false, "Out.panelz",  "chosen", "chosen", false, {} },
+        { "Export binary",      0x4003, "",              false, "Out.bpanel",  "chosen", "",       false, {} },
+        { "Export compressed binary", 0x4004, "",        false, "Out.bpanelz", "chosen", "",       false, {} },
+    };
+
+    int n = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        notifications.clear();
+        dialogs().files.clear();
+
+        auto& panel = changedPanel();
+        const auto folder = home.getChildFile ("row" + juce::String (n++));
+        folder.createDirectory();
+
+        juce::File existing;
+        if (*row.existing != 0)
+        {
+            existing = folder.getChildFile (row.existing);
+            existing.replaceWithText ("old");
+            panel.setProperty (TreskIds::panelFilePath, existing.getFullPathName());
+        }
+
+        std::unique_ptr<TreskWriteProtection> protection;
+        if (row.readOnly)
+        {
+            protection = std::make_unique<TreskWriteProtection> (existing);
+            if (! protection->isProtected())
+                GTEST_SKIP() << "the system cannot protect a file here";
+        }
+
+        juce::File chosen;
+        if (row.chosen != nullptr)
+        {
+            chosen = juce::String (row.chosen) == "=" ? existing : folder.getChildFile (row.chosen);
+            dialogs().files.push_back (chosen);
+            if (chosen.hasFileExtension ("txt"))
+                chosen = chosen.withFileExtension ("panel");
+        }
+
+        if (row.command == 0)
+            panel.savePanel();
+        else
+            EXPECT_EQ (panel.savePanelAs (row.command), chosen);
+
+        auto fill = [&] (juce::String text)
+        {
+            return text.replace ("{existing}", existing.getFullPathName()).replace ("{chosen}", chosen.getFullPathName());
+        };
+
+        juce::StringArray expectedNotes;
+        for (auto* note : row.notes)
+            expectedNotes.add (fill (note));
+        EXPECT_EQ (notifications, expectedNotes);
+
+        const juce::String path (row.path);
+        EXPECT_EQ (panel.getProperty (TreskIds::panelFilePath).toString(),
+                   path == "existing" ? existing.getFullPathName() : path == "chosen" ? chosen.getFullPathName() : "");
+
+        const juce::String written (row.written);
+        if (written.isNotEmpty())
+            EXPECT_TRUE (TreskPanel::openPanel (written == "existing" ? existing : chosen).isValid());
+        else if (existing.existsAsFile())
+            EXPECT_EQ (existing.loadFileAsString(), "old");
+
+        if (row.saved)
+        {
+            EXPECT_TRUE (looksSaved (panel));
+            EXPECT_EQ (panel.getProperty (TreskIds::panelLastSaveDir).toString(),
+                       path == "chosen" ? chosen.getParentDirectory().getFullPathName() : juce::String());
+        }
+        else
+        {
+            EXPECT_TRUE (looksChanged (panel)) << panel.getPanelWindowTitle();
+        }
+    }
+}
+
+TEST_F (TreskPanelSaveTest, RegeneratingTheUidIsUndoable)
+{
+    auto& panel = changedPanel();
+    const auto before = panel.getProperty (TreskIds::panelUID).toString();
+
+    panel.getUndoManager()->beginNewTransaction();
+    EXPECT_EQ (panel.savePanelAs (0x4007), juce::File());
+    const auto after = panel.getProperty (TreskIds::panelUID).toString();
+    EXPECT_NE (after, before);
+    EXPECT_TRUE (after.isNotEmpty());
+
+    ASSERT_TRUE (panel.getUndoManager()->undo());
+    EXPECT_EQ (panel.getProperty (TreskIds::panelUID).toString(), before);
+
+    // The exports of other kinds are not here: nothing is asked or written.
+    for (int command : { 0x4005, 0x4006, 0x4008 })
+        EXPECT_EQ (panel.savePanelAs (command), juce::File());
+    EXPECT_TRUE (dialogs().records.empty());
+}
+
+TEST_F (TreskPanelSaveTest, ANewResourceAloneAsksBeforeClosing)
+{
+    auto& panel = makeRecordedPanel ("Drums");
+    panel.setRestoreState (false);
+    EXPECT_EQ (panel.getPanelWindowTitle(), "Drums");
+    EXPECT_TRUE (panel.canClose (true));
+    EXPECT_TRUE (dialogs().records.empty());
+
+    ASSERT_TRUE (panel.getResourceManager().addResource (write ("src/a.txt", "data")).wasOk());
+    EXPECT_EQ (panel.getPanelWindowTitle(), "Drums*");
+
+    host().standalone = false;
+    EXPECT_EQ (panel.getPanelWindowTitle(), "Drums");
+    host().standalone = true;
+
+    EXPECT_TRUE (panel.canClose (false));
+    EXPECT_TRUE (dialogs().records.empty());
+
+    struct Case { TreskDialogs::SaveChoice answer; bool chooseFile; bool result; };
+    const Case cases[] = {
+        { TreskDialogs::cancel,  false, false },
+        { TreskDialogs::discard, false, true },
+        { TreskDialogs::save,    false, false },   // the save dialog is cancelled: nothing written
+        { TreskDialogs::save,    true,  true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.answer);
+        dialogs().records.clear();
+        dialogs().answers.push_back (c.answer);
+        if (c.chooseFile)
+            dialogs().files.push_back (home.getChildFile ("Closed.panel"));
+
+        EXPECT_EQ (panel.canClose (true), c.result);
+        ASSERT_FALSE (dialogs().records.empty());
+        const auto& box = dialogs().records[0];
+        EXPECT_EQ (box.kind, "saveDiscardCancel");
+        EXPECT_EQ (box.title, "Save panel (Drums)");
+        EXPECT_EQ (box.message, "There are unsaved changes in this panel.\nDo you want to save them before closing ?");
+        EXPECT_EQ (box.buttons, juce::StringArray ({ "Save", "Discard", "Cancel" }));
+    }
+
+    EXPECT_TRUE (home.getChildFile ("Closed.panel").existsAsFile());
+    EXPECT_EQ (panel.getPanelWindowTitle(), "Drums");
+}
+
+TEST_F (TreskPanelSaveTest, VersionedCopyBesideTheCurrentFile)
+{
+    for (bool compressed : { false, true })
+    {
+        SCOPED_TRACE (compressed);
+        auto& panel = makeRecordedPanel ("Drums");
+        const auto folder = home.getChildFile (compressed ? "z" : "plain");
+        const auto current = folder.getChildFile ("Drums.panel");
+        folder.createDirectory();
+        current.replaceWithText ("current");
+
+        manager->getManagerTree().setProperty (TreskIds::treskVersionCompressed, compressed, nullptr);
+        panel.setProperty (TreskIds::panelFilePath, current.getFullPathName());
+        panel.setProperty (TreskIds::panelVersionMajor, 1);
+        panel.setProperty (TreskIds::panelVersionMinor, 4);
+        panel.setProperty (TreskIds::panelVersionName, "beta");
+
+        panel.savePanelVersioned();
+
+        EXPECT_EQ (panel.getProperty (TreskIds::panelFilePath).toString(), current.getFullPathName());
+        EXPECT_EQ ((int) panel.getProperty (TreskIds::panelVersionMinor), 5);
+        EXPECT_EQ (current.loadFileAsString(), "current");
+
+        const auto copies = folder.findChildFiles (juce::File::findFiles, false, "Drums_*");
+        ASSERT_EQ (copies.size(), 1);
+        const std::regex expected (std::string ("Drums_1_5_beta_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d\\.")
+                                   + (compressed ? "panelz" : "panel"));
+        EXPECT_TRUE (std::regex_match (copies[0].getFileName().toStdString(), expected)) << copies[0].getFileName();
+        EXPECT_EQ ((int) TreskPanel::openPanel (copies[0])[TreskIds::panelVersionMinor], 5);
+    }
+}

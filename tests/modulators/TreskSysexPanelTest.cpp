@@ -31,4 +31,10 @@ TEST_F (TreskModulatorTest, SysExOfAModulatorReadsThePanelsGlobalVariables)
     message->setProperty (TreskIds::midiMessageChannel, 7);
     message->setProperty (TreskIds::midiMessageSysExFormula, "F0 43 1y n15 F7");
     EXPECT_EQ (message->toString(), "f0 43 16 09 f7");
+
+    // Otherwise the panel's output channel does.
+    panel->setProperty (TreskIds::panelMidiOutputChannelDevice, 12);
+    message->setProperty (TreskIds::midiMessageChannelOverride, false);
+    message->setValue (0);
+    EXPECT_EQ (message->toString(), "f0 43 1b 09 f7");
 }

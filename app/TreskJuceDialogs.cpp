@@ -107,6 +107,11 @@ namespace
                   title, message, buttonText, {}, {}, juce::MessageBoxIconType::NoIcon, 1, nullptr))
         {
             window->setEscapeKeyCancels (false);
+
+            // The framework also gives a lone button the Escape key.
+            for (auto* child : window->getChildren())
+                if (auto* button = dynamic_cast<juce::Button*> (child))
+                    button->clearShortcuts();
             window->addProgressBarComponent (progress);
         }
 

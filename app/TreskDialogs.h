@@ -48,5 +48,27 @@ public:
     virtual int showPopupMenu (const juce::PopupMenu& menu,
                                const juce::PopupMenu::Options& options = juce::PopupMenu::Options()) = 0;
 
+    /** A window with a message, one button and a progress bar that shows the
+        bound value. Escape does not close it; the button ends its modal state
+        and calls onButton. Message thread only. */
+    class ProgressWindow
+    {
+    public:
+        virtual ~ProgressWindow() = default;
+
+        /** Shows it modally and returns at once. */
+        virtual void showModal() = 0;
+
+        /** Ends the modal state with the result when it is the topmost modal window. */
+        virtual void endModal (int result) = 0;
+        virtual void hide() = 0;
+
+        std::function<void()> onButton;
+    };
+
+    /** The progress value must outlive the window. */
+    virtual std::unique_ptr<ProgressWindow> createProgressWindow (const juce::String& title, const juce::String& message,
+                                                                  const juce::String& buttonText, double& progress) = 0;
+
     static std::unique_ptr<TreskDialogs> createDefault();
 };

@@ -95,3 +95,61 @@ int TreskJuceDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::Po
     juce::PopupMenu copy (menu);
     return copy.showMenu (options);
 }
+
+namespace
+{
+    class JuceProgressWindow : public TreskDialogs::ProgressWindow
+    {
+    public:
+        JuceProgressWindow (const juce::String& title, const juce::String& message, const juce::String& buttonText,
+                            double& progress)
+            : window (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+                  title, message, buttonText, {}, {}, juce::MessageBoxIconType::NoIcon, 1, nullptr))
+        {
+            window->setEscapeKeyCancels (false);
+
+            // The framework also gives a lone button the Escape key.
+            for (auto* child : window->getChildren())
+                if (auto* button = dynamic_cast<juce::Button*> (child))
+                    button->clearShortcuts();
+            window->addProgressBarComponent (progress);
+        }
+
+        ~JuceProgressWindow() override
+        {
+            *alive = false;
+        }
+
+        void showModal() override
+        {
+            auto stillAlive = alive;
+            window->setVisible (true);
+            window->enterModalState (true, juce::ModalCallbackFunction::create ([this, stillAlive] (int result)
+            {
+                // Ending it ourselves passes 1; the button passes its own result.
+                if (*stillAlive && result != 1 && onButton)
+                    onButton();
+            }), false);
+        }
+
+        void endModal (int result) override
+        {
+            if (juce::Component::getCurrentlyModalComponent() == window.get())
+                window->exitModalState (result);
+        }
+
+        void hide() override { window->setVisible (false); }
+
+    private:
+        std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+        std::unique_ptr<juce::AlertWindow> window;
+    };
+}
+
+std::unique_ptr<TreskDialogs::ProgressWindow> TreskJuceDialogs::createProgressWindow (const juce::String& title,
+                                                                                     const juce::String& message,
+                                                                                     const juce::String& buttonText,
+                                                                                     double& progress)
+{
+    return std::make_unique<JuceProgressWindow> (title, message, buttonText, progress);
+}

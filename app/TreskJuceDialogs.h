@@ -23,4 +23,6 @@ public:
                                     const juce::String& patterns, bool warnAboutOverwriting) override;
     juce::File browseForDirectory (const juce::String& title, const juce::File& initial) override;
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override;
+    std::unique_ptr<ProgressWindow> createProgressWindow (const juce::String& title, const juce::String& message,
+                                                          const juce::String& buttonText, double& progress) override;
 };

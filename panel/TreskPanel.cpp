@@ -84,6 +84,7 @@ TreskPanel::~TreskPanel()
     // exit and joined, never killed.
     deviceInputThread->stopAndJoin();
     controllerInputThread->stopAndJoin();
+    snapshot->stopSending();
     cancelPendingUpdate();
 
     if (listensToDevices)

@@ -117,6 +117,31 @@ public:
     /** Appends a `value` child with the name and value to the program-state tree. */
     void addNamedValue (const juce::String& name, const juce::var& value);
 
+    //==========================================================================
+    // Programs
+
+    /** The versions, the time and the value of every non-static modulator. */
+    juce::ValueTree getProgram();
+
+    /** Applies a panelState tree (or the first one among the tree's
+        children): each value forced and sent, custom data to the restore
+        script; then the snapshot when asked for and luaPanelProgramChanged. */
+    void setProgram (const juce::ValueTree& program);
+
+    /** Copies the panelMidi properties of a saved state, undoably. */
+    void upgradePanelState (const juce::ValueTree& state);
+
+    /** A new panelCustomData tree that luaPanelSaveState filled. */
+    juce::ValueTree getCustomData();
+
+    /** Replaces the panel tree's panelCustomData child with a fresh one. */
+    void restoreCustomData();
+
+    /** Bank select MSB and LSB, then the program change; nothing while restoring. */
+    void sendProgramChange();
+
+    void triggerSnapshot();
+
     /** Shows the new value on the widget, runs luaPanelModulatorValueChanged
         and tells the listeners. */
     void modulatorValueChanged (TreskModulator& modulator);

@@ -130,6 +130,11 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     {
         snapshot->setDelay ((int) value);
     }
+    else if (property == TreskIds::panelMidiProgram || property == TreskIds::panelMidiBankLsb
+             || property == TreskIds::panelMidiBankMsb)
+    {
+        sendProgramChange();
+    }
     else if (property == TreskIds::panelUID)
     {
         resourceManager->updateResourceDirectory();

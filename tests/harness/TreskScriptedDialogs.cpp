@@ -101,3 +101,60 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu&, const juce::Pop
     records.push_back ({ "menu", {}, {}, {}, {} });
     return nextAnswer (0);
 }
+
+class TreskScriptedProgressWindow : public TreskDialogs::ProgressWindow
+{
+public:
+    TreskScriptedProgressWindow (TreskScriptedDialogs& d, const juce::String& t) : dialogs (d), title (t)
+    {
+        dialogs.progressWindows.push_back (this);
+    }
+
+    ~TreskScriptedProgressWindow() override
+    {
+        record ("progressDelete");
+        auto& list = dialogs.progressWindows;
+        list.erase (std::remove (list.begin(), list.end(), this), list.end());
+    }
+
+    void showModal() override { record ("progressShow"); }
+    void endModal (int) override { record ("progressEnd"); }
+    void hide() override { record ("progressHide"); }
+
+private:
+    void record (const juce::String& kind)
+    {
+        TreskScriptedDialogs::Record r;
+        r.kind = kind;
+        r.title = title;
+        dialogs.records.push_back (r);
+    }
+
+    TreskScriptedDialogs& dialogs;
+    juce::String title;
+};
+
+std::unique_ptr<TreskDialogs::ProgressWindow> TreskScriptedDialogs::createProgressWindow (const juce::String& title,
+                                                                                         const juce::String& message,
+                                                                                         const juce::String& buttonText,
+                                                                                         double&)
+{
+    Record r;
+    r.kind = "progressCreate";
+    r.title = title;
+    r.message = message;
+    r.buttons.add (buttonText);
+    records.push_back (r);
+    return std::make_unique<TreskScriptedProgressWindow> (*this, title);
+}
+
+bool TreskScriptedDialogs::pressProgressButton()
+{
+    if (progressWindows.empty())
+        return false;
+
+    auto* window = progressWindows.back();
+    if (window->onButton)
+        window->onButton();
+    return true;
+}

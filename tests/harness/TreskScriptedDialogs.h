@@ -47,12 +47,26 @@ public:
     juce::File browseForDirectory (const juce::String& title, const juce::File&) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
 
+    /** Records "progressCreate" (with title, message and button), then
+        "progressShow", "progressEnd", "progressHide" and "progressDelete"
+        with the window's title. */
+    std::unique_ptr<ProgressWindow> createProgressWindow (const juce::String& title, const juce::String& message,
+                                                          const juce::String& buttonText, double& progress) override;
+
+    /** Presses the button of the newest live progress window; false when there is none. */
+    bool pressProgressButton();
+
+    /** The number of progress windows alive now. */
+    int liveProgressWindows() const { return (int) progressWindows.size(); }
+
     /** The installed scripted dialogs (the test main installs them). */
     static TreskScriptedDialogs& get();
 
     int count (const juce::String& kind) const;
 
 private:
+    friend class TreskScriptedProgressWindow;
+    std::vector<ProgressWindow*> progressWindows;
     int nextAnswer (int fallback);
     juce::File nextFile();
 };

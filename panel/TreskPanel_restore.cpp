@@ -4,6 +4,7 @@
 #include "app/TreskHostEnvironment.h"
 #include "app/TreskLog.h"
 #include "app/TreskPanelWindowManager.h"
+#include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -110,8 +111,7 @@ void TreskPanel::callPanelMethod (const juce::Identifier& property)
 
 void TreskPanel::reloadImportedFonts()
 {
-    // FONT MANAGER CALL SITE: the manager's font manager reloads this panel's
-    // imported fonts here once it exists.
+    owner.getFontManager().reloadImportedFonts (this);
 }
 
 void TreskPanel::initAfterLoad (bool applyStoredProgram)

@@ -4,6 +4,10 @@
 #include "panel/TreskPanelUndoManager.h"
 #include "TreskScriptedDialogs.h"
 
+#include "BuiltInResources.h"
+#include "foundation/TreskFontManager.h"
+#include "panel/TreskPanelResourceManager.h"
+
 namespace
 {
     /** Property changes of one tree, by name. */
@@ -60,7 +64,8 @@ protected:
         auto& p = makePanel ("Fresh");
         p.getLuaManager()->getMethodManager().callObserver = [this, &p] (TreskLuaMethod* m, const juce::Array<juce::var>& args)
         {
-            calls.push_back ({ m->getName(), args, p.getNumModulators() });
+            calls.push_back ({ m->getName(), args, p.getNumModulators(),
+                               manager->getFontManager().getImportedFonts().size() });
             return juce::var();
         };
         return p;
@@ -103,7 +108,19 @@ protected:
 
     static TreskScriptedDialogs& dialogs() { return TreskScriptedDialogs::get(); }
 
-    struct Call { juce::String name; juce::Array<juce::var> args; int modulators; };
+    /** A panel resource of the built-in LCD face. */
+    void addFontResource (TreskPanel& p)
+    {
+        int size = 0;
+        const auto* data = BuiltInResources::getNamedResource ("FONT_LCD_ttf", size);
+        ASSERT_NE (data, nullptr);
+        const auto file = home.getChildFile ("src/lcd.ttf");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (data, (size_t) size));
+        ASSERT_TRUE (p.getResourceManager().addResource (file).wasOk());
+    }
+
+    struct Call { juce::String name; juce::Array<juce::var> args; int modulators; int importedFonts; };
     std::vector<Call> calls;
 };
 
@@ -294,12 +311,18 @@ TEST_F (TreskPanelRestoreTest, ScriptsHearTheLoadInOrder)
 
         auto& p = freshPanel();
         addPanelMethods (p, saved);
+        addFontResource (p);
+        manager->getFontManager().reloadImportedFonts (&makePanel ("Empty"));
         ASSERT_EQ (restore (p, saved), "");
 
         juce::StringArray expected { "luaPanelBeforeLoad", "luaPanelResourcesLoaded", "luaPanelRestoreState" };
         if (mode == TreskManager::InstanceMulti)
             expected.add ("luaPanelLoaded");
         ASSERT_EQ (calledNames(), expected);
+
+        // The panel's fonts are imported between the two.
+        EXPECT_EQ (calls[0].importedFonts, 0);
+        EXPECT_EQ (calls[1].importedFonts, 1);
 
         EXPECT_EQ (calls[0].modulators, 0);
         EXPECT_EQ (calls[1].modulators, 0);

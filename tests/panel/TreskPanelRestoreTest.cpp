@@ -402,3 +402,34 @@ TEST_F (TreskPanelRestoreTest, BeforeSaveTheScriptHearsTheKindAndValuesLand)
     EXPECT_EQ (calls[0].args[1].toString(), target.getFullPathName());
     EXPECT_EQ ((int) cutoff->getProperty (TreskIds::modulatorValue), 77);
 }
+
+TEST_F (TreskPanelRestoreTest, NameLookupsFollowRenamesAndListOrder)
+{
+    // While restoring names are kept as given, so several may share one.
+    auto& p = freshPanel();
+    auto* a = p.createNewModulator (TreskIds::uiSlider);
+    auto* b = p.createNewModulator (TreskIds::uiSlider);
+    auto* c = p.createNewModulator (TreskIds::uiSlider);
+
+    struct Step { TreskModulator* renamed; const char* name; const char* lookup; TreskModulator* expected; };
+    const Step steps[] = {
+        { c, "Cutoff", "Cutoff", c },
+        { a, "Cutoff", "Cutoff", a },              // an earlier holder wins
+        { b, "Cutoff", "Cutoff", a },
+        { a, "Reso",   "Cutoff", b },              // the next in list order takes over
+        { a, "Reso",   "Reso",   a },
+        { b, "Env",    "Cutoff", c },
+        { c, "Env",    "Env",    b },
+        { c, "Gone",   "modulator-1", nullptr },
+    };
+
+    for (const auto& s : steps)
+    {
+        s.renamed->setProperty (TreskIds::name, s.name);
+        EXPECT_EQ (p.getModulatorByName (s.lookup), s.expected) << s.name << " -> " << s.lookup;
+    }
+
+    p.removeModulator (b);
+    EXPECT_EQ (p.getModulatorByName ("Env"), nullptr);
+    EXPECT_EQ (p.getModulatorByName ("Gone"), c);
+}

@@ -1,4 +1,4 @@
-#include "TreskModulatorFixture.h"
+#include "TreskPanelMidiFixture.h"
 
 #include "app/TreskPanelWindowManager.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -167,23 +167,6 @@ TEST_F (TreskPanelRestoreTest, SchemeAndFileNameFollowTheSavedTree)
         EXPECT_EQ (p.getProperty (TreskIds::panelFilePath).toString(), c.expectedPath);
         EXPECT_FALSE (p.getRestoreState());
     }
-}
-
-TEST_F (TreskPanelRestoreTest, UnchangedPropertiesAreNotWrittenAgain)
-{
-    auto& p = freshPanel();
-    p.setProperty (TreskIds::panelFilePath, "/p/Same.panel");
-
-    juce::ValueTree saved (TreskIds::panel);
-    saved.copyPropertiesFrom (p.getObjectTree(), nullptr);
-
-    PropertyRecorder recorder (p.getObjectTree());
-    ASSERT_EQ (restore (p, saved), "");
-
-    // Removed first and written back: the scheme is the one property told,
-    // so no device property reached the handler.
-    EXPECT_EQ (recorder.names, juce::StringArray ({ "panelScheme", "panelScheme" }));
-    EXPECT_EQ ((int) p.getProperty (TreskIds::panelScheme), 4);
 }
 
 TEST_F (TreskPanelRestoreTest, NoEditorChildMakesNoEditorAndNoModulators)
@@ -432,4 +415,33 @@ TEST_F (TreskPanelRestoreTest, NameLookupsFollowRenamesAndListOrder)
     p.removeModulator (b);
     EXPECT_EQ (p.getModulatorByName ("Env"), nullptr);
     EXPECT_EQ (p.getModulatorByName ("Gone"), c);
+}
+
+class TreskPanelRestoreMidiTest : public TreskPanelMidiTest {};
+
+TEST_F (TreskPanelRestoreMidiTest, EqualSavedPropertiesLeaveTheDevicesAlone)
+{
+    auto& p = makePanel ("Fresh");
+    p.setProperty (TreskIds::panelFilePath, "/p/Same.panel");
+    p.setProperty (TreskIds::panelMidiOutputDevice, "Loop A");
+    p.setProperty (TreskIds::panelMidiInputDevice, "Loop A");
+    ASSERT_TRUE (backend->isOutputOpen ("out-a"));
+    ASSERT_TRUE (backend->isInputOpen ("in-a"));
+    const int outputOpens = backend->getOpenAttempts ("out-a");
+    const int inputOpens = backend->getOpenAttempts ("in-a");
+
+    juce::ValueTree saved (TreskIds::panel);
+    saved.copyPropertiesFrom (p.getObjectTree(), nullptr);
+
+    PropertyRecorder recorder (p.getObjectTree());
+    ASSERT_EQ (p.restoreState (saved), "");
+    adoptEditor (p);
+
+    // Removed first and written back: the scheme is the one property told.
+    EXPECT_EQ (recorder.names, juce::StringArray ({ "panelScheme", "panelScheme" }));
+    EXPECT_EQ ((int) p.getProperty (TreskIds::panelScheme), 4);
+    EXPECT_TRUE (backend->isOutputOpen ("out-a"));
+    EXPECT_TRUE (backend->isInputOpen ("in-a"));
+    EXPECT_EQ (backend->getOpenAttempts ("out-a"), outputOpens);
+    EXPECT_EQ (backend->getOpenAttempts ("in-a"), inputOpens);
 }

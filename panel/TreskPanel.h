@@ -419,8 +419,8 @@ private:
     template <typename Call>
     void tellMidiProcessors (bool channel, int value, Call&& call);
 
-    TreskLuaMethod* getValidPanelMethod (const juce::Identifier& property) const;
-    void callPanelMethod (const juce::Identifier& property);
+    TreskLuaMethod* getValidPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference) const;
+    void callPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference);
     static juce::File getNewPanelFile();
     void reloadImportedFonts();
     void applyStoredProgramState();

@@ -14,13 +14,10 @@
 #include "panel/TreskPanelResourceManager.h"
 #include "panel_editor/TreskPanelEditor.h"
 
-TreskLuaMethod* TreskPanel::getValidPanelMethod (const juce::Identifier& property) const
+TreskLuaMethod* TreskPanel::getValidPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference) const
 {
-    if (luaManager == nullptr)
-        return nullptr;
-
-    auto* method = luaManager->getMethodManager().getMethod (getProperty (property).toString());
-    return method != nullptr && method->isValid() ? method : nullptr;
+    auto* method = reference.get();
+    return luaManager != nullptr && method != nullptr && method->isValid() ? method : nullptr;
 }
 
 juce::File TreskPanel::getNewPanelFile()
@@ -71,14 +68,14 @@ juce::String TreskPanel::restoreState (const juce::ValueTree& savedState)
         return error;
     }
 
-    callPanelMethod (TreskIds::luaPanelBeforeLoad);
+    callPanelMethod (luaPanelBeforeLoadCbk);
 
     if (savedResources.isValid())
         resourceManager->restoreSourceFiles (savedResources);
 
     reloadImportedFonts();
 
-    callPanelMethod (TreskIds::luaPanelResourcesLoaded);
+    callPanelMethod (luaPanelResourcesLoadedCbk);
 
     setSavedChangeCount (getChangeCounter());
 
@@ -92,7 +89,7 @@ juce::String TreskPanel::restoreState (const juce::ValueTree& savedState)
 
     const auto customData = savedState.getChildWithName (TreskIds::panelCustomData);
     if (customData.isValid())
-        if (auto* method = getValidPanelMethod (TreskIds::luaPanelRestoreState))
+        if (auto* method = getValidPanelMethod (luaPanelRestoreStateCbk))
             luaManager->getMethodManager().call (method, customData);
 
     setRestoreState (false);
@@ -103,9 +100,9 @@ juce::String TreskPanel::restoreState (const juce::ValueTree& savedState)
     return {};
 }
 
-void TreskPanel::callPanelMethod (const juce::Identifier& property)
+void TreskPanel::callPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference)
 {
-    if (auto* method = getValidPanelMethod (property))
+    if (auto* method = getValidPanelMethod (reference))
         luaManager->getMethodManager().call (method);
 }
 
@@ -127,7 +124,7 @@ void TreskPanel::initAfterLoad (bool applyStoredProgram)
     if (applyStoredProgram)
         applyStoredProgramState();
 
-    if (auto* method = getValidPanelMethod (TreskIds::luaPanelLoaded))
+    if (auto* method = getValidPanelMethod (luaPanelLoadedCbk))
         luaManager->getMethodManager().call (method, (double) owner.getInstanceMode());
 
     if ((bool) getProperty (TreskIds::panelMidiSendProgramChangeOnLoad))
@@ -167,7 +164,7 @@ void TreskPanel::triggerSnapshotOnLoad()
 
 void TreskPanel::prepareForSave (TreskPanelFileType kind, const juce::File& target)
 {
-    if (auto* method = getValidPanelMethod (TreskIds::luaPanelSaved))
+    if (auto* method = getValidPanelMethod (luaPanelSavedCbk))
         luaManager->getMethodManager().call (method, (double) kind, target);
 
     for (int i = 0; i < getNumModulators(); ++i)

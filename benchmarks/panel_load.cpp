@@ -9,7 +9,6 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
-#include "widgets/TreskComponentFactory.h"
 
 #include <memory>
 
@@ -84,11 +83,6 @@ namespace
             for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
                 setenv (name, home.getFullPathName().toRawUTF8(), 1);
 
-            TreskComponentFactory::registerType (TreskIds::uiSlider, [] (TreskModulator& m)
-            {
-                return std::make_unique<TreskComponent> (m, TreskIds::uiSlider);
-            });
-
             manager = std::make_unique<TreskManager>();
             manager->setInstanceMode (TreskManager::InstanceSingle);
         }
@@ -96,7 +90,6 @@ namespace
         ~LoadBench()
         {
             manager.reset();
-            TreskComponentFactory::unregisterType (TreskIds::uiSlider);
             home.deleteRecursively();
         }
 

@@ -6,7 +6,6 @@
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskPanelEditor.h"
-#include "widgets/TreskComponentFactory.h"
 
 TreskPanelCanvas::TreskPanelCanvas (TreskPanelEditor& e) : editor (e)
 {
@@ -41,9 +40,6 @@ juce::String TreskPanelCanvas::addNewComponent (const juce::ValueTree& savedModu
         return "component of modulator \"" + name + "\" has no type";
 
     const juce::Identifier type (typeName);
-    if (! TreskComponentFactory::isRegistered (type))
-        return "unknown component type \"" + typeName + "\" of modulator \"" + name + "\"";
-
     auto* modulator = editor.getPanel().createNewModulator (type);
     modulator->setupNewComponent (savedModulator);
     return {};

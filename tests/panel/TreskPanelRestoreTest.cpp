@@ -188,8 +188,11 @@ TEST_F (TreskPanelRestoreTest, EditorChildBringsModulatorsAndSkipsBrokenOnes)
     auto noWidget = savedModulator ("Lost", TreskIds::uiSlider, 0);
     noWidget.removeAllChildren (nullptr);
 
+    auto noType = savedModulator ("Untyped", TreskIds::uiSlider, 0);
+    noType.getChildWithName (TreskIds::component).removeProperty (TreskIds::uiType, nullptr);
+
     auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 30),
-                               savedModulator ("Unknown", "uiNoSuchWidget", 1),
+                               noType,
                                noWidget,
                                savedModulator ("Power", TreskIds::uiToggleButton, 1) });
     saved.getChildWithName (TreskIds::uiPanelEditor).setProperty (TreskIds::uiPanelEditMode, false, nullptr);
@@ -207,7 +210,7 @@ TEST_F (TreskPanelRestoreTest, EditorChildBringsModulatorsAndSkipsBrokenOnes)
     EXPECT_NE (p.getModulatorByIndex (1)->getComponent(), nullptr);
     EXPECT_TRUE (manager->containsModulator (p.getModulatorByIndex (1)));
 
-    for (auto* reason : { "unknown component type \"uiNoSuchWidget\" of modulator \"Unknown\"",
+    for (auto* reason : { "component of modulator \"Untyped\" has no type",
                           "modulator \"Lost\" has no component" })
         EXPECT_TRUE (logged (capture, TreskLog::Warn, juce::String ("TreskPanelCanvas::restoreState failed to add component: ") + reason));
 

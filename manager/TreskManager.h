@@ -82,6 +82,11 @@ public:
     /** Which modulator a plug-in host reaches under which index. */
     TreskVstIndexMap& getVstIndexMap() { return vstIndexMap; }
 
+    /** The decoded resource list of an exported instance at its first
+        start; invalid when there is none. */
+    const juce::ValueTree& getInstanceResourceList() const { return instanceResourceList; }
+    void setInstanceResourceList (const juce::ValueTree& list) { instanceResourceList = list; }
+
     /** The processor object that hosts the manager; null when there is none. */
     TreskProcessor* getProcessor() const noexcept { return processor.load(); }
     void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
@@ -92,6 +97,7 @@ public:
 
 private:
     juce::ValueTree managerTree;
+    juce::ValueTree instanceResourceList;
     std::atomic<TreskProcessor*> processor { nullptr };
     int instanceMode = InstanceMulti;
     juce::Array<TreskModulator*> modulators;

@@ -5,21 +5,18 @@
 
 int TreskVstIndexMap::getNextFreeIndex() const
 {
-    return usedIndexes.isEmpty() ? 0 : usedIndexes.getLast() + 1;
+    return entries.empty() ? 0 : entries.rbegin()->first + 1;
 }
 
 int TreskVstIndexMap::getLargestUsedIndex() const
 {
-    return usedIndexes.isEmpty() ? 0 : usedIndexes.getLast();
+    return entries.empty() ? 0 : entries.rbegin()->first;
 }
 
-std::multimap<int, TreskModulator*>::const_iterator TreskVstIndexMap::find (TreskModulator* modulator) const
+TreskVstIndexMap::Entries::const_iterator TreskVstIndexMap::find (TreskModulator* modulator) const
 {
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->second == modulator)
-            return it;
-
-    return entries.end();
+    const auto found = registrations.find (modulator);
+    return found != registrations.end() ? Entries::const_iterator (found->second) : entries.end();
 }
 
 void TreskVstIndexMap::addModulator (TreskModulator* modulator, int index)
@@ -32,23 +29,18 @@ void TreskVstIndexMap::addModulator (TreskModulator* modulator, int index)
 
     removeModulator (modulator);
 
-    // After the equal numbers, in both the array and the map.
-    int position = 0;
-    while (position < usedIndexes.size() && usedIndexes.getUnchecked (position) <= index)
-        ++position;
-
-    usedIndexes.insert (position, index);
-    entries.emplace_hint (entries.upper_bound (index), index, modulator);
+    // After the equal numbers.
+    registrations[modulator] = entries.emplace_hint (entries.upper_bound (index), index, modulator);
 }
 
 void TreskVstIndexMap::removeModulator (TreskModulator* modulator)
 {
-    const auto it = find (modulator);
-    if (it == entries.end())
+    const auto found = registrations.find (modulator);
+    if (found == registrations.end())
         return;
 
-    usedIndexes.remove (usedIndexes.indexOf (it->first));
-    entries.erase (it);
+    entries.erase (found->second);
+    registrations.erase (found);
 }
 
 TreskModulator* TreskVstIndexMap::getModulator (int index) const

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <map>
+#include <unordered_map>
 
 class TreskModulator;
 
@@ -32,8 +33,9 @@ public:
     int getIndexOf (TreskModulator* modulator) const;
 
 private:
-    std::multimap<int, TreskModulator*>::const_iterator find (TreskModulator* modulator) const;
+    using Entries = std::multimap<int, TreskModulator*>;
+    Entries::const_iterator find (TreskModulator* modulator) const;
 
-    juce::Array<int> usedIndexes;   // sorted, one per entry
-    std::multimap<int, TreskModulator*> entries;
+    Entries entries;                                           // by number, equal numbers in the order added
+    std::unordered_map<TreskModulator*, Entries::iterator> registrations;   // at most one per modulator
 };

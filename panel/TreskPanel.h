@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,17 @@ public:
     void prepareForSave (TreskPanelFileType kind, const juce::File& target);
 
     //==========================================================================
+    // Loading
+
+    /** Loads a saved panel tree into this freshly made panel: the error
+        text, empty on success. */
+    juce::String restoreState (const juce::ValueTree& savedState);
+
+    /** Applies initial values (and, when asked, the stored program), then
+        the program change and snapshot on load; nothing while restoring. */
+    void initAfterLoad (bool applyStoredProgram);
+
+    //==========================================================================
     // Saving
 
     juce::String savePanel();
@@ -432,6 +444,14 @@ private:
     template <typename Call>
     void tellMidiProcessors (bool channel, int value, Call&& call);
 
+    TreskLuaMethod* getValidPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference) const;
+    void callPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference);
+    static juce::File getNewPanelFile();
+    void reloadImportedFonts();
+    void applyStoredProgramState();
+    void sendProgramChangeOnLoad();
+    void triggerSnapshotOnLoad();
+
     template <typename Callback>
     void callListeners (Callback&& callback)
     {
@@ -481,8 +501,14 @@ private:
 
     juce::OwnedArray<TreskModulator> modulators;
     mutable juce::CriticalSection modulatorListLock;
-    std::map<juce::String, std::vector<TreskModulator*>> nameIndex;   // under the list lock
-    std::map<TreskModulator*, juce::String> indexedNames;
+    // Under the list lock. The holders of a name are kept by the order in
+    // which they joined the list, which is list order (the list only grows
+    // at its end), so the first holder is the first in the list.
+    struct IndexedName { juce::String name; juce::uint64 listOrder; };
+    using NameHolders = std::vector<std::pair<juce::uint64, TreskModulator*>>;
+    std::map<juce::String, NameHolders> nameIndex;
+    std::unordered_map<TreskModulator*, IndexedName> indexedNames;
+    juce::uint64 nextListOrder = 0;
     juce::Array<juce::WeakReference<TreskComponent>> componentList;
     juce::Array<Listener*> listeners;
     bool writingGlobalsText = false;

@@ -10,6 +10,7 @@
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "widgets/TreskComponent.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -126,24 +127,23 @@ void TreskPanel::modulatorNameChanged (TreskModulator& modulator)
 {
     const juce::ScopedLock sl (modulatorListLock);
 
-    if (modulators.contains (&modulator))
+    if (indexedNames.count (&modulator) > 0)
         indexName (&modulator, modulator.getName());
 }
 
 void TreskPanel::indexName (TreskModulator* modulator, const juce::String& name)
 {
+    auto found = indexedNames.find (modulator);
+    const auto order = found != indexedNames.end() ? found->second.listOrder : nextListOrder++;
+
     unindexName (modulator);
 
     auto& holders = nameIndex[name];
-    const int position = modulators.indexOf (modulator);
-    auto insertAt = holders.begin();
-
-    // Holders of a shared name stay in list order, so the first one wins.
-    while (insertAt != holders.end() && modulators.indexOf (*insertAt) < position)
-        ++insertAt;
-
-    holders.insert (insertAt, modulator);
-    indexedNames[modulator] = name;
+    const NameHolders::value_type entry { order, modulator };
+    holders.insert (std::upper_bound (holders.begin(), holders.end(), entry,
+                                      [] (const auto& a, const auto& b) { return a.first < b.first; }),
+                    entry);
+    indexedNames[modulator] = { name, order };
 }
 
 void TreskPanel::unindexName (TreskModulator* modulator)
@@ -152,11 +152,16 @@ void TreskPanel::unindexName (TreskModulator* modulator)
     if (found == indexedNames.end())
         return;
 
-    auto entry = nameIndex.find (found->second);
+    auto entry = nameIndex.find (found->second.name);
     if (entry != nameIndex.end())
     {
         auto& holders = entry->second;
-        holders.erase (std::remove (holders.begin(), holders.end(), modulator), holders.end());
+        const auto order = found->second.listOrder;
+        auto at = std::lower_bound (holders.begin(), holders.end(), order,
+                                    [] (const auto& holder, juce::uint64 o) { return holder.first < o; });
+        if (at != holders.end() && at->second == modulator)
+            holders.erase (at);
+
         if (holders.empty())
             nameIndex.erase (entry);
     }
@@ -169,7 +174,7 @@ TreskModulator* TreskPanel::getModulatorByName (const juce::String& name)
 {
     const juce::ScopedLock sl (modulatorListLock);
     auto found = nameIndex.find (name);
-    return found != nameIndex.end() ? found->second.front() : nullptr;
+    return found != nameIndex.end() ? found->second.front().second : nullptr;
 }
 
 TreskModulator* TreskPanel::getModulatorByIndex (int index)

@@ -1,20 +1,171 @@
 #include "panel/TreskPanel.h"
 
+#include "app/TreskDialogs.h"
+#include "app/TreskHostEnvironment.h"
+#include "app/TreskLog.h"
+#include "app/TreskPanelWindowManager.h"
+#include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
+#include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
+#include "panel/TreskPanelResourceManager.h"
+#include "panel_editor/TreskPanelEditor.h"
+
+TreskLuaMethod* TreskPanel::getValidPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference) const
+{
+    auto* method = reference.get();
+    return luaManager != nullptr && method != nullptr && method->isValid() ? method : nullptr;
+}
+
+juce::File TreskPanel::getNewPanelFile()
+{
+    return TreskHostEnvironment::get().getDocumentsFolder().getNonexistentChildFile ("TreskPanel", ".panel", true);
+}
+
+juce::String TreskPanel::restoreState (const juce::ValueTree& savedState)
+{
+    setRestoreState (true);
+
+    panelTree.removeProperty (TreskIds::panelScheme, nullptr);
+
+    const auto filePath = savedState.hasProperty (TreskIds::panelFilePath)
+                            ? savedState.getProperty (TreskIds::panelFilePath).toString()
+                            : getNewPanelFile().getFullPathName();
+    panelTree.setProperty (TreskIds::panelFilePath, filePath, nullptr);
+
+    if (luaManager != nullptr)
+        luaManager->restoreState (savedState.getChildWithName (TreskIds::luaManager));
+
+    // The tree tells its listeners only of values that differ.
+    for (int i = 0; i < savedState.getNumProperties(); ++i)
+    {
+        const auto id = savedState.getPropertyName (i);
+        panelTree.setProperty (id, savedState.getProperty (id), nullptr);
+    }
+
+    const auto savedResources = savedState.getChildWithName (TreskIds::panelResources);
+    const auto exportList = savedState.getChildWithName (TreskIds::resourceExportList);
+    const auto& instanceResources = owner.getInstanceResourceList();
+
+    juce::Result imported = juce::Result::ok();
+
+    if (exportList.isValid())
+        imported = resourceManager->importExportedResources (exportList);
+    else if (instanceResources.isValid())
+        imported = resourceManager->importExportedResources (instanceResources);
+    else if (savedResources.isValid())
+        resourceManager->restoreState (savedResources);
+
+    if (imported.failed())
+    {
+        const auto error = imported.getErrorMessage();
+        TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, "WARNING",
+                                          "Failed to load panel: " + error, { "OK" });
+        setRestoreState (false);
+        return error;
+    }
+
+    callPanelMethod (luaPanelBeforeLoadCbk);
+
+    if (savedResources.isValid())
+        resourceManager->restoreSourceFiles (savedResources);
+
+    reloadImportedFonts();
+
+    callPanelMethod (luaPanelResourcesLoadedCbk);
+
+    setSavedChangeCount (getChangeCounter());
+
+    if (savedState.getChildWithName (TreskIds::uiPanelEditor).isValid())
+        if (auto* ed = getEditor (true))
+            ed->restoreState (savedState);
+
+    const auto savedWindows = savedState.getChildWithName (TreskIds::uiWindowManager);
+    if (savedWindows.isValid())
+        windowManager->restoreState (savedWindows);
+
+    const auto customData = savedState.getChildWithName (TreskIds::panelCustomData);
+    if (customData.isValid())
+        if (auto* method = getValidPanelMethod (luaPanelRestoreStateCbk))
+            luaManager->getMethodManager().call (method, customData);
+
+    setRestoreState (false);
+
+    if (owner.getInstanceMode() == TreskManager::InstanceMulti)
+        initAfterLoad (true);
+
+    return {};
+}
+
+void TreskPanel::callPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference)
+{
+    if (auto* method = getValidPanelMethod (reference))
+        luaManager->getMethodManager().call (method);
+}
+
+void TreskPanel::reloadImportedFonts()
+{
+    owner.getFontManager().reloadImportedFonts (this);
+}
+
+void TreskPanel::initAfterLoad (bool applyStoredProgram)
+{
+    if (getRestoreState())
+        return;
+
+    setBootstrapState (true);
+
+    for (int i = 0; i < getNumModulators(); ++i)
+        getModulatorByIndex (i)->restoreInitialValue();
+
+    if (applyStoredProgram)
+        applyStoredProgramState();
+
+    if (auto* method = getValidPanelMethod (luaPanelLoadedCbk))
+        luaManager->getMethodManager().call (method, (double) owner.getInstanceMode());
+
+    if ((bool) getProperty (TreskIds::panelMidiSendProgramChangeOnLoad))
+        sendProgramChangeOnLoad();
+
+    setEditMode ((bool) getProperty (TreskIds::uiPanelEditMode));
+
+    if ((bool) getProperty (TreskIds::panelMidiSnapshotAfterLoad))
+    {
+        TreskLog::log ("Snapshot on load selected, sending now", TreskLog::Info);
+        triggerSnapshotOnLoad();
+    }
+
+    for (int i = 0; i < getNumModulators(); ++i)
+        getModulatorByIndex (i)->getProcessor().handleUpdateNowIfNeeded();
+
+    setBootstrapState (false);
+}
+
+void TreskPanel::applyStoredProgramState()
+{
+    // PROGRAM CALL SITE: a copy of the program-state tree is applied as a
+    // program here once programs exist.
+}
+
+void TreskPanel::sendProgramChangeOnLoad()
+{
+    // PROGRAM CHANGE CALL SITE: the panel's program change goes out here once
+    // programs exist.
+}
+
+void TreskPanel::triggerSnapshotOnLoad()
+{
+    // SNAPSHOT CALL SITE: the snapshot sender's asynchronous update is
+    // triggered here once the sender sends.
+}
 
 void TreskPanel::prepareForSave (TreskPanelFileType kind, const juce::File& target)
 {
-    if (luaManager != nullptr)
-    {
-        auto& methods = luaManager->getMethodManager();
-        if (auto* method = methods.getMethod (getProperty (TreskIds::luaPanelSaved).toString()))
-            if (method->isValid())
-                methods.call (method, (double) kind, target);
-    }
+    if (auto* method = getValidPanelMethod (luaPanelSavedCbk))
+        luaManager->getMethodManager().call (method, (double) kind, target);
 
     for (int i = 0; i < getNumModulators(); ++i)
         getModulatorByIndex (i)->getProcessor().handleUpdateNowIfNeeded();

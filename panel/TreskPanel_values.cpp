@@ -6,7 +6,7 @@ double TreskPanel::getModulatorValueByName (const juce::String& name) const
 {
     const juce::ScopedLock sl (modulatorListLock);
     auto found = nameIndex.find (name);
-    return found != nameIndex.end() ? found->second.front()->getProcessor().getValueSnapshot() : 0.0;
+    return found != nameIndex.end() ? found->second.front().second->getProcessor().getValueSnapshot() : 0.0;
 }
 
 double TreskPanel::getModulatorValueByIndexProperty (bool custom, int index) const

@@ -13,6 +13,15 @@ public:
 
     TreskPanelEditor& getEditor() { return editor; }
 
+    /** One modulator with its widget for every saved `modulator` child of
+        the panel tree; one that cannot be made is logged and skipped. The
+        undo history is cleared afterwards. */
+    void restoreState (const juce::ValueTree& savedPanel);
+
+    /** A modulator of the saved widget's type, set up from the saved
+        modulator tree: the reason when it cannot be made, else empty. */
+    juce::String addNewComponent (const juce::ValueTree& savedModulator);
+
 private:
     TreskPanelEditor& editor;
 

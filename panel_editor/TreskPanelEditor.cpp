@@ -52,6 +52,20 @@ void TreskPanelEditor::notify (const juce::String& text, int level)
     animator.animateComponent (notifier.get(), notifier->getBounds(), 0.0f, time, false, 1.0, 1.0);
 }
 
+void TreskPanelEditor::restoreState (const juce::ValueTree& savedPanel)
+{
+    const auto savedEditor = savedPanel.getChildWithName (TreskIds::uiPanelEditor);
+
+    for (int i = 0; i < savedEditor.getNumProperties(); ++i)
+    {
+        const auto id = savedEditor.getPropertyName (i);
+        editorTree.setProperty (id, savedEditor.getProperty (id), nullptr);
+    }
+
+    canvas->restoreState (savedPanel);
+    resized();
+}
+
 void TreskPanelEditor::notificationClicked (const juce::MouseEvent&)
 {
     animator.cancelAllAnimations (true);

@@ -29,6 +29,10 @@ public:
         panelMessageTime; nothing while that is 0 or less. */
     void notify (const juce::String& text, int level);
 
+    /** Takes the saved editor properties and has the canvas create the
+        panel's modulators and widgets from the saved panel tree. */
+    void restoreState (const juce::ValueTree& savedPanel);
+
     /** A press on the bar: completes every running animation at once. */
     void notificationClicked (const juce::MouseEvent& e);
 

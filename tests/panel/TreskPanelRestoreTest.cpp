@@ -1,0 +1,450 @@
+#include "TreskPanelMidiFixture.h"
+
+#include "app/TreskPanelWindowManager.h"
+#include "panel/TreskPanelUndoManager.h"
+#include "TreskScriptedDialogs.h"
+
+#include "BuiltInResources.h"
+#include "foundation/TreskFontManager.h"
+#include "panel/TreskPanelResourceManager.h"
+
+namespace
+{
+    /** Property changes of one tree, by name. */
+    struct PropertyRecorder : public juce::ValueTree::Listener
+    {
+        explicit PropertyRecorder (juce::ValueTree t) : tree (t) { tree.addListener (this); }
+        ~PropertyRecorder() override { tree.removeListener (this); }
+
+        void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& id) override
+        {
+            if (changed == tree)
+                names.add (id.toString());
+        }
+
+        juce::ValueTree tree;
+        juce::StringArray names;
+    };
+
+    juce::ValueTree savedModulator (const juce::String& name, const juce::Identifier& type, double value)
+    {
+        juce::ValueTree m (TreskIds::modulator);
+        m.setProperty (TreskIds::name, name, nullptr);
+        m.setProperty (TreskIds::modulatorValue, value, nullptr);
+        m.setProperty (TreskIds::modulatorMax, 127, nullptr);
+
+        juce::ValueTree widget (TreskIds::component);
+        widget.setProperty (TreskIds::uiType, type.toString(), nullptr);
+        m.appendChild (widget, nullptr);
+        return m;
+    }
+
+    /** A saved panel with an editor child and the given modulators. */
+    juce::ValueTree savedPanel (std::initializer_list<juce::ValueTree> modulators = {})
+    {
+        juce::ValueTree saved (TreskIds::panel);
+        saved.setProperty (TreskIds::name, "Restored", nullptr);
+        saved.setProperty (TreskIds::panelFilePath, "/p/Restored.panel", nullptr);
+        saved.appendChild (juce::ValueTree (TreskIds::uiPanelEditor), nullptr);
+
+        for (auto& m : modulators)
+            saved.appendChild (m, nullptr);
+
+        return saved;
+    }
+}
+
+/** Fresh panels, still restoring as the manager makes them, with test widgets
+    and a record of every script call. */
+class TreskPanelRestoreTest : public TreskModulatorTest
+{
+protected:
+    TreskPanel& freshPanel()
+    {
+        auto& p = makePanel ("Fresh");
+        p.getLuaManager()->getMethodManager().callObserver = [this, &p] (TreskLuaMethod* m, const juce::Array<juce::var>& args)
+        {
+            calls.push_back ({ m->getName(), args, p.getNumModulators(),
+                               manager->getFontManager().getImportedFonts().size() });
+            return juce::var();
+        };
+        return p;
+    }
+
+    /** Valid methods named like the properties they serve, referenced from
+        the saved tree. */
+    void addPanelMethods (TreskPanel& p, juce::ValueTree& saved)
+    {
+        auto& methods = p.getLuaManager()->getMethodManager();
+
+        for (auto* id : { &TreskIds::luaPanelBeforeLoad, &TreskIds::luaPanelResourcesLoaded, &TreskIds::luaPanelRestoreState,
+                          &TreskIds::luaPanelLoaded, &TreskIds::luaPanelSaved })
+        {
+            methods.addMethod ({}, id->toString(), {}, {}, juce::Uuid(), false);
+            methods.getMethod (id->toString())->setValid (true);
+            saved.setProperty (*id, id->toString(), nullptr);
+        }
+    }
+
+    /** Restores, and takes the editor the restore made as the panel area would. */
+    juce::String restore (TreskPanel& p, const juce::ValueTree& saved)
+    {
+        const auto result = p.restoreState (saved);
+
+        if (auto* ed = p.getEditor (false))
+            if (std::none_of (editors.begin(), editors.end(), [ed] (auto& e) { return e.get() == ed; }))
+                editors.emplace_back (ed);
+
+        return result;
+    }
+
+    juce::StringArray calledNames() const
+    {
+        juce::StringArray names;
+        for (auto& c : calls)
+            names.add (c.name);
+        return names;
+    }
+
+    static TreskScriptedDialogs& dialogs() { return TreskScriptedDialogs::get(); }
+
+    /** A panel resource of the built-in LCD face. */
+    void addFontResource (TreskPanel& p)
+    {
+        int size = 0;
+        const auto* data = BuiltInResources::getNamedResource ("FONT_LCD_ttf", size);
+        ASSERT_NE (data, nullptr);
+        const auto file = home.getChildFile ("src/lcd.ttf");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (data, (size_t) size));
+        ASSERT_TRUE (p.getResourceManager().addResource (file).wasOk());
+    }
+
+    struct Call { juce::String name; juce::Array<juce::var> args; int modulators; int importedFonts; };
+    std::vector<Call> calls;
+};
+
+TEST_F (TreskPanelRestoreTest, SchemeAndFileNameFollowTheSavedTree)
+{
+    const auto documents = TreskHostEnvironment::get().getDocumentsFolder();
+    documents.createDirectory();
+
+    struct Case
+    {
+        juce::var scheme;          // void: not in the saved tree
+        juce::var filePath;        // void: not in the saved tree
+        const char* fileToCreate;  // in the documents folder, before the restore
+        bool expectScheme;
+        int expectedScheme;
+        juce::String expectedPath;
+    };
+
+    const Case cases[] = {
+        { {}, "/p/A.panel", nullptr, false, 0, "/p/A.panel" },
+        { 4,  "/p/A.panel", nullptr, true,  4, "/p/A.panel" },
+        { 1,  "/p/A.panel", nullptr, true,  1, "/p/A.panel" },
+        { 4,  {}, nullptr,            true,  4, documents.getChildFile ("TreskPanel.panel").getFullPathName() },
+        { 4,  {}, "TreskPanel.panel", true,  4, documents.getChildFile ("TreskPanel(2).panel").getFullPathName() },
+        { 4,  {}, "TreskPanel(2).panel", true, 4, documents.getChildFile ("TreskPanel(3).panel").getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expectedPath + " scheme " + c.scheme.toString());
+        if (c.fileToCreate != nullptr)
+            ASSERT_TRUE (documents.getChildFile (c.fileToCreate).create());
+
+        juce::ValueTree saved (TreskIds::panel);
+        if (! c.scheme.isVoid())
+            saved.setProperty (TreskIds::panelScheme, c.scheme, nullptr);
+        if (! c.filePath.isVoid())
+            saved.setProperty (TreskIds::panelFilePath, c.filePath, nullptr);
+
+        auto& p = freshPanel();
+        ASSERT_EQ (restore (p, saved), "");
+        EXPECT_EQ (p.getObjectTree().hasProperty (TreskIds::panelScheme), c.expectScheme);
+        EXPECT_EQ ((int) p.getProperty (TreskIds::panelScheme), c.expectedScheme);
+        EXPECT_EQ (p.getProperty (TreskIds::panelFilePath).toString(), c.expectedPath);
+        EXPECT_FALSE (p.getRestoreState());
+    }
+}
+
+TEST_F (TreskPanelRestoreTest, NoEditorChildMakesNoEditorAndNoModulators)
+{
+    auto& p = freshPanel();
+    auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 3) });
+    saved.removeChild (saved.getChildWithName (TreskIds::uiPanelEditor), nullptr);
+
+    ASSERT_EQ (restore (p, saved), "");
+    EXPECT_EQ (p.getEditor (false), nullptr);
+    EXPECT_EQ (p.getNumModulators(), 0);
+}
+
+TEST_F (TreskPanelRestoreTest, EditorChildBringsModulatorsAndSkipsBrokenOnes)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    auto noWidget = savedModulator ("Lost", TreskIds::uiSlider, 0);
+    noWidget.removeAllChildren (nullptr);
+
+    auto noType = savedModulator ("Untyped", TreskIds::uiSlider, 0);
+    noType.getChildWithName (TreskIds::component).removeProperty (TreskIds::uiType, nullptr);
+
+    auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 30),
+                               noType,
+                               noWidget,
+                               savedModulator ("Power", TreskIds::uiToggleButton, 1) });
+    saved.getChildWithName (TreskIds::uiPanelEditor).setProperty (TreskIds::uiPanelEditMode, false, nullptr);
+
+    auto& p = freshPanel();
+    ASSERT_EQ (restore (p, saved), "");
+
+    ASSERT_NE (p.getEditor (false), nullptr);
+    EXPECT_TRUE (p.getEditor (false)->getObjectTree().hasProperty (TreskIds::uiPanelEditMode));
+    ASSERT_EQ (p.getNumModulators(), 2);
+    EXPECT_EQ (p.getModulatorByIndex (0)->getName(), "Cutoff");
+    EXPECT_EQ (p.getModulatorByIndex (1)->getName(), "Power");
+    EXPECT_EQ (p.getModulatorByName ("Cutoff"), p.getModulatorByIndex (0));
+    EXPECT_EQ (p.getModulatorByName ("modulator-1"), nullptr);
+    EXPECT_NE (p.getModulatorByIndex (1)->getComponent(), nullptr);
+    EXPECT_TRUE (manager->containsModulator (p.getModulatorByIndex (1)));
+
+    for (auto* reason : { "component of modulator \"Untyped\" has no type",
+                          "modulator \"Lost\" has no component" })
+        EXPECT_TRUE (logged (capture, TreskLog::Warn, juce::String ("TreskPanelCanvas::restoreState failed to add component: ") + reason));
+
+    EXPECT_FALSE (p.getUndoManager()->canUndo());
+    EXPECT_FALSE (p.hasUnsavedChanges());
+}
+
+TEST_F (TreskPanelRestoreTest, RefusedLicenceStopsTheLoad)
+{
+    juce::ValueTree exportList (TreskIds::resourceExportList);
+    juce::ValueTree licence (TreskIds::resourceLicense);
+    licence.setProperty (TreskIds::resourceData, "Be nice", nullptr);
+    exportList.appendChild (licence, nullptr);
+
+    auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 3) });
+    saved.appendChild (exportList, nullptr);
+    saved.setProperty (TreskIds::panelMidiSnapshotAfterLoad, true, nullptr);
+
+    auto& p = freshPanel();
+    addPanelMethods (p, saved);
+    dialogs().answers.push_back (0);   // "No" to the licence
+
+    EXPECT_EQ (restore (p, saved), "User did not agree to embedded license");
+
+    ASSERT_EQ (dialogs().count ("license"), 1);
+    ASSERT_EQ (dialogs().count ("modal"), 1);
+    const auto& alert = dialogs().records.back();
+    EXPECT_EQ (alert.title, "WARNING");
+    EXPECT_EQ (alert.message, "Failed to load panel: User did not agree to embedded license");
+    EXPECT_EQ (alert.buttons, juce::StringArray ({ "OK" }));
+
+    EXPECT_FALSE (p.getRestoreState());
+    EXPECT_TRUE (calls.empty()) << calledNames().joinIntoString (",");
+    EXPECT_EQ (p.getEditor (false), nullptr);
+    EXPECT_EQ (p.getNumModulators(), 0);
+
+    // What came before the import stays.
+    EXPECT_EQ (p.getProperty (TreskIds::panelFilePath).toString(), "/p/Restored.panel");
+    EXPECT_EQ (p.getProperty (TreskIds::name).toString(), "Restored");
+    EXPECT_FALSE (p.getUndoManager()->canUndo());
+    EXPECT_FALSE (p.hasUnsavedChanges());
+}
+
+TEST_F (TreskPanelRestoreTest, AfterLoadWhileRestoringDoesNothing)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    auto& p = freshPanel();
+    juce::ValueTree saved (TreskIds::panel);
+    addPanelMethods (p, saved);
+    p.getObjectTree().copyPropertiesFrom (saved, nullptr);
+    p.setProperty (TreskIds::panelMidiSnapshotAfterLoad, true);
+    p.setProperty (TreskIds::uiPanelEditMode, false);
+    ASSERT_TRUE (p.getRestoreState());
+
+    p.initAfterLoad (true);
+
+    EXPECT_TRUE (calls.empty());
+    EXPECT_FALSE (p.getBootstrapState());
+    EXPECT_TRUE (p.getEditMode() == false);
+
+    log.logMessage ("-- end", TreskLog::Debug);
+    ASSERT_TRUE (logged (capture, TreskLog::Debug, "-- end"));
+    for (auto& m : capture.messages)
+        EXPECT_NE (m.message, "Snapshot on load selected, sending now");
+}
+
+TEST_F (TreskPanelRestoreTest, ScriptsHearTheLoadInOrder)
+{
+    juce::ValueTree custom (TreskIds::panelCustomData);
+    custom.setProperty ("memo", "kept", nullptr);
+
+    for (int mode : { (int) TreskManager::InstanceMulti, (int) TreskManager::InstanceSingle,
+                      (int) TreskManager::InstanceSingleRestriced, (int) TreskManager::InstanceMultiEngine })
+    {
+        SCOPED_TRACE (mode);
+        manager->setInstanceMode (mode);
+        calls.clear();
+
+        auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 3),
+                                   savedModulator ("Power", TreskIds::uiToggleButton, 1) });
+        saved.appendChild (custom.createCopy(), nullptr);
+
+        auto& p = freshPanel();
+        addPanelMethods (p, saved);
+        addFontResource (p);
+        manager->getFontManager().reloadImportedFonts (&makePanel ("Empty"));
+        ASSERT_EQ (restore (p, saved), "");
+
+        juce::StringArray expected { "luaPanelBeforeLoad", "luaPanelResourcesLoaded", "luaPanelRestoreState" };
+        if (mode == TreskManager::InstanceMulti)
+            expected.add ("luaPanelLoaded");
+        ASSERT_EQ (calledNames(), expected);
+
+        // The panel's fonts are imported between the two.
+        EXPECT_EQ (calls[0].importedFonts, 0);
+        EXPECT_EQ (calls[1].importedFonts, 1);
+
+        EXPECT_EQ (calls[0].modulators, 0);
+        EXPECT_EQ (calls[1].modulators, 0);
+        EXPECT_EQ (calls[2].modulators, 2);
+        EXPECT_TRUE (calls[0].args.isEmpty());
+        EXPECT_TRUE (calls[1].args.isEmpty());
+
+        ASSERT_EQ (calls[2].args.size(), 1);
+        EXPECT_EQ (calls[2].args[0].toString(), custom.toXmlString());
+
+        if (mode == TreskManager::InstanceMulti)
+        {
+            ASSERT_EQ (calls[3].args.size(), 1);
+            EXPECT_EQ ((int) calls[3].args[0], mode);
+        }
+
+        // The other modes run the after-load step later; it hears the mode.
+        calls.clear();
+        p.initAfterLoad (false);
+        ASSERT_EQ (calledNames(), juce::StringArray ({ "luaPanelLoaded" }));
+        EXPECT_EQ ((int) calls[0].args[0], mode);
+    }
+}
+
+TEST_F (TreskPanelRestoreTest, LoadedPanelHasNoHistoryAndNoChanges)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 30),
+                               savedModulator ("Power", TreskIds::uiToggleButton, 1) });
+    saved.setProperty (TreskIds::panelMidiSnapshotAfterLoad, true, nullptr);
+    saved.setProperty (TreskIds::uiPanelEditMode, false, nullptr);
+    saved.setProperty (TreskIds::panelGlobalVariables, "1:2:3", nullptr);
+
+    juce::ValueTree windows (TreskIds::uiWindowManager);
+    windows.setProperty ("openWindows", "console", nullptr);
+    saved.appendChild (windows, nullptr);
+
+    // A single-panel instance: the saved values wait for the after-load step,
+    // which sets and sends them.
+    manager->setInstanceMode (TreskManager::InstanceSingle);
+    auto& p = freshPanel();
+    ASSERT_EQ (restore (p, saved), "");
+    EXPECT_TRUE (calls.empty());
+    p.initAfterLoad (true);
+
+    EXPECT_EQ ((int) p.getModulatorByName ("Cutoff")->getModulatorValue(), 30);
+    EXPECT_EQ ((int) p.getModulatorByName ("Cutoff")->getProperty (TreskIds::modulatorValue), 30);
+    EXPECT_EQ (p.getPanelWindowManager().getManagerTree().getProperty ("openWindows").toString(), "console");
+    EXPECT_FALSE (p.getEditMode());
+    EXPECT_FALSE (p.getBootstrapState());
+    EXPECT_TRUE (logged (capture, TreskLog::Info, "Snapshot on load selected, sending now"));
+
+    EXPECT_FALSE (p.getUndoManager()->canUndo());
+    EXPECT_FALSE (p.hasUnsavedChanges());
+    EXPECT_FALSE (p.getPanelWindowTitle().endsWith ("*"));
+}
+
+TEST_F (TreskPanelRestoreTest, BeforeSaveTheScriptHearsTheKindAndValuesLand)
+{
+    juce::ValueTree saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 3) });
+    auto& p = freshPanel();
+    addPanelMethods (p, saved);
+    ASSERT_EQ (restore (p, saved), "");
+    calls.clear();
+
+    auto* cutoff = p.getModulatorByName ("Cutoff");
+    cutoff->getProcessor().setValueGeneric ({ 77.0, changedByGUI });
+
+    const auto target = home.getChildFile ("Out.panel");
+    p.prepareForSave (PanelFileXML, target);
+
+    ASSERT_EQ (calledNames(), juce::StringArray ({ "luaPanelSaved" }));
+    ASSERT_EQ (calls[0].args.size(), 2);
+    EXPECT_EQ ((int) calls[0].args[0], 0);
+    EXPECT_EQ (calls[0].args[1].toString(), target.getFullPathName());
+    EXPECT_EQ ((int) cutoff->getProperty (TreskIds::modulatorValue), 77);
+}
+
+TEST_F (TreskPanelRestoreTest, NameLookupsFollowRenamesAndListOrder)
+{
+    // While restoring names are kept as given, so several may share one.
+    auto& p = freshPanel();
+    auto* a = p.createNewModulator (TreskIds::uiSlider);
+    auto* b = p.createNewModulator (TreskIds::uiSlider);
+    auto* c = p.createNewModulator (TreskIds::uiSlider);
+
+    struct Step { TreskModulator* renamed; const char* name; const char* lookup; TreskModulator* expected; };
+    const Step steps[] = {
+        { c, "Cutoff", "Cutoff", c },
+        { a, "Cutoff", "Cutoff", a },              // an earlier holder wins
+        { b, "Cutoff", "Cutoff", a },
+        { a, "Reso",   "Cutoff", b },              // the next in list order takes over
+        { a, "Reso",   "Reso",   a },
+        { b, "Env",    "Cutoff", c },
+        { c, "Env",    "Env",    b },
+        { c, "Gone",   "modulator-1", nullptr },
+    };
+
+    for (const auto& s : steps)
+    {
+        s.renamed->setProperty (TreskIds::name, s.name);
+        EXPECT_EQ (p.getModulatorByName (s.lookup), s.expected) << s.name << " -> " << s.lookup;
+    }
+
+    p.removeModulator (b);
+    EXPECT_EQ (p.getModulatorByName ("Env"), nullptr);
+    EXPECT_EQ (p.getModulatorByName ("Gone"), c);
+}
+
+class TreskPanelRestoreMidiTest : public TreskPanelMidiTest {};
+
+TEST_F (TreskPanelRestoreMidiTest, EqualSavedPropertiesLeaveTheDevicesAlone)
+{
+    auto& p = makePanel ("Fresh");
+    p.setProperty (TreskIds::panelFilePath, "/p/Same.panel");
+    p.setProperty (TreskIds::panelMidiOutputDevice, "Loop A");
+    p.setProperty (TreskIds::panelMidiInputDevice, "Loop A");
+    ASSERT_TRUE (backend->isOutputOpen ("out-a"));
+    ASSERT_TRUE (backend->isInputOpen ("in-a"));
+    const int outputOpens = backend->getOpenAttempts ("out-a");
+    const int inputOpens = backend->getOpenAttempts ("in-a");
+
+    juce::ValueTree saved (TreskIds::panel);
+    saved.copyPropertiesFrom (p.getObjectTree(), nullptr);
+
+    PropertyRecorder recorder (p.getObjectTree());
+    ASSERT_EQ (p.restoreState (saved), "");
+    adoptEditor (p);
+
+    // Removed first and written back: the scheme is the one property told.
+    EXPECT_EQ (recorder.names, juce::StringArray ({ "panelScheme", "panelScheme" }));
+    EXPECT_EQ ((int) p.getProperty (TreskIds::panelScheme), 4);
+    EXPECT_TRUE (backend->isOutputOpen ("out-a"));
+    EXPECT_TRUE (backend->isInputOpen ("in-a"));
+    EXPECT_EQ (backend->getOpenAttempts ("out-a"), outputOpens);
+    EXPECT_EQ (backend->getOpenAttempts ("in-a"), inputOpens);
+}

@@ -25,6 +25,8 @@ extern "C"
 #include "lua_usb/TreskLuaUsb.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
+#include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
 
@@ -51,12 +53,13 @@ namespace
 
 //==============================================================================
 /** Keeps the engine's copy of treskLuaDisabled, so that no other thread reads
-    the manager's tree. */
+    the manager's tree, and hands later changes of treskLuaDebug to the method
+    manager's trace flag. */
 class TreskLuaManager::SettingsMirror : private juce::ValueTree::Listener
 {
 public:
-    SettingsMirror (juce::ValueTree managerSettings, std::atomic<bool>& target)
-        : settings (managerSettings), flag (target)
+    SettingsMirror (juce::ValueTree managerSettings, std::atomic<bool>& target, TreskLuaMethodManager& methodManager)
+        : settings (managerSettings), flag (target), methods (methodManager)
     {
         update();
         settings.addListener (this);
@@ -69,12 +72,18 @@ private:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
     {
-        if (property == TreskIds::treskLuaDisabled && tree == settings)
+        if (tree != settings)
+            return;
+
+        if (property == TreskIds::treskLuaDisabled)
             update();
+        else if (property == TreskIds::treskLuaDebug)
+            methods.setTraceCalls ((bool) settings.getProperty (TreskIds::treskLuaDebug, false));
     }
 
     juce::ValueTree settings;
     std::atomic<bool>& flag;
+    TreskLuaMethodManager& methods;
 };
 
 //==============================================================================
@@ -83,7 +92,7 @@ TreskLuaManager::TreskLuaManager (TreskPanel& p)
       owner (p)
 {
     methodManager = std::make_unique<TreskLuaMethodManager> (*this);
-    settingsMirror = std::make_unique<SettingsMirror> (owner.getOwner().getManagerTree(), luaDisabled);
+    settingsMirror = std::make_unique<SettingsMirror> (owner.getOwner().getManagerTree(), luaDisabled, *methodManager);
 
     if (luaDisabled.load())
     {
@@ -114,6 +123,7 @@ TreskLuaManager::TreskLuaManager (TreskPanel& p)
 
 TreskLuaManager::~TreskLuaManager()
 {
+    settingsMirror.reset();
     methodManager.reset();
 
     if (luaState != nullptr)
@@ -128,8 +138,6 @@ TreskLuaManager::~TreskLuaManager()
         debugger.reset();
         native.reset();
     }
-
-    settingsMirror.reset();
 }
 
 void TreskLuaManager::createState()
@@ -321,9 +329,9 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
 void TreskLuaManager::wrapTreskClasses (lua_State* L)
 {
     // 63 value maps
-    // 64 modulators
+    TreskModulator::wrapForLua (L);                                           // 64 modulators
     TreskPanel::wrapForLua (L);                                               // 65 panels
-    // 66 MIDI messages
+    TreskMidiMessage::wrapForLua (L);                                         // 66 MIDI messages
     TreskLuaUtils::wrapForLua (L);                                            // 67 script utilities
     // 68 panel editors
     // 69 canvases

@@ -29,6 +29,8 @@ namespace
 TreskLuaMethod::TreskLuaMethod (TreskLuaMethodManager& o, const juce::ValueTree& tree)
     : methodTree (tree), owner (o)
 {
+    selfReference = this;
+    callName = getName();
     functionReference = std::make_unique<luabind::object>();
     setReportFont (16.0f);
     compile (getCode());
@@ -38,6 +40,7 @@ TreskLuaMethod::TreskLuaMethod (TreskLuaMethodManager& o, const juce::ValueTree&
 TreskLuaMethod::TreskLuaMethod (TreskLuaMethodManager& o)
     : methodTree (TreskIds::luaMethod), owner (o)
 {
+    selfReference = this;
     methodTree.addListener (this);
     setReportFont (10.0f);
 }
@@ -183,6 +186,31 @@ void TreskLuaMethod::setValid (bool isValid)
     methodTree.setProperty (TreskIds::luaMethodValid, isValid, nullptr);
 }
 
+void TreskLuaMethod::invalidate()
+{
+    valid.store (false);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        methodTree.setProperty (TreskIds::luaMethodValid, false, nullptr);
+        return;
+    }
+
+    // The flag, not false: a compile may have made the method valid again
+    // before this reaches the message thread.
+    juce::MessageManager::callAsync ([self = selfReference]
+    {
+        if (auto* m = self.get())
+            m->methodTree.setProperty (TreskIds::luaMethodValid, m->valid.load(), nullptr);
+    });
+}
+
+juce::String TreskLuaMethod::getCallName() const
+{
+    const juce::ScopedLock sl (owner.getLock());
+    return callName;
+}
+
 void TreskLuaMethod::setCodeEditor (TreskLuaMethodCodeEditor* editor)
 {
     codeEditor = editor;
@@ -214,6 +242,13 @@ void TreskLuaMethod::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if (property == TreskIds::luaMethodValid)
         valid.store ((bool) tree.getProperty (TreskIds::luaMethodValid));
     else if (property == TreskIds::luaMethodName)
+    {
+        {
+            const juce::ScopedLock sl (owner.getLock());
+            callName = getName();
+        }
+
         if (auto* editor = codeEditor.get())
             editor->triggerRefresh();
+    }
 }

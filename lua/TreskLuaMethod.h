@@ -49,6 +49,14 @@ public:
     bool isValid() const noexcept { return valid.load(); }
     void setValid (bool isValid);
 
+    /** Marks the method invalid from any thread: the flag at once, the tree
+        on the message thread (posted when called from another thread). */
+    void invalidate();
+
+    /** The name as calls report it: a copy kept under the manager's lock, so
+        that calls on other threads need not read the tree. */
+    juce::String getCallName() const;
+
     void setCodeEditor (TreskLuaMethodCodeEditor* editor);
     TreskLuaMethodCodeEditor* getCodeEditor() const { return codeEditor.get(); }
 
@@ -78,6 +86,8 @@ private:
     TreskLuaMethodManager& owner;
     juce::WeakReference<TreskLuaMethodCodeEditor> codeEditor;
     juce::AttributedString compileReport;
+    juce::String callName;
+    juce::WeakReference<TreskLuaMethod> selfReference;   // made here, copied by other threads
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethod)
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethod)

@@ -1,18 +1,18 @@
 #include "lua/TreskLuaMethodManager.h"
 
+#include "lua/TreskLuaMethodCall.h"
+
+#include "app/TreskDialogs.h"
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
+#include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResource.h"
 
 #include "BuiltInResources.h"
-
-namespace
-{
-    juce::var pointerVar (const void* p) { return juce::var ((juce::int64) (juce::pointer_sized_int) p); }
-}
 
 TreskLuaMethodManager::TreskLuaMethodManager (TreskLuaManager& o)
     : methodsTree (TreskIds::luaManagerMethods), owner (o)
@@ -501,82 +501,213 @@ void TreskLuaMethodManager::restoreMethod (const juce::ValueTree& saved, const j
 }
 
 //==============================================================================
-juce::var TreskLuaMethodManager::dispatch (TreskLuaMethod* method, const juce::Array<juce::var>& arguments)
+void TreskLuaMethodManager::setMethodEditor (TreskLuaMethodEditor* editor)
 {
-    if (method == nullptr || isLuaDisabled())
-        return {};
-
     const juce::ScopedLock sl (methodLock);
+    methodEditor = editor;
+}
 
-    if (traceCalls.load())
-        TreskLog::log ("TreskLuaMethodManager::call " + method->getName(), TreskLog::Info);
+TreskLuaMethodEditor* TreskLuaMethodManager::getMethodEditor() const
+{
+    const juce::ScopedLock sl (methodLock);
+    return methodEditor.get();
+}
 
-    if (! method->isValid())
+juce::String TreskLuaMethodManager::getLastError() const
+{
+    const juce::ScopedLock sl (methodLock);
+    return lastError;
+}
+
+TreskLuaMethodManager::CallState TreskLuaMethodManager::beginCall (TreskLuaMethod* method)
+{
+    if (method != nullptr && traceCalls.load())
+        TreskLog::log ("TreskLuaMethodManager::call " + method->getCallName(), TreskLog::Info);
+
+    if (isLuaDisabled())
+        return CallState::disabled;
+
+    if (method == nullptr || ! method->isValid())
+        return CallState::notValid;
+
+    return CallState::run;
+}
+
+juce::String TreskLuaMethodManager::errorValueText (lua_State* L)
+{
+    if (lua_gettop (L) == 0 || ! lua_isstring (L, -1))
         return {};
 
-    if (callObserver)
-        return callObserver (method, arguments);
-
-    return {};
+    size_t length = 0;
+    auto* text = lua_tolstring (L, -1, &length);
+    return juce::String::fromUTF8 (text, (int) length);
 }
 
-void TreskLuaMethodManager::call (TreskLuaMethod* m)                         { dispatch (m, {}); }
-void TreskLuaMethodManager::call (TreskLuaMethod* m, double v)               { dispatch (m, { v }); }
-void TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::String& t)  { dispatch (m, { t }); }
-void TreskLuaMethodManager::call (TreskLuaMethod* m, int a, int b)           { dispatch (m, { a, b }); }
-void TreskLuaMethodManager::call (TreskLuaMethod* m, int a, int b, int c)    { dispatch (m, { a, b, c }); }
-
-void TreskLuaMethodManager::call (TreskLuaMethod* m, double v, const juce::File& f)
+namespace
 {
-    dispatch (m, { v, f.getFullPathName() });
+    const juce::Colour errorColour (0xffff0000);
 }
 
-void TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::ValueTree& tree)
+void TreskLuaMethodManager::writeErrorOutput (const juce::String& text)
 {
-    dispatch (m, { tree.toXmlString() });
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (auto* editor = methodEditor.get())
+            editor->insertOutput (text, errorColour);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([editor = methodEditor, text]
+    {
+        if (auto* e = editor.get())
+            e->insertOutput (text, errorColour);
+    });
 }
 
-void TreskLuaMethodManager::call (TreskLuaMethod* m, TreskMidiMessage* message)
+void TreskLuaMethodManager::callFailed (TreskLuaMethod* method, const juce::String& errorText,
+                                        Reporting reporting, CallLock& heldLock)
 {
-    dispatch (m, { pointerVar (message) });
+    const auto name = method->getCallName();
+    method->invalidate();
+
+    if (reporting == Reporting::reduced)
+    {
+        const juce::String marker ("Error message:\n");
+        const auto shown = errorText.contains (marker) ? errorText.fromLastOccurrenceOf (marker, false, false) : errorText;
+
+        TreskLog::log ("Callback error: [" + name + "]\n" + shown + ".\nMethod disabled", TreskLog::LuaError);
+        writeErrorOutput (errorText);
+        return;
+    }
+
+    lastError = errorText;
+
+    const auto title = "Callback error: " + name;
+    const auto message = errorText + "\n\nMethod disabled";
+    const auto logLine = "Callback error: [" + name + "] " + errorText + " " + lastError + ".\nMethod disabled";
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, title, message, { "OK" });
+        TreskLog::log (logLine, TreskLog::LuaError);
+        writeErrorOutput (errorText);   // a call inside the box's loop may have set another last error
+        return;
+    }
+
+    // Another thread never waits for the box: a call the message thread makes
+    // meanwhile would wait for this lock for ever.
+    TreskLog::log (logLine, TreskLog::LuaError);
+    writeErrorOutput (errorText);
+    heldLock.release();
+
+    juce::MessageManager::callAsync ([title, message]
+    {
+        TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    });
 }
 
-void TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::MidiBuffer& buffer)
+//==============================================================================
+namespace
 {
-    dispatch (m, { buffer.getNumEvents() });
+    using Reporting = TreskLuaMethodManager::Reporting;
+    const TreskLuaMethodManager::Fallbacks<bool> noResult { true, true, false };
 }
 
-void TreskLuaMethodManager::call (TreskLuaMethod* m, TreskModulator* modulator, int value)
+bool TreskLuaMethodManager::call (TreskLuaMethod* m)
 {
-    dispatch (m, { pointerVar (modulator), value });
+    return callMethod (m, noResult, Reporting::full);
 }
 
-void TreskLuaMethodManager::call (TreskLuaMethod* m, TreskModulator* modulator, double value, int source)
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, double number)
 {
-    dispatch (m, { pointerVar (modulator), value, source });
+    return callMethod (m, noResult, Reporting::full, number);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, int a, int b, int c)
+{
+    return callMethod (m, noResult, Reporting::full, a, b, c);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, int a, int b)
+{
+    return callMethod (m, noResult, Reporting::full, a, b);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::String& text, int kind)
+{
+    return callMethod (m, noResult, Reporting::full, text, kind);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::String& text)
+{
+    return callMethod (m, noResult, Reporting::full, text);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, int kind, const juce::File& file)
+{
+    return callMethod (m, noResult, Reporting::full, kind, file);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::ValueTree& tree)
+{
+    return callMethod (m, noResult, Reporting::full, tree);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, const TreskMidiMessage& message)
+{
+    return callMethod (m, noResult, Reporting::full, message);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, const TreskMidiMessage* message)
+{
+    if (message != nullptr)
+        return call (m, *message);
+
+    return callMethod (m, noResult, Reporting::full, message);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, juce::MidiBuffer& buffer)
+{
+    return callMethod (m, noResult, Reporting::full, &buffer);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, TreskModulator* modulator, int value)
+{
+    return callMethod (m, noResult, Reporting::full, modulator, value);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, TreskModulator* modulator, double value, int source)
+{
+    return callMethod (m, noResult, Reporting::full, modulator, value, source);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, TreskModulator* modulator, const juce::File& file)
+{
+    return callMethod (m, noResult, Reporting::full, modulator, file);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::StringArray& files, int x, int y)
+{
+    return callMethod (m, noResult, Reporting::full, files, x, y);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, const juce::StringArray& files)
+{
+    return callMethod (m, noResult, Reporting::full, files);
+}
+
+bool TreskLuaMethodManager::call (TreskLuaMethod* m, TreskPanel* panel)
+{
+    return callMethod (m, noResult, Reporting::reduced, panel);
 }
 
 int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* modulator, int value)
 {
-    if (isLuaDisabled())
-        return 1;
-
-    if (m == nullptr || ! m->isValid())
-        return value;
-
-    const auto result = dispatch (m, { pointerVar (modulator), value });
-    return result.isVoid() ? value : (int) (double) result;
+    return callMethod (m, Fallbacks<int> { 1, value, 0 }, Reporting::full, modulator, value);
 }
 
 int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* modulator,
-                                           const juce::MidiMessage& message, int value)
+                                           const TreskMidiMessage& message, int fallback)
 {
-    if (isLuaDisabled())
-        return 1;
-
-    if (m == nullptr || ! m->isValid())
-        return value;
-
-    const auto result = dispatch (m, { pointerVar (modulator), juce::String::toHexString (message.getRawData(), message.getRawDataSize()), value });
-    return result.isVoid() ? value : (int) (double) result;
+    return callMethod (m, Fallbacks<int> { 1, fallback, 0 }, Reporting::full, modulator, message);
 }

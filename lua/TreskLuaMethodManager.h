@@ -7,10 +7,14 @@
 #include <memory>
 
 #include "lua/TreskLuaMethod.h"
+#include "lua_editor/TreskLuaMethodEditor.h"
 
 class TreskLuaManager;
+class TreskLuaMethodEditor;
 class TreskModulator;
 class TreskMidiMessage;
+class TreskPanel;
+struct lua_State;
 
 /** The register of a panel's script methods: the method tree saved with the
     panel (methods and nested groups), one TreskLuaMethod per method tree, the
@@ -78,37 +82,109 @@ public:
     bool isSourceRefused (const juce::ValueTree& methodTree) const;
 
     juce::ValueTree& getManagerTree() { return methodsTree; }
-    juce::String getLastError() const { return lastError; }
+    /** The error text of the last call that failed with full reporting. */
+    juce::String getLastError() const;
 
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
     //==========================================================================
-    void call (TreskLuaMethod* method);
-    void call (TreskLuaMethod* method, double value);
-    void call (TreskLuaMethod* method, const juce::String& text);
-    void call (TreskLuaMethod* method, int a, int b);
-    void call (TreskLuaMethod* method, int a, int b, int c);
-    void call (TreskLuaMethod* method, double value, const juce::File& file);
-    void call (TreskLuaMethod* method, const juce::ValueTree& tree);
-    void call (TreskLuaMethod* method, TreskMidiMessage* message);
-    void call (TreskLuaMethod* method, const juce::MidiBuffer& buffer);
-    void call (TreskLuaMethod* method, TreskModulator* modulator, int value);
-    void call (TreskLuaMethod* method, TreskModulator* modulator, double value, int source);
+    /** How a failed call is reported: full (box, log, output and last error)
+        or reduced (log and output only), for the paint and resize forms. */
+    enum class Reporting { full, reduced };
 
-    /** The forms that answer a number: 1 while scripting is disabled, the value
-        passed when the method is not valid, otherwise the method's result
-        truncated toward zero. */
+    /** What a call answers when it does not run the script or the script
+        fails. */
+    template <typename Result>
+    struct Fallbacks
+    {
+        Result disabled, notValid, error;
+    };
+
+    /** The one way a stored method runs. Under the lock: trace, the disabled
+        and valid checks, then the method's function with the arguments pushed
+        through luabind (pointers as references to the caller's object, class
+        values as Lua-owned copies), run in protected mode. A bool Result means
+        no script result (true once the script ran); an int is the script's
+        number truncated toward zero, a double the number, a String the text.
+        A failure of any kind disables the method, is reported and gives the
+        error fallback; no exception leaves it. Defined in
+        TreskLuaMethodCall.h. */
+    template <typename Result, typename... Args>
+    Result callMethod (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks, Reporting reporting,
+                       const Args&... args);
+
+    // The forms without a script result: false only when the script failed.
+    bool call (TreskLuaMethod* method);
+    bool call (TreskLuaMethod* method, double number);
+    bool call (TreskLuaMethod* method, int a, int b, int c);
+    bool call (TreskLuaMethod* method, int a, int b);
+    bool call (TreskLuaMethod* method, const juce::String& text, int kind);
+    bool call (TreskLuaMethod* method, const juce::String& text);
+    bool call (TreskLuaMethod* method, int kind, const juce::File& file);
+    bool call (TreskLuaMethod* method, const juce::ValueTree& tree);
+    bool call (TreskLuaMethod* method, const TreskMidiMessage& message);
+    bool call (TreskLuaMethod* method, const TreskMidiMessage* message);
+    bool call (TreskLuaMethod* method, juce::MidiBuffer& buffer);
+    bool call (TreskLuaMethod* method, TreskModulator* modulator, int value);
+    bool call (TreskLuaMethod* method, TreskModulator* modulator, double value, int source);
+    bool call (TreskLuaMethod* method, TreskModulator* modulator, const juce::File& file);
+    bool call (TreskLuaMethod* method, const juce::StringArray& files, int x, int y);
+    bool call (TreskLuaMethod* method, const juce::StringArray& files);
+
+    /** The resize form (canvas and viewport): reduced reporting. */
+    bool call (TreskLuaMethod* method, TreskPanel* panel);
+
+    /** The forms that answer the script's number truncated toward zero: 1
+        while scripting is disabled; when the method is not valid the value
+        passed (the caller's fallback for a message); 0 when the script
+        fails. */
     int callWithResult (TreskLuaMethod* method, TreskModulator* modulator, int value);
-    int callWithResult (TreskLuaMethod* method, TreskModulator* modulator, const juce::MidiMessage& message, int value);
+    int callWithResult (TreskLuaMethod* method, TreskModulator* modulator, const TreskMidiMessage& message,
+                        int fallback);
 
-    /** Until scripts run, a call hands its method and arguments to this
-        observer instead (tests install one); for the forms with a result its
-        answer, when not void, is the result. */
+    /** The script editor whose output pane gets the error texts. */
+    void setMethodEditor (TreskLuaMethodEditor* editor);
+    TreskLuaMethodEditor* getMethodEditor() const;
+
+    /** A test double: when set, a call that would run hands its method and
+        arguments to it instead of Lua; for the forms with a result its
+        answer, when a number, is the result (when void, the value passed). */
     std::function<juce::var (TreskLuaMethod*, const juce::Array<juce::var>&)> callObserver;
 
 private:
-    juce::var dispatch (TreskLuaMethod* method, const juce::Array<juce::var>& arguments);
+    enum class CallState { run, disabled, notValid };
+
+    /** The lock of one call, which a failing call off the message thread
+        releases before its report is posted. */
+    class CallLock
+    {
+    public:
+        explicit CallLock (juce::CriticalSection& cs) : section (cs) { section.enter(); }
+        ~CallLock() { release(); }
+        void release() { if (held) { held = false; section.exit(); } }
+
+    private:
+        juce::CriticalSection& section;
+        bool held = true;
+        JUCE_DECLARE_NON_COPYABLE (CallLock)
+    };
+
+    /** Trace, then the disabled and valid checks. Under the lock. */
+    CallState beginCall (TreskLuaMethod* method);
+
+    /** Disables the method and reports the error; under the lock, which a
+        call off the message thread has released when this returns. */
+    void callFailed (TreskLuaMethod* method, const juce::String& errorText, Reporting reporting,
+                     CallLock& heldLock);
+
+    /** Appends the text to the script editor's output in red, on the message
+        thread. Under the lock. */
+    void writeErrorOutput (const juce::String& text);
+
+    /** The error value on top of the stack as text: empty unless a string or
+        a number. */
+    static juce::String errorValueText (lua_State* L);
     juce::String getTemplateCode (const juce::XmlElement& element, const juce::String& methodName) const;
     const juce::XmlElement* getUtility (int index) const;
     void restoreGroup (const juce::ValueTree& saved, const juce::Uuid& parentUuid);
@@ -129,6 +205,7 @@ private:
     juce::XmlElement* utilityElement = nullptr;
     std::unique_ptr<TreskLuaMethod> placeholderMethod;
     juce::Array<juce::ValueTree> refusedSources;
+    juce::WeakReference<TreskLuaMethodEditor> methodEditor;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodManager)
 };

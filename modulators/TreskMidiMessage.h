@@ -8,6 +8,7 @@
 #include <luabind/object_fwd.hpp>
 
 class TreskLuaObjectWrapper;
+struct lua_State;
 class TreskMidiMessageOwner;
 class TreskModulator;
 
@@ -136,6 +137,9 @@ public:
     /** The type that a message made from these bytes gets. Unlike
         classifyMidiMessage, unknown status bytes give None. */
     static int typeFromMidiData (const juce::MidiMessage& bytes);
+
+    /** Registers "TreskMidiMessage". */
+    static void wrapForLua (lua_State* L);
 
 protected:
     void initialiseTree();

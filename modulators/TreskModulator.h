@@ -7,6 +7,7 @@
 #include "modulators/TreskModulatorProcessor.h"
 
 class TreskPanel;
+struct lua_State;
 class TreskComponent;
 class TreskMidiMessage;
 
@@ -77,6 +78,9 @@ public:
     const juce::var& getProperty (const juce::Identifier& name) const override;
     void removeProperty (const juce::Identifier& name) override;
     juce::ValueTree& getObjectTree() override { return modulatorTree; }
+
+    /** Registers "TreskModulator" (based on "TreskLuaObject"). */
+    static void wrapForLua (lua_State* L);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}

@@ -213,12 +213,7 @@ int TreskModulatorProcessor::midiToValue (TreskMidiMessage& message)
         if (method->isValid())
         {
             if (auto* lua = owner.getOwnerPanel().getLuaManager())
-            {
-                const auto data = message.getData();
-                const juce::MidiMessage bytes = data.getSize() > 0 ? juce::MidiMessage (data.getData(), (int) data.getSize())
-                                                                   : juce::MidiMessage();
-                result = lua->getMethodManager().callWithResult (method, &owner, bytes, result);
-            }
+                result = lua->getMethodManager().callWithResult (method, &owner, message, result);
         }
     }
 

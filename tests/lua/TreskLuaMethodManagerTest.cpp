@@ -1,6 +1,7 @@
 #include "../panel/TreskPanelFixture.h"
 
 #include "lua/TreskLuaManager.h"
+#include "modulators/TreskMidiMessage.h"
 
 class TreskLuaMethodManagerTest : public TreskPanelTest
 {
@@ -56,10 +57,12 @@ TEST_F (TreskLuaMethodManagerTest, IntegerFormsAnswerAsScriptsWould)
 
     EXPECT_EQ (enabled.callWithResult (method, nullptr, 42), 42);    // not valid: the value passed
     method->setValid (true);
+    enabled.callObserver = [] (TreskLuaMethod*, const juce::Array<juce::var>&) { return juce::var(); };
     EXPECT_EQ (enabled.callWithResult (method, nullptr, 42), 42);    // no answer
     enabled.callObserver = [] (TreskLuaMethod*, const juce::Array<juce::var>&) { return juce::var (-7.9); };
     EXPECT_EQ (enabled.callWithResult (method, nullptr, 42), -7);    // truncated toward zero
-    EXPECT_EQ (enabled.callWithResult (method, nullptr, juce::MidiMessage::controllerEvent (1, 7, 1), 3), -7);
+    const TreskMidiMessage message (juce::MidiMessage::controllerEvent (1, 7, 1));
+    EXPECT_EQ (enabled.callWithResult (method, nullptr, message, 3), -7);
 
     manager->getManagerTree().setProperty (TreskIds::treskLuaDisabled, true, nullptr);
     auto& disabled = makePanel().getLuaManager()->getMethodManager();

@@ -343,8 +343,13 @@ TEST_F (TreskModulatorProcessorTest, ScriptMethodsOnTheRoads)
             forwardCalls.push_back (args);
             return juce::var ((int) args[1] + 1);
         }
-        reverseCalls.push_back (args);
-        return juce::var ((int) args[2] * 2);
+        // The script gets the modulator and a copy of the merged message;
+        // its value is kept beside them.
+        auto* message = (TreskMidiMessage*) (juce::pointer_sized_int) (juce::int64) args[1];
+        auto recorded = args;
+        recorded.add (message->getValue());
+        reverseCalls.push_back (recorded);
+        return juce::var (message->getValue() * 2);
     };
 
     // A reverse method works without any forward method.

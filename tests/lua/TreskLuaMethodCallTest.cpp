@@ -1,0 +1,441 @@
+#include "../panel/TreskModulatorFixture.h"
+#include "TreskLuaTestSupport.h"
+#include "TreskScriptedDialogs.h"
+
+#include "lua/TreskLuaMethodCall.h"
+#include "lua_editor/TreskLuaMethodEditor.h"
+#include "modulators/TreskMidiMessage.h"
+
+#include <luabind/luabind.hpp>
+
+namespace
+{
+    /** Every argument as a script sees it: a bound object by its class name,
+        anything else as type:value. */
+    const char* describeCode = R"(
+function describe(...)
+    local parts = {}
+    for i = 1, select('#', ...) do
+        local v = select(i, ...)
+        if type(v) == "userdata" then
+            parts[i] = class_info(v).name
+        else
+            parts[i] = type(v) .. ":" .. tostring(v)
+        end
+    end
+    return table.concat(parts, " ")
+end
+)";
+
+    int keptMessageValue (TreskMidiMessage& message) { return message.getValue(); }
+
+    /** What a script's value setter does, for tests. */
+    void setValueForTest (TreskModulator* modulator, double value)
+    {
+        modulator->getProcessor().setValueGeneric ({ value, changedByLua });
+    }
+}
+
+/** A loaded panel with one modulator, a script editor, the log and the
+    recorded dialogs. */
+class TreskLuaMethodCallTest : public TreskModulatorTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskModulatorTest::SetUp();
+        dialogs().records.clear();
+        modulator = &add();
+        editor = std::make_unique<TreskLuaMethodEditor> (methods());
+        ASSERT_TRUE (lua().runCode (describeCode));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        TreskModulatorTest::TearDown();
+    }
+
+    static TreskScriptedDialogs& dialogs() { return TreskScriptedDialogs::get(); }
+    TreskLuaManager& lua() { return *panel->getLuaManager(); }
+    TreskLuaMethodManager& methods() { return lua().getMethodManager(); }
+    std::string eval (const std::string& expression) { return evalLua (lua(), expression); }
+
+    /** A compiled method of that name and code. */
+    TreskLuaMethod* method (const juce::String& name, const juce::String& code)
+    {
+        methods().addMethod ({}, name, code, {}, juce::Uuid(), false);
+        auto* m = methods().getMethod (name);
+        EXPECT_TRUE (m != nullptr && m->isValid()) << name;
+        return m;
+    }
+
+    /** The modulator sends CC 7, so that its value is turned into MIDI. */
+    void makeCC (TreskModulator& m)
+    {
+        m.setProperty (TreskIds::modulatorMin, 0);
+        m.setProperty (TreskIds::modulatorMax, 127);
+        m.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, CC);
+        m.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageTreskNumber, 7);
+    }
+
+    void bindValueSetter()
+    {
+        const juce::ScopedLock sl (lua().getLock());
+        luabind::module (lua().getLuaState()) [ luabind::def ("setValueForTest", &setValueForTest) ];
+    }
+
+    void setLuaDisabled (bool disabled)
+    {
+        manager->getManagerTree().setProperty (TreskIds::treskLuaDisabled, disabled, nullptr);
+    }
+
+    /** The LUA ERR lines delivered so far (waits for the first). */
+    std::vector<juce::String> luaErrors()
+    {
+        pumpUntil ([this] { return countLogged (capture, TreskLog::LuaError) > 0; }, 2000);
+        std::vector<juce::String> lines;
+        for (auto& m : capture.messages)
+            if (m.level == TreskLog::LuaError)
+                lines.push_back (m.message);
+        return lines;
+    }
+
+    TreskLog log;
+    TreskLogCapture capture { log };
+    TreskModulator* modulator = nullptr;
+    std::unique_ptr<TreskLuaMethodEditor> editor;
+};
+
+TEST_F (TreskLuaMethodCallTest, FallbacksWhenDisabledNotValidOrFailing)
+{
+    const TreskMidiMessage message (juce::MidiMessage::controllerEvent (1, 7, 100));
+
+    struct Row
+    {
+        const char* form;
+        std::function<int (TreskLuaMethodManager&, TreskLuaMethod*)> call;
+        int disabled, notValid, error;
+    };
+
+    const std::vector<Row> rows {
+        { "no arguments",         [] (auto& mm, auto* m) { return (int) mm.call (m); },                             1, 1, 0 },
+        { "value for MIDI",       [&] (auto& mm, auto* m) { return mm.callWithResult (m, modulator, 57); },           1, 57, 0 },
+        { "value from a message", [&] (auto& mm, auto* m) { return mm.callWithResult (m, modulator, message, 33); }, 1, 33, 0 },
+    };
+
+    int n = 0;
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.form);
+        const auto name = "fails" + juce::String (++n);
+        auto* m = method (name, "function " + name + "() error('boom') end");
+
+        setLuaDisabled (true);
+        EXPECT_EQ (row.call (methods(), m), row.disabled);
+        setLuaDisabled (false);
+        EXPECT_TRUE (m->isValid());
+
+        m->setValid (false);
+        EXPECT_EQ (row.call (methods(), m), row.notValid);
+
+        m->setValid (true);
+        EXPECT_EQ (row.call (methods(), m), row.error);
+        EXPECT_FALSE (m->isValid());
+    }
+
+    // Only the failing calls reached the user.
+    EXPECT_EQ (dialogs().count ("modal"), (int) rows.size());
+}
+
+TEST_F (TreskLuaMethodCallTest, NumberResultsAreTruncatedTowardZero)
+{
+    struct Row { const char* result; int expected; bool staysValid; };
+    const Row rows[] {
+        { "12.9", 12, true },
+        { "-12.9", -12, true },
+        { "1e12", std::numeric_limits<int>::max(), true },
+        { "'x'", 0, false },     // a text is the wrong type
+        { "nil", 0, false },     // so is no result
+    };
+
+    int n = 0;
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.result);
+        const auto name = "value" + juce::String (++n);
+        auto* m = method (name, "function " + name + "(mod, v) return " + row.result + " end");
+
+        EXPECT_EQ (methods().callWithResult (m, modulator, 5), row.expected);
+        EXPECT_EQ (m->isValid(), row.staysValid);
+    }
+}
+
+TEST_F (TreskLuaMethodCallTest, TraceLogsEveryCallEvenOfInvalidMethods)
+{
+    auto* m = method ("m", "function m() ran = true end");
+    m->setValid (false);
+
+    // The manager's setting reaches the open panel's flag.
+    manager->getManagerTree().setProperty (TreskIds::treskLuaDebug, true, nullptr);
+    ASSERT_TRUE (methods().getTraceCalls());
+
+    EXPECT_TRUE (methods().call (m));
+    EXPECT_EQ (eval ("ran"), "nil");
+
+    ASSERT_TRUE (logged (capture, TreskLog::Info, "TreskLuaMethodManager::call m"));
+    EXPECT_EQ (countLogged (capture, TreskLog::Info, "TreskLuaMethodManager::call"), 1);
+
+    manager->getManagerTree().setProperty (TreskIds::treskLuaDebug, false, nullptr);
+    EXPECT_FALSE (methods().getTraceCalls());
+}
+
+TEST_F (TreskLuaMethodCallTest, FailingMethodIsDisabledAndReportedInFull)
+{
+    struct Row
+    {
+        const char* kind;
+        const char* code;
+        std::function<int (TreskLuaMethodManager&, TreskLuaMethod*)> call;
+        int failed, notValid;
+        const char* errorStart;
+    };
+
+    const std::vector<Row> rows {
+        { "error raised", "function m() calls = (calls or 0) + 1; error('boom') end",
+          [] (auto& mm, auto* m) { return (int) mm.call (m); }, 0, 1, "\nAt line [" },
+        { "wrong result type", "function m(mod, v) calls = (calls or 0) + 1; return 'x' end",
+          [this] (auto& mm, auto* m) { return mm.callWithResult (m, modulator, 7); }, 0, 7, "unable to make cast" },
+    };
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.kind);
+        dialogs().records.clear();
+        capture.messages.clear();
+        ASSERT_TRUE (lua().runCode ("calls = 0"));
+        auto* m = method ("m", row.code);
+
+        auto* L = lua().getLuaState();
+        const int top = lua_gettop (L);
+        EXPECT_EQ (row.call (methods(), m), row.failed);
+        EXPECT_EQ (lua_gettop (L), top);
+
+        EXPECT_FALSE (m->isValid());
+        EXPECT_FALSE ((bool) m->getMethodTree().getProperty (TreskIds::luaMethodValid));
+
+        const auto error = methods().getLastError();
+        EXPECT_TRUE (error.startsWith (row.errorStart)) << error;
+
+        ASSERT_EQ (dialogs().records.size(), 1u);
+        const auto& box = dialogs().records[0];
+        EXPECT_EQ (box.kind, "modal");
+        EXPECT_EQ (box.title, "Callback error: m");
+        EXPECT_EQ (box.message, error + "\n\nMethod disabled");
+        EXPECT_EQ (box.buttons, juce::StringArray ("OK"));
+
+        const auto lines = luaErrors();
+        ASSERT_EQ (lines.size(), 1u);
+        EXPECT_EQ (lines[0], "Callback error: [m] " + error + " " + error + ".\nMethod disabled");
+
+        ASSERT_FALSE (editor->getOutputRuns().empty());
+        EXPECT_EQ (editor->getOutputRuns().back().text, error);
+        EXPECT_EQ (editor->getOutputRuns().back().colour, juce::Colour (0xffff0000));
+
+        // Disabled: the next call does not run.
+        EXPECT_EQ (row.call (methods(), m), row.notValid);
+        EXPECT_EQ (eval ("calls"), "1");
+        EXPECT_EQ (dialogs().records.size(), 1u);
+
+        methods().removeMethod (m->getUuid());
+    }
+}
+
+TEST_F (TreskLuaMethodCallTest, ResizeFailureIsReportedWithoutABox)
+{
+    auto* m = method ("resized", "function resized(p) error('bad size') end");
+
+    EXPECT_FALSE (methods().call (m, panel));
+
+    EXPECT_FALSE (m->isValid());
+    EXPECT_TRUE (dialogs().records.empty());
+    EXPECT_EQ (methods().getLastError(), "");
+
+    ASSERT_EQ (editor->getOutputRuns().size(), 1u);
+    const auto whole = editor->getOutputRuns()[0].text;
+    EXPECT_EQ (editor->getOutputRuns()[0].colour, juce::Colour (0xffff0000));
+    EXPECT_TRUE (whole.startsWith ("\nAt line [")) << whole;
+    EXPECT_TRUE (whole.contains ("Error message: ")) << whole;
+    EXPECT_TRUE (whole.contains ("bad size")) << whole;
+
+    const auto lines = luaErrors();
+    ASSERT_EQ (lines.size(), 1u);
+    EXPECT_EQ (lines[0], "Callback error: [resized]\n" + whole + ".\nMethod disabled");
+}
+
+TEST_F (TreskLuaMethodCallTest, ScriptsReceiveTheArgumentsOfEachForm)
+{
+    auto* f = method ("f", "function f(...) got = describe(...); return 9 end");
+    const TreskMidiMessage message (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    juce::StringArray files ("a", "b");
+
+    struct Row
+    {
+        const char* form;
+        std::function<int()> call;
+        const char* received;
+        int result;
+    };
+
+    auto& mm = methods();
+    const std::vector<Row> rows {
+        { "none",                [&] { return (int) mm.call (f); },                               "", 1 },
+        { "number",              [&] { return (int) mm.call (f, 2.0); },                          "number:2", 1 },
+        { "three numbers",       [&] { return (int) mm.call (f, 1, 2, 3); },                      "number:1 number:2 number:3", 1 },
+        { "two numbers",         [&] { return (int) mm.call (f, 3, 12); },                        "number:3 number:12", 1 },
+        { "text and kind",       [&] { return (int) mm.call (f, juce::String ("hi"), 3); },       "string:hi number:3", 1 },
+        { "text",                [&] { return (int) mm.call (f, juce::String ("hi")); },          "string:hi", 1 },
+        { "message",             [&] { return (int) mm.call (f, message); },                      "TreskMidiMessage", 1 },
+        { "modulator, integer",  [&] { return (int) mm.call (f, modulator, 7); },                 "TreskModulator number:7", 1 },
+        { "modulator, change",   [&] { return (int) mm.call (f, modulator, 64.5, (int) changedByGUI); },
+                                 "TreskModulator number:64.5 number:4", 1 },
+        { "value for MIDI",      [&] { return mm.callWithResult (f, modulator, 5); },             "TreskModulator number:5", 9 },
+        { "value from message",  [&] { return mm.callWithResult (f, modulator, message, 5); },    "TreskModulator TreskMidiMessage", 9 },
+        { "panel",               [&] { return (int) mm.call (f, panel); },                        "TreskPanel", 1 },
+        { "files and position",  [&] { return (int) mm.call (f, files, 4, 5); },                  "StringArray number:4 number:5", 1 },
+        { "files",               [&] { return (int) mm.call (f, files); },                        "StringArray", 1 },
+    };
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.form);
+        ASSERT_TRUE (lua().runCode ("got = nil"));
+        EXPECT_EQ (row.call(), row.result);
+        EXPECT_EQ (eval ("got"), row.received);
+    }
+
+    EXPECT_TRUE (f->isValid());
+    EXPECT_TRUE (dialogs().records.empty());
+}
+
+TEST_F (TreskLuaMethodCallTest, KeptMessageCopyOutlivesTheCall)
+{
+    {
+        const juce::ScopedLock sl (lua().getLock());
+        luabind::module (lua().getLuaState()) [ luabind::def ("keptMessageValue", &keptMessageValue) ];
+    }
+
+    auto* keep = method ("keep", "function keep(mod, msg) kept = msg; return 1 end");
+
+    auto message = std::make_unique<TreskMidiMessage> (juce::MidiMessage::controllerEvent (1, 7, 42));
+    EXPECT_EQ (methods().callWithResult (keep, modulator, *message, 0), 1);
+    message.reset();
+
+    EXPECT_EQ (eval ("keptMessageValue(kept)"), "42");
+    EXPECT_TRUE (lua().runCode ("kept = nil; collectgarbage()"));
+}
+
+namespace
+{
+    /** A class that no Lua state knows. */
+    struct UnboundArgument { int x = 0; };
+}
+
+TEST_F (TreskLuaMethodCallTest, ArgumentOfAnUnregisteredClassIsAScriptError)
+{
+    auto* m = method ("m", "function m(x) ran = true end");
+    auto* L = lua().getLuaState();
+    const int top = lua_gettop (L);
+
+    bool result = true;
+    EXPECT_NO_THROW (result = methods().callMethod (m, TreskLuaMethodManager::Fallbacks<bool> { true, true, false },
+                                                    TreskLuaMethodManager::Reporting::full, 1, UnboundArgument()));
+
+    EXPECT_FALSE (result);
+    EXPECT_EQ (lua_gettop (L), top);
+    EXPECT_EQ (eval ("ran"), "nil");
+    EXPECT_FALSE (m->isValid());
+    EXPECT_EQ (methods().getLastError(), "Trying to use unregistered class");
+    ASSERT_EQ (dialogs().records.size(), 1u);
+    EXPECT_EQ (dialogs().records[0].title, "Callback error: m");
+    EXPECT_EQ (luaErrors().size(), 1u);
+}
+
+TEST_F (TreskLuaMethodCallTest, PanelCallersHandTheirValuesToScripts)
+{
+    auto* f = method ("f", "function f(...) got = describe(...) end");
+
+    struct Row
+    {
+        const char* caller;
+        std::function<void()> setUp, act;
+        const char* received;
+    };
+
+    const std::vector<Row> rows {
+        { "notify",
+          [&] { editorOf (*panel); panel->luaPanelMessageHandlerCbk = f; },
+          [&] { panel->notify ("hi", 2); },
+          "string:hi" },
+        { "setGlobalVariable",
+          [&] { panel->luaPanelGlobalChangedCbk = f; },
+          [&] { panel->setGlobalVariable (3, 12); },
+          "number:3 number:12" },
+        { "modulator value changed",
+          [&] { panel->luaPanelModulatorValueChangedCbk = f; },
+          [&] { modulator->getProcessor().setValueGeneric ({ 20.0, changedByGUI }); },
+          "TreskModulator number:20" },
+    };
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.caller);
+        ASSERT_TRUE (lua().runCode ("got = nil"));
+        row.setUp();
+        row.act();
+        EXPECT_TRUE (pumpUntil ([&] { return eval ("got") != "nil"; }, 2000));
+        EXPECT_EQ (eval ("got"), row.received);
+    }
+}
+
+TEST_F (TreskLuaMethodCallTest, GuiValueRunsTheForwardMethodThenTheValueHandlers)
+{
+    makeCC (*modulator);
+    method ("fwd", "function fwd(mod, v) order = order .. 'fwd ' .. describe(mod, v) .. ';' return v * 2 end");
+    method ("vc", "function vc(mod, v, s) order = order .. 'vc ' .. describe(mod, v, s) .. ';' end");
+    panel->luaPanelModulatorValueChangedCbk = method ("changed", "function changed(mod, v) order = order .. 'panel ' .. describe(mod, v) .. ';' end");
+    modulator->setProperty (TreskIds::luaModulatorGetValueForMIDI, "fwd");
+    modulator->setProperty (TreskIds::luaModulatorValueChange, "vc");
+    ASSERT_TRUE (lua().runCode ("order = ''"));
+
+    modulator->getProcessor().setValueGeneric ({ 20.0, changedByGUI });
+
+    EXPECT_EQ (modulator->getPrimaryMidiMessage()->getValue(), 40);
+    EXPECT_EQ (eval ("order"), "fwd TreskModulator number:20;");
+
+    ASSERT_TRUE (pumpUntil ([this] { return juce::String (eval ("order")).contains ("vc "); }));
+    EXPECT_EQ (eval ("order"), "fwd TreskModulator number:20;"
+                               "panel TreskModulator number:20;"
+                               "vc TreskModulator number:20 number:4;");
+}
+
+TEST_F (TreskLuaMethodCallTest, ValueSetByAScriptRunsItsForwardMethodNestedAndItsChangeMethodLater)
+{
+    bindValueSetter();
+    auto& target = add();
+    makeCC (target);
+    method ("fwd", "function fwd(mod, v) order = order .. 'fwd' .. v .. ';' return v end");
+    method ("vc", "function vc(mod, v, s) order = order .. 'vc' .. v .. ';' end");
+    target.setProperty (TreskIds::luaModulatorGetValueForMIDI, "fwd");
+    target.setProperty (TreskIds::luaModulatorValueChange, "vc");
+
+    auto* outer = method ("outer", "function outer(mod, v) order = 'outer;'; setValueForTest(mod, v); order = order .. 'back;' end");
+
+    EXPECT_TRUE (methods().call (outer, &target, 7));
+    EXPECT_EQ (eval ("order"), "outer;fwd7;back;");
+    EXPECT_EQ (target.getPrimaryMidiMessage()->getValue(), 7);
+
+    ASSERT_TRUE (pumpUntil ([this] { return juce::String (eval ("order")).contains ("vc"); }));
+    EXPECT_EQ (eval ("order"), "outer;fwd7;back;vc7;");
+    EXPECT_TRUE (outer->isValid());
+}

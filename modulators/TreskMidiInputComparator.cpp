@@ -328,7 +328,7 @@ void TreskMidiInputComparator::matchMidiBuffer (const juce::MidiBuffer& buffer)
         multi->match (message);
     }
 
-    juce::ignoreUnused (owner); // XXFIFO owner.queueReceivedMidi (buffer);
+    owner.queueReceivedMidi (buffer);
 }
 
 void TreskMidiInputComparator::setMatchObserver (std::function<void (TreskModulator&)> observer)

@@ -65,7 +65,7 @@ void TreskMidiInputComparatorMulti::apply (const TreskInputTargets& targets)
         if (matchObserver)
             matchObserver (*target.modulator);
 
-        juce::ignoreUnused (owner); // XXFIFO owner.queueMultiMidiMessage (pendingMessage);
+        owner.queueMultiMidiMessage (pendingMessage);
     }
 }
 

@@ -15,6 +15,8 @@ class TreskModulator;
 class TreskMidiPortBackend;
 class TreskMIDIDeviceManager;
 class TreskManagerWindowManager;
+class TreskFontManager;
+class TreskPanelEditor;
 class TreskProcessor;
 
 /** The owner of all panels and of the global settings tree (type `manager`).
@@ -33,8 +35,13 @@ public:
         InstanceSingleRestrictedEngine = 5
     };
 
+    /** With the program's MIDI ports (TreskMidiPortBackend::createDefault). */
     TreskManager();
+
+    /** With the ports of that backend. */
+    explicit TreskManager (std::unique_ptr<TreskMidiPortBackend> midiBackend);
     ~TreskManager() override;
+
 
     juce::ValueTree& getManagerTree() { return managerTree; }
 
@@ -49,6 +56,13 @@ public:
 
     /** The panel of the active document, or null while there is none. */
     TreskPanel* getActivePanel() const;
+
+    /** Told by the panel area which panel editor is its active document;
+        null when none is, or the active document is no panel editor. */
+    void setActivePanelEditor (TreskPanelEditor* editor);
+
+    /** The font sets and font text shared by every font chooser. */
+    TreskFontManager& getFontManager() { return *fontManager; }
 
     /** The system's MIDI devices; scripts see them as `devices`. */
     TreskMIDIDeviceManager& getMidiDeviceManager() { return *midiDeviceManager; }
@@ -90,6 +104,8 @@ private:
     std::unique_ptr<TreskMIDIDeviceManager> midiDeviceManager;
     std::unique_ptr<TreskPanel> fallbackPanel;
     std::unique_ptr<TreskModulator> placeholderModulator;
+    std::unique_ptr<TreskFontManager> fontManager;
+    juce::WeakReference<TreskPanelEditor> activeEditor;
 
     JUCE_DECLARE_NON_COPYABLE (TreskManager)
 };

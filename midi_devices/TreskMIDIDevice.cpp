@@ -144,6 +144,28 @@ void TreskMIDIDevice::removeListener (Listener* listener)
     listeners.removeFirstMatchingValue (listener);
 }
 
+bool TreskMIDIDevice::hasListener (Listener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    return listeners.contains (listener);
+}
+
+void TreskMIDIDevice::addUser() noexcept
+{
+    ++users;
+}
+
+bool TreskMIDIDevice::removeUser() noexcept
+{
+    int count = users.load();
+
+    while (count > 0)
+        if (users.compare_exchange_weak (count, count - 1))
+            return count == 1;
+
+    return false;
+}
+
 //==============================================================================
 double TreskMIDIDevice::scheduleLocked (double delayMs)
 {

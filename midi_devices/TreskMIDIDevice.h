@@ -2,6 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <atomic>
 
 #include "midi_devices/TreskMidiPortBackend.h"
 
@@ -54,6 +55,15 @@ public:
     /** Once this returns, the listener is not being called and will not be. */
     void removeListener (Listener* listener);
 
+    bool hasListener (Listener* listener);
+
+    /** Panels count themselves as users of a device they hold, so that one of
+        them letting go closes the port only when no other still uses it.
+        removeUser answers true when that was the last user. */
+    void addUser() noexcept;
+    bool removeUser() noexcept;
+    int getNumUsers() const noexcept { return users.load(); }
+
     /** Schedules one message on the output port, delay in ms (0 to 5000). */
     void sendMidiMessage (const juce::MidiMessage& message, double delayMs);
 
@@ -91,6 +101,7 @@ private:
     double sendClock = 0;
     juce::MidiBuffer sendBuffer;
     bool retired = false;
+    std::atomic<int> users { 0 };
 
     juce::CriticalSection listenerLock;
     juce::Array<Listener*> listeners;

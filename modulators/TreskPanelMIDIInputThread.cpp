@@ -6,6 +6,7 @@
 #include "app/TreskProcessor.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiInputComparator.h"
 #include "modulators/TreskMidiInputComparatorMulti.h"
 #include "modulators/TreskMidiText.h"
@@ -30,6 +31,20 @@ TreskPanelMIDIInputThread::TreskPanelMIDIInputThread (TreskPanel& o, int s)
 TreskPanelMIDIInputThread::~TreskPanelMIDIInputThread()
 {
     stopAndJoin();
+
+    // The port outlives the panel; it must not call a deleted listener. The
+    // port stays open for whoever opens it next.
+    TreskMIDIDevice* device = nullptr;
+    {
+        const juce::ScopedLock sl (lock);
+        std::swap (device, midiInputDevice);
+    }
+
+    if (device != nullptr)
+    {
+        device->removeListener (this);
+        device->removeUser();
+    }
 }
 
 void TreskPanelMIDIInputThread::stopAndJoin()
@@ -67,6 +82,62 @@ void TreskPanelMIDIInputThread::midiChannelChanged (int kind)
     // moves them.
     if (kind == 1 && comparator != nullptr)
         rebuildTables();
+}
+
+//==============================================================================
+bool TreskPanelMIDIInputThread::openInputDevice (const juce::String& name)
+{
+    // Both threads look in the input list.
+    auto* device = owner.getOwner().getMidiDeviceManager().getDeviceByName (name, inputDevice, true);
+    useDevice (device);
+    return device != nullptr && device->getState();
+}
+
+void TreskPanelMIDIInputThread::closeInputDevice()
+{
+    useDevice (nullptr);
+}
+
+TreskMIDIDevice* TreskPanelMIDIInputThread::getInputDevice()
+{
+    const juce::ScopedLock sl (lock);
+    return midiInputDevice;
+}
+
+void TreskPanelMIDIInputThread::useDevice (TreskMIDIDevice* device)
+{
+    TreskMIDIDevice* previous;
+    {
+        const juce::ScopedLock sl (lock);
+        previous = midiInputDevice;
+        midiInputDevice = device;
+    }
+
+    // A port calls its listeners under its listener lock, so the lists are
+    // changed only after this thread's lock is released.
+    if (previous != device)
+    {
+        if (device != nullptr)
+            device->addUser();
+
+        if (previous != nullptr)
+        {
+            previous->removeListener (this);
+
+            if (previous->removeUser())
+                previous->closeDevice();
+        }
+    }
+
+    // Also when the port stayed the same: closing a port forgets its listeners.
+    if (device != nullptr)
+        device->addListener (this);
+}
+
+juce::String TreskPanelMIDIInputThread::dumpInputMaps()
+{
+    const juce::ScopedLock sl (lock);
+    return comparator->dumpSingleMaps() + comparator->getMulti().dumpMaps();
 }
 
 //==============================================================================

@@ -13,7 +13,7 @@ class TreskModulator;
 class TreskMidiInputComparator;
 
 /** One of a panel's two MIDI input threads (device input or controller
-    input). Arrivals only append to a buffer under the buffer lock; each pass
+    input). It listens to at most one input port. Arrivals only append to a buffer under the buffer lock; each pass
     swaps the buffers out and matches them under the thread's own lock, which
     is also what whoever changes the matching tables holds. */
 class TreskPanelMIDIInputThread : public juce::Thread,
@@ -62,6 +62,20 @@ public:
     juce::MidiBuffer getPendingDeviceBuffer() const;
     juce::MidiBuffer getPendingHostBuffer() const;
 
+    /** Listens to the input port of that name, opened when closed, and to no
+        other. True when the port exists and is open. Message thread. */
+    bool openInputDevice (const juce::String& name);
+
+    /** Stops listening to the current port; the port is closed unless
+        another panel still uses it. Message thread. */
+    void closeInputDevice();
+
+    /** The port listened to, or null. */
+    TreskMIDIDevice* getInputDevice();
+
+    /** The text of the matching tables, for the input map dump. */
+    juce::String dumpInputMaps();
+
     void run() override;
 
     // TreskMIDIDevice::Listener
@@ -76,6 +90,9 @@ public:
 
 private:
     void pass (bool ownThread);
+    /** Makes the device the one listened to; the listener lists change after
+        the lock is released. */
+    void useDevice (TreskMIDIDevice* device);
 
     TreskPanel& owner;
     const int source;
@@ -89,6 +106,7 @@ private:
     mutable juce::CriticalSection bufferLock;
     juce::MidiBuffer deviceBuffer, hostBuffer;              // under bufferLock
     int deviceEvents = 0;                                   // under bufferLock
+    TreskMIDIDevice* midiInputDevice = nullptr;   // under the lock
 
     JUCE_DECLARE_NON_COPYABLE (TreskPanelMIDIInputThread)
 };

@@ -6,6 +6,7 @@
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
+#include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "modulators/TreskPanelMIDISnapshot.h"
@@ -49,6 +50,9 @@ TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
     panelTree.appendChild (windowManager->getManagerTree(), nullptr);
     panelTree.appendChild (resourceManager->getResourcesTree(), nullptr);
 
+    owner.getMidiDeviceManager().addRefreshListener (this);
+    listensToDevices = true;
+
     panelTree.addListener (this);
     setDefaults (name);
     owner.addChangeListener (this);
@@ -80,6 +84,14 @@ TreskPanel::~TreskPanel()
     // exit and joined, never killed.
     deviceInputThread->stopAndJoin();
     controllerInputThread->stopAndJoin();
+    cancelPendingUpdate();
+
+    if (listensToDevices)
+        owner.getMidiDeviceManager().removeRefreshListener (this);
+
+    // The port stays open for whoever opens it next.
+    if (auto* device = midiOutputDevice.exchange (nullptr))
+        device->removeUser();
 
     deleteAllModulators();
 

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <deque>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "lua/TreskLuaObject.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiMessageOwner.h"
 #include "panel/TreskPanelFileType.h"
 
@@ -24,9 +27,10 @@ class TreskPanelResourceManager;
 class TreskPanelProcessor;
 class TreskPanelMIDISnapshot;
 class TreskPanelMIDIInputThread;
+class TreskPanelMidiProcessor;
+class TreskMidiMessage;
 class TreskSysexProcessorOwned;
 class TreskMIDIDevice;
-class TreskMidiMessage;
 class TreskPanelEvaluationScope;
 class TreskGlobalEvaluationScope;
 struct lua_State;
@@ -40,6 +44,7 @@ class TreskPanel : public juce::ValueTree::Listener,
                    public TreskLuaObject,
                    public juce::AsyncUpdater,
                    public TreskMidiMessageOwner,
+                   public TreskMIDIDeviceManager::RefreshListener,
                    public juce::LookAndFeel_V4
 {
 public:
@@ -248,10 +253,20 @@ public:
     TreskPanelMIDIInputThread& getInputThread (bool controller) { return controller ? *controllerInputThread : *deviceInputThread; }
     juce::ValueTree& getProgramStateTree() { return programState; }
 
-    /** The script method that handles notifications (luaPanelMessageHandler). */
+    /** The script methods the panel's properties name ("-- None" for none). */
     juce::WeakReference<TreskLuaMethod> luaPanelMessageHandlerCbk;
     juce::WeakReference<TreskLuaMethod> luaPanelGlobalChangedCbk;
     juce::WeakReference<TreskLuaMethod> luaPanelModulatorValueChangedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelMidiReceivedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelMidiMultiReceivedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelMidiChannelChangedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelLoadedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelBeforeLoadCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelSavedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelProgramChangedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelResourcesLoadedCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelSaveStateCbk;
+    juce::WeakReference<TreskLuaMethod> luaPanelRestoreStateCbk;
 
     //==========================================================================
     /** A script's write goes into the undo history; a write of a modulator
@@ -271,6 +286,90 @@ public:
     static juce::String globalVariablesToText (const juce::Array<int>& values);
 
     //==========================================================================
+    // The MIDI send path. The three forms run on any thread and take no
+    // panel lock; nothing leaves while panelMidiPauseOut is set, and nothing
+    // goes to the host while panelMidiPauseIn is set. The time is an extra
+    // delay in ms on top of panelMidiGlobalDelay.
+
+    /** Every part to the output device as one buffer (positions 1, 2, 3 ...),
+        and with option 8 to the host, stamped 1.0, 2.0, 3.0 ... The message's
+        own buffer and part time stamps are used for this. */
+    void sendMidi (TreskMidiMessage& message, double time = -1.0);
+    void sendMidi (const juce::MidiMessage& message, double time);
+    void sendMidi (const juce::MidiBuffer& buffer, double time);
+
+    /** The routing option bits; 8192 is mapped but never set by a property. */
+    enum MidiOption
+    {
+        midiInputFromHost = 2,
+        midiInputFromHostCompare = 4,
+        midiOutputToHost = 8,
+        midiThruH2H = 16,
+        midiThruH2HChannelize = 32,
+        midiThruH2D = 64,
+        midiThruH2DChannelize = 128,
+        midiThruD2D = 256,
+        midiThruD2DChannelize = 512,
+        midiThruD2H = 1024,
+        midiThruD2HChannelize = 2048,
+        midiRealtimeIgnore = 4096,
+        midiControllerToLua = 8192
+    };
+
+    /** The property of an option bit; the identifier "null" for any other value. */
+    static juce::Identifier getMidiOptionPropertyId (int optionBit);
+    bool isMidiOptionSet (int optionBit) const noexcept;
+    int getMidiOptions() const noexcept { return midiOptions.load(); }
+
+    /** Sets or clears the bit and tells the MIDI processors. */
+    void setMidiOption (int optionBit, bool set);
+
+    /** Kind 0 device input, 1 device output, 2 host input, 3 host output,
+        4 controller input. Stores the low 8 bits; kind 1 re-channels every
+        non-static modulator's message. Then tells the MIDI processors and
+        luaPanelMidiChannelChanged. Message thread. */
+    void setMidiChannel (int kind, int channel);
+
+    /** The stored channel; 0 for another kind. Any thread. */
+    int getMidiChannel (int kind) const noexcept;
+
+    /** The panel processor, the device-input thread and the controller-input
+        thread: the order in which they hear of changed options and channels. */
+    std::array<TreskPanelMidiProcessor*, 3> getMidiProcessors() const;
+
+    /** Called before each MIDI processor hears of a changed option (bit) or
+        channel (kind); for monitoring. Message thread. */
+    std::function<void (TreskPanelMidiProcessor&, bool channel, int value)> onMidiProcessorTold;
+
+    /** A copy of a matched multi-part message, for luaPanelMidiMultiReceived on
+        the message thread. Any thread. */
+    void queueMultiMidiMessage (const TreskMidiMessage& message);
+
+    /** Received MIDI, in buffer order, for luaPanelMidiReceived and the
+        listeners on the message thread. Any thread. */
+    void queueReceivedMidi (const juce::MidiBuffer& buffer);
+
+    int getNumPendingMultiMidiMessages() const;
+
+    /** Logs the matching tables of both input threads between markers. */
+    void dumpMidiInputMaps();
+
+    TreskMIDIDevice* getMidiOutputDevice() const noexcept { return midiOutputDevice.load(); }
+    double getGlobalMidiDelay() const noexcept { return globalMidiDelay.load(); }
+
+    /** Looks the panel's devices up again by name, without notices. */
+    void midiDevicesRefreshed (TreskMIDIDeviceManager& manager) override;
+
+    //==========================================================================
+    /** On this system no code-signing identities exist: shows an "Error"
+        alert and returns the empty text. */
+    juce::String selectMacSigningIdentity();
+
+    /** The identities listed in the output of the system's code-signing
+        identity query, one at most per line. */
+    static juce::StringArray parseSigningIdentities (const juce::String& output);
+
+    //==========================================================================
     /** The scopes that "panel." and "global." symbols of expressions visit. */
     TreskPanelEvaluationScope& getPanelEvaluationScope() { return *panelScope; }
     TreskGlobalEvaluationScope& getGlobalEvaluationScope() { return *globalScope; }
@@ -284,11 +383,8 @@ public:
     double getModulatorValueByIndexProperty (bool custom, int index) const;
 
     //==========================================================================
-    /** Hands a modulator's message to the panel's send path; time -1 sends now. */
-    void sendMidi (TreskMidiMessage& message, double time = -1.0);
-
-    /** Until the send path comes, sent messages are handed to this observer
-        (tests and benchmarks install one). */
+    /** Handed every message that reaches the message form, before the pause
+        test (tests and benchmarks install one). */
     std::function<void (TreskMidiMessage&, double)> sendObserver;
 
     //==========================================================================
@@ -299,7 +395,7 @@ public:
     //==========================================================================
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void handleAsyncUpdate() override {}
+    void handleAsyncUpdate() override;
 
 private:
     friend class TreskPanelUndoManager;
@@ -310,6 +406,11 @@ private:
     void indexName (TreskModulator* modulator, const juce::String& name);
     void unindexName (TreskModulator* modulator);
     void deleteAllModulators();
+    void setMidiOutputDevice (TreskMIDIDevice* device);
+    void midiDeviceChanged (const juce::Identifier& property);
+    void setMethodReference (const juce::Identifier& property);
+    template <typename Call>
+    void tellMidiProcessors (bool channel, int value, Call&& call);
 
     template <typename Callback>
     void callListeners (Callback&& callback)
@@ -334,7 +435,9 @@ private:
     juce::ValueTree panelTree;
     juce::ReadWriteLock panelLock;
     std::unique_ptr<TreskLuaManager> luaManager;
-    double globalMidiDelay = 0.0;
+    std::atomic<double> globalMidiDelay { 0.0 };
+    std::atomic<bool> midiPauseOut { false };
+    std::atomic<bool> midiPauseIn { false };
     bool restoringFlag = true;
     bool bootstrapFlag = false;
     bool programStateFlag = false;
@@ -348,7 +451,7 @@ private:
     std::unique_ptr<TreskPanelMIDIInputThread> controllerInputThread;
     std::unique_ptr<TreskPanelProcessor> panelProcessor;
     std::unique_ptr<TreskPanelMIDISnapshot> snapshot;
-    TreskMIDIDevice* midiOutputDevice = nullptr;
+    std::atomic<TreskMIDIDevice*> midiOutputDevice { nullptr };
     std::unique_ptr<TreskPanelUndoManager> undoManager;
     std::unique_ptr<TreskPanelResourceManager> resourceManager;
     std::unique_ptr<TreskPanelEvaluationScope> panelScope;
@@ -364,6 +467,14 @@ private:
     juce::Array<Listener*> listeners;
     bool writingGlobalsText = false;
     std::atomic<int> reverseMethods { 0 };
+    bool listensToDevices = false;
+
+    // Received MIDI and matched multi-part messages on their way to the
+    // message thread, each in arrival order.
+    juce::CriticalSection receivedMidiLock;
+    std::vector<juce::MidiMessage> receivedMidi;
+    juce::CriticalSection pendingMultiLock;
+    std::deque<std::unique_ptr<TreskMidiMessage>> pendingMulti;
     juce::WeakReference<TreskPanel> selfReference;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanel)

@@ -18,8 +18,10 @@ protected:
         TreskTempHomeTest::SetUp();
         host().standalone = true;
         host().moduleFile = juce::File ("/opt/t/TreskX");
-        manager = std::make_unique<TreskManager>();
+        manager = createManager();
     }
+
+    virtual std::unique_ptr<TreskManager> createManager() { return std::make_unique<TreskManager>(); }
 
     void TearDown() override
     {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TreskManager;
+class TreskPanel;
+
+/** The four sets of fonts that every font chooser offers, and the one-line
+    text that font properties are stored as: typeface name, height, bold,
+    italic, underline, extra kerning, horizontal scale and font set, joined
+    by ";". Message thread only. */
+class TreskFontManager
+{
+public:
+    enum FontSet
+    {
+        osFontSet = 0,
+        importedFontSet = 1,
+        builtInFontSet = 2,
+        placeholderFontSet = 3,
+        unknownFontSet = 4
+    };
+
+    /** The manager is asked for its active panel when the imported set is
+        reloaded without a panel; it may be null. Fills every set. */
+    explicit TreskFontManager (TreskManager* owner);
+
+    juce::String getStringFromFont (const juce::Font& font) const;
+    juce::Font getFontFromString (const juce::String& text) const;
+
+    /** The first set that holds the font's typeface name (imported, built-in,
+        OS, placeholder in this order), or unknownFontSet. */
+    int getFontSetIndex (const juce::Font& font) const;
+
+    /** A built-in font by index; any other index gives the default font. */
+    static juce::Font getBuiltInFont (int index);
+    static juce::Font loadFontFromResource (const juce::String& resourceName);
+    static constexpr int numBuiltInFonts = 11;
+
+    /** Every set under its heading; item ids keep growing from fill to fill. */
+    void fillFontCombo (juce::ComboBox& comboBox);
+
+    void reloadFonts();
+    /** The fonts of the panel's Font resources; with no panel those of the
+        manager's active panel, or none. */
+    void reloadImportedFonts (TreskPanel* panel = nullptr);
+    void reloadDefaultFonts();
+
+    /** "Courier New" when the system has exactly that face, else the
+        framework's monospaced placeholder. */
+    juce::String getDefaultMonospacedFontName() const;
+
+    const juce::Array<juce::Font>& getOsFonts() const noexcept { return osFonts; }
+    const juce::Array<juce::Font>& getImportedFonts() const noexcept { return importedFonts; }
+    const juce::Array<juce::Font>& getBuiltInFonts() const noexcept { return builtInFonts; }
+    const juce::Array<juce::Font>& getPlaceholderFonts() const noexcept { return placeholderFonts; }
+    const juce::StringArray& getOsTypefaceNames() const noexcept { return osTypefaceNames; }
+
+private:
+    const juce::Array<juce::Font>& getSet (int set) const;
+
+    TreskManager* owner;
+    juce::Array<juce::Font> osFonts;
+    juce::Array<juce::Font> builtInFonts;
+    juce::Array<juce::Font> placeholderFonts;
+    juce::Array<juce::Font> importedFonts;
+    juce::StringArray osTypefaceNames;
+    juce::int64 itemIdBase = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskFontManager)
+};

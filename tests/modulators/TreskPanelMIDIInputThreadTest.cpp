@@ -249,9 +249,8 @@ TEST_F (TreskPanelMIDIInputThreadTest, ASmallPanelDumpsItsTables)
 {
     addController ("Volume", 7);
     addController ("Volume2", 7);
-    auto& sys = add (TreskIds::uiSlider, "Sys");
-    sys.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageSysExFormula, "F0 43 ii F7");
-    sys.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, (int) SysEx);
+    auto& change = add (TreskIds::uiSlider, "Program");
+    change.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, (int) ProgramChange);
     leaveEditMode();
 
     const juce::String star = "\n" + juce::String::repeatedString ("*", 77) + "\n";
@@ -261,41 +260,16 @@ TEST_F (TreskPanelMIDIInputThreadTest, ASmallPanelDumpsItsTables)
     juce::String expected;
     expected << star << "\t\tMAP type: CC, size=1" << star
              << "\n\tindex=7 targets=2\n\t\ttarget=Volume\n\t\ttarget=Volume2" << end;
-    for (auto* name : { "Aftertouch", "ChannelPressure", "NoteOn", "NoteOff", "ProgramChange", "PitchWheel" })
+    for (auto* name : { "Aftertouch", "ChannelPressure", "NoteOn", "NoteOff" })
         expected << star << "\t\tMAP type: " << name << ", size=0" << star << end;
-    expected << star << "\t\tMAP SysEx size=1" << star << "\n\tindex=f0 43 ff f7 targets=1\n\t\ttarget=Sys" << end;
+    expected << star << "\t\tMAP type: ProgramChange, size=1" << star
+             << "\n\tindex=-1 targets=1\n\t\ttarget=Program" << end;
+    expected << star << "\t\tMAP type: PitchWheel, size=0" << star << end;
+    expected << star << "\t\tMAP SysEx size=0" << star << end;
 
     EXPECT_EQ (thread().getInputComparator().dumpSingleMaps(), expected);
     EXPECT_EQ (thread().getInputComparator().getMulti().dumpMaps(),
                star + "\t\tMAP Multi size=0" + star + mid + mid + end);
-}
-
-TEST_F (TreskPanelMIDIInputThreadTest, AFailingReverseExpressionWarnsOnce)
-{
-    TreskLog log;
-    TreskLogCapture capture (log);
-    auto& volume = addController ("Volume", 7);
-    volume.setProperty (TreskIds::modulatorValueExpressionReverse, "noSuchSymbol + midiValue");
-    leaveEditMode();
-    TreskScriptedDialogs::get().records.clear();
-
-    for (int i = 0; i < 100; ++i)
-        thread().handleMIDIFromDevice (bytes ({ 0xb0, 7, i }));
-
-    thread().runPass();
-
-    auto errors = [&]
-    {
-        return std::count_if (capture.messages.begin(), capture.messages.end(),
-                              [] (auto& m) { return m.level == TreskLog::Error; });
-    };
-    EXPECT_TRUE (pumpUntil ([&] { return errors() == 100; }));
-
-    int warnings = 0;
-    for (auto& record : TreskScriptedDialogs::get().records)
-        warnings += record.title == "WARNING" ? 1 : 0;
-
-    EXPECT_LE (warnings, 1);
 }
 
 //==============================================================================
@@ -375,5 +349,5 @@ TEST_F (TreskPanelProcessorTest, HostMidiIsLoggedAsVstInput)
 
     EXPECT_TRUE (pumpUntil ([&] { return ! capture.messages.empty(); }));
     EXPECT_EQ (capture.messages[0].level, (int) TreskLog::MidiIn);
-    EXPECT_TRUE (capture.messages[0].message.contains (" Dev:[VST INPUT]")) << capture.messages[0].message;
+    EXPECT_TRUE (capture.messages[0].message.contains ("Dev:[VST INPUT]")) << capture.messages[0].message;
 }

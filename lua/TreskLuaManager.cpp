@@ -18,6 +18,7 @@ extern "C"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LAudioFormatManager.h"
 #include "lua_api/LGlobalFunctions.h"
+#include "lua_api/LMouseEvent.h"
 #include "lua_api/LStringArray.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
@@ -29,6 +30,7 @@ extern "C"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
+#include "widgets/TreskComponent.h"
 
 namespace
 {
@@ -297,7 +299,7 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     // 33 justification
     // 34 lines
     // 35 modifier keys
-    // 36 mouse events
+    LMouseEvent::wrapForLua (L);                                              // 36 mouse events
     // 37 mouse cursors
     // 38 mouse input sources
     // 39 strokes and paths
@@ -343,7 +345,7 @@ void TreskLuaManager::wrapTreskClasses (lua_State* L)
     // 75 memory blocks
     // 76 rectangles
     // 77 component animator
-    // 78 widget base
+    TreskComponent::wrapForLua (L);                                           // 78 widget base
     // 79 MIDI devices
     TreskMIDIDeviceManager::wrapForLua (L);                                   // 80 MIDI device manager
     // 81 drag and drop, custom widgets

@@ -38,19 +38,6 @@ namespace
         return index >= 0 && index < m.getRawDataSize() ? (int) m.getRawData()[index] : 0;
     }
 
-    // What a received byte of this kind adds to a value.
-    int tokenValue (int byte, int kind) noexcept
-    {
-        switch (kind)
-        {
-            case LSB7bitValue: return byte & 0x7f;
-            case MSB7bitValue: return (byte & 0x7f) << 7;
-            case LSB4bitValue: return byte & 0x0f;
-            case MSB4bitValue: return (byte & 0x0f) << 4;
-            default:           return byte;
-        }
-    }
-
     bool isChannelType (int type) noexcept
     {
         return type == CC || type == Aftertouch || type == NoteOn || type == NoteOff
@@ -106,14 +93,15 @@ void TreskMidiMessagePart::setNumber (int number)
     {
         case 0x80:
         case 0x90:
-            midiMessage = makeMidi ({ s, numberToWrite (number) & 0x7f, byteAt (2) });
+            assignMidi (midiMessage, makeMidi ({ s, numberToWrite (number) & 0x7f, byteAt (2) }));
             break;
         case 0xb0:
         case 0xa0:
-            midiMessage = makeMidi ({ (s & 0xf0) | c, numberToWrite (number) & 0x7f, valueToWrite (byteAt (2)) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ (s & 0xf0) | c, numberToWrite (number) & 0x7f,
+                                                 valueToWrite (byteAt (2)) & 0x7f }));
             break;
         case 0xc0:
-            midiMessage = makeMidi ({ s, valueToWrite (byteAt (1)) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, valueToWrite (byteAt (1)) & 0x7f }));
             break;
         default:
             break;
@@ -129,20 +117,20 @@ void TreskMidiMessagePart::setValue (int value)
     {
         case 0x80:
         case 0x90:
-            midiMessage = makeMidi ({ s, byteAt (1), juce::jmin (x, 127) });
+            assignMidi (midiMessage, makeMidi ({ s, byteAt (1), juce::jmin (x, 127) }));
             break;
         case 0xb0:
         case 0xa0:
-            midiMessage = makeMidi ({ s, numberToWrite (byteAt (1)) & 0x7f, juce::jmin (x, 127) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, numberToWrite (byteAt (1)) & 0x7f, juce::jmin (x, 127) & 0x7f }));
             break;
         case 0xd0:
         case 0xc0:
-            midiMessage = makeMidi ({ s, juce::jmin (x, 127) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, juce::jmin (x, 127) & 0x7f }));
             break;
         case 0xe0:
         {
             const int y = juce::jmin (x, 0x3fff);
-            midiMessage = makeMidi ({ s, y & 0x7f, (y >> 7) & 0x7f });
+            assignMidi (midiMessage, makeMidi ({ s, y & 0x7f, (y >> 7) & 0x7f }));
             break;
         }
         default:
@@ -180,7 +168,7 @@ void TreskMidiMessagePart::setChannel (int channel)
     {
         juce::MemoryBlock bytes (midiMessage.getRawData(), (size_t) midiMessage.getRawDataSize());
         bytes[0] = (char) ((s & 0xf0) | ((channel - 1) & 0x0f));
-        midiMessage = midiFromBlock (bytes);
+        assignMidi (midiMessage, midiFromBlock (bytes));
     }
 }
 
@@ -455,11 +443,6 @@ void TreskMidiMessage::setMidiMessageType (int type)
     messageType = type;
 }
 
-void TreskMidiMessage::buildMultiParts (const juce::String&)
-{
-    // Multi lists are not compiled yet: a Multi message keeps its parts.
-}
-
 void TreskMidiMessage::setNumber (int number)
 {
     messageNumber = number;
@@ -537,7 +520,7 @@ void TreskMidiMessage::setPartValue (int index, int value)
 int TreskMidiMessage::getValue()
 {
     if (messageType == Multi)
-        return 0;   // the value of the parts' bits comes with the multi lists
+        return getMultiValue();
 
     if (messageType == SysEx)
     {
@@ -553,7 +536,7 @@ int TreskMidiMessage::getValue()
 
         for (const auto& token : part.tokens)
             if (token.type == ByteValue || (token.type >= LSB7bitValue && token.type <= MSB4bitValue))
-                sum += tokenValue (part.byteAt (token.position), token.type);
+                sum += getTokenValue (part.byteAt (token.position), token.type);
 
         return (int) sum;
     }

@@ -33,6 +33,14 @@ enum TreskMidiMessageType
     ActiveSense
 };
 
+/** Replaces a message's bytes. The framework's move assignment of MIDI
+    messages loses the storage of messages longer than eight bytes, so every
+    replacement goes through its copy assignment. */
+inline void assignMidi (juce::MidiMessage& target, const juce::MidiMessage& source)
+{
+    target = source;
+}
+
 /** One part of a message: one complete MIDI message with the kinds and fixed
     values that place the message's value and number in it. */
 class TreskMidiMessagePart
@@ -40,6 +48,10 @@ class TreskMidiMessagePart
 public:
     /** The placeholder part: F0 F7. */
     TreskMidiMessagePart() = default;
+
+    // Copies only: a move would use the framework's leaking move assignment.
+    TreskMidiMessagePart (const TreskMidiMessagePart&) = default;
+    TreskMidiMessagePart& operator= (const TreskMidiMessagePart&) = default;
 
     /** A part with these bytes, carrying the whole value and number. */
     explicit TreskMidiMessagePart (const juce::MidiMessage& bytes) : midiMessage (bytes) {}
@@ -61,6 +73,10 @@ public:
 
     /** Byte i of the part, 0 past its end. */
     int byteAt (int index) const noexcept;
+
+    /** The bits of a value that this part's bytes carry, through its value
+        kind; 0 for system parts. The fixed value is not consulted. */
+    juce::BigInteger getValueBits() const;
 
     int valueKind = ByteValue;
     int numberKind = ByteValue;
@@ -148,7 +164,12 @@ private:
     void writeDefaults();
     juce::String initFromMidiData (const juce::MidiMessage& bytes);
     void initFromBytes (const juce::MidiMessage& bytes);
+
+    /** Rebuilds the parts from a multi list; a blank list keeps them. */
     void buildMultiParts (const juce::String& multiList);
+
+    /** The value bits of every part that is not a number part, bits 0-13. */
+    int getMultiValue() const;
 
     juce::ValueTree messageTree;
     juce::Array<TreskMidiMessagePart> parts;
@@ -198,10 +219,30 @@ int getModulatorMidiMessageNumber (TreskModulator* modulator, int deviceType);
 /** Byte 1 for CC, Aftertouch, NoteOn and NoteOff, else -1. */
 int getMidiMessageNumber (const juce::MidiMessage& message);
 
+/** The kind number of a multi-line kind name; unknown names give ByteValue. */
+int tokenTypeFromName (const juce::String& name);
+
+/** The bits of a value or number that a kind selects. */
+int valueToTokenBits (int value, int kind);
+
+/** What a received byte of this kind contributes to a value. */
+int getTokenValue (int byte, int kind);
+
+/** The same contribution as a big integer. */
+juce::BigInteger getTokenBits (int byte, int kind);
+
+/** The part one multi-list line makes for that channel, number and value;
+    lines of fewer than five fields give the placeholder F0 F7. */
+TreskMidiMessagePart midiMessageFromMultiLine (const juce::String& line, int channel, int number, int value);
+
+/** Copies the bytes of every source part over the target part of the same
+    index, never more bytes than the target part holds. Messages with
+    different part counts are left alone (logged). */
+void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target);
+
+/** The multi list of a compiled-in template ("RPN", "NRPN", "NRPN Korg"),
+    empty for an unknown name. */
+juce::String getMultiMessageTemplate (const juce::String& name);
+
 /** Sets or clears the mask's bits in the value. */
 void setBits (int& value, int mask, bool set) noexcept;
-
-/** Copies each part's bytes of the source over the same part of the target,
-    no more than the target part holds; messages with different part counts
-    are not merged (a warning is logged). */
-void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target);

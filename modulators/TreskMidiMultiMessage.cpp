@@ -1,10 +1,150 @@
+// Multi-part messages: parts built from the lines of a multi list, and the
+// value read back from the bits the parts carry.
+
 #include "modulators/TreskMidiMessage.h"
 
-#include "app/TreskLog.h"
-
-#include <algorithm>
 #include <vector>
 
+#include "BuiltInResources.h"
+#include "app/TreskLog.h"
+
+namespace
+{
+    juce::MidiMessage midiOf (const std::vector<juce::uint8>& bytes, double timeStamp = 0.0)
+    {
+        static const juce::uint8 none = 0;
+        return bytes.empty() ? juce::MidiMessage (&none, 0, timeStamp)
+                             : juce::MidiMessage (bytes.data(), (int) bytes.size(), timeStamp);
+    }
+
+    const char* const quotes = "\"'";
+}
+
+//==============================================================================
+int tokenTypeFromName (const juce::String& name)
+{
+    static const std::pair<const char*, int> kinds[] =
+    {
+        { "ByteValue", ByteValue }, { "LSB7bitValue", LSB7bitValue }, { "MSB7bitValue", MSB7bitValue },
+        { "LSB4bitValue", LSB4bitValue }, { "MSB4bitValue", MSB4bitValue }, { "GlobalVariable", GlobalVariable },
+        { "Formula", Formula }, { "LUA", LUA },
+    };
+
+    for (const auto& k : kinds)
+        if (name == k.first)
+            return k.second;
+
+    return ByteValue;
+}
+
+int valueToTokenBits (int value, int kind)
+{
+    return TreskMidiMessagePart::kindBits (kind, value);
+}
+
+int getTokenValue (int byte, int kind)
+{
+    switch (kind)
+    {
+        case LSB7bitValue: return byte & 0x7f;
+        case MSB7bitValue: return (byte & 0x7f) << 7;
+        case LSB4bitValue: return byte & 0x0f;
+        case MSB4bitValue: return (byte & 0x0f) << 4;
+        default:           return byte;
+    }
+}
+
+juce::BigInteger getTokenBits (int byte, int kind)
+{
+    return juce::BigInteger (getTokenValue (byte, kind));
+}
+
+juce::BigInteger TreskMidiMessagePart::getValueBits() const
+{
+    int carried = 0;
+
+    switch (byteAt (0) & 0xf0)
+    {
+        case 0xb0: case 0xa0: case 0x80: case 0x90: carried = byteAt (2); break;
+        case 0xd0: case 0xc0:                       carried = byteAt (1); break;
+        case 0xe0:                                  carried = byteAt (2) * 128 + byteAt (1); break;
+        default:                                    return {};
+    }
+
+    return getTokenBits (carried, valueKind);
+}
+
+//==============================================================================
+TreskMidiMessagePart midiMessageFromMultiLine (const juce::String& line, int channel, int number, int value)
+{
+    juce::StringArray fields;
+    fields.addTokens (line, ",", quotes);
+
+    if (fields.size() < 5)
+        return {};
+
+    const auto& typeName = fields[0];
+
+    if (typeName == "SysEx")
+        return TreskSysexProcessor::sysexFormulaToParts (fields[5]);
+
+    const int n = juce::jlimit (0, 15, channel - 1);
+    const int velocity = juce::jmin (value & 0xff, 0x7f);
+    std::vector<juce::uint8> bytes;
+
+    auto put = [&bytes] (std::initializer_list<int> values)
+    {
+        for (auto v : values)
+            bytes.push_back ((juce::uint8) v);
+    };
+
+    if      (typeName == "CC")              put ({ 0xb0 | n, number & 0x7f, value & 0x7f });
+    else if (typeName == "Aftertouch")      put ({ 0xa0 | n, number & 0x7f, value & 0x7f });
+    else if (typeName == "NoteOn")          put ({ 0x90 | n, number & 0x7f, velocity });
+    else if (typeName == "NoteOff")         put ({ 0x80 | n, number & 0x7f, velocity });
+    else if (typeName == "ChannelPressure") put ({ 0xd0 | n, value & 0x7f });
+    else if (typeName == "ProgramChange")   put ({ 0xc0 | n, value & 0x7f });
+    else                                    put ({ 0xf0, 0xf7 });
+
+    TreskMidiMessagePart part (tokenTypeFromName (fields[2]), tokenTypeFromName (fields[1]),
+                               fields[4].getIntValue(), fields[3].getIntValue(), midiOf (bytes));
+    part.setNumber (number);
+    part.setValue (value);
+    return part;
+}
+
+void TreskMidiMessage::buildMultiParts (const juce::String& multiList)
+{
+    const auto list = multiList.trimCharactersAtStart (" \t\r\n").trimCharactersAtEnd (" \t\r\n");
+
+    if (list.isEmpty())
+        return;
+
+    const int channel = getChannel();
+    const int value = getValue();
+    const int number = getNumber();
+
+    parts.clearQuick();
+
+    juce::StringArray lines;
+    lines.addTokens (list, ":", quotes);
+
+    for (const auto& line : lines)
+        parts.add (midiMessageFromMultiLine (line, channel, number, value));
+}
+
+int TreskMidiMessage::getMultiValue() const
+{
+    juce::BigInteger bits;
+
+    for (const auto& part : parts)
+        if (part.fixedValue != -2)
+            bits |= part.getValueBits();
+
+    return (int) bits.getBitRangeAsInt (0, 14);
+}
+
+//==============================================================================
 void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target)
 {
     const auto& from = source.getParts();
@@ -12,21 +152,37 @@ void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target)
 
     if (from.size() != to.size())
     {
-        TreskLog::log ("mergeMidiData two incompatible midi messages passed in (number of sub messages inside)", TreskLog::Warn);
+        TreskLog::log ("mergeMidiData two incompatible midi messages passed in (number of sub messages inside)",
+                       TreskLog::Warn);
         return;
     }
 
     for (int i = 0; i < to.size(); ++i)
     {
-        const auto& in = from.getReference (i).midiMessage;
-        auto& out = to.getReference (i).midiMessage;
-        const int size = out.getRawDataSize();
+        const auto& sourceBytes = from.getReference (i).midiMessage;
+        auto& targetBytes = to.getReference (i).midiMessage;
 
-        if (size <= 0)
-            continue;
+        const auto* data = targetBytes.getRawData();
+        std::vector<juce::uint8> merged (data, data + targetBytes.getRawDataSize());
+        const auto count = juce::jmin (merged.size(), (size_t) sourceBytes.getRawDataSize());
 
-        std::vector<juce::uint8> bytes (out.getRawData(), out.getRawData() + size);
-        std::copy_n (in.getRawData(), std::min (size, in.getRawDataSize()), bytes.begin());
-        out = juce::MidiMessage (bytes.data(), size, out.getTimeStamp());
+        std::copy (sourceBytes.getRawData(), sourceBytes.getRawData() + count, merged.begin());
+        assignMidi (targetBytes, midiOf (merged, targetBytes.getTimeStamp()));
     }
+}
+
+//==============================================================================
+juce::String getMultiMessageTemplate (const juce::String& name)
+{
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (BuiltInResources::TreskMidiMultiTemplate_xml,
+                                                             BuiltInResources::TreskMidiMultiTemplate_xmlSize));
+    if (xml == nullptr)
+        return {};
+
+    for (auto* entry : xml->getChildWithTagNameIterator ("template"))
+        if (entry->getStringAttribute ("name") == name)
+            if (auto* message = entry->getChildByName ("message"))
+                return message->getAllSubText().trim();
+
+    return {};
 }

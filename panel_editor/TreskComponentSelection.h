@@ -4,7 +4,11 @@
 
 class TreskComponent;
 
-/** The widgets selected in a panel editor; a change broadcaster. */
+/** The widgets selected in a panel editor; a change broadcaster that the
+    widgets listen to. */
 class TreskComponentSelection : public juce::SelectedItemSet<TreskComponent*>
 {
+public:
+    /** Resets every selected widget's transform and deselects all. */
+    void clearSelection();
 };

@@ -13,6 +13,11 @@ TreskPanelEditor::TreskPanelEditor (TreskPanel& p, TreskManager& o, const juce::
     juce::ignoreUnused (owner);
     setName (windowTitle);
     editorTree.setProperty (TreskIds::name, panel.getProperty (TreskIds::name), nullptr);
+    editorTree.setProperty (TreskIds::uiPanelEditMode, true, nullptr);
+    editorTree.setProperty (TreskIds::uiPanelDisabledOnEdit, false, nullptr);
+    editorTree.setProperty (TreskIds::uiPanelInvisibleComponentAlpha, 0.5, nullptr);
+    editorTree.setProperty (TreskIds::uiPanelLegacyMode, false, nullptr);
+    editorTree.setProperty (TreskIds::uiPanelLookAndFeel, "V4 Light", nullptr);
 
     selection = std::make_unique<TreskComponentSelection>();
     properties = std::make_unique<TreskPanelProperties> (*this);

@@ -1,33 +1,268 @@
 #include "widgets/TreskComponent.h"
 
+#include "app/TreskLog.h"
+#include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
+#include "lua/TreskLuaManager.h"
+#include "manager/TreskManager.h"
+#include "lua/TreskLuaMethodCall.h"
+#include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskComponentResizableBorder.h"
+#include "panel_editor/TreskComponentSelection.h"
+#include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskComponentFactory.h"
 
-TreskComponent::TreskComponent (TreskModulator& o, const juce::Identifier& uiType)
-    : owner (o), componentTree (TreskIds::component)
+#include <luabind/object.hpp>
+
+namespace
 {
-    componentTree.setProperty (TreskIds::uiType, uiType.toString(), nullptr);
-    owner.getObjectTree().appendChild (componentTree, nullptr);
+    const juce::Identifier* const mouseProperties[TreskComponent::numMouseCallbacks] = {
+        &TreskIds::componentLuaMouseMoved, &TreskIds::componentLuaMouseDown, &TreskIds::componentLuaMouseUp,
+        &TreskIds::componentLuaMouseDrag, &TreskIds::componentLuaMouseDoubleClick,
+        &TreskIds::componentLuaMouseEnter, &TreskIds::componentLuaMouseExit
+    };
+
+    enum MouseCallback { cbMoved, cbDown, cbUp, cbDrag, cbDoubleClick, cbEnter, cbExit };
+
+    int justificationFromText (const juce::String& text)
+    {
+        static const std::pair<const char*, int> names[] = {
+            { "left", 1 }, { "right", 2 }, { "horizontallyCentred", 4 }, { "top", 8 }, { "bottom", 16 },
+            { "verticallyCentred", 32 }, { "horizontallyJustified", 64 }, { "centred", 36 },
+            { "centredLeft", 33 }, { "centredRight", 34 }, { "centredTop", 12 }, { "centredBottom", 20 },
+            { "topLeft", 9 }, { "topRight", 10 }, { "bottomLeft", 17 }, { "bottomRight", 18 }
+        };
+
+        for (auto& n : names)
+            if (text == n.first)
+                return n.second;
+
+        return 36;
+    }
+}
+
+//==============================================================================
+TreskComponent::TreskComponent (TreskModulator& o)
+    : componentTree (TreskIds::component), owner (o)
+{
+    if (owner.getObjectTree().isValid())
+        owner.getObjectTree().appendChild (componentTree, nullptr);
+
+    componentTree.addListener (this);
+
+    resizableBorder = std::make_unique<TreskComponentResizableBorder> (this);
+    resizableBorder->setBorderThickness (juce::BorderSize<int> (6));
+    resizableBorder->setAlwaysOnTop (true);
+    resizableBorder->addComponentListener (this);
+    resizableBorder->addMouseListener (this, true);
+    addChildComponent (*resizableBorder);
+
+    componentNameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    componentNameLabel.setJustificationType (juce::Justification::centred);
+    componentNameLabel.addMouseListener (this, true);
+    addAndMakeVisible (componentNameLabel);
+
+    auto set = [this] (const juce::Identifier& id, const juce::var& v) { componentTree.setProperty (id, v, nullptr); };
+
+    set (TreskIds::componentVisibility, true);
+    set (TreskIds::componentSentBack, false);
+    set (TreskIds::componentMouseCursor, (int) juce::MouseCursor::NormalCursor);
+    set (TreskIds::componentDisabled, false);
+    set (TreskIds::componentIsLocked, false);
+    set (TreskIds::componentSnapSize, 0);
+    set (TreskIds::componentGroupName, "");
+    set (TreskIds::componentGroupped, false);
+    set (TreskIds::componentRadioGroupId, 0);
+    set (TreskIds::componentVisibleName, owner.getProperty (TreskIds::name).toString());
+    set (TreskIds::componentLabelVisible, true);
+    set (TreskIds::componentLabelAlwaysOnTop, true);
+    set (TreskIds::componentLabelPosition, "top");
+    set (TreskIds::componentLabelWidth, 0);
+    set (TreskIds::componentLabelHeight, "14");
+    set (TreskIds::componentLabelJustification, "centred");
+    set (TreskIds::componentLabelFont, getFontManager().getStringFromFont (juce::Font (12.0f)));
+    set (TreskIds::componentLabelColour, findColour (juce::Slider::textBoxTextColourId).toString());
+    set (TreskIds::componentEffect, 0);
+    set (TreskIds::componentEffectRadius, 1);
+    set (TreskIds::componentEffectColour, "0xff000000");
+    set (TreskIds::componentEffectOffsetX, 0);
+    set (TreskIds::componentEffectOffsetY, 0);
+    set (TreskIds::componentExcludedFromLabelDisplay, false);
+    set (TreskIds::componentValueDecimalPlaces, 0);
+
+    for (auto* id : mouseProperties)
+        set (*id, "-- None");
 }
 
 TreskComponent::~TreskComponent()
 {
+    // The selection must never call back a widget that is gone.
+    if (auto* editor = owner.getOwnerPanel().getEditor (false))
+    {
+        auto& selection = editor->getSelection();
+        selection.removeChangeListener (this);
+        selection.deselect (this);
+    }
+
+    setComponentEffect (nullptr);
+    shadowEffect.reset();
+    glowEffect.reset();
+    resizableBorder.reset();
+    componentTree.removeListener (this);
     masterReference.clear();
+
+    for (auto& callback : mouseCallbacks)
+        callback = nullptr;
 }
 
-void TreskComponent::setComponentValue (double newValue, bool)
+TreskPanel& TreskComponent::getOwnerPanel()
 {
-    value = newValue;
+    return owner.getOwnerPanel();
+}
+
+TreskFontManager& TreskComponent::getFontManager()
+{
+    return owner.getOwnerPanel().getOwner().getFontManager();
+}
+
+//==============================================================================
+void TreskComponent::setComponentMidiValue (int newValue, bool sendChangeMessage)
+{
+    setComponentValue ((double) newValue, sendChangeMessage);
+}
+
+int TreskComponent::getComponentMidiValue()
+{
+    return (int) getComponentValue();
+}
+
+int TreskComponent::getRadioGroupId()
+{
+    return (int) getProperty (TreskIds::componentRadioGroupId);
+}
+
+juce::String TreskComponent::getTextForValue (double value)
+{
+    const int decimals = (int) getProperty (TreskIds::componentValueDecimalPlaces);
+
+    if (decimals > 0)
+        return juce::String (value, decimals, false);
+
+    return juce::String ((juce::int64) value);
 }
 
 void TreskComponent::restoreState (const juce::ValueTree& savedState)
 {
+    restoreStateInProgress = true;
     restoreProperties (savedState, componentTree);
+
+    for (int i = 0; i < savedState.getNumChildren(); ++i)
+        componentTree.appendChild (savedState.getChild (i).createCopy(), nullptr);
+
+    restoreStateInProgress = false;
+    resized();
 }
 
+//==============================================================================
+juce::String TreskComponent::getVisibleName() const
+{
+    const auto visible = componentTree.getProperty (TreskIds::componentVisibleName).toString();
+    return visible.isNotEmpty() ? visible : owner.getProperty (TreskIds::name).toString();
+}
+
+juce::Rectangle<int> TreskComponent::getUsableRect() const
+{
+    const int w = getWidth(), h = getHeight();
+
+    if (! (bool) getProperty (TreskIds::componentLabelVisible))
+        return { 0, 0, w, h };
+
+    const int lw = componentNameLabel.getWidth(), lh = componentNameLabel.getHeight();
+    const auto position = getProperty (TreskIds::componentLabelPosition).toString();
+
+    if (position == "top")    return { 0, lh, w, juce::jmax (0, h - lh) };
+    if (position == "bottom") return { 0, 0, w, juce::jmax (0, h - lh) };
+    if (position == "left")   return { lw, 0, juce::jmax (0, w - lw), h };
+    if (position == "right")  return { 0, 0, w - juce::jmin (w, lw), h };
+
+    return { 0, 0, w, h };
+}
+
+void TreskComponent::addInternalComponent (juce::Component* component)
+{
+    jassert (component != nullptr);
+
+    addAndMakeVisible (component);
+    component->addMouseListener (this, true);
+
+    if (! internalComponents.contains (component))
+    {
+        internalComponents.add (component);
+        component->addComponentListener (this);
+    }
+}
+
+bool TreskComponent::hasInternalFunction() const
+{
+    if (! componentTree.hasProperty (TreskIds::componentInternalFunction))
+        return false;
+
+    const auto text = getProperty (TreskIds::componentInternalFunction).toString().trim();
+    return text.isNotEmpty() && text != "-- None" && text != "0";
+}
+
+void TreskComponent::updateOwnership (bool own)
+{
+    // Containers come with the group and tabs widgets; until then no widget
+    // holds others, so there is no one to hand this widget to.
+    juce::ignoreUnused (own);
+}
+
+double TreskComponent::getMinimum() const { return owner.getMinModulatorValue(); }
+double TreskComponent::getMaximum() const { return owner.getMaxModulatorValue(); }
+
+TreskLuaMethod* TreskComponent::getMouseCallback (int index) const
+{
+    return juce::isPositiveAndBelow (index, numMouseCallbacks) ? mouseCallbacks[(size_t) index].get() : nullptr;
+}
+
+//==============================================================================
+juce::Colour TreskComponent::colourFromText (const juce::String& text)
+{
+    juce::uint32 argb = 0;
+
+    for (auto c : text)
+    {
+        const int digit = juce::CharacterFunctions::getHexDigitValue (c);
+        if (digit >= 0)
+            argb = (argb << 4) | (juce::uint32) digit;
+    }
+
+    return juce::Colour (argb);
+}
+
+juce::Rectangle<int> TreskComponent::rectangleFromText (const juce::String& text)
+{
+    auto parts = juce::StringArray::fromTokens (text, ",; \t\r\n", "");
+    parts.removeEmptyStrings();
+
+    if (parts.size() < 4)
+        return {};
+
+    return { parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue(), parts[3].getIntValue() };
+}
+
+juce::String TreskComponent::rectangleToText (juce::Rectangle<int> r)
+{
+    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " "
+         + juce::String (r.getWidth()) + " " + juce::String (r.getHeight());
+}
+
+//==============================================================================
 void TreskComponent::setProperty (const juce::Identifier& name, const juce::var& v, bool isUndoable)
 {
     componentTree.setProperty (name, v, isUndoable ? owner.getOwnerPanel().getUndoManager() : nullptr);
@@ -36,4 +271,363 @@ void TreskComponent::setProperty (const juce::Identifier& name, const juce::var&
 const juce::var& TreskComponent::getProperty (const juce::Identifier& name) const
 {
     return componentTree.getProperty (name);
+}
+
+void TreskComponent::removeProperty (const juce::Identifier& name)
+{
+    componentTree.removeProperty (name, owner.getOwnerPanel().getUndoManager());
+}
+
+//==============================================================================
+void TreskComponent::writeRectangle()
+{
+    // Only an edit the user makes in the editor (a gesture from press to
+    // release) goes into the undo history; layout, scripts and restores don't.
+    auto* undo = owner.getOwnerPanel().getUndoManager();
+    const bool userEdit = undo != nullptr && undo->isGestureOpen() && ! restoreStateInProgress;
+    const juce::ScopedValueSetter<bool> writing (writingRectangle, true);
+    setProperty (TreskIds::componentRectangle, rectangleToText (getBounds()), userEdit);
+}
+
+void TreskComponent::resized()
+{
+    if (! getTransform().isIdentity())
+        return;
+
+    const int w = getWidth(), h = getHeight();
+
+    if ((bool) getProperty (TreskIds::componentLabelVisible))
+    {
+        int lw = (int) getProperty (TreskIds::componentLabelWidth);
+        int lh = getProperty (TreskIds::componentLabelHeight).toString().getIntValue();
+        if (lw == 0) lw = w;
+        if (lh == 0) lh = h;
+
+        const auto position = getProperty (TreskIds::componentLabelPosition).toString();
+
+        if (position == "top")         componentNameLabel.setBounds (0, 0, lw, lh);
+        else if (position == "bottom") componentNameLabel.setBounds (0, h - lh, lw, lh);
+        else if (position == "left")   componentNameLabel.setBounds (0, h / 2 - lh / 2, lw, lh);
+        else if (position == "right")  componentNameLabel.setBounds (w - lw, h / 2 - lh / 2, lw, lh);
+    }
+
+    writeRectangle();
+
+    if (snapSize > 0)
+    {
+        const int n = snapSize;
+        auto snap = [n] (int v) { return n * ((v + 1024 * n + n / 2) / n - 1024); };
+        setBounds (getX(), getY(), snap (w), snap (h));
+    }
+
+    if (! restoreStateInProgress)
+        resizableBorder->setBounds (0, 0, w, h);
+}
+
+void TreskComponent::moved()
+{
+    if (getTransform().isIdentity())
+        writeRectangle();
+}
+
+//==============================================================================
+void TreskComponent::applyLabelSettings()
+{
+    componentNameLabel.setBounds (componentNameLabel.getX(), componentNameLabel.getY(), getWidth(),
+                                  getProperty (TreskIds::componentLabelHeight).toString().getIntValue());
+    componentNameLabel.setVisible ((bool) getProperty (TreskIds::componentLabelVisible));
+
+    const bool onTop = (bool) getProperty (TreskIds::componentLabelAlwaysOnTop);
+    componentNameLabel.setAlwaysOnTop (onTop);
+    componentNameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    componentNameLabel.setJustificationType (
+        juce::Justification (justificationFromText (getProperty (TreskIds::componentLabelJustification).toString())));
+
+    if (onTop)
+        componentNameLabel.toFront (false);
+    else
+        componentNameLabel.toBack();
+}
+
+bool TreskComponent::isEditMode()
+{
+    auto* editor = owner.getOwnerPanel().getEditor (true);
+    return editor != nullptr && (bool) editor->getProperty (TreskIds::uiPanelEditMode);
+}
+
+void TreskComponent::applyVisibility()
+{
+    const bool visible = (bool) getProperty (TreskIds::componentVisibility);
+
+    if (isEditMode())
+    {
+        if (visible)
+        {
+            setAlpha (1.0f);
+            setVisible (true);
+        }
+        else
+        {
+            setAlpha (0.5f);
+        }
+    }
+    else
+    {
+        setAlpha (1.0f);
+        setVisible (visible);
+    }
+}
+
+void TreskComponent::setChildrenEnabled (bool enabled, bool innerOnly)
+{
+    for (auto* child : getChildren())
+    {
+        if (innerOnly && (child == resizableBorder.get() || child == &componentNameLabel))
+            continue;
+
+        child->setEnabled (enabled);
+    }
+}
+
+void TreskComponent::panelEditModeChanged (bool editMode)
+{
+    auto* editor = owner.getOwnerPanel().getEditor (true);
+    const bool disabledOnEdit = editor != nullptr && (bool) editor->getProperty (TreskIds::uiPanelDisabledOnEdit);
+
+    if (editMode)
+    {
+        if (! (bool) getProperty (TreskIds::componentVisibility))
+        {
+            const auto alpha = editor != nullptr ? editor->getProperty (TreskIds::uiPanelInvisibleComponentAlpha)
+                                                 : juce::var (0.5);
+            setAlpha ((float) (double) alpha);
+            setVisible (true);
+        }
+
+        if (disabledOnEdit)
+            setChildrenEnabled (false, true);
+    }
+    else
+    {
+        setVisible ((bool) getProperty (TreskIds::componentVisibility));
+
+        if (disabledOnEdit)
+            setChildrenEnabled (true, true);
+    }
+}
+
+void TreskComponent::applyComponentEffect()
+{
+    const auto effect = getProperty (TreskIds::componentEffect).toString();
+    const auto colour = colourFromText (getProperty (TreskIds::componentEffectColour).toString());
+
+    if (effect == "No Effect" && getComponentEffect() != nullptr)
+    {
+        setComponentEffect (nullptr);
+        repaint();
+    }
+
+    if (effect == "Shadow")
+    {
+        if (shadowEffect == nullptr)
+            shadowEffect = std::make_unique<juce::DropShadowEffect>();
+
+        shadowEffect->setShadowProperties (juce::DropShadow (colour,
+                                                             (int) getProperty (TreskIds::componentEffectRadius),
+                                                             { (int) getProperty (TreskIds::componentEffectOffsetX),
+                                                               (int) getProperty (TreskIds::componentEffectOffsetY) }));
+
+        if (getComponentEffect() != shadowEffect.get())
+        {
+            setComponentEffect (shadowEffect.get());
+            repaint();
+        }
+    }
+
+    if (effect == "Glow")
+    {
+        auto glow = std::make_unique<juce::GlowEffect>();
+        glow->setGlowProperties ((float) (double) getProperty (TreskIds::componentEffectRadius), colour);
+
+        setComponentEffect (glow.get());
+        glowEffect = std::move (glow);
+        repaint();
+    }
+}
+
+//==============================================================================
+void TreskComponent::setMouseCallback (int index, const juce::String& methodName)
+{
+    auto* lua = owner.getOwnerPanel().getLuaManager();
+    mouseCallbacks[(size_t) index] = lua != nullptr ? lua->getMethodManager().getMethod (methodName) : nullptr;
+}
+
+void TreskComponent::callMouseCallback (int index, const juce::MouseEvent& e)
+{
+    auto* method = mouseCallbacks[(size_t) index].get();
+    if (method == nullptr || ! method->isValid())
+        return;
+
+    if (auto* lua = owner.getOwnerPanel().getLuaManager())
+        lua->getMethodManager().callMethod (method, TreskLuaMethodManager::Fallbacks<bool> { true, true, false },
+                                            TreskLuaMethodManager::Reporting::full,
+                                            static_cast<TreskComponent*> (this), e);
+}
+
+void TreskComponent::mouseMove (const juce::MouseEvent& e)        { callMouseCallback (cbMoved, e); }
+void TreskComponent::mouseDown (const juce::MouseEvent& e)        { callMouseCallback (cbDown, e); }
+void TreskComponent::mouseUp (const juce::MouseEvent& e)          { callMouseCallback (cbUp, e); }
+void TreskComponent::mouseDrag (const juce::MouseEvent& e)        { callMouseCallback (cbDrag, e); }
+void TreskComponent::mouseDoubleClick (const juce::MouseEvent& e) { callMouseCallback (cbDoubleClick, e); }
+void TreskComponent::mouseEnter (const juce::MouseEvent& e)       { callMouseCallback (cbEnter, e); }
+void TreskComponent::mouseExit (const juce::MouseEvent& e)        { callMouseCallback (cbExit, e); }
+
+//==============================================================================
+void TreskComponent::setCustomLookAndFeel (juce::LookAndFeel* lookAndFeel)
+{
+    if (&getLookAndFeel() != lookAndFeel || lookAndFeel == nullptr)
+        setLookAndFeel (lookAndFeel);
+
+    customLookAndFeelChanged (lookAndFeel);
+}
+
+void TreskComponent::setCustomLookAndFeel (const luabind::adl::object& value)
+{
+    if (luabind::type (value) == LUA_TNIL)
+    {
+        setCustomLookAndFeel ((juce::LookAndFeel*) nullptr);
+        return;
+    }
+
+    try
+    {
+        setCustomLookAndFeel (luabind::object_cast<juce::LookAndFeel*> (value));
+    }
+    catch (const std::exception& e)
+    {
+        TreskLog::log ("Unable to cast passed LookAndFeel object to anything usable: " + juce::String (e.what()),
+                       TreskLog::Warn);
+    }
+}
+
+//==============================================================================
+void TreskComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* selection = dynamic_cast<TreskComponentSelection*> (source);
+    if (selection == nullptr)
+        return;
+
+    if (selection->isSelected (this))
+    {
+        if ((bool) getProperty (TreskIds::componentIsLocked))
+            return;
+
+        resizableBorder->setVisible (true);
+    }
+    else
+    {
+        resizableBorder->setVisible (false);
+    }
+
+    TreskComponent::resized();
+}
+
+void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
+{
+    if (tree != componentTree)
+        return;
+
+    if (id == TreskIds::componentVisibleName)
+    {
+        componentNameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    }
+    else if (id == TreskIds::componentLabelPosition || id == TreskIds::componentLabelHeight
+             || id == TreskIds::componentLabelWidth || id == TreskIds::componentLabelVisible
+             || id == TreskIds::componentLabelAlwaysOnTop || id == TreskIds::componentSentBack
+             || id == TreskIds::componentLabelJustification)
+    {
+        applyLabelSettings();
+    }
+    else if (id == TreskIds::componentMouseCursor)
+    {
+        const juce::MouseCursor cursor ((juce::MouseCursor::StandardCursorType) (int) getProperty (id));
+        setMouseCursor (cursor);
+
+        for (auto* child : getChildren())
+            child->setMouseCursor (cursor);
+
+        updateMouseCursor();
+    }
+    else if (id == TreskIds::componentLabelColour)
+    {
+        componentNameLabel.setColour (juce::Label::textColourId, colourFromText (getProperty (id).toString()));
+    }
+    else if (id == TreskIds::componentLabelFont)
+    {
+        componentNameLabel.setFont (getFontManager().getFontFromString (getProperty (id).toString()));
+    }
+    else if (id == TreskIds::componentLayerUid)
+    {
+        // Layers come with the canvas; a uid naming no layer is ignored.
+    }
+    else if (id == TreskIds::componentRectangle)
+    {
+        setBounds (rectangleFromText (getProperty (id).toString()));
+    }
+    else if (id == TreskIds::componentRadioGroupId)
+    {
+        owner.getOwnerPanel().updateComponentList (this, (int) getProperty (id));
+    }
+    else if (id == TreskIds::componentGroupped)
+    {
+        updateOwnership ((bool) getProperty (id));
+    }
+    else if (id == TreskIds::componentEffect || id == TreskIds::componentEffectColour
+             || id == TreskIds::componentEffectOffsetX || id == TreskIds::componentEffectOffsetY
+             || id == TreskIds::componentEffectRadius)
+    {
+        applyComponentEffect();
+    }
+    else if (id == TreskIds::componentVisibility)
+    {
+        applyVisibility();
+    }
+    else if (id == TreskIds::componentSnapSize)
+    {
+        snapSize = (int) getProperty (id);
+    }
+    else if (id == TreskIds::componentDisabled)
+    {
+        setChildrenEnabled (! (bool) getProperty (id), false);
+    }
+    else
+    {
+        for (int i = 0; i < numMouseCallbacks; ++i)
+        {
+            if (id != *mouseProperties[i])
+                continue;
+
+            const auto name = getProperty (id).toString();
+
+            // The empty text keeps the callback; "-- None" removes it.
+            if (name.isEmpty())
+                return;
+
+            if (name == "-- None")
+            {
+                mouseCallbacks[(size_t) i] = nullptr;
+                return;
+            }
+
+            setMouseCallback (i, name);
+            break;
+        }
+    }
+
+    // The layout writes the rectangle itself; it need not run again for that.
+    if (! restoreStateInProgress && ! writingRectangle)
+    {
+        repaint();
+        resized();
+    }
 }

@@ -1,49 +1,168 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <memory>
 
 #include "lua/TreskLuaObject.h"
 
 class TreskModulator;
+class TreskPanel;
+class TreskFontManager;
+class TreskPanelResource;
+class TreskLuaMethod;
+class TreskComponentResizableBorder;
+struct lua_State;
+namespace luabind { namespace adl { class object; } }
 
-/** The base of every widget: a component bound to one modulator, with its
-    own property tree (type `component`, a child of the modulator's tree).
-    Drawing, properties and the widget types come with the widget support. */
+/** The base of every widget: a component bound to one modulator, keeping its
+    state in its own `component` tree, a child of the modulator's tree. It
+    acts on the component… properties (name label, bounds, visibility,
+    effects, cursor, snapping, radio group, Lua mouse callbacks) and owns the
+    name label and the resize border the editor shows on selection. Each
+    widget adds its inner component with addInternalComponent and passes the
+    properties it does not handle on to valueTreePropertyChanged here. */
 class TreskComponent : public juce::Component,
+                       public juce::ChangeListener,
+                       public juce::ComponentListener,
+                       public juce::ValueTree::Listener,
                        public TreskLuaObject
 {
 public:
-    /** Makes the widget's tree with its type and appends it to the
-        modulator's tree. */
-    TreskComponent (TreskModulator& owner, const juce::Identifier& uiType);
+    explicit TreskComponent (TreskModulator& owner);
     ~TreskComponent() override;
 
-    TreskModulator& getOwner() { return owner; }
-
-    /** Shows a value; only with sendChange does the widget hand it back to
-        its modulator. */
-    virtual void setComponentValue (double newValue, bool sendChange = false);
-    virtual double getComponentValue() const { return value; }
-
+    //==========================================================================
+    virtual void setComponentValue (double newValue, bool sendChangeMessage = false) = 0;
+    virtual double getComponentValue() = 0;
+    virtual double getComponentMaxValue() = 0;
+    virtual void setComponentMidiValue (int newValue, bool sendChangeMessage = false);
+    virtual int getComponentMidiValue();
     virtual juce::String getComponentText() { return {}; }
+    virtual void setComponentText (const juce::String&) {}
+    virtual int getRadioGroupId();
     virtual bool getToggleState() { return false; }
-    virtual void setToggleState (bool, bool) {}
+    virtual void setToggleState (bool, bool sendNotification = false) { juce::ignoreUnused (sendNotification); }
     virtual bool isToggleButton() { return false; }
-    virtual void modulatorNameChanged (const juce::String&) {}
-    virtual void modulatorStateRestored() {}
-    virtual void panelEditModeChanged (bool) {}
+    virtual juce::String getTextForValue (double value);
 
-    /** Copies the properties of a saved widget tree onto this widget's tree. */
+    /** Writes the saved properties over the current ones (last first), then
+        deep copies of the saved children; lays out once at the end. */
     virtual void restoreState (const juce::ValueTree& savedState);
+
+    virtual void modulatorNameChanged (const juce::String&) {}
+    virtual void click() {}
+    virtual juce::Array<TreskComponent*> getOwnedChildren() { return {}; }
+    virtual juce::PopupMenu getComponentMenu() { return {}; }
+    virtual void handleComponentMenu (int) {}
+    virtual TreskFontManager& getFontManager();
+    virtual void modulatorStateRestored() {}
+    virtual void panelEditModeChanged (bool editMode);
+    virtual void reloadResources (juce::Array<TreskPanelResource*>) {}
+    virtual void customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel) = 0;
+
+    //==========================================================================
+    TreskModulator& getOwner() { return owner; }
+    TreskPanel& getOwnerPanel();
+
+    /** componentVisibleName, or the modulator's name when that is empty. */
+    juce::String getVisibleName() const;
+
+    /** The content area: the local bounds less the name label's strip. */
+    juce::Rectangle<int> getUsableRect() const;
+
+    /** Adds a visible inner component and listens to it and its children. */
+    void addInternalComponent (juce::Component* component);
+
+    /** Whether componentInternalFunction names one: false when missing,
+        "-- None", empty or 0. */
+    bool hasInternalFunction() const;
+
+    /** Hands the widget to the container named by its membership properties
+        (own) or takes it from the container above it. */
+    void updateOwnership (bool own);
+
+    void applyComponentEffect();
+
+    /** A script's look-and-feel; nil means none. Anything else that is not a
+        look-and-feel is logged and changes nothing. */
+    void setCustomLookAndFeel (const luabind::adl::object& lookAndFeel);
+    void setCustomLookAndFeel (juce::LookAndFeel* lookAndFeel);
+
+    double getMinimum() const;
+    double getMaximum() const;
+    juce::Rectangle<int> getLuaBounds() const { return getBounds(); }
+
+    bool isRestoring() const noexcept { return restoreStateInProgress; }
+    juce::Label& getNameLabel() { return componentNameLabel; }
+    TreskComponentResizableBorder& getResizableBorder() { return *resizableBorder; }
+    juce::ImageEffectFilter* getCurrentEffect() { return getComponentEffect(); }
+    juce::GlowEffect* getGlowEffect() { return glowEffect.get(); }
+    juce::DropShadowEffect* getShadowEffect() { return shadowEffect.get(); }
+    TreskLuaMethod* getMouseCallback (int index) const;
+
+    //==========================================================================
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void visibilityChanged() override {}
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    void resized() override;
+    void moved() override;
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void componentMovedOrResized (juce::Component&, bool, bool) override { TreskComponent::resized(); }
 
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
+    void removeProperty (const juce::Identifier& name) override;
     juce::ValueTree& getObjectTree() override { return componentTree; }
 
+    /** The colour of a colour text: its last eight hexadecimal digits. */
+    static juce::Colour colourFromText (const juce::String& text);
+
+    /** The bounds of a componentRectangle text; any of ",; \t\r\n" separate. */
+    static juce::Rectangle<int> rectangleFromText (const juce::String& text);
+    static juce::String rectangleToText (juce::Rectangle<int> r);
+
+    static constexpr int numMouseCallbacks = 7;
+
+    /** Registers the script class "TreskComponent". */
+    static void wrapForLua (lua_State* L);
+
 protected:
-    TreskModulator& owner;
+    bool restoreStateInProgress = true;
+    int snapSize = 0;
+    std::unique_ptr<TreskComponentResizableBorder> resizableBorder;
     juce::ValueTree componentTree;
-    double value = 0.0;
+    TreskModulator& owner;
+    juce::Label componentNameLabel;
+
+private:
+    void writeRectangle();
+    void applyLabelSettings();
+    void applyVisibility();
+    bool isEditMode();
+    void callMouseCallback (int index, const juce::MouseEvent& e);
+    void setMouseCallback (int index, const juce::String& methodName);
+    void setChildrenEnabled (bool enabled, bool innerOnly);
+
+    std::unique_ptr<juce::GlowEffect> glowEffect;
+    std::unique_ptr<juce::DropShadowEffect> shadowEffect;
+    std::array<juce::WeakReference<TreskLuaMethod>, numMouseCallbacks> mouseCallbacks;
+    juce::Array<juce::Component*> internalComponents;
+    bool writingRectangle = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskComponent)
     JUCE_DECLARE_NON_COPYABLE (TreskComponent)

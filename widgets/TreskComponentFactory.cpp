@@ -1,7 +1,7 @@
 #include "widgets/TreskComponentFactory.h"
 
-#include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "widgets/TreskCustomComponent.h"
 
 #include <map>
 #include <mutex>
@@ -15,6 +15,88 @@ namespace
         static std::map<juce::String, TreskComponentFactory::Creator> creators;
         return creators;
     }
+
+    TreskComponentFactory::Creator registeredCreator (const juce::Identifier& uiType)
+    {
+        std::lock_guard<std::mutex> lock (registryLock);
+        auto found = registry().find (uiType.toString());
+        return found != registry().end() ? found->second : TreskComponentFactory::Creator();
+    }
+}
+
+const juce::Array<juce::Identifier>& TreskComponentFactory::getComponentTypes()
+{
+    static const juce::Array<juce::Identifier> types {
+        TreskIds::uiImageSlider, TreskIds::uiSlider, TreskIds::uiFixedSlider, TreskIds::uiFixedImageSlider,
+        TreskIds::uiCombo, TreskIds::uiToggleButton, TreskIds::uiButton, TreskIds::uiImageButton,
+        TreskIds::uiLabel, TreskIds::uiLCDLabel, TreskIds::uiGroup, TreskIds::uiImage,
+        TreskIds::uiMidiKeyboard, TreskIds::uiCustomComponent, TreskIds::uiTabs, TreskIds::uiArrow,
+        TreskIds::uiWaveform, TreskIds::uiHyperlink, TreskIds::uiXYSurface, TreskIds::uiListBox,
+        TreskIds::uiFileListBox, TreskIds::uiProgressBar
+    };
+    return types;
+}
+
+std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const juce::Identifier& uiType, TreskModulator& owner)
+{
+    if (auto creator = registeredCreator (uiType))
+        if (auto widget = creator (owner))
+            return widget;
+
+    // Every row of the table makes the stand-in until its class is built; it
+    // keeps the type so the panel saves and reloads unchanged.
+    auto widget = std::make_unique<TreskCustomComponent> (owner);
+    const bool known = getComponentTypes().contains (uiType);
+    widget->getObjectTree().setProperty (TreskIds::uiType,
+                                         (known ? uiType : TreskIds::uiCustomComponent).toString(), nullptr);
+    return widget;
+}
+
+std::unique_ptr<TreskComponent> TreskComponentFactory::createComponentFromTree (const juce::ValueTree& componentTree,
+                                                                               TreskModulator& owner)
+{
+    if (! componentTree.isValid() || ! componentTree.hasProperty (TreskIds::uiType))
+        return nullptr;
+
+    auto widget = createComponent (juce::Identifier (componentTree.getProperty (TreskIds::uiType).toString()), owner);
+    widget->restoreState (componentTree);
+    return widget;
+}
+
+juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskComponent* widget)
+{
+    if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
+        return TreskIds::uiCustomComponent;
+
+    return TreskIds::uiNone;
+}
+
+bool TreskComponentFactory::isGrouppingComponent (const TreskComponent* widget)
+{
+    const auto type = getComponentTypeName (widget);
+    return type == TreskIds::uiTabs || type == TreskIds::uiGroup;
+}
+
+bool TreskComponentFactory::isStaticComponentType (const juce::Identifier& t)
+{
+    return t == TreskIds::uiArrow || t == TreskIds::uiGroup || t == TreskIds::uiTabs || t == TreskIds::uiImage
+        || t == TreskIds::uiLCDLabel || t == TreskIds::uiLabel || t == TreskIds::uiNone || t == TreskIds::uiProgressBar;
+}
+
+const juce::StringArray& TreskComponentFactory::getSliderStyleNames()
+{
+    static const juce::StringArray names {
+        "LinearHorizontal", "LinearVertical", "LinearBar", "LinearBarVertical", "Rotary",
+        "RotaryHorizontalDrag", "RotaryVerticalDrag", "RotaryHorizontalVerticalDrag", "IncDecButtons",
+        "TwoValueHorizontal", "TwoValueVertical", "ThreeValueHorizontal", "ThreeValueVertical"
+    };
+    return names;
+}
+
+int TreskComponentFactory::sliderStyleFromName (const juce::String& name)
+{
+    const int index = getSliderStyleNames().indexOf (name, false);
+    return index >= 0 ? index : 6;
 }
 
 void TreskComponentFactory::registerType (const juce::Identifier& uiType, Creator creator)
@@ -35,32 +117,7 @@ bool TreskComponentFactory::isRegistered (const juce::Identifier& uiType)
     return registry().count (uiType.toString()) > 0;
 }
 
-std::unique_ptr<TreskComponent> TreskComponentFactory::create (const juce::ValueTree& componentTree, TreskModulator& owner)
-{
-    const auto type = componentTree.getProperty (TreskIds::uiType).toString();
-    Creator creator;
-
-    {
-        std::lock_guard<std::mutex> lock (registryLock);
-        auto found = registry().find (type);
-        if (found != registry().end())
-            creator = found->second;
-    }
-
-    if (! creator)
-    {
-        TreskLog::log ("TreskComponentFactory::create unknown component type: \"" + type + "\"", TreskLog::Warn);
-        return nullptr;
-    }
-
-    auto widget = creator (owner);
-    if (widget != nullptr)
-        widget->restoreState (componentTree);
-
-    return widget;
-}
-
 std::unique_ptr<TreskComponent> createComponentFromTree (const juce::ValueTree& componentTree, TreskModulator& owner)
 {
-    return TreskComponentFactory::create (componentTree, owner);
+    return TreskComponentFactory::createComponentFromTree (componentTree, owner);
 }

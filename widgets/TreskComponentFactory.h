@@ -5,20 +5,40 @@
 
 #include "widgets/TreskComponent.h"
 
-/** Makes widgets by their type name (the `uiType` of a saved widget tree). */
+/** Makes widgets by their type name (the `uiType` of a saved widget tree)
+    and answers the small questions about types. */
 class TreskComponentFactory
 {
 public:
     using Creator = std::function<std::unique_ptr<TreskComponent> (TreskModulator&)>;
 
-    /** Registers (or replaces) the maker of one widget type. */
+    /** A new widget of the type for the modulator; a type of the table whose
+        class is not built yet, and any other type, gives the custom
+        component stand-in. */
+    static std::unique_ptr<TreskComponent> createComponent (const juce::Identifier& uiType, TreskModulator& owner);
+
+    /** A new widget made from a saved widget tree and restored from it; none
+        when the tree is invalid or has no uiType. */
+    static std::unique_ptr<TreskComponent> createComponentFromTree (const juce::ValueTree& componentTree,
+                                                                   TreskModulator& owner);
+
+    /** The type of the widget's class; uiNone for anything else. */
+    static juce::Identifier getComponentTypeName (const TreskComponent* widget);
+    static bool isGrouppingComponent (const TreskComponent* widget);
+    static bool isStaticComponentType (const juce::Identifier& uiType);
+
+    /** The framework slider style of an exact style name; 6 otherwise. */
+    static int sliderStyleFromName (const juce::String& name);
+    static const juce::StringArray& getSliderStyleNames();
+
+    /** The 22 widget types, in table order. */
+    static const juce::Array<juce::Identifier>& getComponentTypes();
+
+    /** Makes the named type with this maker instead (tests, and types built
+        outside this library). */
     static void registerType (const juce::Identifier& uiType, Creator creator);
     static void unregisterType (const juce::Identifier& uiType);
     static bool isRegistered (const juce::Identifier& uiType);
-
-    /** A new widget of the tree's type for the modulator, restored from the
-        tree; null for an unknown type. */
-    static std::unique_ptr<TreskComponent> create (const juce::ValueTree& componentTree, TreskModulator& owner);
 };
 
 /** A new widget made from a saved widget tree, or null. */

@@ -232,7 +232,7 @@ TEST_F (TreskMidiInputComparatorTest, NrpnSequencesAreCollectedWithinTheirTime)
         m.setProperty (TreskIds::modulatorMax, 16383);
         auto* message = m.getPrimaryMidiMessage();
         message->setProperty (TreskIds::midiMessageType, Multi);
-        message->setProperty (TreskIds::midiMessageMultiList, juce::String ("CC,ByteValue,MSB7bitValue,99,-2:CC,ByteValue,LSB7bitValue,98,-2:CC,ByteValue,MSB7bitValue,6,-1:CC,ByteValue,LSB7bitValue,38,-1"));
+        message->setProperty (TreskIds::midiMessageMultiList, getMultiMessageTemplate ("NRPN"));
         message->setProperty (TreskIds::midiMessageTreskNumber, number);
         return &m;
     };

@@ -373,6 +373,7 @@ TEST (TreskMidiMessageCopy, CopiesLeaveTheSourceAlone)
     TreskMidiMessage bare;
     bare.setProperty (TreskIds::midiMessageSysExFormula, "F0 43 10 xx F7");
     bare.setProperty (TreskIds::midiMessageMultiList, "CC,ByteValue,ByteValue,7,-1");
+    bare.clearParts();   // the list builds its part whatever the type
     const auto bareTree = bare.getMidiMessageTree().createCopy();
     TreskMidiMessage bareCopy (bare);
     EXPECT_EQ (bareCopy.getMidiMessageType(), None);
@@ -384,8 +385,9 @@ TEST (TreskMidiMessageCopy, CopiesLeaveTheSourceAlone)
     target = source;
     EXPECT_EQ (target.getMidiMessageType(), Multi);
     EXPECT_EQ (target.toString(), source.toString());
+    // The Multi value (the bits of all four parts, 02|2c|07|68) carries over.
     target.setProperty (TreskIds::midiMessageType, CC);
-    EXPECT_EQ (target.toString(), "b0 01 00");
+    EXPECT_EQ (target.toString(), "b0 01 6f");
     EXPECT_EQ (source.getMidiMessageType(), Multi);
     EXPECT_TRUE (source.getMidiMessageTree().isEquivalentTo (sourceTree));
 }

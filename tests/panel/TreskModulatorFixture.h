@@ -12,16 +12,21 @@ class TreskTestWidget : public TreskComponent
 {
 public:
     TreskTestWidget (TreskModulator& m, const juce::Identifier& type, bool toggles)
-        : TreskComponent (m, type), toggleButton (toggles)
+        : TreskComponent (m), toggleButton (toggles)
     {
+        componentTree.setProperty (TreskIds::uiType, type.toString(), nullptr);
         setSize (type == TreskIds::uiLabel ? 30 : 50, 20);
     }
 
     void setComponentValue (double v, bool sendChange) override
     {
         shownValues.push_back ({ v, sendChange });
-        TreskComponent::setComponentValue (v, sendChange);
+        value = v;
     }
+
+    double getComponentValue() override { return value; }
+    double getComponentMaxValue() override { return getMaximum(); }
+    void customLookAndFeelChanged (juce::LookAndFeel*) override {}
 
     juce::String getComponentText() override { return text; }
     bool getToggleState() override { return toggleState; }
@@ -31,6 +36,7 @@ public:
     void panelEditModeChanged (bool mode) override { editModes.push_back (mode); }
 
     bool toggleButton;
+    double value = 0.0;
     bool toggleState = false;
     juce::String text;
     int restoredCalls = 0;

@@ -148,6 +148,7 @@ TEST_F (TreskModulatorTest, RadioGroupKeepsOneButtonOn)
     }
 
     // The component list: 3 -> 5 keeps one entry, 0 removes it.
+    widgetOf (outside).setProperty (TreskIds::componentRadioGroupId, 0);
     const int before = panel->getComponentListSize();
     panel->updateComponentList (&widgetOf (outside), 3);
     panel->updateComponentList (&widgetOf (outside), 5);

@@ -7,14 +7,24 @@ namespace
 {
     const juce::Identifier testSlider ("testSlider"), testToggle ("testToggle");
 
-    struct TestSlider : TreskComponent
+    struct TestWidget : TreskComponent
     {
-        explicit TestSlider (TreskModulator& m) : TreskComponent (m, testSlider) {}
+        explicit TestWidget (TreskModulator& m) : TreskComponent (m) {}
+        void setComponentValue (double v, bool) override { value = v; }
+        double getComponentValue() override { return value; }
+        double getComponentMaxValue() override { return 1.0; }
+        void customLookAndFeelChanged (juce::LookAndFeel*) override {}
+        double value = 0.0;
     };
 
-    struct TestToggle : TreskComponent
+    struct TestSlider : TestWidget
     {
-        explicit TestToggle (TreskModulator& m) : TreskComponent (m, testToggle) {}
+        explicit TestSlider (TreskModulator& m) : TestWidget (m) {}
+    };
+
+    struct TestToggle : TestWidget
+    {
+        explicit TestToggle (TreskModulator& m) : TestWidget (m) {}
         bool getToggleState() override { return on; }
         void setToggleState (bool state, bool) override { on = state; }
         bool isToggleButton() override { return true; }
@@ -68,14 +78,12 @@ TEST_F (TreskComponentFactoryTest, MakesTheWidgetOfTheSavedTypeAndRestoresIt)
     EXPECT_TRUE (toggle->getToggleState());
 }
 
-TEST_F (TreskComponentFactoryTest, UnknownTypeGivesNothing)
+TEST_F (TreskComponentFactoryTest, ATreeWithoutATypeGivesNothing)
 {
     auto& panel = makePanel();
     TreskModulator modulator (panel);
 
-    juce::ValueTree saved (TreskIds::component);
-    saved.setProperty (TreskIds::uiType, "uiNoSuchWidget", nullptr);
-    EXPECT_EQ (createComponentFromTree (saved, modulator), nullptr);
+    EXPECT_EQ (createComponentFromTree (juce::ValueTree (TreskIds::component), modulator), nullptr);
     EXPECT_EQ (createComponentFromTree (juce::ValueTree(), modulator), nullptr);
     EXPECT_EQ (modulator.getObjectTree().getNumChildren(), 0);
 }

@@ -1,0 +1,151 @@
+// Widgets made from the saved trees of a panel file: createComponentFromTree
+// for every modulator of panels of different sizes, measured in one run.
+#include <benchmark/benchmark.h>
+
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
+#include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskComponentFactory.h"
+
+#include <ctime>
+#include <map>
+#include <memory>
+
+namespace
+{
+    /** A panel with n modulators and a saved widget tree for each, as a panel
+        file holds them; HOME and the settings folders point at a fresh
+        temporary folder while it lives. */
+    struct WidgetPanel
+    {
+        explicit WidgetPanel (int numWidgets)
+        {
+            home.createDirectory();
+            for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
+                setenv (name, home.getFullPathName().toRawUTF8(), 1);
+
+            manager = std::make_unique<TreskManager>();
+            panel = std::make_unique<TreskPanel> (*manager, "Bench");
+            panel->setRestoreState (false);
+            editor.reset (panel->getEditor (true));
+
+            const auto& types = TreskComponentFactory::getComponentTypes();
+
+            for (int i = 0; i < numWidgets; ++i)
+            {
+                const auto name = "Widget" + juce::String (i);
+                auto* m = panel->createNewModulator (TreskIds::uiSlider);
+                m->setProperty (TreskIds::name, name);
+                modulators.push_back (m);
+
+                juce::ValueTree saved (TreskIds::component);
+                saved.setProperty (TreskIds::uiType, types[i % types.size()].toString(), nullptr);
+                saved.setProperty (TreskIds::componentVisibleName, name, nullptr);
+                saved.setProperty (TreskIds::componentRectangle,
+                                   juce::String ((i % 40) * 24) + " " + juce::String ((i / 40) * 24) + " 64 48", nullptr);
+                saved.setProperty (TreskIds::componentLabelPosition, "top", nullptr);
+                saved.setProperty (TreskIds::componentLabelHeight, "14", nullptr);
+                saved.setProperty (TreskIds::componentLabelColour, "ff000000", nullptr);
+                saved.setProperty (TreskIds::componentLuaMouseDown, "-- None", nullptr);
+                saved.setProperty (TreskIds::componentSnapSize, 0, nullptr);
+                savedTrees.push_back (saved);
+            }
+        }
+
+        ~WidgetPanel()
+        {
+            removeWidgets();
+            editor.reset();
+            panel.reset();
+            manager.reset();
+            home.deleteRecursively();
+        }
+
+        void removeWidgets()
+        {
+            for (auto* m : modulators)
+            {
+                if (auto* widget = m->getComponent())
+                    m->getObjectTree().removeChild (widget->getObjectTree(), nullptr);
+                m->setComponent (nullptr);
+            }
+        }
+
+        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("tresk_bench_widgets", "") };
+        std::unique_ptr<TreskManager> manager;
+        std::unique_ptr<TreskPanel> panel;
+        std::unique_ptr<TreskPanelEditor> editor;
+        std::vector<TreskModulator*> modulators;
+        std::vector<juce::ValueTree> savedTrees;
+    };
+
+    /** The calling thread's CPU time, so that other work on a shared machine
+        does not skew the ratio between sizes. */
+    double threadSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+    }
+
+    std::map<int, double>& secondsPerWidget()
+    {
+        static std::map<int, double> times;
+        return times;
+    }
+}
+
+static void BM_CreateWidgets (benchmark::State& state)
+{
+    const int n = (int) state.range (0);
+    WidgetPanel fixture (n);
+    double seconds = 0.0;
+    int rounds = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fixture.removeWidgets();
+        fixture.panel->getUndoManager()->clearUndoHistory();
+        state.ResumeTiming();
+
+        const auto start = threadSeconds();
+
+        for (int i = 0; i < n; ++i)
+            fixture.modulators[(size_t) i]->setComponent (
+                createComponentFromTree (fixture.savedTrees[(size_t) i], *fixture.modulators[(size_t) i]));
+
+        seconds += threadSeconds() - start;
+        ++rounds;
+
+        state.PauseTiming();
+        if (fixture.panel->getUndoManager()->canUndo())
+        {
+            state.SkipWithError ("loading widgets left something to undo");
+            break;
+        }
+        state.ResumeTiming();
+    }
+
+    if (rounds == 0)
+        return;
+
+    const double perWidget = seconds / rounds / n;
+    secondsPerWidget()[n] = perWidget;
+    state.counters["cpu_us_per_widget"] = perWidget * 1.0e6;
+
+    auto& times = secondsPerWidget();
+    if (n == 5000 && times.count (500) > 0)
+    {
+        const double ratio = (perWidget * 5000) / (times[500] * 500);
+        state.counters["ratio_5000_to_500"] = ratio;
+
+        if (ratio > 12.0)
+            state.SkipWithError ("time(5000) / time(500) is above 12");
+    }
+}
+BENCHMARK (BM_CreateWidgets)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);

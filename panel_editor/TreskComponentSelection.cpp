@@ -1,0 +1,11 @@
+#include "panel_editor/TreskComponentSelection.h"
+
+#include "widgets/TreskComponent.h"
+
+void TreskComponentSelection::clearSelection()
+{
+    for (auto* widget : *this)
+        widget->setTransform ({});
+
+    deselectAll();
+}

@@ -56,3 +56,32 @@ juce::MidiBuffer TreskProcessor::takeOutputQueue()
     taken.swapWith (outputCollector);
     return taken;
 }
+
+void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi, double playPosition)
+{
+    if (hostMidi.isEmpty())
+        return;
+
+    sharedOutput.clear();
+
+    // Held through the calls: a panel processor leaves the list under this
+    // lock before it is deleted.
+    const juce::ScopedLock sl (panelProcessorLock);
+
+    for (auto& entry : panelProcessors)
+        if (auto* processor = entry.get())
+            processor->processMidi (hostMidi, sharedOutput, playPosition);
+}
+
+void TreskProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    audio.clear();
+
+    if (! midi.isEmpty())
+    {
+        processPanelMidi (midi, 0.0);
+        midi.swapWith (sharedOutput);
+    }
+
+    midi.addEvents (takeOutputQueue(), 0, -1, 0);
+}

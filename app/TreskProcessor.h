@@ -28,11 +28,19 @@ public:
     /** Takes out what was queued for the host. */
     juce::MidiBuffer takeOutputQueue();
 
+    /** For a block with at least one event: empties the shared output buffer
+        and hands the block to every registered panel processor in list order,
+        under the list's lock. */
+    void processPanelMidi (const juce::MidiBuffer& hostMidi, double playPosition = 0.0);
+
+    /** What the panels added for the host in the last block. */
+    const juce::MidiBuffer& getSharedOutput() const noexcept { return sharedOutput; }
+
     //==========================================================================
     const juce::String getName() const override { return "TreskX"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -49,6 +57,8 @@ public:
 private:
     juce::CriticalSection panelProcessorLock;
     juce::Array<juce::WeakReference<TreskPanelProcessor>> panelProcessors;
+
+    juce::MidiBuffer sharedOutput;
 
     juce::CriticalSection collectorLock;
     juce::MidiBuffer outputCollector;

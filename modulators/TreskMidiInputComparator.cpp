@@ -1,6 +1,13 @@
 #include "modulators/TreskMidiInputComparator.h"
 
+#include "app/TreskLog.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
+#include "modulators/TreskMidiInputComparatorMulti.h"
 #include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskMidiText.h"
+#include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
+#include "panel/TreskPanel.h"
 
 juce::MemoryBlock createInputPattern (const TreskMidiMessagePart& part, const juce::Array<TreskSysexToken>& tokens,
                                       juce::Array<int, juce::CriticalSection>& globalVariables)
@@ -51,3 +58,453 @@ juce::MemoryBlock createInputPattern (const TreskMidiMessagePart& part, const ju
 
     return pattern;
 }
+
+bool fitsInputPattern (const juce::MemoryBlock& pattern, const void* data, size_t size) noexcept
+{
+    if (pattern.getSize() != size)
+        return false;
+
+    const auto* p = static_cast<const juce::uint8*> (pattern.getData());
+    const auto* d = static_cast<const juce::uint8*> (data);
+
+    for (size_t i = 0; i < size; ++i)
+        if (p[i] != 0xff && p[i] != d[i])
+            return false;
+
+    return true;
+}
+
+bool fitsInputPattern (const juce::MemoryBlock& pattern, const juce::MemoryBlock& data) noexcept
+{
+    return fitsInputPattern (pattern, data.getData(), data.getSize());
+}
+
+bool TreskInputPatternOrder::operator() (const juce::MemoryBlock& a, const juce::MemoryBlock& b) const noexcept
+{
+    const auto* pa = static_cast<const juce::uint8*> (a.getData());
+    const auto* pb = static_cast<const juce::uint8*> (b.getData());
+
+    auto significant = [] (const juce::uint8* p, size_t n)
+    {
+        while (n > 0 && p[n - 1] == 0)
+            --n;
+        return n;
+    };
+
+    const auto na = significant (pa, a.getSize());
+    const auto nb = significant (pb, b.getSize());
+
+    if (na != nb)
+        return na < nb;
+
+    for (size_t i = na; i > 0; --i)
+        if (pa[i - 1] != pb[i - 1])
+            return pa[i - 1] < pb[i - 1];
+
+    return a.getSize() < b.getSize();
+}
+
+//==============================================================================
+juce::String TreskInputDump::star()  { return "\n" + juce::String::repeatedString ("*", 77) + "\n"; }
+juce::String TreskInputDump::end()   { return "\n" + juce::String::repeatedString ("*", 77) + "\n\n"; }
+juce::String TreskInputDump::mid()   { return "\n*" + juce::String::repeatedString (" ", 75) + "*\n"; }
+
+juce::String TreskInputDump::pattern (const juce::MemoryBlock& pattern)
+{
+    return juce::String::toHexString (pattern.getData(), (int) pattern.getSize(), 1);
+}
+
+int getInputChannelOf (const TreskMidiMessage& message)
+{
+    const auto& parts = message.getParts();
+
+    if (parts.isEmpty())
+        return 0;
+
+    const int status = parts.getReference (0).byteAt (0);
+    return status >= 0x80 && status < 0xf0 ? (status & 0x0f) + 1 : 0;
+}
+
+namespace
+{
+    using namespace TreskInputDump;
+
+    template <typename Targets>
+    void removeFrom (Targets& targets, TreskModulator* modulator)
+    {
+        targets.erase (std::remove_if (targets.begin(), targets.end(),
+                                       [modulator] (const TreskInputTarget& t) { return t.modulator == modulator; }),
+                       targets.end());
+    }
+}
+
+//==============================================================================
+void TreskInputPatternTable::add (const juce::MemoryBlock& pattern, const TreskInputTarget& target)
+{
+    map[pattern].push_back (target);
+}
+
+void TreskInputPatternTable::clear()
+{
+    cache.clear();
+    map.clear();
+}
+
+void TreskInputPatternTable::remove (TreskModulator* modulator)
+{
+    for (auto it = map.begin(); it != map.end();)
+    {
+        removeFrom (it->second, modulator);
+
+        if (it->second.empty())
+        {
+            const auto* entry = &*it;
+            cache.erase (std::remove (cache.begin(), cache.end(), entry), cache.end());
+            it = map.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+void TreskInputPatternTable::updateCache (const Entry& entry)
+{
+    const auto found = std::find (cache.begin(), cache.end(), &entry);
+
+    if (found == cache.end())
+    {
+        cache.insert (cache.begin(), &entry);
+
+        if ((int) cache.size() > TreskMidiInputComparator::cacheLimit)
+            cache.pop_back();
+    }
+    else if (found != cache.begin())
+    {
+        std::iter_swap (cache.begin(), found);
+    }
+}
+
+//==============================================================================
+TreskMidiInputComparator::TreskMidiInputComparator (TreskPanel& o, int s)
+    : owner (o),
+      source (s),
+      messageSelector (inputDevice),
+      multi (std::make_unique<TreskMidiInputComparatorMulti> (o))
+{
+    for (auto& cache : typeCaches)
+        cache.reserve (cacheLimit + 1);
+}
+
+TreskMidiInputComparator::~TreskMidiInputComparator() = default;
+
+int TreskMidiInputComparator::tableIndexOf (int type) noexcept
+{
+    switch (type)
+    {
+        case CC:              return 0;
+        case Aftertouch:      return 1;
+        case ChannelPressure: return 2;
+        case NoteOn:          return 3;
+        case NoteOff:         return 4;
+        case ProgramChange:   return 5;
+        case PitchWheel:      return 6;
+        default:              return 7;
+    }
+}
+
+void TreskMidiInputComparator::rebuildMaps()
+{
+    for (int i = 0;; ++i)
+    {
+        TreskModulator* modulator;
+        {
+            const juce::ScopedLock sl (owner.getModulatorListLock());
+
+            if (i >= owner.getNumModulators())
+                break;
+
+            modulator = owner.getModulatorByIndex (i);
+        }
+
+        if (modulator == nullptr || modulator->isStatic())
+            continue;
+
+        // The controller input routes by the controller message; both work
+        // from the main message beyond that.
+        auto* routing = modulator->getProcessorMidiMessage (source == controllerDevice ? controllerDevice : inputDevice);
+        auto* main = modulator->getProcessorMidiMessage (messageSelector);
+
+        if (routing == nullptr || main == nullptr)
+            continue;
+
+        int routingType;
+        {
+            const juce::ScopedReadLock sl (modulator->getProcessor().getLock());
+            routingType = routing->getMidiMessageType();
+        }
+
+        if (routingType == Multi)
+        {
+            const juce::ScopedReadLock sl (modulator->getProcessor().getLock());
+            multi->add (modulator, *main);
+        }
+        else if (routingType >= CC && routingType <= PitchWheel)
+        {
+            const juce::ScopedReadLock sl (modulator->getProcessor().getLock());
+            addSingle (modulator, *main, main->getMidiMessageType());
+        }
+    }
+}
+
+void TreskMidiInputComparator::addSingle (TreskModulator* modulator, TreskMidiMessage& message, int type)
+{
+    TreskInputTarget target { modulator, &modulator->getProcessor(), getInputChannelOf (message) };
+
+    if (type == SysEx)
+    {
+        sysexTable.add (message.getInputPattern(), target);
+        return;
+    }
+
+    const auto& parts = message.getParts();
+    const int number = parts.size() == 1 ? getMidiMessageNumber (parts.getReference (0).midiMessage) : -1;
+    typeTables[(size_t) tableIndexOf (type)][number].push_back (target);
+}
+
+void TreskMidiInputComparator::clearSingleMaps()
+{
+    for (auto& cache : typeCaches)
+        cache.clear();
+
+    for (auto& table : typeTables)
+        table.clear();
+
+    sysexTable.clear();
+    incomingMessage.getParts().clearQuick();
+}
+
+void TreskMidiInputComparator::removeModulator (TreskModulator* modulator)
+{
+    for (size_t t = 0; t < typeTables.size(); ++t)
+    {
+        auto& table = typeTables[t];
+        auto& cache = typeCaches[t];
+
+        for (auto it = table.begin(); it != table.end();)
+        {
+            removeFrom (it->second, modulator);
+
+            if (it->second.empty())
+            {
+                const auto* targets = &it->second;
+                cache.erase (std::remove_if (cache.begin(), cache.end(),
+                                             [targets] (const NumberCacheEntry& e) { return e.targets == targets; }),
+                             cache.end());
+                it = table.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+
+    sysexTable.remove (modulator);
+    multi->removeModulator (modulator);
+}
+
+//==============================================================================
+void TreskMidiInputComparator::matchMidiBuffer (const juce::MidiBuffer& buffer)
+{
+    if (buffer.isEmpty())
+        return;
+
+    for (const auto metadata : buffer)
+    {
+        const auto message = metadata.getMessage();
+        matchSingle (message);
+        multi->match (message);
+    }
+
+    owner.queueReceivedMidi (buffer);
+}
+
+void TreskMidiInputComparator::setMatchObserver (std::function<void (TreskModulator&)> observer)
+{
+    matchObserver = observer;
+    multi->matchObserver = std::move (observer);
+}
+
+void TreskMidiInputComparator::setAll (const TreskInputTargets& targets)
+{
+    for (const auto& target : targets)
+    {
+        target.processor->setValueFromMIDI (incomingMessage, messageSelector);
+
+        if (matchObserver)
+            matchObserver (*target.modulator);
+    }
+}
+
+bool TreskMidiInputComparator::setTargets (const TreskInputTargets& targets, int channel)
+{
+    bool set = false;
+
+    for (const auto& target : targets)
+    {
+        if (target.channel == channel)
+        {
+            target.processor->setValueFromMIDI (incomingMessage, messageSelector);
+
+            if (matchObserver)
+                matchObserver (*target.modulator);
+
+            set = true;
+        }
+    }
+
+    return set;
+}
+
+void TreskMidiInputComparator::matchSingle (const juce::MidiMessage& received)
+{
+    // One message reused: its part is replaced, no tree is built.
+    auto& parts = incomingMessage.getParts();
+    parts.clearQuick();
+    parts.add (TreskMidiMessagePart (received));
+
+    const int type = classifyMidiMessage (received);
+    const int status = received.getRawDataSize() > 0 ? received.getRawData()[0] : 0;
+    const int channel = status < 0xf0 ? (status & 0x0f) + 1 : 0;
+    const auto* data = received.getRawData();
+    const auto size = (size_t) received.getRawDataSize();
+
+    if (type == SysEx)
+    {
+        for (const auto* entry : sysexTable.getCache())
+        {
+            if (fitsInputPattern (entry->first, data, size))
+            {
+                setAll (entry->second);
+
+                return;
+            }
+        }
+
+        for (const auto& entry : sysexTable.getMap())
+        {
+            if (fitsInputPattern (entry.first, data, size))
+            {
+                setAll (entry.second);
+
+                sysexTable.updateCache (entry);
+                return;
+            }
+        }
+
+        return;
+    }
+
+    const int number = (type == CC || type == Aftertouch || type == NoteOn || type == NoteOff)
+                         ? (size > 1 ? (int) data[1] : 0) : -1;
+    const int index = tableIndexOf (type);
+
+    for (const auto& entry : typeCaches[(size_t) index])
+        if (entry.number == number)
+            if (setTargets (*entry.targets, channel))
+                return;
+
+    auto& table = typeTables[(size_t) index];
+    const auto found = table.find (number);
+
+    if (found == table.end())
+        return;
+
+    if (setTargets (found->second, channel))
+        updateCache (index, number, found->second);
+}
+
+void TreskMidiInputComparator::updateCache (int table, int number, const TreskInputTargets& targets)
+{
+    auto& cache = typeCaches[(size_t) table];
+    const auto found = std::find_if (cache.begin(), cache.end(), [number] (const NumberCacheEntry& e) { return e.number == number; });
+
+    if (found == cache.end())
+    {
+        cache.insert (cache.begin(), { number, &targets });
+
+        if ((int) cache.size() > cacheLimit)
+            cache.pop_back();
+    }
+    else if (found != cache.begin())
+    {
+        std::iter_swap (cache.begin(), found);
+    }
+}
+
+std::vector<int> TreskMidiInputComparator::getCachedNumbers (int type) const
+{
+    std::vector<int> numbers;
+
+    for (const auto& entry : typeCaches[(size_t) tableIndexOf (type)])
+        numbers.push_back (entry.number);
+
+    return numbers;
+}
+
+//==============================================================================
+juce::String TreskMidiInputComparator::dumpSingleMaps() const
+{
+    juce::String text;
+    static constexpr int shownTypes[] = { CC, Aftertouch, ChannelPressure, NoteOn, NoteOff, ProgramChange, PitchWheel };
+
+    auto addTargets = [&text] (const TreskInputTargets& targets)
+    {
+        text << " targets=" << (int) targets.size();
+
+        for (const auto& target : targets)
+            text << "\n\t\ttarget=" << target.modulator->getName();
+    };
+
+    for (const int type : shownTypes)
+    {
+        const auto& table = typeTables[(size_t) tableIndexOf (type)];
+        text << star() << "\t\tMAP type: " << midiMessageTypeToString (type) << ", size=" << (int) table.size() << star();
+
+        for (const auto& entry : table)
+        {
+            text << "\n\tindex=" << entry.first;
+            addTargets (entry.second);
+        }
+
+        text << end();
+    }
+
+    text << star() << "\t\tMAP SysEx size=" << (int) sysexTable.getMap().size() << star();
+
+    for (const auto& entry : sysexTable.getMap())
+    {
+        text << "\n\tindex=" << TreskInputDump::pattern (entry.first);
+        addTargets (entry.second);
+    }
+
+    return text + end();
+}
+
+juce::String TreskInputPatternTable::dumpEntries() const
+{
+    juce::String text;
+
+    for (const auto& entry : map)
+    {
+        text << "\n*\t" << TreskInputDump::pattern (entry.first);
+
+        for (const auto& target : entry.second)
+            text << "\n*\t\t" << target.modulator->getName();
+    }
+
+    return text;
+}
+

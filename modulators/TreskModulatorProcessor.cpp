@@ -30,6 +30,9 @@ TreskModulatorProcessor::TreskModulatorProcessor (TreskModulator& o)
 TreskModulatorProcessor::~TreskModulatorProcessor()
 {
     cancelPendingUpdate();
+
+    if (reverseCounted)
+        owner.getOwnerPanel().reverseMethodAttached (false);
 }
 
 //==============================================================================
@@ -513,6 +516,12 @@ void TreskModulatorProcessor::setMethod (MethodSlot slot, const juce::String& na
 
     const juce::ScopedWriteLock sl (lock);
     methods[slot] = method;
+
+    if (slot == reverseMethod && reverseCounted != (method != nullptr))
+    {
+        reverseCounted = method != nullptr;
+        owner.getOwnerPanel().reverseMethodAttached (reverseCounted);
+    }
 }
 
 TreskLuaMethod* TreskModulatorProcessor::getMethod (MethodSlot slot) const

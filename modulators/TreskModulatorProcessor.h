@@ -161,6 +161,7 @@ private:
     double maximum = 127.0;
     double minimum = 0.0;
     juce::WeakReference<TreskLuaMethod> methods[3];
+    bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
 
     std::atomic<double> valueSnapshot { -1.0 };

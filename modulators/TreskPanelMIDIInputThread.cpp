@@ -1,13 +1,31 @@
 #include "modulators/TreskPanelMIDIInputThread.h"
 
+#include <optional>
+
 #include "app/TreskLog.h"
+#include "app/TreskProcessor.h"
+#include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
+#include "modulators/TreskMidiInputComparator.h"
+#include "modulators/TreskMidiInputComparatorMulti.h"
+#include "modulators/TreskMidiText.h"
 #include "panel/TreskPanel.h"
 
-TreskPanelMIDIInputThread::TreskPanelMIDIInputThread (TreskPanel& o, int s)
-    : juce::Thread ("PANEL MIDI INPUT THREAD"), owner (o), source (s)
+namespace
 {
+    constexpr int reserveBytes = 8192;
+    constexpr int idleWaitMs = 500;
+}
+
+TreskPanelMIDIInputThread::TreskPanelMIDIInputThread (TreskPanel& o, int s)
+    : juce::Thread ("PANEL MIDI INPUT THREAD"),
+      owner (o),
+      source (s),
+      comparator (std::make_unique<TreskMidiInputComparator> (o, s))
+{
+    for (auto* buffer : { &deviceBuffer, &hostBuffer, &outputBuffer, &passDevice, &passHost })
+        buffer->ensureSize (reserveBytes);
 }
 
 TreskPanelMIDIInputThread::~TreskPanelMIDIInputThread()
@@ -36,15 +54,34 @@ void TreskPanelMIDIInputThread::stopAndJoin()
     waitForThreadToExit (-1);
 }
 
-void TreskPanelMIDIInputThread::removeModulator (TreskModulator*)
+//==============================================================================
+void TreskPanelMIDIInputThread::removeModulator (TreskModulator* modulator)
 {
-    // The tables come with the matching; holding their lock is what keeps a
-    // pass from using a modulator that is being deleted.
     const juce::ScopedLock sl (lock);
+    comparator->removeModulator (modulator);
 }
 
-void TreskPanelMIDIInputThread::editModeChanged (bool)
+void TreskPanelMIDIInputThread::editModeChanged (bool editMode)
 {
+    const juce::ScopedLock sl (lock);
+    comparator->clearSingleMaps();
+    comparator->getMulti().clear();
+
+    if (! editMode)
+        comparator->rebuildMaps();
+}
+
+void TreskPanelMIDIInputThread::rebuildTables()
+{
+    editModeChanged (false);
+}
+
+void TreskPanelMIDIInputThread::midiChannelChanged (int kind)
+{
+    // The tables hold the channels of the messages; only the output channel
+    // moves them.
+    if (kind == 1 && comparator != nullptr)
+        rebuildTables();
 }
 
 //==============================================================================
@@ -100,7 +137,7 @@ void TreskPanelMIDIInputThread::useDevice (TreskMIDIDevice* device)
 juce::String TreskPanelMIDIInputThread::dumpInputMaps()
 {
     const juce::ScopedLock sl (lock);
-    return {};
+    return comparator->dumpSingleMaps() + comparator->getMulti().dumpMaps();
 }
 
 //==============================================================================
@@ -109,10 +146,116 @@ int TreskPanelMIDIInputThread::getListenerInputMidiChannel()
     return owner.getMidiChannel (0);
 }
 
+void TreskPanelMIDIInputThread::handleMIDIFromDevice (const juce::MidiMessage& message)
+{
+    const int size = message.getRawDataSize();
+
+    if (size <= 0)
+        return;
+
+    if (size <= 1 && owner.isMidiOptionSet (TreskPanel::midiRealtimeIgnore))
+        return;
+
+    const int status = message.getRawData()[0];
+    const bool early = (status & 0xf0) == 0x80 || (status & 0xf0) == 0x90 || status == 0xf8;
+    {
+        const juce::ScopedLock sl (bufferLock);
+        deviceBuffer.addEvent (message, deviceEvents + (early ? 1 : 2));
+        ++deviceEvents;
+    }
+
+    wakeUp.signal();
+}
+
+void TreskPanelMIDIInputThread::handleMIDIBuffer (const juce::MidiBuffer& buffer)
+{
+    const int last = buffer.getLastEventTime();
+    {
+        const juce::ScopedLock sl (bufferLock);
+
+        for (const auto metadata : buffer)
+            if (metadata.samplePosition >= 0 && metadata.samplePosition <= last)
+                hostBuffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + 1);
+    }
+
+    wakeUp.signal();
+}
+
+juce::MidiBuffer TreskPanelMIDIInputThread::getPendingDeviceBuffer() const
+{
+    const juce::ScopedLock sl (bufferLock);
+    return deviceBuffer;
+}
+
+juce::MidiBuffer TreskPanelMIDIInputThread::getPendingHostBuffer() const
+{
+    const juce::ScopedLock sl (bufferLock);
+    return hostBuffer;
+}
+
+//==============================================================================
 void TreskPanelMIDIInputThread::run()
 {
     while (! threadShouldExit())
-        wakeUp.wait (500);
+    {
+        pass (true);
+        wakeUp.wait (idleWaitMs);
+    }
 
     TreskLog::log ("TreskPanelMIDIInputThread::run stopping", TreskLog::Warn);
+}
+
+#if TRESK_TEST_HOOKS
+void TreskPanelMIDIInputThread::setHeldBack (bool shouldHold)
+{
+    const juce::ScopedLock sl (lock);
+    heldBack = shouldHold;
+}
+#endif
+
+void TreskPanelMIDIInputThread::pass (bool ownThread)
+{
+    // A reverse script method may run while values are set: the script lock
+    // comes before this thread's own.
+    std::optional<juce::ScopedLock> scripts;
+    if (owner.hasReverseMethods())
+        if (auto* lua = owner.getLuaManager())
+            scripts.emplace (lua->getMethodManager().getLock());
+
+    const juce::ScopedLock sl (lock);
+
+    if (ownThread && heldBack)
+        return;
+
+    {
+        const juce::ScopedLock bl (bufferLock);
+        passDevice.swapWith (deviceBuffer);
+        passHost.swapWith (hostBuffer);
+        deviceEvents = 0;
+    }
+
+    if (passDevice.isEmpty() && passHost.isEmpty())
+        return;
+
+    if (owner.isMidiOptionSet (TreskPanel::midiThruD2D) && ! passDevice.isEmpty())
+        owner.sendMidi (passDevice, 0.0);
+
+    comparator->matchMidiBuffer (passDevice);
+
+    if (owner.isMidiOptionSet (TreskPanel::midiInputFromHostCompare) && ! passHost.isEmpty())
+        comparator->matchMidiBuffer (passHost);
+
+    if (owner.isMidiOptionSet (TreskPanel::midiThruD2H) && ! passDevice.isEmpty())
+    {
+        rechannelMidiBuffer (passDevice, outputBuffer, owner.getMidiChannel (3),
+                             owner.isMidiOptionSet (TreskPanel::midiThruD2HChannelize));
+
+        if (auto* processor = owner.getOwner().getProcessor())
+            processor->addMidiToOutputQueue (outputBuffer);
+
+        outputBuffer.clear();
+    }
+
+    passDevice.clear();
+    passHost.clear();
 }

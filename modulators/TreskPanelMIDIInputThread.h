@@ -1,17 +1,21 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+#include <atomic>
+#include <memory>
 
 #include "midi_devices/TreskMIDIDevice.h"
 #include "modulators/TreskPanelMidiProcessor.h"
 
 class TreskPanel;
 class TreskModulator;
+class TreskMidiInputComparator;
 
 /** One of a panel's two MIDI input threads (device input or controller
-    input). It listens to at most one input port and sleeps on its wake-up
-    event between passes; the buffers and the matching come with the MIDI
-    input support. */
+    input). It listens to at most one input port. Arrivals only append to a buffer under the buffer lock; each pass
+    swaps the buffers out and matches them under the thread's own lock, which
+    is also what whoever changes the matching tables holds. */
 class TreskPanelMIDIInputThread : public juce::Thread,
                                   public TreskMIDIDevice::Listener,
                                   public TreskPanelMidiProcessor
@@ -23,19 +27,40 @@ public:
     int getSource() const noexcept { return source; }
 
     /** Asks the thread to exit, wakes it and waits until it has: it is never
-        killed. */
+        killed, and a pass in progress ends first. */
     void stopAndJoin();
 
     /** Held for a whole pass, and by whoever changes the matching tables. */
     juce::CriticalSection& getLock() noexcept { return lock; }
 
-    /** Takes the modulator out of the matching tables; the caller holds no
-        lock, the tables' own is taken here. */
+    /** Takes the modulator out of the matching tables, under the lock. */
     void removeModulator (TreskModulator* modulator);
 
     /** Called under the lock: edit mode clears the tables, leaving it
         rebuilds them. */
     void editModeChanged (bool editMode);
+
+    /** Clears and rebuilds the tables under the lock. Message thread. */
+    void rebuildTables();
+
+    TreskMidiInputComparator& getInputComparator() noexcept { return *comparator; }
+
+    /** Host MIDI for matching: events at 0 up to the last one's position are
+        appended one position later. Audio thread. */
+    void handleMIDIBuffer (const juce::MidiBuffer& buffer);
+
+    /** One pass over what arrived since the last one. */
+    void runPass() { pass (false); }
+
+   #if TRESK_TEST_HOOKS
+    /** While held back the thread runs no passes of its own (passes are run
+        by whoever calls runPass). */
+    void setHeldBack (bool shouldHold);
+   #endif
+
+    /** Copies of what waits for the next pass. */
+    juce::MidiBuffer getPendingDeviceBuffer() const;
+    juce::MidiBuffer getPendingHostBuffer() const;
 
     /** Listens to the input port of that name, opened when closed, and to no
         other. True when the port exists and is open. Message thread. */
@@ -55,15 +80,16 @@ public:
 
     // TreskMIDIDevice::Listener
     int getListenerInputMidiChannel() override;
-    void handleMIDIFromDevice (const juce::MidiMessage&) override {}
-    void handleMIDIBufferFromDevice (const juce::MidiBuffer&) override {}
+    void handleMIDIFromDevice (const juce::MidiMessage& message) override;
+    void handleMIDIBufferFromDevice (const juce::MidiBuffer& buffer) override { handleMIDIBuffer (buffer); }
     void handlePartialSysexFromDevice (const juce::uint8*, int, double) override {}
 
     // TreskPanelMidiProcessor
     void midiOptionChanged (int) override {}
-    void midiChannelChanged (int) override {}
+    void midiChannelChanged (int kind) override;
 
 private:
+    void pass (bool ownThread);
     /** Makes the device the one listened to; the listener lists change after
         the lock is released. */
     void useDevice (TreskMIDIDevice* device);
@@ -72,6 +98,14 @@ private:
     const int source;
     juce::WaitableEvent wakeUp;
     juce::CriticalSection lock;
+    std::unique_ptr<TreskMidiInputComparator> comparator;   // under lock
+    juce::MidiBuffer outputBuffer;                          // under lock
+    juce::MidiBuffer passDevice, passHost;                  // under lock
+    bool heldBack = false;                                  // under lock
+
+    mutable juce::CriticalSection bufferLock;
+    juce::MidiBuffer deviceBuffer, hostBuffer;              // under bufferLock
+    int deviceEvents = 0;                                   // under bufferLock
     TreskMIDIDevice* midiInputDevice = nullptr;   // under the lock
 
     JUCE_DECLARE_NON_COPYABLE (TreskPanelMIDIInputThread)

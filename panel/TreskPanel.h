@@ -278,6 +278,11 @@ public:
 
     TreskPanelUndoManager* getUndoManager() const noexcept { return undoManager.get(); }
     TreskLuaManager* getLuaManager() const noexcept { return luaManager.get(); }
+
+    /** Counts the modulators with a reverse script method, so that the MIDI
+        input threads know to take the script-method lock. Any thread. */
+    void reverseMethodAttached (bool attached) noexcept { reverseMethods += attached ? 1 : -1; }
+    bool hasReverseMethods() const noexcept { return reverseMethods.load() > 0; }
     TreskPanelResourceManager& getResourceManager() { return *resourceManager; }
     TreskPanelWindowManager& getPanelWindowManager() { return *windowManager; }
     TreskPanelProcessor& getPanelProcessor() { return *panelProcessor; }
@@ -512,6 +517,7 @@ private:
     juce::Array<juce::WeakReference<TreskComponent>> componentList;
     juce::Array<Listener*> listeners;
     bool writingGlobalsText = false;
+    std::atomic<int> reverseMethods { 0 };
     bool listensToDevices = false;
 
     // Received MIDI and matched multi-part messages on their way to the

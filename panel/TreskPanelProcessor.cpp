@@ -1,11 +1,81 @@
 #include "panel/TreskPanelProcessor.h"
 
+#include "app/TreskLog.h"
+#include "app/TreskProcessor.h"
+#include "manager/TreskManager.h"
+#include "modulators/TreskPanelMIDIInputThread.h"
+#include "panel/TreskPanel.h"
+
+namespace
+{
+    constexpr int registeringOptions = TreskPanel::midiInputFromHost | TreskPanel::midiOutputToHost
+                                     | TreskPanel::midiThruH2H | TreskPanel::midiThruH2D;
+
+    void rechannel (juce::MidiMessage& message, int channel)
+    {
+        auto* data = const_cast<juce::uint8*> (message.getRawData());
+
+        if (message.getRawDataSize() > 0 && data[0] < 0xf0)
+            data[0] = (juce::uint8) ((data[0] & 0xf0) | ((channel - 1) & 0x0f));
+    }
+}
+
 TreskPanelProcessor::TreskPanelProcessor (TreskPanel& o) : owner (o)
 {
-    juce::ignoreUnused (owner);
 }
 
 TreskPanelProcessor::~TreskPanelProcessor()
 {
+    if (auto* processor = owner.getOwner().getProcessor())
+        processor->removePanelProcessor (this);
+
     masterReference.clear();
+}
+
+void TreskPanelProcessor::midiOptionChanged (int optionBit)
+{
+    if ((optionBit & registeringOptions) == 0)
+        return;
+
+    auto* processor = owner.getOwner().getProcessor();
+
+    if (processor == nullptr)
+        return;
+
+    if ((owner.getMidiOptions() & registeringOptions) != 0)
+        processor->addPanelProcessor (this);
+    else
+        processor->removePanelProcessor (this);
+}
+
+void TreskPanelProcessor::processMidi (const juce::MidiBuffer& midiMessages, juce::MidiBuffer& output, double)
+{
+    if (owner.isMidiOptionSet (TreskPanel::midiInputFromHostCompare))
+        owner.getInputThread (false).handleMIDIBuffer (midiMessages);
+
+    for (const auto metadata : midiMessages)
+    {
+        const int position = metadata.samplePosition;
+        auto message = metadata.getMessage();
+        message.setTimeStamp ((double) position);
+
+        if (auto* log = TreskLog::getInstance())
+            log->logMidiMessage ("VST INPUT", message, (double) position, TreskLog::MidiIn);
+
+        if (owner.isMidiOptionSet (TreskPanel::midiThruH2D))
+        {
+            if (owner.isMidiOptionSet (TreskPanel::midiThruH2DChannelize))
+                rechannel (message, owner.getMidiChannel (1));
+
+            owner.sendMidi (message, 0.0);
+        }
+
+        if (owner.isMidiOptionSet (TreskPanel::midiThruH2H))
+        {
+            if (owner.isMidiOptionSet (TreskPanel::midiThruH2HChannelize))
+                rechannel (message, owner.getMidiChannel (3));
+
+            output.addEvent (message, position);
+        }
+    }
 }

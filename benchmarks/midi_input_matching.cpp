@@ -1,0 +1,159 @@
+// Received MIDI from the device-input thread's arrival to the stored value:
+// batches of 256 messages handed in as the port hands them, then one pass on
+// the benchmark's thread. Panels of 2,000 and 20,000 modulators: 1,920 CC
+// modulators (channels 1-16, controllers 0-119), the rest SysEx modulators.
+#include <benchmark/benchmark.h>
+
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskModulator.h"
+#include "modulators/TreskPanelMIDIInputThread.h"
+#include "panel/TreskPanel.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#if TRESK_TEST_HOOKS
+
+namespace
+{
+    constexpr int batchSize = 256;
+    constexpr int numControllerModulators = 16 * 120;
+
+    struct MatchingPanel
+    {
+        explicit MatchingPanel (int numModulators)
+        {
+            home.createDirectory();
+            for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
+                setenv (name, home.getFullPathName().toRawUTF8(), 1);
+
+            manager = std::make_unique<TreskManager>();
+            panel = std::make_unique<TreskPanel> (*manager, "Bench");
+            panel->setRestoreState (false);
+
+            // No other thread runs passes.
+            panel->getInputThread (false).setHeldBack (true);
+            panel->getInputThread (true).setHeldBack (true);
+
+            for (int i = 0; i < numModulators; ++i)
+            {
+                auto* m = panel->createNewModulator (TreskIds::uiSlider);
+                m->setProperty (TreskIds::modulatorMin, 0);
+                m->setProperty (TreskIds::modulatorMax, 127);
+                auto* message = m->getPrimaryMidiMessage();
+
+                if (i < numControllerModulators)
+                {
+                    message->setProperty (TreskIds::midiMessageChannelOverride, true);
+                    message->setProperty (TreskIds::midiMessageChannel, 1 + i / 120);
+                    message->setProperty (TreskIds::midiMessageType, CC);
+                    message->setProperty (TreskIds::midiMessageTreskNumber, i % 120);
+                }
+                else
+                {
+                    juce::String formula ("F0 7D");
+                    for (int shift : { 14, 7, 0 })
+                        formula << " " << juce::String::toHexString ((i >> shift) & 0x7f).paddedLeft ('0', 2);
+                    formula << " 01 02 03 04 05 06 07 08 09 0A 0B F7";
+                    message->setProperty (TreskIds::midiMessageSysExFormula, formula);
+                    message->setProperty (TreskIds::midiMessageType, SysEx);
+                }
+            }
+
+            panel->setEditMode (true);
+            panel->setEditMode (false);
+
+            // "spread": every channel and controller pair in shuffled order.
+            for (int channel = 0; channel < 16; ++channel)
+                for (int number = 0; number < 120; ++number)
+                    pairs.push_back ({ channel, number });
+
+            std::shuffle (pairs.begin(), pairs.end(), std::mt19937 (7));
+            visits.assign (pairs.size(), 0);
+        }
+
+        ~MatchingPanel()
+        {
+            panel.reset();
+            manager.reset();
+            home.deleteRecursively();
+        }
+
+        juce::MidiMessage nextSpread()
+        {
+            const auto index = next++ % pairs.size();
+            const auto [channel, number] = pairs[index];
+            const int value = ++visits[index] % 128;
+            return juce::MidiMessage (0xb0 | channel, number, value);
+        }
+
+        juce::MidiMessage nextKnob()
+        {
+            return juce::MidiMessage (0xb0, 7, (int) (knob++ % 128));
+        }
+
+        template <typename Next>
+        void run (benchmark::State& state, Next&& nextMessage)
+        {
+            auto& thread = panel->getInputThread (false);
+
+            for (auto _ : state)
+            {
+                for (int i = 0; i < batchSize; ++i)
+                    thread.handleMIDIFromDevice (nextMessage());
+
+                thread.runPass();
+
+                state.PauseTiming();
+                panel->handleUpdateNowIfNeeded();
+                state.ResumeTiming();
+            }
+
+            state.SetItemsProcessed (state.iterations() * batchSize);
+        }
+
+        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("tresk_bench", "", false) };
+        std::unique_ptr<TreskManager> manager;
+        std::unique_ptr<TreskPanel> panel;
+        std::vector<std::pair<int, int>> pairs;
+        std::vector<int> visits;
+        size_t next = 0;
+        juce::uint64 knob = 0;
+    };
+
+    /** Built once per case, not for each trial: 20,000 modulators take a
+        while. Freed by the case's teardown, while the framework still runs. */
+    std::unique_ptr<MatchingPanel> current;
+
+    MatchingPanel& panelOf (int numModulators)
+    {
+        if (current == nullptr)
+            current = std::make_unique<MatchingPanel> (numModulators);
+        return *current;
+    }
+
+    void freePanel (const benchmark::State&)
+    {
+        current.reset();
+    }
+}
+
+static void BM_MidiInputMatchingSpread (benchmark::State& state)
+{
+    auto& p = panelOf ((int) state.range (0));
+    p.run (state, [&p] { return p.nextSpread(); });
+}
+BENCHMARK (BM_MidiInputMatchingSpread)->Arg (2000)->Arg (20000)->Teardown (freePanel)->Unit (benchmark::kMicrosecond);
+
+static void BM_MidiInputMatchingOneKnob (benchmark::State& state)
+{
+    auto& p = panelOf ((int) state.range (0));
+    p.run (state, [&p] { return p.nextKnob(); });
+}
+BENCHMARK (BM_MidiInputMatchingOneKnob)->Arg (2000)->Arg (20000)->Teardown (freePanel)->Unit (benchmark::kMicrosecond);
+
+#endif

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "../panel/TreskPanelMidiFixture.h"
+
+#include "app/TreskLog.h"
+#include "modulators/TreskMidiInputComparator.h"
+#include "modulators/TreskMidiInputComparatorMulti.h"
+#include "modulators/TreskModulatorProcessor.h"
+#include "panel/TreskPanelProcessor.h"
+
+namespace
+{
+    juce::MidiMessage bytes (std::initializer_list<int> list)
+    {
+        std::vector<juce::uint8> data;
+        for (int b : list)
+            data.push_back ((juce::uint8) b);
+        return juce::MidiMessage (data.data(), (int) data.size());
+    }
+
+    juce::StringArray items (const juce::MidiBuffer& buffer)
+    {
+        juce::StringArray result;
+        for (const auto metadata : buffer)
+            result.add (juce::String (metadata.samplePosition) + ":"
+                        + juce::String::toHexString (metadata.data, metadata.numBytes, 0));
+        return result;
+    }
+
+    struct RecordingListener : public TreskPanel::Listener
+    {
+        void midiReceived (const juce::MidiMessage& m, int value) override
+        {
+            received.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 0) + ":" + juce::String (value));
+        }
+
+        juce::StringArray received;
+    };
+}
+
+/** A panel over loopback ports whose device-input thread runs no passes of
+    its own: the test runs them. */
+class TreskPanelMIDIInputThreadTest : public TreskPanelMidiTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskPanelMidiTest::SetUp();
+        thread().setHeldBack (true);
+    }
+
+    TreskPanelMIDIInputThread& thread (bool controller = false) { return panel->getInputThread (controller); }
+
+    TreskModulator& addController (const juce::String& name, int number)
+    {
+        auto& m = add (TreskIds::uiSlider, name);
+        m.setProperty (TreskIds::modulatorMin, 0);
+        m.setProperty (TreskIds::modulatorMax, 127);
+        makeController (m, number);
+        return m;
+    }
+
+    void leaveEditMode()
+    {
+        panel->setEditMode (true);
+        panel->setEditMode (false);
+    }
+};
+
+TEST_F (TreskPanelMIDIInputThreadTest, AControllerFromThePortSetsTheModulatorTheScriptAndTheListeners)
+{
+    thread().setHeldBack (false);
+    auto& volume = addController ("Volume", 7);
+    leaveEditMode();
+
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    methods.addMethod ({}, "midiReceived", {}, {}, juce::Uuid(), false);
+    methods.getMethod ("midiReceived")->setValid (true);
+    panel->setProperty (TreskIds::luaPanelMidiReceived, "midiReceived");
+
+    juce::StringArray scriptGot;
+    methods.callObserver = [&] (TreskLuaMethod*, const juce::Array<juce::var>& args)
+    {
+        auto* message = reinterpret_cast<TreskMidiMessage*> ((juce::pointer_sized_int) (juce::int64) args[0]);
+        scriptGot.add (hexOf (*message));
+        return juce::var();
+    };
+
+    RecordingListener listener;
+    panel->addPanelListener (&listener);
+    panel->setProperty (TreskIds::panelMidiInputDevice, "Loop A");
+
+    std::thread ([this] { backend->injectMessage ("in-a", bytes ({ 0xb0, 0x07, 0x40 })); }).join();
+
+    EXPECT_TRUE (pumpUntil ([&] { return listener.received.size() == 1 && scriptGot.size() == 1; }));
+    EXPECT_EQ (volume.getProcessor().getCurrent().value, 64.0);
+    EXPECT_EQ (volume.getProcessor().getCurrent().source, changedByMidiIn);
+    EXPECT_EQ (scriptGot, juce::StringArray ({ "b00740" }));
+    EXPECT_EQ (listener.received, juce::StringArray ({ "b00740:1" }));
+
+    panel->removePanelListener (&listener);
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, ArrivalsTakePositionsByTypeAndRealTimeBytesCanBeDropped)
+{
+    struct Case { const char* what; bool ignoreRealtime; std::vector<juce::MidiMessage> arriving; juce::StringArray expected; };
+    const Case cases[] =
+    {
+        { "controller into an empty buffer", false, { bytes ({ 0xb0, 1, 2 }) }, { "2:b00102" } },
+        { "note-on into an empty buffer", false, { bytes ({ 0x90, 60, 1 }) }, { "1:903c01" } },
+        { "clock after one event", false, { bytes ({ 0xc0, 5 }), bytes ({ 0xf8 }) }, { "2:c005", "2:f8" } },
+        { "real-time kept", false, { bytes ({ 0xf8 }), bytes ({ 0xfa }), bytes ({ 0xfb }), bytes ({ 0xfc }), bytes ({ 0xfe }) },
+          { "1:f8", "3:fa", "4:fb", "5:fc", "6:fe" } },
+        { "real-time dropped", true, { bytes ({ 0xf8 }), bytes ({ 0xfa }), bytes ({ 0xfb }), bytes ({ 0xfc }), bytes ({ 0xfe }), bytes ({ 0xc0, 5 }) },
+          { "2:c005" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        panel->setProperty (TreskIds::panelMidiRealtimeIgnore, c.ignoreRealtime);
+
+        for (const auto& m : c.arriving)
+            thread().handleMIDIFromDevice (m);
+
+        EXPECT_EQ (items (thread().getPendingDeviceBuffer()), c.expected) << c.what;
+        thread().runPass();
+        EXPECT_TRUE (thread().getPendingDeviceBuffer().isEmpty());
+    }
+
+    // Partial SysEx chunks are not collected.
+    const juce::uint8 chunk[] = { 0xf0, 0x43, 0x10 };
+    thread().handlePartialSysexFromDevice (chunk, 3, 0.0);
+    EXPECT_TRUE (thread().getPendingDeviceBuffer().isEmpty());
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, HostMidiIsShiftedByOneAndMatchedOnlyWhenCompared)
+{
+    juce::MidiBuffer host;
+    host.addEvent (bytes ({ 0xb0, 7, 10 }), -3);
+    host.addEvent (bytes ({ 0xb0, 7, 11 }), 0);
+    host.addEvent (bytes ({ 0xb0, 7, 12 }), 5);
+    host.addEvent (bytes ({ 0xb0, 7, 13 }), 9);
+    thread().handleMIDIBuffer (host);
+    EXPECT_EQ (items (thread().getPendingHostBuffer()), juce::StringArray ({ "1:b0070b", "6:b0070c", "10:b0070d" }));
+
+    auto& volume = addController ("Volume", 7);
+    leaveEditMode();
+
+    thread().runPass();
+    EXPECT_NE (volume.getProcessor().getCurrent().value, 13.0);
+
+    panel->setProperty (TreskIds::panelMidiInputFromHostCompare, true);
+    thread().handleMIDIBuffer (host);
+    thread().runPass();
+    EXPECT_EQ (volume.getProcessor().getCurrent().value, 13.0);
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, DeviceMidiGoesThroughToTheHostAndTheOutputPort)
+{
+    struct Case { bool channelize; juce::StringArray expected; };
+    const Case cases[] =
+    {
+        { true, { "1:943c40", "1:f0431001f7" } },
+        { false, { "1:903c40", "3:f0431001f7" } },
+    };
+
+    panel->setProperty (TreskIds::panelMidiThruD2H, true);
+    panel->setProperty (TreskIds::panelMidiOutputChannelHost, 5);
+
+    for (const auto& c : cases)
+    {
+        panel->setProperty (TreskIds::panelMidiThruD2HChannelize, c.channelize);
+        thread().handleMIDIFromDevice (bytes ({ 0x90, 0x3c, 0x40 }));
+        thread().handleMIDIFromDevice (bytes ({ 0xf0, 0x43, 0x10, 0x01, 0xf7 }));
+        thread().runPass();
+        EXPECT_EQ (takeHostQueue(), c.expected);
+
+        // Each pass queues its messages once.
+        thread().runPass();
+        EXPECT_TRUE (takeHostQueue().isEmpty());
+    }
+
+    panel->setProperty (TreskIds::panelMidiThruD2H, false);
+    panel->setProperty (TreskIds::panelMidiOutputDevice, "Loop A");
+    backend->clearSentBlocks();
+    thread().handleMIDIFromDevice (bytes ({ 0xb0, 0x07, 0x40 }));
+    thread().runPass();
+    EXPECT_TRUE (sentOn ("out-a").empty());
+
+    panel->setProperty (TreskIds::panelMidiThruD2D, true);
+    thread().handleMIDIFromDevice (bytes ({ 0xb0, 0x07, 0x41 }));
+    thread().runPass();
+    EXPECT_EQ (sentOn ("out-a"), std::vector<juce::String> { "2:b00741" });
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, BothThreadsListenOnTheDeviceInputChannel)
+{
+    panel->setProperty (TreskIds::panelMidiInputChannelDevice, 3);
+    panel->setProperty (TreskIds::panelMidiControllerChannelDevice, 5);
+    EXPECT_EQ (thread (false).getListenerInputMidiChannel(), 3);
+    EXPECT_EQ (thread (true).getListenerInputMidiChannel(), 3);
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, TheTablesFollowEditModeAndTheOutputChannel)
+{
+    auto tableSize = [this] (bool controller)
+    {
+        return thread (controller).getInputComparator().dumpSingleMaps().contains ("MAP type: CC, size=1");
+    };
+
+    addController ("Volume", 7);
+    panel->setEditMode (true);
+    EXPECT_FALSE (tableSize (false));
+    EXPECT_FALSE (tableSize (true));
+
+    panel->setEditMode (false);
+    EXPECT_TRUE (tableSize (false));
+
+    // Seen only after a rebuild: another channel does not rebuild, the device
+    // output channel does.
+    addController ("Pan", 10);
+    panel->setProperty (TreskIds::panelMidiInputChannelDevice, 4);
+    EXPECT_TRUE (tableSize (false));
+    panel->setProperty (TreskIds::panelMidiOutputChannelDevice, 2);
+    EXPECT_TRUE (thread().getInputComparator().dumpSingleMaps().contains ("MAP type: CC, size=2"));
+
+    thread().handleMIDIFromDevice (bytes ({ 0xb1, 10, 99 }));
+    thread().runPass();
+    EXPECT_EQ (panel->getModulatorByName ("Pan")->getProcessor().getCurrent().value, 99.0);
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, TheThreadIsNamedAndLogsItsEnd)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    EXPECT_EQ (thread().getThreadName(), "PANEL MIDI INPUT THREAD");
+    EXPECT_EQ (thread (true).getThreadName(), "PANEL MIDI INPUT THREAD");
+    thread().stopAndJoin();
+
+    EXPECT_TRUE (pumpUntil ([&] { return ! capture.messages.empty(); }));
+    ASSERT_EQ (capture.messages.size(), 1u);
+    EXPECT_EQ (capture.messages[0].message, "TreskPanelMIDIInputThread::run stopping");
+    EXPECT_EQ (capture.messages[0].level, (int) TreskLog::Warn);
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, ASmallPanelDumpsItsTables)
+{
+    addController ("Volume", 7);
+    addController ("Volume2", 7);
+    auto& change = add (TreskIds::uiSlider, "Program");
+    change.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, (int) ProgramChange);
+    leaveEditMode();
+
+    const juce::String star = "\n" + juce::String::repeatedString ("*", 77) + "\n";
+    const juce::String end = "\n" + juce::String::repeatedString ("*", 77) + "\n\n";
+    const juce::String mid = "\n*" + juce::String::repeatedString (" ", 75) + "*\n";
+
+    juce::String expected;
+    expected << star << "\t\tMAP type: CC, size=1" << star
+             << "\n\tindex=7 targets=2\n\t\ttarget=Volume\n\t\ttarget=Volume2" << end;
+    for (auto* name : { "Aftertouch", "ChannelPressure", "NoteOn", "NoteOff" })
+        expected << star << "\t\tMAP type: " << name << ", size=0" << star << end;
+    expected << star << "\t\tMAP type: ProgramChange, size=1" << star
+             << "\n\tindex=-1 targets=1\n\t\ttarget=Program" << end;
+    expected << star << "\t\tMAP type: PitchWheel, size=0" << star << end;
+    expected << star << "\t\tMAP SysEx size=0" << star << end;
+
+    EXPECT_EQ (thread().getInputComparator().dumpSingleMaps(), expected);
+    EXPECT_EQ (thread().getInputComparator().getMulti().dumpMaps(),
+               star + "\t\tMAP Multi size=0" + star + mid + mid + end);
+}
+
+//==============================================================================
+class TreskPanelProcessorTest : public TreskPanelMIDIInputThreadTest
+{
+protected:
+    juce::StringArray shared() { return items (processor.getSharedOutput()); }
+};
+
+TEST_F (TreskPanelProcessorTest, HostOptionsRegisterThePanel)
+{
+    EXPECT_EQ (processor.getNumPanelProcessors(), 0);
+    panel->setProperty (TreskIds::panelMidiInputFromHostCompare, true);
+    EXPECT_EQ (processor.getNumPanelProcessors(), 0);
+
+    for (auto* option : { &TreskIds::panelMidiOutputToHost, &TreskIds::panelMidiInputFromHost,
+                          &TreskIds::panelMidiThruH2H, &TreskIds::panelMidiThruH2D })
+    {
+        panel->setProperty (*option, true);
+        EXPECT_EQ (processor.getNumPanelProcessors(), 1) << option->toString();
+        panel->setProperty (*option, false);
+        EXPECT_EQ (processor.getNumPanelProcessors(), 0) << option->toString();
+    }
+
+    // A deleted panel leaves the list.
+    {
+        TreskPanel other (*manager, "Other");
+        other.setProperty (TreskIds::panelMidiThruH2H, true);
+        EXPECT_EQ (processor.getNumPanelProcessors(), 1);
+    }
+    EXPECT_EQ (processor.getNumPanelProcessors(), 0);
+}
+
+TEST_F (TreskPanelProcessorTest, HostMidiGoesThroughToTheDeviceAndBackToTheHost)
+{
+    panel->setProperty (TreskIds::panelMidiOutputDevice, "Loop A");
+    panel->setProperty (TreskIds::panelMidiOutputChannelDevice, 3);
+    panel->setProperty (TreskIds::panelMidiThruH2D, true);
+    panel->setProperty (TreskIds::panelMidiThruH2DChannelize, true);
+    backend->clearSentBlocks();
+
+    juce::MidiBuffer block;
+    block.addEvent (bytes ({ 0x90, 0x3c, 0x40 }), 4);
+    block.addEvent (bytes ({ 0xf0, 0x43, 0x10, 0x01, 0xf7 }), 7);
+    processor.processPanelMidi (block);
+
+    EXPECT_EQ (sentOn ("out-a"), std::vector<juce::String> ({ "1:923c40", "1:f0431001f7" }));
+
+    panel->setProperty (TreskIds::panelMidiThruH2D, false);
+    panel->setProperty (TreskIds::panelMidiThruH2H, true);
+    processor.processPanelMidi (block);
+    EXPECT_EQ (shared(), juce::StringArray ({ "4:903c40", "7:f0431001f7" }));
+
+    // A second panel's messages join the same buffer.
+    TreskPanel other (*manager, "Other");
+    other.setProperty (TreskIds::panelMidiThruH2H, true);
+    juce::MidiBuffer one;
+    one.addEvent (bytes ({ 0xc0, 0x01 }), 2);
+    processor.processPanelMidi (one);
+    EXPECT_EQ (shared(), juce::StringArray ({ "2:c001", "2:c001" }));
+
+    // An empty block reaches no panel: the last block's output stays.
+    processor.processPanelMidi (juce::MidiBuffer());
+    EXPECT_EQ (shared(), juce::StringArray ({ "2:c001", "2:c001" }));
+}
+
+TEST_F (TreskPanelProcessorTest, HostMidiIsLoggedAsVstInput)
+{
+    TreskLog log;
+    log.setOptions (TreskLog::logMidiInput | 0x400 | 0x20);
+    TreskLogCapture capture (log);
+    panel->setProperty (TreskIds::panelMidiThruH2H, true);
+
+    juce::MidiBuffer block;
+    block.addEvent (bytes ({ 0xb0, 0x07, 0x40 }), 3);
+    processor.processPanelMidi (block);
+
+    EXPECT_TRUE (pumpUntil ([&] { return ! capture.messages.empty(); }));
+    EXPECT_EQ (capture.messages[0].level, (int) TreskLog::MidiIn);
+    EXPECT_TRUE (capture.messages[0].message.contains ("Dev:[VST INPUT]")) << capture.messages[0].message;
+}

@@ -146,20 +146,17 @@ void TreskPanel::initAfterLoad (bool applyStoredProgram)
 
 void TreskPanel::applyStoredProgramState()
 {
-    // PROGRAM CALL SITE: a copy of the program-state tree is applied as a
-    // program here once programs exist.
+    setProgram (programState.createCopy());
 }
 
 void TreskPanel::sendProgramChangeOnLoad()
 {
-    // PROGRAM CHANGE CALL SITE: the panel's program change goes out here once
-    // programs exist.
+    sendProgramChange();
 }
 
 void TreskPanel::triggerSnapshotOnLoad()
 {
-    // SNAPSHOT CALL SITE: the snapshot sender's asynchronous update is
-    // triggered here once the sender sends.
+    triggerSnapshot();
 }
 
 void TreskPanel::prepareForSave (TreskPanelFileType kind, const juce::File& target)

@@ -448,3 +448,91 @@ TEST_F (TreskPanelRestoreMidiTest, EqualSavedPropertiesLeaveTheDevicesAlone)
     EXPECT_EQ (backend->getOpenAttempts ("out-a"), outputOpens);
     EXPECT_EQ (backend->getOpenAttempts ("in-a"), inputOpens);
 }
+
+// A saved panel with a controller, a SysEx and an NRPN modulator, a stored
+// program and both on-load switches: after the load the values are the saved
+// ones, the program change leaves first and the snapshot after it, incoming
+// MIDI moves the controller, and nothing is left to undo or to save.
+TEST_F (TreskPanelRestoreMidiTest, ASavedPanelComesBackPlayable)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    auto withMessage = [] (juce::ValueTree modulator, std::function<void (juce::ValueTree&)> fill)
+    {
+        juce::ValueTree midi (TreskIds::midi);
+        midi.setProperty (TreskIds::midiMessageChannel, 1, nullptr);
+        fill (midi);
+        modulator.appendChild (midi, nullptr);
+        return modulator;
+    };
+
+    auto cutoff = withMessage (savedModulator ("Cutoff", TreskIds::uiSlider, 30), [] (juce::ValueTree& m)
+    {
+        m.setProperty (TreskIds::midiMessageType, (int) CC, nullptr);
+        m.setProperty (TreskIds::midiMessageTreskNumber, 7, nullptr);
+    });
+    auto sysex = withMessage (savedModulator ("Wave", TreskIds::uiSlider, 100), [] (juce::ValueTree& m)
+    {
+        m.setProperty (TreskIds::midiMessageType, (int) SysEx, nullptr);
+        m.setProperty (TreskIds::midiMessageSysExFormula, "F0 43 10 xx F7", nullptr);
+    });
+    auto nrpn = withMessage (savedModulator ("Depth", TreskIds::uiSlider, 5), [] (juce::ValueTree& m)
+    {
+        m.setProperty (TreskIds::midiMessageType, (int) Multi, nullptr);
+        m.setProperty (TreskIds::midiMessageMultiList, getMultiMessageTemplate ("NRPN"), nullptr);
+        m.setProperty (TreskIds::midiMessageTreskNumber, 300, nullptr);
+    });
+
+    auto saved = savedPanel ({ cutoff, sysex, nrpn });
+    saved.setProperty (TreskIds::panelMidiOutputDevice, "Loop A", nullptr);
+    saved.setProperty (TreskIds::panelMidiInputDevice, "Loop A", nullptr);
+    saved.setProperty (TreskIds::panelMidiOutputChannelDevice, 1, nullptr);
+    saved.setProperty (TreskIds::panelMidiProgram, 5, nullptr);
+    saved.setProperty (TreskIds::panelMidiSendProgramChangeOnLoad, true, nullptr);
+    saved.setProperty (TreskIds::panelMidiSnapshotAfterLoad, true, nullptr);
+    saved.setProperty (TreskIds::panelMidiSnapshotDelay, 0, nullptr);
+    saved.setProperty (TreskIds::uiPanelEditMode, false, nullptr);
+
+    manager->setInstanceMode (TreskManager::InstanceSingle);
+    auto& p = makePanel ("Fresh");
+    ASSERT_EQ (p.restoreState (saved), "");
+    adoptEditor (p);
+    backend->clearSentBlocks();
+
+    p.initAfterLoad (true);
+
+    EXPECT_EQ ((int) p.getModulatorByName ("Cutoff")->getModulatorValue(), 30);
+    EXPECT_EQ ((int) p.getModulatorByName ("Wave")->getModulatorValue(), 100);
+    EXPECT_EQ ((int) p.getModulatorByName ("Depth")->getModulatorValue(), 5);
+    EXPECT_TRUE (logged (capture, TreskLog::Info, "Snapshot on load selected, sending now"));
+    EXPECT_FALSE (p.getEditMode());
+
+    auto sentEvents = [this]
+    {
+        juce::StringArray events;
+        for (auto& block : backend->getSentBlocks())
+            for (auto& e : block.events)
+                events.add (juce::String::toHexString (e.bytes.data(), (int) e.bytes.size(), 0));
+        return events;
+    };
+
+    // The initial values leave first, then the stored program sends them again,
+    // then the program change (bank MSB, bank LSB, program), then the
+    // snapshot: one message per modulator.
+    const juce::StringArray values { "b0071e", "f0431064f7", "b06302", "b0622c", "b00600", "b02605" };
+    const juce::StringArray programChange { "b00000", "b02000", "c005" };
+    juce::StringArray expected;
+    expected.addArray (values);
+    expected.addArray (values);
+    expected.addArray (programChange);
+    expected.addArray (values);
+    EXPECT_TRUE (pumpUntil ([&] { return sentEvents().size() >= expected.size(); }));
+    EXPECT_EQ (sentEvents().joinIntoString (" "), expected.joinIntoString (" "));
+
+    std::thread ([this] { backend->injectMessage ("in-a", juce::MidiMessage::controllerEvent (1, 7, 64)); }).join();
+    EXPECT_TRUE (pumpUntil ([&] { return (int) p.getModulatorByName ("Cutoff")->getModulatorValue() == 64; }));
+
+    EXPECT_FALSE (p.getUndoManager()->canUndo());
+    EXPECT_FALSE (p.hasUnsavedChanges());
+}

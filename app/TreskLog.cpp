@@ -115,9 +115,11 @@ void TreskLog::handleAsyncUpdate()
 
             if (item.message.level == Error && ! quiet)
             {
+                // Errors logged after this one and before its box closes (a
+                // burst already waiting, or new ones) get no box of their own.
                 {
                     const juce::ScopedLock sl (pendingLock);
-                    quietFrom = nextSequence;
+                    quietFrom = item.sequence + 1;
                     quietUntil = std::numeric_limits<juce::uint64>::max();
                 }
 

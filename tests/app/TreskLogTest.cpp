@@ -154,6 +154,22 @@ TEST_F (TreskLogTest, ErrorsWhileTheBoxIsOpenGetNoBoxOfTheirOwn)
     EXPECT_EQ (dialogs().count ("modal"), 2);
 }
 
+TEST_F (TreskLogTest, ABurstOfErrorsWaitingForDeliveryOpensOneBox)
+{
+    TreskLogCapture capture (*log);
+
+    // Logged from another thread before the message thread delivers any.
+    std::thread ([this]
+    {
+        for (int i = 0; i < 100; ++i)
+            log->logMessage ("burst " + juce::String (i), TreskLog::Error);
+    }).join();
+
+    ASSERT_TRUE (pumpUntil ([&] { return capture.messages.size() == 100; }));
+    EXPECT_EQ (dialogs().count ("modal"), 1);
+    EXPECT_TRUE (dialogs().records[0].message.endsWith ("]: burst 0"));
+}
+
 TEST_F (TreskLogTest, ListenersMayRemoveThemselvesOrLogWhileBeingCalled)
 {
     // Delivered last registered first.

@@ -351,3 +351,35 @@ TEST_F (TreskPanelProcessorTest, HostMidiIsLoggedAsVstInput)
     EXPECT_EQ (capture.messages[0].level, (int) TreskLog::MidiIn);
     EXPECT_TRUE (capture.messages[0].message.contains ("Dev:[VST INPUT]")) << capture.messages[0].message;
 }
+
+// A reverse expression that cannot be evaluated logs its error for every
+// message, but a burst of them opens one warning box, not one per message.
+TEST_F (TreskPanelMIDIInputThreadTest, AFailingReverseExpressionOpensOneWarningForABurst)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+    auto& volume = addController ("Volume", 7);
+    volume.setProperty (TreskIds::modulatorValueExpressionReverse, "panel.Volume.x + midiValue");
+    leaveEditMode();
+    panel->setProperty (TreskIds::panelMidiInputDevice, "Loop A");
+    TreskScriptedDialogs::get().records.clear();
+
+    // The burst arrives and is matched off the message thread, as on a port.
+    std::thread ([this]
+    {
+        for (int i = 0; i < 100; ++i)
+            backend->injectMessage ("in-a", bytes ({ 0xb0, 0x07, i }));
+        thread().runPass();
+    }).join();
+
+    auto errors = [&]
+    {
+        int n = 0;
+        for (auto& m : capture.messages)
+            n += m.level == TreskLog::Error && m.message.contains ("evaluateReverse") ? 1 : 0;
+        return n;
+    };
+
+    EXPECT_TRUE (pumpUntil ([&] { return errors() == 100; })) << errors();
+    EXPECT_LE (TreskScriptedDialogs::get().count ("modal"), 1);
+}

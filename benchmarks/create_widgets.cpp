@@ -2,6 +2,8 @@
 // for every modulator of panels of different sizes, measured in one run.
 #include <benchmark/benchmark.h>
 
+#include "TreskBenchmarkHome.h"
+
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
@@ -23,10 +25,6 @@ namespace
     {
         explicit WidgetPanel (int numWidgets)
         {
-            home.createDirectory();
-            for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
-                setenv (name, home.getFullPathName().toRawUTF8(), 1);
-
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
@@ -61,7 +59,6 @@ namespace
             editor.reset();
             panel.reset();
             manager.reset();
-            home.deleteRecursively();
         }
 
         void removeWidgets()
@@ -74,8 +71,7 @@ namespace
             }
         }
 
-        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("tresk_bench_widgets", "") };
+        TreskBenchmarkHome home { "tresk_bench_widgets" };
         std::unique_ptr<TreskManager> manager;
         std::unique_ptr<TreskPanel> panel;
         std::unique_ptr<TreskPanelEditor> editor;

@@ -4,6 +4,8 @@
 // modulators (channels 1-16, controllers 0-119), the rest SysEx modulators.
 #include <benchmark/benchmark.h>
 
+#include "TreskBenchmarkHome.h"
+
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -26,10 +28,6 @@ namespace
     {
         explicit MatchingPanel (int numModulators)
         {
-            home.createDirectory();
-            for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
-                setenv (name, home.getFullPathName().toRawUTF8(), 1);
-
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
@@ -79,7 +77,6 @@ namespace
         {
             panel.reset();
             manager.reset();
-            home.deleteRecursively();
         }
 
         juce::MidiMessage nextSpread()
@@ -115,8 +112,7 @@ namespace
             state.SetItemsProcessed (state.iterations() * batchSize);
         }
 
-        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("tresk_bench", "", false) };
+        TreskBenchmarkHome home { "tresk_bench" };
         std::unique_ptr<TreskManager> manager;
         std::unique_ptr<TreskPanel> panel;
         std::vector<std::pair<int, int>> pairs;

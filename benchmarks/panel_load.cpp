@@ -3,6 +3,8 @@
 // the panel stay outside the timed region.
 #include <benchmark/benchmark.h>
 
+#include "TreskBenchmarkHome.h"
+
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -79,10 +81,6 @@ namespace
     {
         LoadBench()
         {
-            home.createDirectory();
-            for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
-                setenv (name, home.getFullPathName().toRawUTF8(), 1);
-
             manager = std::make_unique<TreskManager>();
             manager->setInstanceMode (TreskManager::InstanceSingle);
         }
@@ -90,11 +88,9 @@ namespace
         ~LoadBench()
         {
             manager.reset();
-            home.deleteRecursively();
         }
 
-        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("tresk_bench", "", false) };
+        TreskBenchmarkHome home { "tresk_bench" };
         std::unique_ptr<TreskManager> manager;
     };
 }

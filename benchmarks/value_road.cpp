@@ -3,6 +3,8 @@
 // to the panel's listeners.
 #include <benchmark/benchmark.h>
 
+#include "TreskBenchmarkHome.h"
+
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -22,10 +24,6 @@ namespace
     {
         explicit ValueRoadPanel (int numModulators)
         {
-            home.createDirectory();
-            for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
-                setenv (name, home.getFullPathName().toRawUTF8(), 1);
-
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
@@ -53,7 +51,6 @@ namespace
         {
             panel.reset();
             manager.reset();
-            home.deleteRecursively();
         }
 
         void setValueMap (int entries)
@@ -73,8 +70,7 @@ namespace
                 processor.setValueGeneric ({ changing ? (double) (i & 1) : 1.0, changedByGUI });
         }
 
-        juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("tresk_bench", "", false) };
+        TreskBenchmarkHome home { "tresk_bench" };
         std::unique_ptr<TreskManager> manager;
         std::unique_ptr<TreskPanel> panel;
         TreskModulator* target = nullptr;

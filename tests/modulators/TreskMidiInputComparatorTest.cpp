@@ -9,14 +9,6 @@
 
 namespace
 {
-    juce::MidiMessage bytes (std::initializer_list<int> list)
-    {
-        std::vector<juce::uint8> data;
-        for (int b : list)
-            data.push_back ((juce::uint8) b);
-        return juce::MidiMessage (data.data(), (int) data.size());
-    }
-
     juce::MemoryBlock block (std::initializer_list<int> list)
     {
         juce::MemoryBlock b;

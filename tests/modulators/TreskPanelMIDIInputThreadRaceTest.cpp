@@ -10,14 +10,6 @@
 class TreskPanelMIDIInputRaceTest : public TreskPanelMidiTest
 {
 protected:
-    TreskModulator& addController (const juce::String& name, int number)
-    {
-        auto& m = add (TreskIds::uiSlider, name);
-        m.setProperty (TreskIds::modulatorMin, 0);
-        m.setProperty (TreskIds::modulatorMax, 127);
-        makeController (m, number);
-        return m;
-    }
 
     /** Injects controllers 0 to 7 on "in-a" until stopped. */
     struct Player

@@ -11,14 +11,6 @@
 
 namespace
 {
-    juce::MidiMessage bytes (std::initializer_list<int> list)
-    {
-        std::vector<juce::uint8> data;
-        for (int b : list)
-            data.push_back ((juce::uint8) b);
-        return juce::MidiMessage (data.data(), (int) data.size());
-    }
-
     juce::StringArray items (const juce::MidiBuffer& buffer)
     {
         juce::StringArray result;
@@ -52,14 +44,6 @@ protected:
 
     TreskPanelMIDIInputThread& thread (bool controller = false) { return panel->getInputThread (controller); }
 
-    TreskModulator& addController (const juce::String& name, int number)
-    {
-        auto& m = add (TreskIds::uiSlider, name);
-        m.setProperty (TreskIds::modulatorMin, 0);
-        m.setProperty (TreskIds::modulatorMax, 127);
-        makeController (m, number);
-        return m;
-    }
 
     void leaveEditMode()
     {

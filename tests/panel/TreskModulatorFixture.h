@@ -48,6 +48,15 @@ public:
 class TreskModulatorTest : public TreskPanelTest
 {
 protected:
+    /** A raw message from its bytes. */
+    static juce::MidiMessage bytes (std::initializer_list<int> list)
+    {
+        std::vector<juce::uint8> data;
+        for (int b : list)
+            data.push_back ((juce::uint8) b);
+        return juce::MidiMessage (data.data(), (int) data.size());
+    }
+
     void SetUp() override
     {
         TreskPanelTest::SetUp();

@@ -118,6 +118,16 @@ protected:
 
     /** Makes the modulator's main message a CC with that number on the
         panel's output channel. */
+    /** A 0 to 127 slider sending controller `number`. */
+    TreskModulator& addController (const juce::String& name, int number)
+    {
+        auto& m = add (TreskIds::uiSlider, name);
+        m.setProperty (TreskIds::modulatorMin, 0);
+        m.setProperty (TreskIds::modulatorMax, 127);
+        makeController (m, number);
+        return m;
+    }
+
     static void makeController (TreskModulator& m, int number)
     {
         auto& message = m.getProcessor().getMainMessage();

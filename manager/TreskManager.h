@@ -87,6 +87,10 @@ public:
     const juce::ValueTree& getInstanceResourceList() const { return instanceResourceList; }
     void setInstanceResourceList (const juce::ValueTree& list) { instanceResourceList = list; }
 
+    /** The decoded panel of an exported instance; invalid when there is none. */
+    const juce::ValueTree& getInstanceTree() const { return instanceTree; }
+    void setInstanceTree (const juce::ValueTree& tree) { instanceTree = tree; }
+
     /** The processor object that hosts the manager; null when there is none. */
     TreskProcessor* getProcessor() const noexcept { return processor.load(); }
     void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
@@ -98,6 +102,7 @@ public:
 private:
     juce::ValueTree managerTree;
     juce::ValueTree instanceResourceList;
+    juce::ValueTree instanceTree;
     std::atomic<TreskProcessor*> processor { nullptr };
     int instanceMode = InstanceMulti;
     juce::Array<TreskModulator*> modulators;

@@ -48,14 +48,17 @@ TreskPanelEditor::TreskPanelEditor (TreskPanel& p, TreskManager& o, const juce::
     notifier->setVisible (false);
 
     resizerBar->setName ("spacerComponent");
-    editorTree.addListener (this);
     animator.addChangeListener (this);
 
     layout.setItemLayout (0, -0.001, -1.0, -0.7);
     layout.setItemLayout (1, 8, 8, 8);
     layout.setItemLayout (2, -0.001, -1.0, -0.3);
 
+    // The defaults go in before the editor listens, so the table keeps its
+    // order; the look-and-feel is then applied through the handler.
     writeDefaults (windowTitle);
+    editorTree.addListener (this);
+    setName (panel.getPanelWindowTitle());
     chooseLookAndFeel();
 
     selection->addChangeListener (properties.get());
@@ -150,7 +153,7 @@ void TreskPanelEditor::writeDefaults (const juce::String& name)
     set (TreskIds::luaPanelFileDragExitHandler, "-- None");
     set (TreskIds::uiPanelInvisibleComponentAlpha, 0.5);
     set (TreskIds::uiPanelTooltipPlacement, 2);
-    set (TreskIds::uiPanelTooltipFont, juce::Font (12.0f).toString());
+    set (TreskIds::uiPanelTooltipFont, "12.0");   // a plain 12-point default font
     set (TreskIds::uiPanelTooltipColour, colourText (look.findColour (juce::Label::textColourId)));
     set (TreskIds::uiPanelTooltipBackgroundColour, colourText (look.findColour (juce::BubbleComponent::backgroundColourId)));
     set (TreskIds::uiPanelTooltipOutlineColour, colourText (look.findColour (juce::BubbleComponent::outlineColourId)));

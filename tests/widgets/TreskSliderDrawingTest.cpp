@@ -59,7 +59,7 @@ namespace
         juce::Slider* slider = nullptr;
     };
 
-    juce::String hexOf (juce::Colour c) { return c.toDisplayString (true); }
+    juce::String argbOf (juce::Colour c) { return c.toDisplayString (true); }
 }
 
 TEST_F (TreskSliderDrawingTest, ThumbRadiusFollowsTheSliderSize)
@@ -84,19 +84,19 @@ TEST_F (TreskSliderDrawingTest, V2DrawsAGlassLozengeSizedByTheThumbProperties)
     const int x = thumbX();
 
     auto image = paint (widget->getSliderLookAndFeelV2());
-    EXPECT_TRUE (redDominates (image.getPixelAt (x, 20))) << hexOf (image.getPixelAt (x, 20));
-    EXPECT_TRUE (isTrack (image.getPixelAt (x + 15, 20))) << "a 2r x 2r lozenge; " << hexOf (image.getPixelAt (x + 15, 20));
-    EXPECT_TRUE (isTrack (image.getPixelAt (x - 15, 20))) << hexOf (image.getPixelAt (x - 15, 20));
+    EXPECT_TRUE (redDominates (image.getPixelAt (x, 20))) << argbOf (image.getPixelAt (x, 20));
+    EXPECT_TRUE (isTrack (image.getPixelAt (x + 15, 20))) << "a 2r x 2r lozenge; " << argbOf (image.getPixelAt (x + 15, 20));
+    EXPECT_TRUE (isTrack (image.getPixelAt (x - 15, 20))) << argbOf (image.getPixelAt (x - 15, 20));
 
     for (int px : { 30, 170 })
-        EXPECT_TRUE (isTrack (image.getPixelAt (px, 20))) << px << " " << hexOf (image.getPixelAt (px, 20));
+        EXPECT_TRUE (isTrack (image.getPixelAt (px, 20))) << px << " " << argbOf (image.getPixelAt (px, 20));
 
     widget->setProperty (TreskIds::uiSliderThumbWidth, 20);
     widget->setProperty (TreskIds::uiSliderThumbHeight, 6);
     image = paint (widget->getSliderLookAndFeelV2());
     EXPECT_TRUE (redDominates (image.getPixelAt (x, 20)));
-    EXPECT_TRUE (redDominates (image.getPixelAt (x - 15, 20))) << hexOf (image.getPixelAt (x - 15, 20));
-    EXPECT_TRUE (redDominates (image.getPixelAt (x + 15, 20))) << hexOf (image.getPixelAt (x + 15, 20));
+    EXPECT_TRUE (redDominates (image.getPixelAt (x - 15, 20))) << argbOf (image.getPixelAt (x - 15, 20));
+    EXPECT_TRUE (redDominates (image.getPixelAt (x + 15, 20))) << argbOf (image.getPixelAt (x + 15, 20));
     EXPECT_EQ (image.getPixelAt (x, 10).getAlpha(), 0) << "the lozenge is 12 high";
     EXPECT_FALSE (redDominates (image.getPixelAt (x + 25, 20))) << "and 40 wide";
 }
@@ -106,8 +106,8 @@ TEST_F (TreskSliderDrawingTest, V3DrawsTheTrackButNoThumb)
     TreskSliderLookAndFeel_V3 v3 (widget, widget->getObjectTree());
     auto image = paint (v3);
 
-    EXPECT_TRUE (isTrack (image.getPixelAt (30, 20))) << hexOf (image.getPixelAt (30, 20));
-    EXPECT_TRUE (isTrack (image.getPixelAt (thumbX(), 20))) << hexOf (image.getPixelAt (thumbX(), 20));
+    EXPECT_TRUE (isTrack (image.getPixelAt (30, 20))) << argbOf (image.getPixelAt (30, 20));
+    EXPECT_TRUE (isTrack (image.getPixelAt (thumbX(), 20))) << argbOf (image.getPixelAt (thumbX(), 20));
 
     int redPixels = 0;
     for (int y = 0; y < image.getHeight(); ++y)
@@ -123,10 +123,10 @@ TEST_F (TreskSliderDrawingTest, V4DrawsTheFrameworkTrackWithAThumbNineAcross)
     const int x = thumbX();
     const int start = juce::roundToInt (slider->getPositionOfValue (0));
 
-    EXPECT_EQ (image.getPixelAt (x, 20).getARGB(), 0xffff0000u) << hexOf (image.getPixelAt (x, 20));
-    EXPECT_EQ (image.getPixelAt ((start + x) / 2, 20).getARGB(), 0xff00ff00u) << hexOf (image.getPixelAt ((start + x) / 2, 20));
-    EXPECT_EQ (image.getPixelAt (x, 14).getAlpha(), 0) << hexOf (image.getPixelAt (x, 14));
-    EXPECT_TRUE (near (image.getPixelAt (x, 17), 0xffff0000)) << "radius 4.5; " << hexOf (image.getPixelAt (x, 17));
+    EXPECT_EQ (image.getPixelAt (x, 20).getARGB(), 0xffff0000u) << argbOf (image.getPixelAt (x, 20));
+    EXPECT_EQ (image.getPixelAt ((start + x) / 2, 20).getARGB(), 0xff00ff00u) << argbOf (image.getPixelAt ((start + x) / 2, 20));
+    EXPECT_EQ (image.getPixelAt (x, 14).getAlpha(), 0) << argbOf (image.getPixelAt (x, 14));
+    EXPECT_TRUE (near (image.getPixelAt (x, 17), 0xffff0000)) << "radius 4.5; " << argbOf (image.getPixelAt (x, 17));
 }
 
 TEST_F (TreskSliderDrawingTest, TrackCornersFollowTheCornerSize)
@@ -138,11 +138,11 @@ TEST_F (TreskSliderDrawingTest, TrackCornersFollowTheCornerSize)
 
     widget->setProperty (TreskIds::uiSliderTrackCornerSize, 0);
     auto image = paint (widget->getSliderLookAndFeelV2());
-    EXPECT_EQ (image.getPixelAt (left, top).getAlpha(), 0xff) << hexOf (image.getPixelAt (left, top));
+    EXPECT_EQ (image.getPixelAt (left, top).getAlpha(), 0xff) << argbOf (image.getPixelAt (left, top));
 
     widget->setProperty (TreskIds::uiSliderTrackCornerSize, 5);
     image = paint (widget->getSliderLookAndFeelV2());
-    EXPECT_LT (image.getPixelAt (left, top).getAlpha(), 0x80) << hexOf (image.getPixelAt (left, top));
+    EXPECT_LT (image.getPixelAt (left, top).getAlpha(), 0x80) << argbOf (image.getPixelAt (left, top));
     EXPECT_TRUE (isTrack (image.getPixelAt (left + 5, 20)));
 }
 

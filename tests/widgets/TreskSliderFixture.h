@@ -2,7 +2,9 @@
 
 #include "../panel/TreskPanelMidiFixture.h"
 
+#include "foundation/TreskFontManager.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskSlider.h"
 
 /** A panel over the loopback ports, out of edit mode, whose sliders are
@@ -42,6 +44,15 @@ protected:
         auto* slider = dynamic_cast<TreskSlider*> (m->getComponent());
         EXPECT_NE (slider, nullptr);
         return *slider;
+    }
+
+    /** Leaves edit mode as the editor does: the matching tables are rebuilt
+        for the modulators made so far. */
+    void leaveEditMode()
+    {
+        editor->setProperty (TreskIds::uiPanelEditMode, false);
+        panel->setEditMode (true);
+        panel->setEditMode (false);
     }
 
     TreskPanelUndoManager& undo() { return *panel->getUndoManager(); }

@@ -327,6 +327,15 @@ TEST_F (TreskSliderTest, TextBoxTextReadsAndWritesValues)
         EXPECT_EQ (slider.getTextFromValue (w.value), w.text) << w.decimals << " " << w.value;
     }
 
+    // Decimals set for the slider stay when the range changes, also when a
+    // saved tree restores them before its range.
+    widget.setProperty (TreskIds::uiSliderDecimalPlaces, 2);
+    widget.setProperty (TreskIds::uiSliderMax, 100);
+    EXPECT_EQ (slider.getTextFromValue (3), "3.00");
+
+    auto& restored = makeSlider ({ { TreskIds::uiSliderMax, 100 }, { TreskIds::uiSliderDecimalPlaces, 2 } });
+    EXPECT_EQ (restored.getOwnedSlider()->getTextFromValue (3), "3.00");
+
     // A script's own conversion wins over the decimals.
     slider.textFromValueFunction = [] (double v) { return "v" + juce::String (v); };
     EXPECT_EQ (slider.getTextFromValue (7), "v7");

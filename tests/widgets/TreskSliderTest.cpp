@@ -305,6 +305,32 @@ TEST_F (TreskSliderTest, StyleAndTextBoxSizeFallBackToTheirDefaults)
     EXPECT_FALSE (slider.isTextBoxEditable() == false);
 }
 
+TEST_F (TreskSliderTest, DragPropertiesReachTheInternalSlider)
+{
+    auto& widget = makeSlider();
+    auto& slider = *widget.getOwnedSlider();
+
+    EXPECT_TRUE (slider.isDoubleClickReturnEnabled());
+    EXPECT_FALSE (slider.getVelocityBasedMode());
+    EXPECT_TRUE (slider.getVelocityModeIsSwappable());
+
+    widget.setProperty (TreskIds::uiSliderDoubleClickValue, 42);
+    widget.setProperty (TreskIds::uiSliderDoubleClickEnabled, false);
+    EXPECT_FALSE (slider.isDoubleClickReturnEnabled());
+    EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), 42.0);
+
+    widget.setProperty (TreskIds::uiSliderVelocitySensitivity, 2.5);
+    widget.setProperty (TreskIds::uiSliderVelocityThreshold, 4);
+    widget.setProperty (TreskIds::uiSliderVelocityOffset, 0.5);
+    widget.setProperty (TreskIds::uiSliderVelocityModeKeyTrigger, false);
+    widget.setProperty (TreskIds::uiSliderVelocityMode, true);
+    EXPECT_TRUE (slider.getVelocityBasedMode());
+    EXPECT_DOUBLE_EQ (slider.getVelocitySensitivity(), 2.5);
+    EXPECT_EQ (slider.getVelocityThreshold(), 4);
+    EXPECT_DOUBLE_EQ (slider.getVelocityOffset(), 0.5);
+    EXPECT_FALSE (slider.getVelocityModeIsSwappable());
+}
+
 //==============================================================================
 TEST_F (TreskSliderTest, TextBoxTextReadsAndWritesValues)
 {

@@ -407,6 +407,7 @@ TEST_F (TreskPanelCanvasTest, DraggingTheResizeFrameMarksThePanelChangedButResiz
     EXPECT_EQ (e.getProperty (TreskIds::uiPanelCanvasRectangle).toString(), "0 0 230 100");
     EXPECT_TRUE (panel->hasChangesToSave());
     EXPECT_TRUE (panel->getPanelWindowTitle().endsWith ("*"));
+    EXPECT_TRUE (pumpUntil ([&] { return e.getName().endsWith ("*"); }));
 }
 
 TEST_F (TreskPanelCanvasTest, FillTypeFromPropertiesWithMissingColoursIsTransparent)
@@ -421,4 +422,56 @@ TEST_F (TreskPanelCanvasTest, FillTypeFromPropertiesWithMissingColoursIsTranspar
         g.fillAll();
     }
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xffffffffu);
+}
+
+TEST_F (TreskPanelCanvasTest, LayersPaintTheirColourAndRestackInArrayOrder)
+{
+    auto& canvas = plainCanvas();
+    canvas.getEditor().setProperty (TreskIds::uiPanelBackgroundColour, "ffffffff");
+    auto* bottom = canvas.getLayerFromArray (0);
+    auto* top = canvas.addLayer();
+
+    top->setProperty (TreskIds::uiPanelCanvasLayerColour, "800000ff");
+    auto image = snapshot (canvas);
+    EXPECT_TRUE (near (image.getPixelAt (100, 50), juce::Colours::white.interpolatedWith (juce::Colours::blue, 128 / 255.0f), 2))
+        << image.getPixelAt (100, 50).toString();
+
+    bottom->setProperty (TreskIds::uiPanelCanvasLayerColour, "ffff0000");
+    top->setVisible (false);
+    canvas.restackLayers();
+    EXPECT_FALSE (top->isVisible());
+    EXPECT_LT (canvas.getIndexOfChildComponent (bottom), canvas.getIndexOfChildComponent (top));
+    EXPECT_EQ (snapshot (canvas).getPixelAt (100, 50).getARGB(), 0xffff0000u);
+
+    // The canvas's own frame stays above the layers.
+    EXPECT_GT (canvas.getIndexOfChildComponent (&canvas.getResizeFrame()), canvas.getIndexOfChildComponent (top));
+}
+
+TEST_F (TreskPanelCanvasTest, SelectingATransformedWidgetResetsItsTransform)
+{
+    auto& e = editor();
+    auto& m = add();
+    auto& widget = widgetOf (m);
+
+    widget.setTransform (juce::AffineTransform::scale (2.0f));
+    e.getSelection().addToSelection (&widget);
+    EXPECT_TRUE (widget.getTransform().isIdentity());
+
+    widget.setTransform (juce::AffineTransform::scale (3.0f));
+    e.getSelection().clearSelection();
+    EXPECT_TRUE (widget.getTransform().isIdentity());
+    EXPECT_EQ (e.getSelection().getNumSelected(), 0);
+}
+
+TEST_F (TreskPanelCanvasTest, DeletingTheEditorTakesItsWidgetsAndTreeAlong)
+{
+    auto& e = editor();
+    e.restoreState (savedPanel ({}, { savedModulator ("Cutoff"), savedModulator ("Resonance") }));
+    ASSERT_EQ (panel->getNumModulators(), 2);
+    e.getSelection().addToSelection (panel->getModulatorByIndex (0)->getComponent());
+
+    editors.clear();
+    EXPECT_EQ (panel->getNumModulators(), 0);
+    EXPECT_FALSE (panel->getObjectTree().getChildWithName (TreskIds::uiPanelEditor).isValid());
+    EXPECT_EQ (panel->getEditor (false), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "app/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
+#include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
 
 juce::String TreskPanel::getPanelWindowTitle()
@@ -24,4 +25,10 @@ void TreskPanel::updatePanelWindowTitle()
     const auto title = getPanelWindowTitle();
     if (window->getName() != title)
         window->setName (title);
+}
+
+TreskPanelCanvas* TreskPanel::getCanvas()
+{
+    auto* window = editor.get();
+    return window != nullptr ? window->getCanvas() : nullptr;
 }

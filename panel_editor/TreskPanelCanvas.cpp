@@ -351,6 +351,20 @@ void TreskPanelCanvas::setCustomLookAndFeel (juce::LookAndFeel* lookAndFeel)
         layer->applyLookAndFeel (lookAndFeel);
 }
 
+void TreskPanelCanvas::setCustomLookAndFeel (const luabind::adl::object& value)
+{
+    try
+    {
+        setCustomLookAndFeel (luabind::object_cast<juce::LookAndFeel*> (value));
+    }
+    catch (const std::exception& e)
+    {
+        if (TreskLog::getInstance() != nullptr)
+            TreskLog::log ("Unable to cast passed LookAndFeel object to anything usable: " + juce::String (e.what()),
+                           TreskLog::Warn);
+    }
+}
+
 //==============================================================================
 TreskLuaMethod* TreskPanelCanvas::validMethod (const juce::WeakReference<TreskLuaMethod>& reference)
 {

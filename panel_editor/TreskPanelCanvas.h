@@ -8,6 +8,7 @@ class TreskPanelCanvasLayer;
 class TreskComponent;
 class TreskLuaMethod;
 class TreskComponentSelection;
+namespace luabind { namespace adl { class object; } }
 
 /** The surface of a panel editor on which the panel's widgets lie, on
     layers. It builds the widgets from the saved panel, paints the panel's
@@ -77,6 +78,9 @@ public:
 
     /** Gives the look-and-feel to the widgets of every layer. */
     void setCustomLookAndFeel (juce::LookAndFeel* lookAndFeel);
+
+    /** A script's look-and-feel; one that is none is logged and ignored. */
+    void setCustomLookAndFeel (const luabind::adl::object& lookAndFeel);
 
     /** The frame around the canvas by which the user resizes it. */
     juce::ResizableBorderComponent& getResizeFrame();

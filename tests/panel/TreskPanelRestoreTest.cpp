@@ -216,6 +216,10 @@ TEST_F (TreskPanelRestoreTest, EditorChildBringsModulatorsAndSkipsBrokenOnes)
     for (auto* name : { "Untyped", "Lost" })
         EXPECT_TRUE (logged (capture, TreskLog::Warn, juce::String ("TreskPanelCanvas::restoreState failed to add component: ") + name));
 
+    // The ERROR line also opens the log's alert; it must not reach the next test.
+    EXPECT_TRUE (pumpUntil ([] { return TreskScriptedDialogs::get().count ("modal") > 0; }));
+    TreskScriptedDialogs::get().records.clear();
+
     EXPECT_FALSE (p.getUndoManager()->canUndo());
     EXPECT_FALSE (p.hasUnsavedChanges());
 }

@@ -1,7 +1,11 @@
 #include "TreskPanelEditorFixture.h"
+#include "TreskScriptedDialogs.h"
 
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "lua/TreskLuaManager.h"
+
+#include <luabind/object.hpp>
 
 namespace
 {
@@ -185,6 +189,10 @@ TEST_F (TreskPanelCanvasTest, RestorePutsTheSavedLayersAndWidgetsBack)
     EXPECT_TRUE (logged (capture, TreskLog::Error, "TreskPanelCanvas::addNewComponent a modulator without a component "
                                                    "was attempted, not possible when adding from a ValueTree"));
     EXPECT_TRUE (logged (capture, TreskLog::Warn, "TreskPanelCanvas::restoreState failed to add component: Lost"));
+
+    // The ERROR line also opens the log's alert; it must not reach the next test.
+    EXPECT_TRUE (pumpUntil ([] { return TreskScriptedDialogs::get().count ("modal") > 0; }));
+    TreskScriptedDialogs::get().records.clear();
 
     EXPECT_FALSE (panel->getUndoManager()->canUndo());
     EXPECT_FALSE (panel->hasChangesToSave());
@@ -474,4 +482,47 @@ TEST_F (TreskPanelCanvasTest, DeletingTheEditorTakesItsWidgetsAndTreeAlong)
     EXPECT_EQ (panel->getNumModulators(), 0);
     EXPECT_FALSE (panel->getObjectTree().getChildWithName (TreskIds::uiPanelEditor).isValid());
     EXPECT_EQ (panel->getEditor (false), nullptr);
+}
+
+TEST_F (TreskPanelCanvasTest, CustomLookAndFeelReachesTheWidgetsOfEveryLayer)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    auto& canvas = canvasOf (editor());
+    auto* upper = canvas.addLayer();
+    auto* lower = canvas.getLayerFromArray (0);
+    auto* a = canvas.addNewComponent (TreskIds::uiSlider, { 0, 0 }, lower);
+    auto* b = canvas.addNewComponent (TreskIds::uiSlider, { 0, 0 }, upper);
+    ASSERT_EQ (a->getParentComponent(), lower);
+    ASSERT_EQ (b->getParentComponent(), upper);
+
+    juce::LookAndFeel_V2 look;
+    canvas.setCustomLookAndFeel (&look);
+    EXPECT_EQ (&a->getLookAndFeel(), &look);
+    EXPECT_EQ (&b->getLookAndFeel(), &look);
+
+    // A script value that is no look-and-feel changes nothing.
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    {
+        const juce::ScopedLock sl (methods.getLock());
+        auto* L = panel->getLuaManager()->getLuaState();
+        ASSERT_NE (L, nullptr);
+        canvas.setCustomLookAndFeel (luabind::object (L, 42));
+        upper->setCustomLookAndFeel (luabind::object (L, "text"));
+    }
+    EXPECT_EQ (&a->getLookAndFeel(), &look);
+    EXPECT_EQ (&b->getLookAndFeel(), &look);
+
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        int found = 0;
+        for (auto& m : capture.messages)
+            if (m.level == TreskLog::Warn && m.message.startsWith ("Unable to cast passed LookAndFeel object to anything usable: "))
+                ++found;
+        return found == 2;
+    }));
+
+    upper->applyLookAndFeel (nullptr);
+    a->setLookAndFeel (nullptr);
 }

@@ -8,15 +8,20 @@ TreskEditor::TreskEditor (TreskProcessor& processor, TreskManager& o)
     : juce::AudioProcessorEditor (processor), owner (o)
 {
     owner.setEditor (this);
-    addAndMakeVisible (owner.getDocumentPanel());
+    documentPanel = &owner.getDocumentPanel();
+    addAndMakeVisible (documentPanel);
+    resized();
 }
 
 TreskEditor::~TreskEditor()
 {
-    removeChildComponent (&owner.getDocumentPanel());
+    // The manager owns the document panel.
+    if (documentPanel != nullptr)
+        removeChildComponent (documentPanel);
 }
 
 void TreskEditor::resized()
 {
-    owner.getDocumentPanel().setBounds (getLocalBounds());
+    if (documentPanel != nullptr)
+        documentPanel->setBounds (getLocalBounds());
 }

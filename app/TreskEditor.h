@@ -20,6 +20,7 @@ public:
 
 private:
     TreskManager& owner;
+    juce::Component::SafePointer<juce::Component> documentPanel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskEditor)

@@ -1,5 +1,6 @@
 #include "TreskManagerFixture.h"
 
+#include "app/TreskApplication.h"
 #include "app/TreskEditor.h"
 #include "app/TreskProcessor.h"
 #include "modulators/TreskModulator.h"
@@ -177,6 +178,7 @@ TEST_F (TreskManagerTest, SingleStateIsTheActivePanelsProgramWithTheSettings)
     panel.setProperty (TreskIds::panelMidiInputChannelDevice, 7);
     panel.setProperty (TreskIds::panelCertificateWinPassCode, "hunter2");
     panel.setProperty (TreskIds::panelAuthorName, "Someone");
+    panel.setProperty ("panelCustomDataVersion", 3);
 
     const auto xml = manager->saveState();
     ASSERT_NE (xml, nullptr);
@@ -185,6 +187,7 @@ TEST_F (TreskManagerTest, SingleStateIsTheActivePanelsProgramWithTheSettings)
     EXPECT_TRUE (state.hasType (TreskIds::panelState));
     EXPECT_EQ ((int) state.getProperty (TreskIds::treskAutoSaveInterval), 300);
     EXPECT_EQ ((int) state.getProperty (TreskIds::panelMidiInputChannelDevice), 7);
+    EXPECT_EQ ((int) state.getProperty ("panelCustomDataVersion"), 3);
     EXPECT_FALSE (state.hasProperty (TreskIds::panelAuthorName));
     EXPECT_FALSE (xml->toString().contains ("hunter2"));
     EXPECT_TRUE (state.getChildWithName (TreskIds::panelCustomData).isValid());
@@ -277,6 +280,19 @@ TEST_F (TreskManagerTest, OpenPanelDialogOpensTheChosenFileAndRemembersIt)
     EXPECT_EQ (manager->getNumPanels(), 1);
     EXPECT_TRUE (manager->getManagerTree().getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString()
                      .startsWith (broken.getFullPathName() + ";"));
+}
+
+TEST_F (TreskManagerTest, APanelFileNamedOnTheCommandLineOpensInTheManager)
+{
+    auto& source = makePanel ("From the command line");
+    const auto file = home.getChildFile ("cli.bpanelz");
+    ASSERT_EQ (TreskPanel::savePanelBin (file, &source, true), juce::String());
+
+    ASSERT_TRUE (TreskApplication::panelFileOpener() != nullptr);
+    TreskApplication::panelFileOpener() (TreskApplication::getPanelFileFromCommandLine ("\"" + file.getFullPathName() + "\""));
+
+    ASSERT_EQ (manager->getNumPanels(), 1);
+    EXPECT_EQ (manager->getPanel (0)->getProperty (TreskIds::name).toString(), juce::String ("From the command line"));
 }
 
 TEST_F (TreskManagerTest, RecentFilesKeepTheTenNewestFirst)

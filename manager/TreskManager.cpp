@@ -323,9 +323,11 @@ std::unique_ptr<juce::XmlElement> TreskManager::saveState()
     }
     else
     {
-        auto* panel = getActivePanel();
-        if (panel == nullptr || dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument()) == nullptr)
+        auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument());
+        if (panelEditor == nullptr)
             return nullptr;
+
+        auto* panel = &panelEditor->getPanel();
 
         state = panel->getProgram();
 

@@ -1,5 +1,6 @@
 #include "panel_editor/TreskPanelEditor.h"
 
+#include "app/TreskEditor.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
@@ -297,6 +298,9 @@ void TreskPanelEditor::applyLookAndFeel (const juce::String& name)
         set (TreskIds::uiPanelTooltipColour, lookAndFeel->findColour (juce::Label::textColourId));
     }
 
+    if (auto* mainEditor = owner.getEditor())
+        mainEditor->updateLookAndFeel();
+
     properties->refreshAll();
     selection->sendChangeMessage();
 }
@@ -331,7 +335,9 @@ void TreskPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     else if (property == TreskIds::uiPanelPropertiesOnRight)
     {
         properties->setTabsAtLeft ((bool) value);
-        resized();
+
+        if (! owner.isRestoring())
+            resized();
     }
     else if (property == TreskIds::uiPanelCanvasRectangle)
     {
@@ -367,6 +373,11 @@ void TreskPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
             const auto b = canvas->getBoundsInParent();
             viewport->setZoom ((double) value, b.getX() + b.getWidth() / 2.0, b.getY() + b.getHeight() / 2.0);
         }
+    }
+    else if (property == TreskIds::uiPanelMenuBarVisible)
+    {
+        if (auto* mainEditor = owner.getEditor())
+            mainEditor->updateLookAndFeel();
     }
     else if (property == TreskIds::uiPanelLookAndFeel)
     {

@@ -44,29 +44,26 @@ juce::CriticalSection* TreskModulatorProcessor::getScriptLock() const
     return nullptr;
 }
 
-/** Runs the body under the write lock; when the slot holds a script method,
-    the script-method lock is taken first. A method attached while this
-    thread waited for the write lock sends it round again with both. */
+/** Runs the body under the write lock; when a script method was attached to
+    the slot, the script-method lock is taken first, so the method is looked
+    at only under the lock its deletion takes. A slot that never had one
+    holds no method to look at. A method attached while this thread waited
+    for the write lock sends it round again with both. */
 template <typename Body>
 void TreskModulatorProcessor::writeWithScripts (MethodSlot slot, Body&& body)
 {
-    bool withScripts;
-    {
-        const juce::ScopedReadLock sl (lock);
-        withScripts = methods[slot].get() != nullptr;
-    }
-
-    auto* scriptLock = getScriptLock();
+    bool withScripts = methodAttached[slot].load (std::memory_order_acquire);
 
     for (;;)
     {
         std::optional<juce::ScopedLock> scripts;
-        if (withScripts && scriptLock != nullptr)
-            scripts.emplace (*scriptLock);
+        if (withScripts)
+            if (auto* scriptLock = getScriptLock())
+                scripts.emplace (*scriptLock);
 
         const juce::ScopedWriteLock sl (lock);
 
-        if (! withScripts && scriptLock != nullptr && methods[slot].get() != nullptr)
+        if (! withScripts && methodAttached[slot].load (std::memory_order_relaxed))
         {
             withScripts = true;
             continue;
@@ -516,6 +513,7 @@ void TreskModulatorProcessor::setMethod (MethodSlot slot, const juce::String& na
 
     const juce::ScopedWriteLock sl (lock);
     methods[slot] = method;
+    methodAttached[slot].store (method != nullptr, std::memory_order_release);
 
     if (slot == reverseMethod && reverseCounted != (method != nullptr))
     {

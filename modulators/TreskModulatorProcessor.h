@@ -161,6 +161,9 @@ private:
     double maximum = 127.0;
     double minimum = 0.0;
     juce::WeakReference<TreskLuaMethod> methods[3];
+    // Set with the slot under the write lock; stays set when the method is
+    // deleted, so that slot is then still read under the script-method lock.
+    std::atomic<bool> methodAttached[3] {};
     bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
 

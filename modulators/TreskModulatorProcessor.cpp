@@ -111,7 +111,7 @@ void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newVal
         if (! mute)
             sendLocked();
 
-        triggerAsyncUpdate();
+        publishLater();
     });
 
     if (stored)
@@ -238,7 +238,7 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
 
         storeLocked ({ (double) n, changedByMidiIn });
         notifyHost (current.value, minimum, maximum);
-        triggerAsyncUpdate();
+        publishLater();
     });
 }
 
@@ -265,7 +265,7 @@ void TreskModulatorProcessor::setValueFromHost (float normalised)
         sendLocked();
     });
 
-    triggerAsyncUpdate();
+    publishLater();
 }
 
 void TreskModulatorProcessor::setParameterNotifyingHost()
@@ -299,8 +299,22 @@ void TreskModulatorProcessor::notifyHost (double value, double min, double max)
 }
 
 //==============================================================================
+void TreskModulatorProcessor::publishLater()
+{
+    // A value stored before the update clears the flag is read by it.
+    if (publishPending.exchange (true))
+        return;
+
+    triggerAsyncUpdate();
+
+    if (! isUpdatePending())
+        publishPending = false;
+}
+
 void TreskModulatorProcessor::handleAsyncUpdate()
 {
+    publishPending = false;
+
     TreskModulatorValue published;
     bool linked;
     int index;

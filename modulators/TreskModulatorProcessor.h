@@ -146,6 +146,8 @@ private:
     void storeLocked (const TreskModulatorValue& value);
     void notifyHost (double value, double min, double max);
     void callValueChangeMethod (const TreskModulatorValue& published);
+    /** Triggers the asynchronous update unless one is on its way already. */
+    void publishLater();
 
     TreskModulator& owner;
     juce::ReadWriteLock lock;
@@ -157,6 +159,12 @@ private:
     juce::Expression forwardExpression, reverseExpression;
     std::unique_ptr<TreskOwnedMidiMessage> mainMessage, controllerMessage;
     TreskModulatorValue current;
+    // Beside the value: a received message touches them all.
+    std::atomic<double> valueSnapshot { -1.0 };
+    std::atomic<int> vstIndexMirror { -1 };
+    std::atomic<int> customIndexMirror { 0 };
+    std::atomic<bool> exportedMirror { false };
+    std::atomic<bool> publishPending { false };   // an asynchronous update is on its way
     int globalIndex = -1;
     double maximum = 127.0;
     double minimum = 0.0;
@@ -167,10 +175,6 @@ private:
     bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
 
-    std::atomic<double> valueSnapshot { -1.0 };
-    std::atomic<int> vstIndexMirror { -1 };
-    std::atomic<int> customIndexMirror { 0 };
-    std::atomic<bool> exportedMirror { false };
 
     JUCE_DECLARE_NON_COPYABLE (TreskModulatorProcessor)
 };

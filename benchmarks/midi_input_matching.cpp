@@ -157,8 +157,8 @@ namespace
         juce::uint64 knob = 0;
     };
 
-    /** Built once per case, not for each trial: 20,000 modulators take a
-        while. Freed by the case's teardown, while the framework still runs. */
+    /** Built at the start of each trial, before its measured loop, and
+        freed by the trial's teardown, while the framework still runs. */
     std::unique_ptr<MatchingPanel> current;
 
     MatchingPanel& panelOf (int numModulators)

@@ -168,8 +168,9 @@ void TreskPanelMIDIInputThread::handleMIDIFromDevice (const juce::MidiMessage& m
     }
 
     // Later arrivals are taken by the pass the first one wakes: it swaps the
-    // buffer out after they were added.
-    if (first)
+    // buffer out after they were added. A held-back thread is woken when it
+    // is let go.
+    if (first && ! heldBack.load (std::memory_order_relaxed))
         wakeUp.signal();
 }
 
@@ -188,7 +189,7 @@ void TreskPanelMIDIInputThread::handleMIDIBuffer (const juce::MidiBuffer& buffer
         first = first && ! hostBuffer.isEmpty();
     }
 
-    if (first)
+    if (first && ! heldBack.load (std::memory_order_relaxed))
         wakeUp.signal();
 }
 

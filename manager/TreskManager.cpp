@@ -177,7 +177,8 @@ void TreskManager::removePanel (TreskPanelEditor* panelEditor)
 {
     if (auto* panel = getPanelForEditor (panelEditor))
     {
-        for (int i = 0; i < panel->getNumModulators(); ++i)
+        // Last first: each one is then found at the end of the manager's list.
+        for (int i = panel->getNumModulators(); --i >= 0;)
             removeModulator (panel->getModulatorByIndex (i));   // read under the panel's list lock
 
         documentPanel->closeDocumentAsync (panelEditor, true, nullptr);
@@ -192,7 +193,7 @@ void TreskManager::removePanel (TreskPanelEditor* panelEditor)
 
 void TreskManager::deletePanel (TreskPanel* panel)
 {
-    for (int m = 0; m < panel->getNumModulators(); ++m)
+    for (int m = panel->getNumModulators(); --m >= 0;)
         removeModulator (panel->getModulatorByIndex (m));
 
     // The editor goes first: it refers to its panel.
@@ -252,7 +253,17 @@ void TreskManager::removeModulator (TreskModulator* modulator)
     vstIndexMap.removeModulator (modulator);
 
     if (modulatorSet.erase (modulator) > 0)
-        modulators.removeFirstMatchingValue (modulator);
+    {
+        // Panels let go of their modulators last first: search from the end.
+        for (int i = modulators.size(); --i >= 0;)
+        {
+            if (modulators.getUnchecked (i) == modulator)
+            {
+                modulators.remove (i);
+                break;
+            }
+        }
+    }
 }
 
 void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager)

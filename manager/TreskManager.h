@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 #include <atomic>
 #include <memory>
 #include <unordered_set>
@@ -18,11 +19,13 @@ class TreskManagerWindowManager;
 class TreskFontManager;
 class TreskPanelEditor;
 class TreskProcessor;
+class TreskEditor;
 
 /** The owner of all panels and of the global settings tree (type `manager`).
     Opening, saving, the settings store and the panel area come with the
     manager support; this holds what panels already rely on. */
-class TreskManager : public juce::ChangeBroadcaster
+class TreskManager : public juce::ChangeBroadcaster,
+                     public juce::ActionBroadcaster
 {
 public:
     enum InstanceMode
@@ -95,7 +98,28 @@ public:
     TreskManagerWindowManager& getWindowManager() { return *windowManager; }
     void setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager);
 
+
+    //==========================================================================
+    // Start-up, state and the editor (filled in with the manager support).
+    juce::String initEmbeddedInstance() { return "no embedded panel"; }
+    void setDefaults() {}
+    void startFollowingTree() {}
+    const juce::ValueTree& getInstanceTree() const { return instanceTree; }
+    juce::String getInstanceName() const { return "TreskX"; }
+    std::unique_ptr<juce::XmlElement> saveState() { return managerTree.createXml(); }
+    void restoreState (const juce::ValueTree& saved) { if (saved.isValid()) managerTree.copyPropertiesFrom (saved, nullptr); }
+    bool canCloseWindow() { return true; }
+    void setEditor (TreskEditor* newEditor) { editor = newEditor; }
+    TreskEditor* getEditor() const { return editor; }
+    juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
+    juce::Component& getDocumentPanel() { return documentPanel; }
+    juce::ApplicationProperties* getApplicationProperties() { return nullptr; }
+
 private:
+    juce::ValueTree instanceTree;
+    juce::ApplicationCommandManager commandManager;
+    juce::Component documentPanel;
+    TreskEditor* editor = nullptr;
     juce::ValueTree managerTree;
     juce::ValueTree instanceResourceList;
     std::atomic<TreskProcessor*> processor { nullptr };

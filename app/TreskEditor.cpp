@@ -87,7 +87,9 @@ void TreskEditor::applySize()
 
     if (boundsText.isEmpty())
     {
-        if (standalone)
+        // Without any display (headless) there is nothing to centre on.
+        if (standalone && (getParentComponent() != nullptr
+                            || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr))
             centreWithSize (800, 600);
         else
             setBounds (getX(), getY(), 800, 600);

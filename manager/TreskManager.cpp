@@ -1,5 +1,6 @@
 #include "manager/TreskManager.h"
 
+#include "app/TreskEditor.h"
 #include "app/TreskManagerWindowManager.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
@@ -58,4 +59,14 @@ void TreskManager::removeModulator (TreskModulator* modulator)
 void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager)
 {
     windowManager = std::move (newManager);
+}
+
+void TreskManager::setEditor (TreskEditor* newEditor)
+{
+    editor = newEditor;
+}
+
+TreskEditor* TreskManager::getEditor() const
+{
+    return dynamic_cast<TreskEditor*> (editor.getComponent());
 }

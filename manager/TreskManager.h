@@ -109,8 +109,8 @@ public:
     std::unique_ptr<juce::XmlElement> saveState() { return managerTree.createXml(); }
     void restoreState (const juce::ValueTree& saved) { if (saved.isValid()) managerTree.copyPropertiesFrom (saved, nullptr); }
     bool canCloseWindow() { return true; }
-    void setEditor (TreskEditor* newEditor) { editor = newEditor; }
-    TreskEditor* getEditor() const { return editor; }
+    void setEditor (TreskEditor* newEditor);
+    TreskEditor* getEditor() const;
     juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
     juce::Component& getDocumentPanel() { return documentPanel; }
     juce::ApplicationProperties* getApplicationProperties() { return nullptr; }
@@ -119,7 +119,7 @@ private:
     juce::ValueTree instanceTree;
     juce::ApplicationCommandManager commandManager;
     juce::Component documentPanel;
-    TreskEditor* editor = nullptr;
+    juce::Component::SafePointer<juce::Component> editor;
     juce::ValueTree managerTree;
     juce::ValueTree instanceResourceList;
     std::atomic<TreskProcessor*> processor { nullptr };

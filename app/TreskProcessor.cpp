@@ -87,11 +87,12 @@ void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBac
 
     manager = std::make_unique<TreskManager> (std::move (midiBackend));
     manager->setProcessor (this);
+    manager->setOverrides (overrides);
 
-    if (manager->initEmbeddedInstance().isNotEmpty())
+    if (manager->InitEmbeddedInstance().isNotEmpty())
         manager->setDefaults();
 
-    manager->startFollowingTree();
+    manager->attachToTree();
 
     if (auto* editor = manager->getEditor())
         editor->updateLookAndFeel();

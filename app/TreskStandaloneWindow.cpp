@@ -205,10 +205,7 @@ juce::PropertiesFile* TreskStandaloneWindow::getGlobalSettings()
     if (processor == nullptr)
         return nullptr;
 
-    if (auto* properties = processor->getManager()->getApplicationProperties())
-        return properties->getUserSettings();
-
-    return nullptr;
+    return processor->getManager()->getGlobalSettings();
 }
 
 void TreskStandaloneWindow::saveState()

@@ -101,9 +101,11 @@ public:
 
     //==========================================================================
     // Start-up, state and the editor (filled in with the manager support).
-    juce::String initEmbeddedInstance() { return "no embedded panel"; }
+    juce::String InitEmbeddedInstance() { return "no embedded panel"; }
     void setDefaults() {}
-    void startFollowingTree() {}
+    void attachToTree() {}
+    void setOverrides (const juce::ValueTree& o) { overridesTree = o; }
+    const juce::ValueTree& getOverrides() const { return overridesTree; }
     const juce::ValueTree& getInstanceTree() const { return instanceTree; }
     juce::String getInstanceName() const { return "TreskX"; }
     std::unique_ptr<juce::XmlElement> saveState() { return managerTree.createXml(); }
@@ -113,10 +115,10 @@ public:
     TreskEditor* getEditor() const;
     juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
     juce::Component& getDocumentPanel() { return documentPanel; }
-    juce::ApplicationProperties* getApplicationProperties() { return nullptr; }
+    juce::PropertiesFile* getGlobalSettings() { return nullptr; }
 
 private:
-    juce::ValueTree instanceTree;
+    juce::ValueTree instanceTree, overridesTree;
     juce::ApplicationCommandManager commandManager;
     juce::Component documentPanel;
     juce::Component::SafePointer<juce::Component> editor;

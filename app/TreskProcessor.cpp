@@ -38,11 +38,12 @@ TreskProcessor::TreskProcessor() : TreskProcessor (std::unique_ptr<TreskMidiPort
 {
 }
 
-TreskProcessor::TreskProcessor (std::unique_ptr<TreskMidiPortBackend> midiBackend)
+TreskProcessor::TreskProcessor (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                                std::function<void (TreskManager&)> beforeStartUp)
     : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                              .withOutput ("Output", juce::AudioChannelSet::stereo()))
 {
-    buildProgram (std::move (midiBackend));
+    buildProgram (std::move (midiBackend), beforeStartUp);
 }
 
 TreskProcessor::TreskProcessor (WithoutManager)
@@ -67,7 +68,8 @@ TreskProcessor::~TreskProcessor()
     manager.reset();
 }
 
-void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend)
+void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                                   const std::function<void (TreskManager&)>& beforeStartUp)
 {
     moduleFile = TreskHostEnvironment::get().getModuleFile();
     overridesFile = getOverridesFileFor (moduleFile);
@@ -88,6 +90,9 @@ void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBac
     manager = std::make_unique<TreskManager> (std::move (midiBackend));
     manager->setProcessor (this);
     manager->setOverrides (overrides);
+
+    if (beforeStartUp)
+        beforeStartUp (*manager);
 
     if (manager->InitEmbeddedInstance().isNotEmpty())
         manager->setDefaults();

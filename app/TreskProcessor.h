@@ -23,8 +23,10 @@ public:
     /** Everything the program needs: overrides, log, manager, start-up. */
     TreskProcessor();
 
-    /** The same with the manager's MIDI ports taken from that backend. */
-    explicit TreskProcessor (std::unique_ptr<TreskMidiPortBackend> midiBackend);
+    /** The same with the manager's MIDI ports taken from that backend, and
+        a step that prepares the new manager before its start-up. */
+    explicit TreskProcessor (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                             std::function<void (TreskManager&)> beforeStartUp = {});
 
     /** A processor that builds no manager: it only collects host-bound MIDI
         and lists panel processors (panels tested with a manager of their own). */
@@ -126,7 +128,8 @@ public:
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 private:
-    void buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend);
+    void buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                       const std::function<void (TreskManager&)>& beforeStartUp);
     TreskModulator* mappedModulator (int index) const;
 
     juce::PluginHostType hostType;

@@ -30,7 +30,8 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
 
 TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::Colour background, Options options)
     : juce::DocumentWindow (title, background, juce::DocumentWindow::allButtons, true),
-      requestQuit (options.requestQuit ? options.requestQuit : [] { juce::JUCEApplicationBase::quit(); })
+      requestQuit (options.requestQuit ? options.requestQuit : [] { juce::JUCEApplicationBase::quit(); }),
+      findSettings (options.findSettings)
 {
     restoring = true;
 
@@ -205,7 +206,8 @@ juce::PropertiesFile* TreskStandaloneWindow::getGlobalSettings()
     if (processor == nullptr)
         return nullptr;
 
-    return processor->getManager()->getGlobalSettings();
+    auto& manager = *processor->getManager();
+    return findSettings ? findSettings (manager) : manager.getGlobalSettings();
 }
 
 void TreskStandaloneWindow::saveState()

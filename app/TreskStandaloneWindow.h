@@ -4,6 +4,7 @@
 #include <functional>
 
 class TreskProcessor;
+class TreskManager;
 
 /** The program's main window: it owns the processor (which owns the
     manager), shows the processor's editor, keeps its own state and the
@@ -24,6 +25,9 @@ public:
 
         /** Asks the application to quit; the framework's quit when not set. */
         std::function<void()> requestQuit;
+
+        /** Finds the settings file; the manager's when not set. */
+        std::function<juce::PropertiesFile* (TreskManager&)> findSettings;
     };
 
     TreskStandaloneWindow (const juce::String& title, juce::Colour background);
@@ -55,6 +59,7 @@ private:
     juce::PropertiesFile* settings = nullptr;
     bool restoring = true;
     std::function<void()> requestQuit;
+    std::function<juce::PropertiesFile* (TreskManager&)> findSettings;
 
     bool viewPortResizable = true, enableFixedAspectRatio = false, enableResizeLimits = false;
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;

@@ -295,7 +295,8 @@ TEST_F (TreskStandaloneWindowTest, ASingleInstanceRunsItsPanelsAfterLoadStepOnce
         return n;
     };
 
-    EXPECT_TRUE (pumpUntil ([&] { return count() > 0; }));
-    pumpUntil ([&] { return false; }, 200);   // anything posted later comes too
+    // The log delivers in order: once the marker is in, so is the start-up.
+    log->logMessage ("marker", TreskLog::Info);
+    EXPECT_TRUE (pumpUntil ([&] { return ! capture.messages.empty() && capture.messages.back().message == "marker"; }));
     EXPECT_EQ (count(), 1);
 }

@@ -1,5 +1,6 @@
 #include "app/TreskEditor.h"
 
+#include "app/TreskDocumentPanel.h"
 #include "app/TreskHostEnvironment.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"

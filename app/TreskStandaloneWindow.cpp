@@ -2,6 +2,7 @@
 
 #include "app/TreskDialogs.h"
 #include "app/TreskEditor.h"
+#include "app/TreskDocumentPanel.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
@@ -108,8 +109,9 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
 
     applyInstanceSizing();
 
-    restoring = false;
+    // Showing lays the window out once more; that is no resize to keep.
     setVisible (true);
+    restoring = false;
 }
 
 void TreskStandaloneWindow::applyInstanceSizing()

@@ -7,6 +7,17 @@ std::unique_ptr<TreskNative> TreskNative::getNativeObject (TreskManager& manager
     return std::make_unique<TreskNative> (manager);
 }
 
+juce::Result TreskNative::getDefaultPanel (juce::MemoryBlock&)
+{
+    // Reading the blocks from the executable comes with the export support.
+    return juce::Result::fail ("This program carries no panel");
+}
+
+juce::Result TreskNative::getDefaultResources (juce::MemoryBlock&)
+{
+    return juce::Result::fail ("This program carries no resources");
+}
+
 void TreskNative::wrapForLua (lua_State* L)
 {
     using namespace luabind;

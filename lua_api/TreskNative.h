@@ -19,6 +19,12 @@ public:
 
     static void wrapForLua (lua_State* L);
 
+    /** The panel block (1040) and the resource block (1041) that an exported
+        copy of the program carries, each one zlib stream. A program that
+        carries none answers with a failure. */
+    virtual juce::Result getDefaultPanel (juce::MemoryBlock& data);
+    virtual juce::Result getDefaultResources (juce::MemoryBlock& data);
+
 protected:
     TreskManager& manager;
 

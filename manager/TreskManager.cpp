@@ -1,72 +1,525 @@
 #include "manager/TreskManager.h"
 
+#include "app/TreskApplication.h"
+#include "app/TreskDialogs.h"
+#include "app/TreskDocumentPanel.h"
 #include "app/TreskEditor.h"
+#include "app/TreskHostEnvironment.h"
+#include "app/TreskLog.h"
 #include "app/TreskManagerWindowManager.h"
+#include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "lua_api/TreskNative.h"
+#include "manager/TreskSettingsStore.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "midi_devices/TreskMidiPortBackend.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
 
+#include <algorithm>
+
 TreskManager::TreskManager() : TreskManager (TreskMidiPortBackend::createDefault())
 {
 }
 
+TreskManager::TreskManager (TreskProcessor* p, TreskLog* l) : TreskManager (TreskMidiPortBackend::createDefault())
+{
+    processor.store (p);
+    log = l;
+}
+
 TreskManager::TreskManager (std::unique_ptr<TreskMidiPortBackend> backend)
     : managerTree (TreskIds::manager),
-      windowManager (std::make_unique<TreskManagerWindowManager>()),
-      midiBackend (std::move (backend)),
-      midiDeviceManager (std::make_unique<TreskMIDIDeviceManager> (*midiBackend))
+      midiBackend (std::move (backend))
 {
+    construct();
+}
+
+void TreskManager::construct()
+{
+    nativeFactory = [] (TreskManager& m) { return TreskNative::getNativeObject (m); };
+
+    commandManager.getKeyMappings();
+    windowManager = std::make_unique<TreskManagerWindowManager>();
+    midiDeviceManager = std::make_unique<TreskMIDIDeviceManager> (*midiBackend);
+    commandManager.addListener (this);
     audioFormatManager.registerBasicFormats();
+    documentPanel = std::make_unique<TreskDocumentPanel> (*this);
     fallbackPanel = std::make_unique<TreskPanel> (*this);
     placeholderModulator = std::make_unique<TreskModulator> (*fallbackPanel);
     fontManager = std::make_unique<TreskFontManager> (this);
+
+    // A panel file named on the command line.
+    TreskApplication::panelFileOpener() = [self = juce::WeakReference<TreskManager> (this)] (const juce::File& file)
+    {
+        if (self != nullptr)
+            self->openPanelFromFile (file);
+    };
 }
 
 TreskManager::~TreskManager()
 {
+    commandManager.removeListener (this);
+    managerTree.removeListener (this);
+    stopTimer (autoSaveTimerId);
+
+    // The document panel deletes the editors; the panels go after them.
+    documentPanel->closeAllDocumentsAsync (false, nullptr);
+    while (! panels.isEmpty())
+        deletePanel (panels.getLast());
+    managerTree.removeAllChildren (nullptr);
+
     placeholderModulator.reset();
     fallbackPanel.reset();
+    instanceTree = {};
+    instanceResourceList = {};
     fontManager.reset();
+    native.reset();
+    settingsStore.reset();
+    editor = nullptr;
     midiDeviceManager.reset();
+    windowManager.reset();
+    documentPanel.reset();
+    masterReference.clear();
 }
 
+TreskLog* TreskManager::getLog() const
+{
+    return log != nullptr ? log : TreskLog::getInstance();
+}
+
+juce::String TreskManager::getInstanceName() const
+{
+    if (isSingleInstance())
+        return instanceTree.getProperty (TreskIds::name).toString();
+
+    return "TreskX";
+}
+
+//==============================================================================
 TreskPanel* TreskManager::getActivePanel() const
 {
-    return activeEditor != nullptr ? &activeEditor->getPanel() : nullptr;
+    if (activeEditor != nullptr)
+        return &activeEditor->getPanel();
+
+    if (documentPanel != nullptr)
+        if (auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument()))
+            return &panelEditor->getPanel();
+
+    return nullptr;
 }
 
-void TreskManager::setActivePanelEditor (TreskPanelEditor* editor)
+void TreskManager::setActivePanelEditor (TreskPanelEditor* newEditor)
 {
-    activeEditor = editor;
+    activeEditor = newEditor;
 }
 
+TreskPanel* TreskManager::getPanelForEditor (TreskPanelEditor* panelEditor) const
+{
+    for (auto* panel : panels)
+        if (panelEditor != nullptr && panel->getEditor (false) == panelEditor)
+            return panel;
+
+    return nullptr;
+}
+
+juce::String TreskManager::getUniquePanelName (const juce::String& name) const
+{
+    auto isTaken = [this] (const juce::String& candidate)
+    {
+        for (auto* panel : panels)
+            if (panel->getProperty (TreskIds::name).toString() == candidate)
+                return true;
+
+        return false;
+    };
+
+    auto candidate = name;
+
+    for (int n = panels.size() + 1; isTaken (candidate); ++n)
+        candidate = name + juce::String (n);
+
+    return candidate;
+}
+
+TreskPanel* TreskManager::showPanel (std::unique_ptr<TreskPanel> owned)
+{
+    auto* panel = owned.get();
+
+    if (panel->getObjectTree().getParent() != managerTree)
+        managerTree.appendChild (panel->getObjectTree(), nullptr);
+
+    if (auto* panelEditor = panel->getEditor (true))
+        documentPanel->addDocument (panelEditor, juce::Colour (0xffd3d3d3), true);
+
+    owned.release();
+    renumberPanels();
+    return panel;
+}
+
+TreskPanel* TreskManager::addPanel (const juce::ValueTree& savedPanel)
+{
+    auto panel = std::make_unique<TreskPanel> (*this, getUniquePanelName ("Tresk Panel"));
+    panel->getObjectTree().setProperty (TreskIds::panelIndex, panels.size(), nullptr);
+    panels.add (panel.get());
+
+    // A failed restore is logged by the panel; the panel is shown all the same.
+    panel->restoreState (savedPanel);
+
+    return showPanel (std::move (panel));
+}
+
+void TreskManager::removePanel (TreskPanelEditor* panelEditor)
+{
+    if (auto* panel = getPanelForEditor (panelEditor))
+    {
+        for (int i = 0; i < panel->getNumModulators(); ++i)
+            removeModulator (panel->getModulatorByIndex (i));   // read under the panel's list lock
+
+        documentPanel->closeDocumentAsync (panelEditor, true, nullptr);
+        panels.removeObject (panel, true);
+
+        // Closing a tab that is not the active one changes no active document.
+        documentPanel->updateTabs();
+    }
+
+    renumberPanels();
+}
+
+void TreskManager::deletePanel (TreskPanel* panel)
+{
+    for (int m = 0; m < panel->getNumModulators(); ++m)
+        removeModulator (panel->getModulatorByIndex (m));
+
+    // The editor goes first: it refers to its panel.
+    if (auto* panelEditor = panel->getEditor (false))
+    {
+        if (documentPanel->containsDocument (panelEditor))
+            documentPanel->closeDocumentAsync (panelEditor, false, nullptr);
+        else
+            delete panelEditor;
+    }
+
+    panels.removeObject (panel, true);
+}
+
+void TreskManager::closeAllPanels()
+{
+    while (! panels.isEmpty())
+        deletePanel (panels.getLast());
+
+    documentPanel->updateTabs();
+}
+
+void TreskManager::renumberPanels()
+{
+    if (panels.size() >= 2)
+    {
+        std::stable_sort (panels.begin(), panels.end(), [] (TreskPanel* a, TreskPanel* b)
+        {
+            return (int) a->getProperty (TreskIds::panelIndex) < (int) b->getProperty (TreskIds::panelIndex);
+        });
+    }
+
+    for (int i = 0; i < panels.size(); ++i)
+        panels.getUnchecked (i)->setProperty (TreskIds::panelIndex, i);
+}
+
+bool TreskManager::canCloseWindow()
+{
+    for (auto* panel : panels)
+        if (! panel->getPanelWindowManager().canCloseScriptEditor())
+            return false;
+
+    return true;
+}
+
+//==============================================================================
 void TreskManager::addModulator (TreskModulator* modulator)
 {
+    vstIndexMap.addModulator (modulator, -1);
+
     if (modulatorSet.insert (modulator).second)
         modulators.add (modulator);
 }
 
 void TreskManager::removeModulator (TreskModulator* modulator)
 {
+    vstIndexMap.removeModulator (modulator);
+
     if (modulatorSet.erase (modulator) > 0)
         modulators.removeFirstMatchingValue (modulator);
 }
 
 void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager)
 {
+    const int index = managerTree.indexOf (windowManager->getManagerTree());
+    if (index >= 0)
+        managerTree.removeChild (index, nullptr);
+
     windowManager = std::move (newManager);
+
+    if (index >= 0)
+        managerTree.addChild (windowManager->getManagerTree(), index, nullptr);
 }
 
+//==============================================================================
 void TreskManager::setEditor (TreskEditor* newEditor)
 {
     editor = newEditor;
+    applyNativeAlerts();
+    restoreEditorSize();
 }
 
-TreskEditor* TreskManager::getEditor() const
+void TreskManager::restoreEditorSize()
 {
-    return dynamic_cast<TreskEditor*> (editor.getComponent());
+    auto* ed = editor.get();
+
+    if (ed == nullptr || managerTree.getProperty (TreskIds::treskEditorBounds).toString().isNotEmpty()
+         || ! isSingleInstance())
+        return;
+
+    int width = 800, height = 600;
+
+    if (auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument()))
+    {
+        const auto rect = juce::Rectangle<int>::fromString (panelEditor->getProperty (TreskIds::uiPanelCanvasRectangle).toString());
+        width = rect.getWidth();
+        height = rect.getHeight();
+    }
+
+    ed->setSize (width, height);
+}
+
+void TreskManager::applyNativeAlerts()
+{
+    auto* ed = editor.get();
+    if (ed == nullptr || ! managerTree.hasProperty (TreskIds::treskNativeAlerts))
+        return;
+
+    ed->getLookAndFeel().setUsingNativeAlertWindows ((bool) managerTree.getProperty (TreskIds::treskNativeAlerts));
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> TreskManager::saveState()
+{
+    juce::ValueTree state;
+
+    if (instanceMode == InstanceMulti)
+    {
+        for (auto* panel : panels)
+        {
+            panel->restoreCustomData();
+
+            if (panel->getChangeCounter() != panel->getSavedChangeCount())
+                panel->setDirty (true);
+        }
+
+        state = managerTree.createCopy();
+    }
+    else
+    {
+        auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument());
+        if (panelEditor == nullptr)
+            return nullptr;
+
+        auto* panel = &panelEditor->getPanel();
+
+        state = panel->getProgram();
+
+        auto copyProperties = [&state] (const juce::ValueTree& source, const juce::String& prefix)
+        {
+            for (int i = source.getNumProperties(); --i >= 0;)
+            {
+                const auto id = source.getPropertyName (i);
+                if (prefix.isEmpty() || id.toString().startsWith (prefix))
+                    state.setProperty (id, source.getProperty (id), nullptr);
+            }
+        };
+
+        copyProperties (managerTree, {});
+        copyProperties (panel->getObjectTree(), "panelMidi");
+        copyProperties (panel->getObjectTree(), "panelCustomData");
+        state.appendChild (panel->getCustomData(), nullptr);
+    }
+
+    // The certificate's pass code stays in its panel: the state goes to the
+    // settings file and to plug-in hosts.
+    std::function<void (juce::ValueTree)> removePassCode = [&removePassCode] (juce::ValueTree tree)
+    {
+        tree.removeProperty (TreskIds::panelCertificateWinPassCode, nullptr);
+        for (auto child : tree)
+            removePassCode (child);
+    };
+    removePassCode (state);
+
+    return state.createXml();
+}
+
+void TreskManager::restoreState (const juce::ValueTree& savedState)
+{
+    if (! savedState.isValid())
+        return;
+
+    const juce::ScopedValueSetter<bool> flag (restoring, true);
+
+    for (int i = savedState.getNumProperties(); --i >= 0;)
+    {
+        const auto id = savedState.getPropertyName (i);
+        managerTree.setProperty (id, savedState.getProperty (id), nullptr);
+    }
+
+    for (int i = 0; i < overridesTree.getNumProperties(); ++i)
+    {
+        const auto id = overridesTree.getPropertyName (i);
+        managerTree.setProperty (id, overridesTree.getProperty (id), nullptr);
+    }
+
+    const bool asProgram = isSingleInstance() && savedState.hasType (TreskIds::panelState);
+    const bool bringsPanels = ! asProgram && savedState.getChildWithName (TreskIds::panel).isValid();
+
+    // A restored set of panels replaces the open ones.
+    if (bringsPanels)
+        closeAllPanels();
+
+    managerTree.removeAllChildren (nullptr);
+    managerTree.appendChild (midiDeviceManager->getTree(), nullptr);
+    managerTree.appendChild (windowManager->getManagerTree(), nullptr);
+
+    // Panels that stay open stay in the tree.
+    for (auto* panel : panels)
+        managerTree.appendChild (panel->getObjectTree(), nullptr);
+
+    const auto savedWindows = savedState.getChildWithName (TreskIds::uiWindowManager);
+    if (savedWindows.isValid())
+        windowManager->restoreState (savedWindows);
+
+    if (asProgram)
+    {
+        if (editor != nullptr)
+            restoreEditorSize();
+
+        if (auto* panel = getActivePanel())
+        {
+            panel->upgradePanelState (savedState);
+            panel->setProgram (savedState);
+        }
+    }
+    else
+    {
+        for (const auto& child : savedState)
+            if (child.hasType (TreskIds::panel))
+                addPanel (child);
+
+        juce::MessageManager::callAsync ([self = juce::WeakReference<TreskManager> (this)]
+        {
+            if (self != nullptr && self->editor != nullptr)
+                self->restoreEditorSize();
+        });
+    }
+}
+
+void TreskManager::saveStateToDisk()
+{
+    if (TreskHostEnvironment::get().isStandalone())
+        sendActionMessage ("save");
+}
+
+void TreskManager::timerCallback (int timerId)
+{
+    if (timerId == autoSaveTimerId)
+        saveStateToDisk();
+}
+
+//==============================================================================
+void TreskManager::applyAutoSave()
+{
+    stopTimer (autoSaveTimerId);
+
+    if ((bool) managerTree.getProperty (TreskIds::treskAutoSave))
+    {
+        const int seconds = (int) managerTree.getProperty (TreskIds::treskAutoSaveInterval);
+        if (seconds > 0)
+            startTimer (autoSaveTimerId, seconds * 1000);
+    }
+}
+
+void TreskManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != managerTree)
+        return;
+
+    const auto& value = tree.getProperty (property);
+
+    if (property == TreskIds::treskAutoSave || property == TreskIds::treskAutoSaveInterval)
+    {
+        applyAutoSave();
+    }
+    else if (property == TreskIds::treskLogToFile)
+    {
+        if (auto* l = getLog())
+            l->setLogToFile ((bool) value);
+    }
+    else if (property == TreskIds::treskLuaDebug)
+    {
+        for (auto* panel : panels)
+            if (auto* lua = panel->getLuaManager())
+                lua->getMethodManager().setTraceCalls ((bool) value);
+    }
+    else if (property == TreskIds::treskLogOptions)
+    {
+        if (auto* l = getLog())
+            l->setOptions ((int) value);
+    }
+    else if (property == TreskIds::treskNativeAlerts)
+    {
+        applyNativeAlerts();
+    }
+}
+
+//==============================================================================
+void TreskManager::openPanelFromFile (const juce::File& file)
+{
+    managerTree.setProperty (TreskIds::panelLastSaveDir, file.getParentDirectory().getFullPathName(), nullptr);
+
+    auto tree = file.getFileExtension().startsWithIgnoreCase (".b") ? TreskPanel::openBinPanel (file)
+                                                                    : TreskPanel::openXmlPanel (file);
+
+    if (! tree.isValid() || ! tree.hasType (TreskIds::panel))
+    {
+        TreskLog::log ("TreskManager::openPanelFromFile can't open " + file.getFullPathName(), TreskLog::Warn);
+        return;
+    }
+
+    tree.setProperty (TreskIds::panelFilePath, file.getFullPathName(), nullptr);
+    addPanel (tree);
+}
+
+void TreskManager::openPanel()
+{
+    const juce::File start (managerTree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString());
+
+    const auto chosen = TreskDialogs::get().browseForFileToOpen ("Open panel", start,
+                                                                 "*.panel;*.panelz;*.bpanel;*.bpanelz;*.*");
+    if (chosen == juce::File())
+        return;
+
+    openPanelFromFile (chosen);
+    addRecentFile (chosen.getFullPathName());
+}
+
+void TreskManager::addRecentFile (const juce::String& path)
+{
+    juce::StringArray files;
+    files.addTokens (managerTree.getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), ";", "\"'");
+
+    files.insert (0, path);
+    files.removeRange (10, files.size());
+
+    managerTree.setProperty (TreskIds::treskRecenetOpenedPanelFiles, files.joinIntoString (";"), nullptr);
+    managerTree.setProperty (TreskIds::treskLastBrowsedFileDirectory, path, nullptr);
 }

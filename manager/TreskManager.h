@@ -4,8 +4,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_gui_extra/juce_gui_extra.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -19,12 +19,22 @@ class TreskManagerWindowManager;
 class TreskFontManager;
 class TreskPanelEditor;
 class TreskProcessor;
+class TreskLog;
 class TreskEditor;
+class TreskDocumentPanel;
+class TreskNative;
+class TreskSettingsStore;
 
-/** The owner of all panels and of the global settings tree (type `manager`).
-    Opening, saving, the settings store and the panel area come with the
-    manager support; this holds what panels already rely on. */
-class TreskManager : public juce::ChangeBroadcaster,
+/** The owner of all open panels and of the global settings tree (type
+    `manager`): the panel list and the document panel that shows them, the
+    settings store, state save and restore, opening panel files, the start-up
+    defaults and the start of an exported instance. Message thread only. */
+class TreskManager : public juce::ValueTree::Listener,
+                     public juce::ChangeBroadcaster,
+                     public juce::AsyncUpdater,
+                     public juce::ChangeListener,
+                     public juce::MultiTimer,
+                     public juce::ApplicationCommandManagerListener,
                      public juce::ActionBroadcaster
 {
 public:
@@ -38,40 +48,157 @@ public:
         InstanceSingleRestrictedEngine = 5
     };
 
+    enum { autoSaveTimerId = 10 };
+
     /** With the program's MIDI ports (TreskMidiPortBackend::createDefault). */
     TreskManager();
 
     /** With the ports of that backend. */
     explicit TreskManager (std::unique_ptr<TreskMidiPortBackend> midiBackend);
+
+    /** The processor's form: the program's MIDI ports, the processor and the log. */
+    TreskManager (TreskProcessor* processor, TreskLog* log);
+
     ~TreskManager() override;
 
-
     juce::ValueTree& getManagerTree() { return managerTree; }
+
+    //==========================================================================
+    // Instance
 
     int getInstanceMode() const noexcept { return instanceMode; }
     void setInstanceMode (int mode) noexcept { instanceMode = mode; }
 
-    /** The registered audio formats; readers it makes belong to the caller. */
+    /** Modes 0 and 2. */
+    bool isSingleInstance() const noexcept { return instanceMode == InstanceSingle || instanceMode == InstanceSingleRestriced; }
+
+    /** "TreskX", or in the single modes the instance panel's name. */
+    juce::String getInstanceName() const;
+
+    /** The decoded panel of an exported instance; invalid when there is none. */
+    const juce::ValueTree& getInstanceTree() const { return instanceTree; }
+
+    /** The decoded resource list of an exported instance at its first
+        start; invalid when there is none. */
+    const juce::ValueTree& getInstanceResourceList() const { return instanceResourceList; }
+    void setInstanceResourceList (const juce::ValueTree& list) { instanceResourceList = list; }
+
+    //==========================================================================
+    // Start-up (the processor calls these in its constructor)
+
+    /** The normal start: a new settings store and the default settings. */
+    void setDefaults();
+
+    /** The settings of an exported instance, from the instance tree. */
+    void setEmbeddedDefaults();
+
+    /** Starts as an exported instance: empty on success, else the reason
+        (then the caller runs setDefaults). */
+    juce::String InitEmbeddedInstance();
+    juce::Result ImportInstanceResources (TreskNative& native);
+    juce::Result AddInstancePanel();
+
+    /** After the defaults: the manager follows its own tree, which gets the
+        device manager's and the window manager's trees as children. */
+    void attachToTree();
+
+    /** Applies treskAutoSave, treskAutoSaveInterval, treskLogOptions and (only
+        when on) treskLogToFile. Posted by the start-up defaults, so it runs
+        once the start-up and the first state restore are done. */
+    void applyStartupSettings();
+
+    /** Makes the native layer of the exported-instance start-up; the
+        program's own by default. */
+    std::function<std::unique_ptr<TreskNative> (TreskManager&)> nativeFactory;
+
+    TreskNative* getNative() const noexcept { return native.get(); }
+
+    /** The settings store; null before the first defaults. */
+    TreskSettingsStore* getSettingsStore() const noexcept { return settingsStore.get(); }
+
+    /** The user settings file of the settings store; null without a store. */
+    juce::PropertiesFile* getGlobalSettings();
+
+    /** The processor's overrides: every property is copied onto the manager
+        tree at each state restore. */
+    void setOverrides (const juce::ValueTree& overrides) { overridesTree = overrides; }
+    const juce::ValueTree& getOverrides() const { return overridesTree; }
+
+    //==========================================================================
+    // Panels
+
+    /** Creates a panel from a saved tree, shows it and returns it. */
+    TreskPanel* addPanel (const juce::ValueTree& savedPanel);
+
+    /** Closes the panel of that editor (no question asked here). */
+    void removePanel (TreskPanelEditor* editor);
+
+    /** Orders the panels by panelIndex and numbers them 0, 1, 2 ... */
+    void renumberPanels();
+
+    juce::String getUniquePanelName (const juce::String& name) const;
+
+    int getNumPanels() const noexcept { return panels.size(); }
+    TreskPanel* getPanel (int index) const noexcept { return panels[index]; }
+    TreskPanel* getPanelForEditor (TreskPanelEditor* editor) const;
+
+    /** The panel of the document panel's active document (or of the editor
+        set with setActivePanelEditor while that lives); null when none. */
+    TreskPanel* getActivePanel() const;
+
+    /** For panel editors shown outside the document panel: names the editor
+        whose panel is active; null gives the decision back to the document
+        panel. */
+    void setActivePanelEditor (TreskPanelEditor* editor);
+
+    TreskDocumentPanel& getDocumentPanel() { return *documentPanel; }
+
+    /** True unless an open panel's script editor refuses to close. */
+    bool canCloseWindow();
+
+    //==========================================================================
+    // Editor
+
+    /** Called by the editor's constructor. */
+    void setEditor (TreskEditor* editor);
+    TreskEditor* getEditor() const { return editor.get(); }
+
+    /** Sizes the editor from the active panel's canvas in the single modes
+        while treskEditorBounds is empty. */
+    void restoreEditorSize();
+
+    //==========================================================================
+    // State
+
+    /** The manager state, or nothing (see the instance modes). */
+    std::unique_ptr<juce::XmlElement> saveState();
+    void restoreState (const juce::ValueTree& savedState);
+    bool isRestoring() const noexcept { return restoring; }
+
+    /** Standalone: broadcasts "save"; inside a plug-in host nothing. */
+    void saveStateToDisk();
+
+    //==========================================================================
+    // Files
+
+    /** The "Open panel" dialog. */
+    void openPanel();
+    void openPanelFromFile (const juce::File& file);
+    void addRecentFile (const juce::String& path);
+
+    //==========================================================================
     juce::AudioFormatManager& getAudioFormatManager() { return audioFormatManager; }
+    juce::AudioThumbnailCache& getAudioThumbnailCache() { return audioThumbnailCache; }
+    juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
 
     /** The bare panel kept as a fallback object. */
     TreskPanel& getFallbackPanel() { return *fallbackPanel; }
-
-    /** The panel of the active document, or null while there is none. */
-    TreskPanel* getActivePanel() const;
-
-    /** Told by the panel area which panel editor is its active document;
-        null when none is, or the active document is no panel editor. */
-    void setActivePanelEditor (TreskPanelEditor* editor);
 
     /** The font sets and font text shared by every font chooser. */
     TreskFontManager& getFontManager() { return *fontManager; }
 
     /** The system's MIDI devices; scripts see them as `devices`. */
     TreskMIDIDeviceManager& getMidiDeviceManager() { return *midiDeviceManager; }
-
-    /** Thumbnails shared by every panel; scripts see it as `atc`. */
-    juce::AudioThumbnailCache& getAudioThumbnailCache() { return audioThumbnailCache; }
 
     /** The modulators of every open panel. */
     void addModulator (TreskModulator* modulator);
@@ -85,47 +212,48 @@ public:
     /** Which modulator a plug-in host reaches under which index. */
     TreskVstIndexMap& getVstIndexMap() { return vstIndexMap; }
 
-    /** The decoded resource list of an exported instance at its first
-        start; invalid when there is none. */
-    const juce::ValueTree& getInstanceResourceList() const { return instanceResourceList; }
-    void setInstanceResourceList (const juce::ValueTree& list) { instanceResourceList = list; }
-
     /** The processor object that hosts the manager; null when there is none. */
     TreskProcessor* getProcessor() const noexcept { return processor.load(); }
     void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
+
+    /** The log given at construction, else the one log. */
+    TreskLog* getLog() const;
 
     /** The global tool windows. */
     TreskManagerWindowManager& getWindowManager() { return *windowManager; }
     void setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager);
 
-
     //==========================================================================
-    // Start-up, state and the editor (filled in with the manager support).
-    juce::String InitEmbeddedInstance() { return "no embedded panel"; }
-    void setDefaults() {}
-    void attachToTree() {}
-    void setOverrides (const juce::ValueTree& o) { overridesTree = o; }
-    const juce::ValueTree& getOverrides() const { return overridesTree; }
-    const juce::ValueTree& getInstanceTree() const { return instanceTree; }
-    juce::String getInstanceName() const { return "TreskX"; }
-    std::unique_ptr<juce::XmlElement> saveState() { return managerTree.createXml(); }
-    void restoreState (const juce::ValueTree& saved) { if (saved.isValid()) managerTree.copyPropertiesFrom (saved, nullptr); }
-    bool canCloseWindow() { return true; }
-    void setEditor (TreskEditor* newEditor);
-    TreskEditor* getEditor() const;
-    juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
-    juce::Component& getDocumentPanel() { return documentPanel; }
-    juce::PropertiesFile* getGlobalSettings() { return nullptr; }
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    void handleAsyncUpdate() override {}
+    void timerCallback (int timerId) override;
+    void applicationCommandInvoked (const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+    void applicationCommandListChanged() override {}
 
 private:
-    juce::ValueTree instanceTree, overridesTree;
-    juce::ApplicationCommandManager commandManager;
-    juce::Component documentPanel;
-    juce::Component::SafePointer<juce::Component> editor;
+    void construct();
+    void createSettingsStore();
+    void writeDefault (const juce::Identifier& property, const juce::var& value);
+    void applyAutoSave();
+    void applyNativeAlerts();
+    void closeAllPanels();
+    void deletePanel (TreskPanel* panel);
+    TreskPanel* showPanel (std::unique_ptr<TreskPanel> panel);
+    void postStartupSettings();
+    static juce::ValueTree decodeBlock (const juce::MemoryBlock& block);
+
     juce::ValueTree managerTree;
+    juce::ValueTree instanceTree;
     juce::ValueTree instanceResourceList;
+    juce::ValueTree overridesTree;
     std::atomic<TreskProcessor*> processor { nullptr };
+    TreskLog* log = nullptr;
+    bool restoring = false;
+    bool startupSettingsPosted = false;
     int instanceMode = InstanceMulti;
+    juce::ApplicationCommandManager commandManager;
+    juce::OwnedArray<TreskPanel> panels;
     juce::Array<TreskModulator*> modulators;
     std::unordered_set<TreskModulator*> modulatorSet;
     TreskVstIndexMap vstIndexMap;
@@ -134,10 +262,16 @@ private:
     juce::AudioThumbnailCache audioThumbnailCache { 256 };
     std::unique_ptr<TreskMidiPortBackend> midiBackend;
     std::unique_ptr<TreskMIDIDeviceManager> midiDeviceManager;
+    std::unique_ptr<TreskDocumentPanel> documentPanel;
     std::unique_ptr<TreskPanel> fallbackPanel;
     std::unique_ptr<TreskModulator> placeholderModulator;
     std::unique_ptr<TreskFontManager> fontManager;
+    std::unique_ptr<TreskNative> native;
+    std::unique_ptr<TreskSettingsStore> settingsStore;
     juce::WeakReference<TreskPanelEditor> activeEditor;
+    juce::WeakReference<TreskEditor> editor;
+    juce::WeakReference<TreskManager>::Master masterReference;
+    friend class juce::WeakReference<TreskManager>;
 
     JUCE_DECLARE_NON_COPYABLE (TreskManager)
 };

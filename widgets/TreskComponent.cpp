@@ -27,22 +27,6 @@ namespace
     };
 
     enum MouseCallback { cbMoved, cbDown, cbUp, cbDrag, cbDoubleClick, cbEnter, cbExit };
-
-    int justificationFromText (const juce::String& text)
-    {
-        static const std::pair<const char*, int> names[] = {
-            { "left", 1 }, { "right", 2 }, { "horizontallyCentred", 4 }, { "top", 8 }, { "bottom", 16 },
-            { "verticallyCentred", 32 }, { "horizontallyJustified", 64 }, { "centred", 36 },
-            { "centredLeft", 33 }, { "centredRight", 34 }, { "centredTop", 12 }, { "centredBottom", 20 },
-            { "topLeft", 9 }, { "topRight", 10 }, { "bottomLeft", 17 }, { "bottomRight", 18 }
-        };
-
-        for (auto& n : names)
-            if (text == n.first)
-                return n.second;
-
-        return 36;
-    }
 }
 
 //==============================================================================
@@ -243,6 +227,22 @@ juce::Colour TreskComponent::colourFromText (const juce::String& text)
     }
 
     return juce::Colour (argb);
+}
+
+int TreskComponent::justificationFromText (const juce::String& text)
+{
+    static const std::pair<const char*, int> names[] = {
+        { "left", 1 }, { "right", 2 }, { "horizontallyCentred", 4 }, { "top", 8 }, { "bottom", 16 },
+        { "verticallyCentred", 32 }, { "horizontallyJustified", 64 }, { "centred", 36 },
+        { "centredLeft", 33 }, { "centredRight", 34 }, { "centredTop", 12 }, { "centredBottom", 20 },
+        { "topLeft", 9 }, { "topRight", 10 }, { "bottomLeft", 17 }, { "bottomRight", 18 }
+    };
+
+    for (auto& n : names)
+        if (text == n.first)
+            return n.second;
+
+    return 36;
 }
 
 juce::Rectangle<int> TreskComponent::rectangleFromText (const juce::String& text)

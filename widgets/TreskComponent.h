@@ -132,6 +132,10 @@ public:
     /** The colour of a colour text: its last eight hexadecimal digits. */
     static juce::Colour colourFromText (const juce::String& text);
 
+    /** The justification flags of a justification name; centred (36) for
+        any other text. */
+    static int justificationFromText (const juce::String& text);
+
     /** The bounds of a componentRectangle text; any of ",; \t\r\n" separate. */
     static juce::Rectangle<int> rectangleFromText (const juce::String& text);
     static juce::String rectangleToText (juce::Rectangle<int> r);

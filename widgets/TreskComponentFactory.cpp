@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskSlider.h"
 
 #include <map>
 #include <mutex>
@@ -43,7 +44,10 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         if (auto widget = creator (owner))
             return widget;
 
-    // Every row of the table makes the stand-in until its class is built; it
+    if (uiType == TreskIds::uiSlider)
+        return std::make_unique<TreskSlider> (owner);
+
+    // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
     auto widget = std::make_unique<TreskCustomComponent> (owner);
     const bool known = getComponentTypes().contains (uiType);
@@ -65,6 +69,8 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponentFromTree (
 
 juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskComponent* widget)
 {
+    if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
+        return TreskIds::uiSlider;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
 

@@ -1,5 +1,6 @@
 #include "TreskProcessorFixture.h"
 
+#include "app/TreskDocumentPanel.h"
 #include "app/TreskEditor.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"

@@ -67,6 +67,13 @@ protected:
         useBlocks = true;
     }
 
+    static juce::ValueTree panelTree (const juce::String& name)
+    {
+        juce::ValueTree tree (TreskIds::panel);
+        tree.setProperty (TreskIds::name, name, nullptr);
+        return tree;
+    }
+
     int borderHeight()
     {
         const auto frame = window->getPeer()->getFrameSize();
@@ -98,7 +105,7 @@ TEST_F (TreskStandaloneWindowTest, FirstStartIsACentred800By600WindowTitledTresk
 TEST_F (TreskStandaloneWindowTest, OnlyTheSaveMessageWritesBothKeys)
 {
     auto& w = makeWindow();
-    manager().addPanel (TreskManagerTest::panelTree ("Drums"));
+    manager().addPanel (panelTree ("Drums"));
     auto& s = settings();
     s.removeValue ("TRESK_WINDOW_STATE");
     s.removeValue ("TRESK_FILTER_STATE");
@@ -186,8 +193,10 @@ TEST_F (TreskStandaloneWindowTest, AProcessorOfAnotherTypeLeavesTheWindowEmpty)
 TEST_F (TreskStandaloneWindowTest, TitleFollowsTheActivePanelAndItsChanges)
 {
     auto& w = makeWindow();
-    auto* panel = manager().addPanel (TreskManagerTest::panelTree ("Drums"));
-    panel->setProperty (TreskIds::panelFilePath, home.getChildFile ("Drums.panel").getFullPathName());
+    auto* panel = manager().addPanel (panelTree ("Drums"));
+    const auto file = home.getChildFile ("Drums.panel");
+    ASSERT_TRUE (file.create());
+    panel->setProperty (TreskIds::panelFilePath, file.getFullPathName());
     EXPECT_TRUE (pumpUntil ([&] { return w.getName() == "TreskX - Drums"; })) << w.getName();
 
     panel->setProperty (TreskIds::panelAuthorName, "Someone", true);
@@ -207,8 +216,8 @@ TEST_F (TreskStandaloneWindowTest, TheCloseButtonQuitsOnlyWhenTheManagerAgrees)
 TEST_F (TreskStandaloneWindowTest, TheStateComesBackOnTheNextStart)
 {
     makeWindow();
-    manager().addPanel (TreskManagerTest::panelTree ("Drums"));
-    manager().addPanel (TreskManagerTest::panelTree ("Bass"));
+    manager().addPanel (panelTree ("Drums"));
+    manager().addPanel (panelTree ("Bass"));
     window->setBounds (40, 30, 900, 700);
     window.reset();
 

@@ -77,9 +77,10 @@ TreskDialogs::SaveChoice TreskScriptedDialogs::showSaveDiscardCancelBox (Icon, c
     return (SaveChoice) nextAnswer (cancel);
 }
 
-juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title, const juce::File&, const juce::String&)
+juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title, const juce::File& initial,
+                                                      const juce::String& patterns)
 {
-    records.push_back ({ "open", title, {}, {}, {} });
+    records.push_back ({ "open", title, {}, {}, {}, initial, patterns });
     return nextFile();
 }
 

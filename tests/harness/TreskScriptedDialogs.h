@@ -42,7 +42,7 @@ public:
     int showLicenseBox (const juce::String& title, const juce::String& message,
                         const juce::String& licenseText) override;
     SaveChoice showSaveDiscardCancelBox (Icon, const juce::String& title, const juce::String& message) override;
-    juce::File browseForFileToOpen (const juce::String& title, const juce::File&, const juce::String&) override;
+    juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool) override;
     juce::File browseForDirectory (const juce::String& title, const juce::File&) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;

@@ -1,0 +1,115 @@
+#include "app/TreskDocumentPanel.h"
+
+#include "app/TreskDocumentPanelCloseButton.h"
+#include "app/TreskEditor.h"
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "panel/TreskPanel.h"
+#include "panel_editor/TreskPanelEditor.h"
+
+TreskDocumentPanel::TreskDocumentPanel (TreskManager& o) : owner (o)
+{
+    setSize (600, 400);
+    setBackgroundColour (juce::Colour (tabColour).darker (0.2f));
+}
+
+TreskDocumentPanel::~TreskDocumentPanel() = default;
+
+void TreskDocumentPanel::activeDocumentChanged()
+{
+    if (auto* editor = dynamic_cast<TreskEditor*> (getParentComponent()))
+        editor->updateLookAndFeel();
+
+    updateTabs();
+}
+
+void TreskDocumentPanel::updateTabs()
+{
+    auto* tabs = getCurrentTabbedComponent();
+    if (tabs == nullptr)
+        return;
+
+    auto& bar = tabs->getTabbedButtonBar();
+    const bool restricted = owner.getInstanceMode() == TreskManager::InstanceSingleRestriced;
+    const int depth = restricted ? 0 : (int) owner.getManagerTree().getProperty (TreskIds::treskTabBarDepth);
+
+    bar.setMinimumTabScaleFactor (restricted ? 0.0 : 1.0);
+
+    if (tabs->getTabBarDepth() != depth)
+    {
+        tabs->setTabBarDepth (depth);
+        tabs->resized();
+    }
+
+    bar.resized();
+
+    for (int i = 0; i < bar.getNumTabs(); ++i)
+    {
+        auto* tabButton = bar.getTabButton (i);
+
+        int index = -1;
+        for (int j = bar.getNumTabs(); --j >= 0;)
+        {
+            if (bar.getTabButton (j) == tabButton)
+            {
+                index = j;
+                break;
+            }
+        }
+
+        auto* closeButton = new TreskDocumentPanelCloseButton();
+        closeButton->addListener (this);
+        closeButton->setSize (20, 20);
+        closeButton->getProperties().set ("index", index);
+        closeButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+        // The tab button owns it and deletes the one it had.
+        tabButton->setExtraComponent (closeButton, juce::TabBarButton::afterText);
+    }
+}
+
+void TreskDocumentPanel::tryToCloseDocumentAsync (juce::Component*, std::function<void (bool)> callback)
+{
+    if (callback != nullptr)
+        callback (true);
+}
+
+void TreskDocumentPanel::resized()
+{
+    juce::MultiDocumentPanel::resized();
+}
+
+void TreskDocumentPanel::buttonClicked (juce::Button* button)
+{
+    const int index = (int) button->getProperties().getWithDefault ("index", -1);
+
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<TreskDocumentPanel> (this), index]
+    {
+        if (self != nullptr)
+            self->closeTab (index);
+    });
+}
+
+void TreskDocumentPanel::closeTab (int tabIndex)
+{
+    auto* tabs = getCurrentTabbedComponent();
+    if (tabs == nullptr)
+        return;
+
+    auto* editor = dynamic_cast<TreskPanelEditor*> (tabs->getTabContentComponent (tabIndex));
+    if (editor == nullptr)
+        return;
+
+    if (auto* panel = owner.getPanelForEditor (editor))
+        if (panel->canClose (true))
+            owner.removePanel (editor);
+}
+
+bool TreskDocumentPanel::containsDocument (juce::Component* component) const
+{
+    for (int i = 0; i < getNumDocuments(); ++i)
+        if (getDocument (i) == component)
+            return true;
+
+    return false;
+}

@@ -1,0 +1,261 @@
+#include "widgets/TreskSlider.h"
+
+#include "foundation/TreskFontManager.h"
+#include "foundation/TreskIds.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
+#include "panel_editor/TreskPanelEditor.h"
+
+#include <sstream>
+
+TreskSlider::TreskSlider (TreskModulator& m)
+    : TreskComponent (m),
+      lookAndFeelV2 (this, componentTree),
+      lookAndFeelV4 (this, componentTree),
+      slider (*this),
+      core (*this, slider, TreskSliderCore::Kind::slider)
+{
+    using namespace TreskIds;
+    core.setTooltipColours();
+    addInternalComponent (&slider);
+
+    slider.setRange (0.0, 127.0, 1.0);
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 12);
+    slider.addListener (this);
+
+    // Each write runs the property handling, as a later edit would.
+    auto set = [this] (const juce::Identifier& id, const juce::var& v) { componentTree.setProperty (id, v, nullptr); };
+
+    set (uiSliderMin, 0);
+    set (uiSliderMax, 127);
+    set (uiSliderInterval, 1);
+    set (uiSliderDecimalPlaces, 0);
+    set (uiSliderValueSuffix, "");
+    set (uiSliderSetNotificationOnlyOnRelease, false);
+    set (uiSliderDoubleClickEnabled, true);
+    set (uiSliderDoubleClickValue, 0);
+    set (uiSliderVelocitySensitivity, 1.0);
+    set (uiSliderVelocityThreshold, 1);
+    set (uiSliderVelocityOffset, 0.0);
+    set (uiSliderVelocityMode, false);
+    set (uiSliderVelocityModeKeyTrigger, true);
+    set (uiSliderSpringMode, false);
+    set (uiSliderSpringValue, 0);
+    set (uiSliderMouseWheelInterval, 1);
+    set (uiSliderLookAndFeel, "Default");
+    set (uiSliderLookAndFeelIsCustom, false);
+    set (uiSliderPopupBubble, false);
+    set (uiSliderStyle, "RotaryVerticalDrag");
+
+    auto* editor = getOwnerPanel().getEditor (true);
+    const bool legacy = editor != nullptr && (bool) editor->getProperty (uiPanelLegacyMode);
+    const auto panelLook = editor != nullptr ? editor->getProperty (uiPanelLookAndFeel).toString() : juce::String();
+
+    auto useFrameworkLook = [&] (std::unique_ptr<juce::LookAndFeel> look, const char* name)
+    {
+        panelLookAndFeel = std::move (look);
+        setLookAndFeel (panelLookAndFeel.get());
+        set (uiSliderLookAndFeel, name);
+    };
+
+    if (legacy || panelLook == "V3")
+        useFrameworkLook (std::make_unique<juce::LookAndFeel_V3>(), "V3");
+    else if (panelLook == "V2")
+        useFrameworkLook (std::make_unique<juce::LookAndFeel_V2>(), "V2");
+    else if (panelLook == "V1")
+        useFrameworkLook (std::make_unique<juce::LookAndFeel_V1>(), "V1");
+
+    if (isOldLookAndFeelName (panelLook))
+    {
+        setSize (64, 64);
+        set (uiSliderRotaryOutlineColour, "0xff0000ff");
+        set (uiSliderRotaryFillColour, "0xff0000ff");
+        set (uiSliderThumbColour, "0xffff0000");
+        set (uiSliderTrackColour, "0xff0f0f0f");
+    }
+    else
+    {
+        setSize (72, 96);
+        set (uiSliderRotaryOutlineColour, findColour (juce::Slider::rotarySliderOutlineColourId).toString());
+        set (uiSliderRotaryFillColour, findColour (juce::Slider::rotarySliderFillColourId).toString());
+        set (uiSliderThumbColour, findColour (juce::Slider::thumbColourId).toString());
+        set (uiSliderTrackColour, findColour (juce::Slider::rotarySliderFillColourId).toString());
+    }
+    set (uiSliderLookAndFeelIsCustom, false);
+
+    set (uiSliderIncDecButtonColour, findColour (juce::Slider::backgroundColourId).toString());
+    set (uiSliderIncDecTextColour, findColour (juce::Label::textColourId).toString());
+
+    set (uiSliderTrackCornerSize, 5);
+    set (uiSliderThumbCornerSize, 3);
+    set (uiSliderThumbWidth, 0);
+    set (uiSliderThumbHeight, 0);
+    set (uiSliderThumbFlatOnLeft, false);
+    set (uiSliderThumbFlatOnRight, false);
+    set (uiSliderThumbFlatOnTop, false);
+    set (uiSliderThumbFlatOnBottom, false);
+
+    set (uiSliderValuePosition, 4);
+    set (uiSliderValueWidth, 64);
+    set (uiSliderValueHeight, 10);
+    set (uiSliderValueTextJustification, "centred");
+    set (uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)));
+    set (uiSliderValueTextColour, findColour (juce::Slider::textBoxTextColourId).toString());
+    set (uiSliderValueHighlightColour, findColour (juce::Slider::textBoxHighlightColourId).toString());
+    set (uiSliderValueBgColour, "0x00ffffff");
+    set (uiSliderValueOutlineColour, "0x00ffffff");
+
+    set (uiSliderLookAndFeelIsCustom, false);
+}
+
+TreskSlider::~TreskSlider()
+{
+    componentTree.removeListener (this);
+    slider.removeListener (this);
+    core.release();
+}
+
+bool TreskSlider::isOldLookAndFeelName (const juce::String& name)
+{
+    return name == "V3" || name == "V2" || name == "V1";
+}
+
+//==============================================================================
+void TreskSlider::setComponentValue (double newValue, bool sendChangeMessage)
+{
+    core.setComponentValue (newValue, sendChangeMessage);
+}
+
+double TreskSlider::getComponentValue()
+{
+    return slider.getValue();
+}
+
+double TreskSlider::getComponentMaxValue()
+{
+    return slider.getMaximum();
+}
+
+int TreskSlider::getComponentMidiValue()
+{
+    return (int) slider.getValue();
+}
+
+juce::String TreskSlider::getComponentText()
+{
+    std::ostringstream text;
+    text << getComponentValue();
+    return text.str();
+}
+
+//==============================================================================
+void TreskSlider::sliderValueChanged (juce::Slider* source)
+{
+    core.sliderValueChanged (source);
+}
+
+void TreskSlider::mouseUp (const juce::MouseEvent& e)
+{
+    core.mouseUp (e);
+}
+
+void TreskSlider::resized()
+{
+    TreskComponent::resized();
+    core.layout();
+}
+
+void TreskSlider::useOwnSliderLookAndFeel()
+{
+    if (isOldLookAndFeelName (getProperty (TreskIds::uiSliderLookAndFeel).toString()))
+        slider.setLookAndFeel (&lookAndFeelV2);
+    else
+        slider.setLookAndFeel (&lookAndFeelV4);
+}
+
+void TreskSlider::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
+{
+    if (lookAndFeel != nullptr)
+    {
+        if (&slider.getLookAndFeel() != lookAndFeel)
+            slider.setLookAndFeel (lookAndFeel);
+        return;
+    }
+
+    slider.setLookAndFeel (nullptr);
+    useOwnSliderLookAndFeel();
+}
+
+//==============================================================================
+void TreskSlider::applyRange()
+{
+    using namespace TreskIds;
+    const double max = (double) getProperty (uiSliderMax);
+    const double min = (double) getProperty (uiSliderMin);
+    double interval = (double) getProperty (uiSliderInterval);
+
+    // Neither a zero step nor an empty range reaches the framework.
+    if (interval == 0.0)
+        interval = std::abs (max - min) + 1.0;
+
+    const double end = max > min ? max : min + interval * 0.66;
+    slider.setRange (min, end, interval);
+
+    owner.setProperty (modulatorMin, slider.getMinimum(), false);
+    owner.setProperty (modulatorMax, slider.getMaximum(), false);
+}
+
+void TreskSlider::applyDecimalPlaces()
+{
+    slider.setNumDecimalPlacesToDisplay ((int) getProperty (TreskIds::uiSliderDecimalPlaces));
+    slider.updateText();
+    slider.sendLookAndFeelChange();
+}
+
+void TreskSlider::applySliderColour (int colourId, const juce::Identifier& property)
+{
+    slider.setColour (colourId, colourFromText (getProperty (property).toString()));
+    setProperty (TreskIds::uiSliderLookAndFeelIsCustom, true);
+}
+
+void TreskSlider::applyTextBoxLook()
+{
+    // The look-and-feels read these while they build the value box and buttons.
+    slider.setLookAndFeel (nullptr);
+    useOwnSliderLookAndFeel();
+    setProperty (TreskIds::uiSliderLookAndFeelIsCustom, true);
+    slider.sendLookAndFeelChange();
+}
+
+void TreskSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
+{
+    if (tree != componentTree)
+        return;
+
+    using namespace TreskIds;
+
+    if (id == uiSliderMin || id == uiSliderMax || id == uiSliderInterval)
+        applyRange();
+    else if (id == uiSliderDecimalPlaces)
+        applyDecimalPlaces();
+    else if (id == uiSliderRotaryFillColour)
+        applySliderColour (juce::Slider::rotarySliderFillColourId, id);
+    else if (id == uiSliderRotaryOutlineColour)
+        applySliderColour (juce::Slider::rotarySliderOutlineColourId, id);
+    else if (id == uiSliderTrackColour)
+        applySliderColour (juce::Slider::trackColourId, id);
+    else if (id == uiSliderThumbColour)
+        applySliderColour (juce::Slider::thumbColourId, id);
+    else if (id == uiSliderIncDecButtonColour || id == uiSliderIncDecTextColour || id == uiSliderValueFont
+             || id == uiSliderValueTextJustification)
+        applyTextBoxLook();
+    else if (! core.handleProperty (id))
+    {
+        TreskComponent::valueTreePropertyChanged (tree, id);
+        return;
+    }
+
+    if (! isRestoring())
+        resized();
+}

@@ -1,0 +1,245 @@
+#include "widgets/TreskSliderCore.h"
+
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
+#include "panel_editor/TreskPanelEditor.h"
+#include "panel_editor/TreskPanelProperties.h"
+#include "widgets/TreskComponent.h"
+#include "widgets/TreskComponentFactory.h"
+#include "widgets/TreskLookAndFeelNames.h"
+#include "widgets/TreskSliderInternal.h"
+
+#include <cmath>
+
+TreskSliderCore::TreskSliderCore (TreskComponent& w, TreskSliderInternal& s, Kind k)
+    : widget (w), slider (s), kind (k)
+{
+}
+
+void TreskSliderCore::setTooltipColours()
+{
+    widget.setColour (juce::TooltipWindow::textColourId, widget.findColour (juce::Label::textColourId));
+    widget.setColour (juce::TooltipWindow::backgroundColourId, widget.findColour (juce::TooltipWindow::backgroundColourId));
+    widget.setColour (juce::TooltipWindow::outlineColourId, widget.findColour (juce::TooltipWindow::outlineColourId));
+}
+
+//==============================================================================
+bool TreskSliderCore::handleProperty (const juce::Identifier& id)
+{
+    using namespace TreskIds;
+    const auto& value = widget.getProperty (id);
+
+    auto textBoxColour = [&] (int colourId)
+    {
+        slider.setColour (colourId, TreskComponent::colourFromText (value.toString()));
+        widget.setProperty (uiSliderLookAndFeelIsCustom, true);
+    };
+
+    if (id == uiSliderStyle)
+    {
+        const auto style = (juce::Slider::SliderStyle) TreskComponentFactory::sliderStyleFromName (value.toString());
+        if (style != slider.getSliderStyle())
+            slider.setSliderStyle (style);
+    }
+    else if (id == uiSliderLookAndFeel)
+    {
+        applyLookAndFeelByName();
+    }
+    else if (id == uiSliderValueTextColour)      textBoxColour (juce::Slider::textBoxTextColourId);
+    else if (id == uiSliderValueHighlightColour) textBoxColour (juce::Slider::textBoxHighlightColourId);
+    else if (id == uiSliderValueBgColour)        textBoxColour (juce::Slider::textBoxBackgroundColourId);
+    else if (id == uiSliderValueOutlineColour)   textBoxColour (juce::Slider::textBoxOutlineColourId);
+    else if (id == uiSliderValueSuffix)
+    {
+        slider.setTextValueSuffix (value.toString());
+        slider.sendLookAndFeelChange();
+    }
+    else if (id == uiSliderValuePosition || id == uiSliderValueWidth || id == uiSliderValueHeight)
+    {
+        applyTextBoxStyle();
+    }
+    else if (id == uiSliderSetNotificationOnlyOnRelease)
+    {
+        slider.setChangeNotificationOnlyOnRelease ((bool) value);
+    }
+    else if (id == uiSliderVelocityMode || id == uiSliderVelocityModeKeyTrigger || id == uiSliderVelocitySensitivity
+             || id == uiSliderVelocityThreshold || id == uiSliderVelocityOffset)
+    {
+        applyVelocity();
+    }
+    else if (id == uiSliderSpringValue)
+    {
+        slider.setValue ((double) value, juce::dontSendNotification);
+    }
+    else if (id == uiSliderSpringMode)
+    {
+        if ((bool) value)
+            slider.setValue ((double) widget.getProperty (uiSliderSpringValue), juce::dontSendNotification);
+    }
+    else if (id == uiSliderDoubleClickValue || id == uiSliderDoubleClickEnabled)
+    {
+        applyDoubleClick();
+    }
+    else if (id == uiSliderPopupBubble)
+    {
+        const bool show = (bool) value;
+        slider.setPopupDisplayEnabled (show, show, widget.getOwnerPanel().getEditor (true), 2000);
+    }
+    else
+    {
+        return false;
+    }
+
+    return true;
+}
+
+void TreskSliderCore::applyTextBoxStyle()
+{
+    using namespace TreskIds;
+    const auto& width = widget.getProperty (uiSliderValueWidth);
+    const auto& height = widget.getProperty (uiSliderValueHeight);
+
+    slider.setTextBoxStyle ((juce::Slider::TextEntryBoxPosition) (int) widget.getProperty (uiSliderValuePosition), false,
+                            width.isVoid() ? 64 : (int) width, height.isVoid() ? 12 : (int) height);
+}
+
+void TreskSliderCore::applyVelocity()
+{
+    using namespace TreskIds;
+    slider.setVelocityBasedMode ((bool) widget.getProperty (uiSliderVelocityMode));
+    slider.setVelocityModeParameters ((double) widget.getProperty (uiSliderVelocitySensitivity),
+                                      (int) widget.getProperty (uiSliderVelocityThreshold),
+                                      (double) widget.getProperty (uiSliderVelocityOffset),
+                                      (bool) widget.getProperty (uiSliderVelocityModeKeyTrigger),
+                                      (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier
+                                                                   | juce::ModifierKeys::altModifier));
+}
+
+void TreskSliderCore::applyDoubleClick()
+{
+    using namespace TreskIds;
+    slider.setDoubleClickReturnValue ((bool) widget.getProperty (uiSliderDoubleClickEnabled),
+                                      (double) widget.getProperty (uiSliderDoubleClickValue),
+                                      juce::ModifierKeys::altModifier);
+}
+
+//==============================================================================
+void TreskSliderCore::applyLookAndFeelByName()
+{
+    const auto name = widget.getProperty (TreskIds::uiSliderLookAndFeel).toString();
+    const bool isDefault = name == "Default";
+
+    auto made = isDefault ? nullptr : lookAndFeelFromName (name);
+
+    // The framework only acts when it differs; the old object goes once unused.
+    widget.setLookAndFeel (made.get());
+    namedLookAndFeel = std::move (made);
+
+    if (isDefault)
+        widget.setProperty (TreskIds::uiSliderLookAndFeelIsCustom, false);
+
+    if (! (bool) widget.getProperty (TreskIds::uiSliderLookAndFeelIsCustom))
+        resetSliderColours();
+}
+
+void TreskSliderCore::writeColour (const juce::Identifier& property, int colourId)
+{
+    widget.setProperty (property, widget.findColour (colourId).toString(), false);
+}
+
+void TreskSliderCore::resetSliderColours()
+{
+    if (widget.isRestoring())
+        return;
+
+    using namespace TreskIds;
+    using S = juce::Slider;
+
+    writeColour (componentLabelColour, juce::Label::textColourId);
+
+    if (kind == Kind::slider || kind == Kind::fixedSlider)
+    {
+        writeColour (uiSliderRotaryOutlineColour, S::rotarySliderOutlineColourId);
+        writeColour (uiSliderRotaryFillColour, S::rotarySliderFillColourId);
+        writeColour (uiSliderThumbColour, S::thumbColourId);
+        writeColour (uiSliderTrackColour, S::rotarySliderFillColourId);
+        writeColour (uiSliderIncDecTextColour, S::textBoxTextColourId);
+        writeColour (uiSliderIncDecButtonColour, S::backgroundColourId);
+    }
+
+    writeColour (uiSliderValueTextColour, S::textBoxTextColourId);
+    writeColour (uiSliderValueHighlightColour, S::textBoxHighlightColourId);
+
+    widget.setProperty (uiSliderValueBgColour, "0x00ffffff", false);
+    widget.setProperty (uiSliderValueOutlineColour, "0x00ffffff", false);
+    widget.setProperty (uiSliderLookAndFeelIsCustom, false, false);
+
+    auto& manager = widget.getOwnerPanel().getOwner();
+    if (auto* active = manager.getActivePanel())
+        if (auto* editor = active->getEditor (false))
+            editor->getPanelProperties().refreshAll();
+}
+
+//==============================================================================
+void TreskSliderCore::setComponentValue (double value, bool sendChangeMessage)
+{
+    slider.setValue (value, juce::dontSendNotification);
+
+    if (! sendChangeMessage)
+        return;
+
+    // The modulator gets what the slider shows, clamped and snapped.
+    widget.getOwner().getProcessor().setValueGeneric ({ slider.getValue(), changedByGUI }, false, false);
+}
+
+bool TreskSliderCore::isEditMode()
+{
+    auto* editor = widget.getOwnerPanel().getEditor (true);
+    return editor != nullptr && (bool) editor->getProperty (TreskIds::uiPanelEditMode);
+}
+
+void TreskSliderCore::sliderValueChanged (juce::Slider* source)
+{
+    switch (kind)
+    {
+        case Kind::slider:
+            if (source != &slider || isEditMode())
+                return;
+            widget.setComponentValue (slider.getValue(), true);
+            break;
+
+        case Kind::imageSlider:
+            if (source != &slider)
+                return;
+            widget.setComponentValue (std::trunc (slider.getValue()), true);
+            break;
+
+        case Kind::fixedSlider:
+        case Kind::fixedImageSlider:
+            widget.setComponentValue (slider.getValue(), true);
+            break;
+    }
+}
+
+void TreskSliderCore::mouseUp (const juce::MouseEvent& e)
+{
+    if (kind != Kind::imageSlider)
+        widget.TreskComponent::mouseUp (e);
+
+    if ((bool) widget.getProperty (TreskIds::uiSliderSpringMode))
+        slider.setValue ((double) widget.getProperty (TreskIds::uiSliderSpringValue), juce::sendNotificationSync);
+}
+
+void TreskSliderCore::layout()
+{
+    if (! widget.isRestoring())
+        slider.setBounds (widget.getUsableRect());
+}
+
+void TreskSliderCore::release()
+{
+    slider.setLookAndFeel (nullptr);
+    widget.setLookAndFeel (nullptr);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+class TreskComponent;
+class TreskSliderInternal;
+
+/** What the four slider widgets share, held by each of them: the shared
+    uiSlider… properties and their effect on the internal slider, the
+    look-and-feel by name, the colour reset, the value road, the internal
+    slider's notifications, the spring return and the layout. Where the
+    types differ, the kind picks the row. */
+class TreskSliderCore
+{
+public:
+    enum class Kind { slider, fixedSlider, imageSlider, fixedImageSlider };
+
+    TreskSliderCore (TreskComponent& widget, TreskSliderInternal& slider, Kind kind);
+
+    /** Tooltip colours from what the widget finds now. */
+    void setTooltipColours();
+
+    /** Applies a shared property; false when the property has no row here. */
+    bool handleProperty (const juce::Identifier& property);
+
+    void applyLookAndFeelByName();
+
+    /** Rewrites the widget's colour properties from the colours it finds
+        (not while it restores); the custom flag ends false. */
+    void resetSliderColours();
+
+    /** Shows the value; with sendChangeMessage the shown value (clamped and
+        snapped) goes to the modulator as a change from the GUI. */
+    void setComponentValue (double value, bool sendChangeMessage);
+
+    /** The internal slider's change notification, by kind. */
+    void sliderValueChanged (juce::Slider* source);
+
+    /** The Lua mouse-up call (by kind), then the spring return. */
+    void mouseUp (const juce::MouseEvent& e);
+
+    /** The internal slider on the widget's content area (not while restoring). */
+    void layout();
+
+    bool isEditMode();
+
+    /** Stops using every look-and-feel; called first by the widget's destructor. */
+    void release();
+
+    juce::LookAndFeel* getNamedLookAndFeel() const noexcept { return namedLookAndFeel.get(); }
+
+private:
+    void writeColour (const juce::Identifier& property, int colourId);
+    void applyTextBoxStyle();
+    void applyVelocity();
+    void applyDoubleClick();
+
+    TreskComponent& widget;
+    TreskSliderInternal& slider;
+    const Kind kind;
+    std::unique_ptr<juce::LookAndFeel> namedLookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskSliderCore)
+};

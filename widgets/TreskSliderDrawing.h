@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TreskComponent;
+
+/** The drawing the three slider look-and-feels share: thumb radius, track,
+    the V2 thumb, the increment buttons and the value box, each following
+    the properties of the widget that owns the slider. */
+struct TreskSliderDrawing
+{
+    static int getSliderThumbRadius (juce::Slider& slider);
+
+    static void drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height,
+                                            juce::Slider::SliderStyle style, juce::Slider& slider,
+                                            const juce::ValueTree& widgetTree);
+
+    /** The glass lozenge, sphere and pointers of the V2 look. */
+    static void drawGlassThumb (juce::Graphics& g, int x, int y, int width, int height,
+                                float sliderPos, float minSliderPos, float maxSliderPos,
+                                juce::Slider::SliderStyle style, juce::Slider& slider,
+                                const juce::ValueTree& widgetTree);
+
+    static juce::Button* createSliderButton (juce::Slider& slider, bool isIncrement, const juce::ValueTree& widgetTree);
+    static juce::Label* createSliderTextBox (juce::Slider& slider, const juce::ValueTree& widgetTree, TreskComponent* widget);
+};

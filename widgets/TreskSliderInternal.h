@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TreskComponent;
+
+/** The framework slider inside every slider widget. It reads the text box
+    with the widget's suffix, writes it in the widget's number form (or the
+    entry text of the fixed types), and moves one wheel interval per wheel
+    event. The owner creates it, deletes it and outlives it. */
+class TreskSliderInternal : public juce::Slider
+{
+public:
+    explicit TreskSliderInternal (TreskComponent& owner);
+
+    double getValueFromText (const juce::String& text) override;
+    juce::String getTextFromValue (double value) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    TreskComponent& getOwner() noexcept { return owner; }
+
+private:
+    TreskComponent& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskSliderInternal)
+};

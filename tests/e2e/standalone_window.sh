@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program's main window: first size, position, size and open panel
 # kept across two starts, and a panel file named on the command line.
-exe="$1"; closer="$2"; reader="$3"; shots="$4"
+exe="$(readlink -f "$1")"; closer="$2"; reader="$3"; shots="$4"
 source "$(dirname "$0")/common.sh"
 mkdir -p "$shots"
 
@@ -90,7 +90,7 @@ stop
 
 fresh_home relative
 make_panel "$TMPDIR/Drums.panel"
-(cd "$TMPDIR" && "$exe" Drums.panel > "$work/relative.txt" 2>&1) &
+(cd "$TMPDIR" && exec "$exe" Drums.panel > "$work/relative.txt" 2>&1) &
 pid=$!; pids+=("$pid")
 [ -n "$(find_window '^TreskX$')" ] || fail "command line: no window titled TreskX for a relative path"
 import -window root "$shots/5-command-line-relative.png"

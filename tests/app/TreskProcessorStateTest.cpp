@@ -1,6 +1,9 @@
 #include "TreskProcessorFixture.h"
+#include "../manager/TreskManagerFixture.h"
 
 #include "app/TreskLog.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
 
 namespace
 {
@@ -113,6 +116,110 @@ TEST_F (TreskProcessorStateTest, ControlRHeldShowsTheBoxAndRestoresNothing)
     processor->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ ((int) tree.getProperty (TreskIds::treskMenuBarHeight), 24);
     EXPECT_EQ (records.size(), 1u);
+}
+
+namespace
+{
+    juce::ValueTree panelNamed (const juce::String& name)
+    {
+        juce::ValueTree tree (TreskIds::panel);
+        tree.setProperty (TreskIds::name, name, nullptr);
+        return tree;
+    }
+
+    juce::StringArray panelNames (TreskManager& m)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < m.getNumPanels(); ++i)
+            names.add (m.getPanel (i)->getProperty (TreskIds::name).toString());
+        return names;
+    }
+
+    void restore (TreskProcessor& processor, const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+}
+
+TEST_F (TreskProcessorStateTest, MultiModeStateBringsEveryPanelBackOnce)
+{
+    juce::MemoryBlock state;
+    {
+        auto first = makeProcessor();
+        first->getManager()->addPanel (panelNamed ("Drums"));
+        first->getManager()->addPanel (panelNamed ("Bass"));
+        first->getStateInformation (state);
+    }
+
+    auto second = makeProcessor();
+    restore (*second, state);
+    EXPECT_EQ (panelNames (*second->getManager()), juce::StringArray ("Drums", "Bass"));
+
+    restore (*second, state);
+    EXPECT_EQ (panelNames (*second->getManager()), juce::StringArray ("Drums", "Bass"));
+}
+
+TEST_F (TreskProcessorStateTest, SingleModeStateIsTheActivePanelsProgram)
+{
+    TreskInstanceBlocks blocks;
+    blocks.panel = TreskInstanceBlocks::pack (panelNamed ("Rack"));
+    blocks.resources = TreskInstanceBlocks::pack (juce::ValueTree (TreskIds::resourceExportList));
+
+    auto processor = std::make_unique<TreskProcessor> (std::make_unique<LoopbackMidiPortBackend>(), [&] (TreskManager& m)
+    {
+        m.nativeFactory = [&] (TreskManager& owner) { return std::make_unique<TreskScriptedNative> (owner, blocks); };
+    });
+
+    auto& manager = *processor->getManager();
+    ASSERT_EQ (manager.getInstanceMode(), TreskManager::InstanceSingle);
+    EXPECT_EQ (processor->getName(), "Rack");
+
+    auto* panel = manager.getActivePanel();
+    ASSERT_NE (panel, nullptr);
+    auto* volume = panel->createNewModulator (TreskIds::uiSlider);
+    volume->setProperty (TreskIds::modulatorMax, 127);
+    volume->getProcessor().setValueGeneric ({ 10.0, changedByGUI });
+    volume->getProcessor().handleUpdateNowIfNeeded();
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    auto xml = TreskProcessor::readStateXml (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "panelState");
+
+    volume->getProcessor().setValueGeneric ({ 50.0, changedByGUI });
+    volume->getProcessor().handleUpdateNowIfNeeded();
+
+    restore (*processor, state);
+    EXPECT_TRUE (pumpUntil ([&] { return volume->getProcessor().getValue() == 10.0; }));
+    EXPECT_EQ (manager.getNumPanels(), 1);
+}
+
+TEST_F (TreskProcessorStateTest, ASingleInstanceRunsItsPanelsAfterLoadStepOnceAtConstruction)
+{
+    auto* log = new TreskLog();
+    TreskLogCapture capture (*log);
+
+    auto tree = panelNamed ("Rack");
+    tree.setProperty (TreskIds::panelMidiSnapshotAfterLoad, true, nullptr);
+    TreskInstanceBlocks blocks;
+    blocks.panel = TreskInstanceBlocks::pack (tree);
+    blocks.resources = TreskInstanceBlocks::pack (juce::ValueTree (TreskIds::resourceExportList));
+
+    auto processor = std::make_unique<TreskProcessor> (std::make_unique<LoopbackMidiPortBackend>(), [&] (TreskManager& m)
+    {
+        m.nativeFactory = [&] (TreskManager& owner) { return std::make_unique<TreskScriptedNative> (owner, blocks); };
+    });
+    ASSERT_NE (processor->getManager()->getActivePanel(), nullptr);
+
+    // The log delivers in order: once the marker is in, so is the start-up.
+    log->logMessage ("marker", TreskLog::Info);
+    ASSERT_TRUE (pumpUntil ([&] { return ! capture.messages.empty() && capture.messages.back().message == "marker"; }));
+
+    int afterLoads = 0;
+    for (auto& m : capture.messages)
+        afterLoads += m.message.contains ("Snapshot on load selected") ? 1 : 0;
+    EXPECT_EQ (afterLoads, 1);
 }
 
 //==============================================================================

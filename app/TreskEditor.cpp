@@ -311,9 +311,9 @@ juce::PopupMenu TreskEditor::getMenuForIndex (int topLevelMenuIndex, const juce:
 
 void TreskEditor::menuItemSelected (int menuItemID, int)
 {
-    if (menuItemID == quitItem)
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->systemRequestedQuit();
+    // Quits like the window's close button: only when every panel agrees.
+    if (menuItemID == quitItem && juce::JUCEApplicationBase::getInstance() != nullptr && owner.canCloseWindow())
+        juce::JUCEApplicationBase::quit();
 }
 
 void TreskEditor::sliderValueChanged (juce::Slider* slider)

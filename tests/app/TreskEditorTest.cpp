@@ -118,6 +118,29 @@ TEST_F (TreskEditorTest, WithoutAnActivePanelTheLookIsV4LightWithTheMenuBar)
     EXPECT_EQ (manager().getDocumentPanel().getY(), 24);
 }
 
+TEST_F (TreskEditorTest, TheTabAreaKeepsTheLookInStepWithItsActivePanel)
+{
+    auto editor = makeEditor();
+
+    juce::ValueTree saved (TreskIds::panel);
+    saved.setProperty (TreskIds::name, "Drums", nullptr);
+    juce::ValueTree look (TreskIds::uiPanelEditor);
+    look.setProperty (TreskIds::uiPanelMenuBarVisible, false, nullptr);
+    look.setProperty (TreskIds::uiPanelLookAndFeel, "V4 Midnight", nullptr);
+    saved.appendChild (look, nullptr);
+
+    auto* panel = manager().addPanel (saved);
+    ASSERT_EQ (manager().getActivePanel(), panel);
+    EXPECT_TRUE (isScheme (editor->getCurrentLookAndFeel(), "Midnight"));
+    EXPECT_FALSE (editor->isMenuBarVisible());
+
+    // Closing the last panel brings back the light look and the menu bar.
+    manager().removePanel (panel->getEditor (false));
+    EXPECT_EQ (manager().getActivePanel(), nullptr);
+    EXPECT_TRUE (isScheme (editor->getCurrentLookAndFeel(), "Light"));
+    EXPECT_TRUE (editor->isMenuBarVisible());
+}
+
 TEST_F (TreskEditorTest, UnknownNamesFallBackToLight)
 {
     auto editor = makeEditor();

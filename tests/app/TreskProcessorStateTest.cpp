@@ -281,4 +281,10 @@ TEST_F (TreskProcessorOverridesTest, AFileReplacesTheDefaultsEntirely)
     // Without a least count the multi-mode count is the used range, 1 when empty.
     EXPECT_EQ (processor->getManager()->getInstanceMode(), TreskManager::InstanceMulti);
     EXPECT_EQ (processor->getNumParameters(), 1);
+
+    auto* panel = processor->getManager()->addPanel (panelNamed ("Drums"));
+    auto* m = panel->createNewModulator (TreskIds::uiSlider);
+    m->setProperty (TreskIds::modulatorVstExported, true);
+    m->setProperty (TreskIds::vstIndex, 5);
+    EXPECT_EQ (processor->getNumParameters(), 6);
 }

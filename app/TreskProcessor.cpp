@@ -160,7 +160,11 @@ std::unique_ptr<juce::XmlElement> TreskProcessor::readStateXml (const void* data
         return {};
 
     const auto present = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) present);
+
+    // Decoding may look a few bytes past a sequence cut at the end: give it zeros there.
+    juce::MemoryBlock copy (bytes + 8, present);
+    copy.append ("\0\0\0\0", 4);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (copy.getData()), (int) present);
 
     return juce::parseXML (text);
 }

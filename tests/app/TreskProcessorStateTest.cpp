@@ -17,6 +17,13 @@ namespace
             out.writeByte (0);
         return out.getMemoryBlock();
     }
+
+    /** The block with those bytes appended (a character cut short, say). */
+    juce::MemoryBlock cutAfter (juce::MemoryBlock data, const char* bytes)
+    {
+        data.append (bytes, strlen (bytes));
+        return data;
+    }
 }
 
 class TreskProcessorStateTest : public TreskProcessorTestBase {};
@@ -65,6 +72,7 @@ TEST_F (TreskProcessorStateTest, ReadStateXmlChecksEveryField)
         { "top bit set", block (0x1040, 0x80000000u | l, xml), false },
         { "length beyond the data", block (0x1040, l + 500, xml, 0), true },
         { "length cuts the text", block (0x1040, l - 3, xml), false },
+        { "text ends inside a character", cutAfter (block (0x1040, l + 40, xml, 0), "\xe2\x82"), true },
     };
 
     for (const auto& c : cases)

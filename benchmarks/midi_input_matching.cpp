@@ -14,6 +14,9 @@
 #include "panel/TreskPanel.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -23,6 +26,24 @@ namespace
 {
     constexpr int batchSize = 256;
     constexpr int numControllerModulators = 16 * 120;
+
+    /** This thread's processor time in nanoseconds: other programs running
+        on the machine add nothing to it. */
+    double threadNanoseconds()
+    {
+       #if defined (CLOCK_THREAD_CPUTIME_ID)
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1.0e9 + (double) now.tv_nsec;
+       #else
+        return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (
+                   std::chrono::steady_clock::now().time_since_epoch()).count();
+       #endif
+    }
+
+    /** Time per message of each stream and size, from the last run of each
+        case in this process, for the growth ratio. */
+    std::map<std::pair<juce::String, int>, double> nanosecondsPerMessage;
 
     struct MatchingPanel
     {
@@ -93,23 +114,38 @@ namespace
         }
 
         template <typename Next>
-        void run (benchmark::State& state, Next&& nextMessage)
+        void run (benchmark::State& state, const juce::String& stream, Next&& nextMessage)
         {
             auto& thread = panel->getInputThread (false);
+            double spent = 0;
 
             for (auto _ : state)
             {
+                const auto start = threadNanoseconds();
+
                 for (int i = 0; i < batchSize; ++i)
                     thread.handleMIDIFromDevice (nextMessage());
 
                 thread.runPass();
+                spent += threadNanoseconds() - start;
 
                 state.PauseTiming();
                 panel->handleUpdateNowIfNeeded();
                 state.ResumeTiming();
             }
 
-            state.SetItemsProcessed (state.iterations() * batchSize);
+            const auto messages = (double) state.iterations() * batchSize;
+            state.SetItemsProcessed ((int64_t) messages);
+
+            const int size = (int) state.range (0);
+            const auto perMessage = spent / messages;
+            nanosecondsPerMessage[{ stream, size }] = perMessage;
+            state.counters["ns_per_msg"] = perMessage;
+
+            // Growth: this size against 2,000 modulators, both from this process.
+            const auto base = nanosecondsPerMessage.find ({ stream, 2000 });
+            if (size != 2000 && base != nanosecondsPerMessage.end() && base->second > 0)
+                state.counters["ratio_to_2000"] = perMessage / base->second;
         }
 
         TreskBenchmarkHome home { "tresk_bench" };
@@ -121,8 +157,8 @@ namespace
         juce::uint64 knob = 0;
     };
 
-    /** Built once per case, not for each trial: 20,000 modulators take a
-        while. Freed by the case's teardown, while the framework still runs. */
+    /** Built at the start of each trial, before its measured loop, and
+        freed by the trial's teardown, while the framework still runs. */
     std::unique_ptr<MatchingPanel> current;
 
     MatchingPanel& panelOf (int numModulators)
@@ -141,14 +177,14 @@ namespace
 static void BM_MidiInputMatchingSpread (benchmark::State& state)
 {
     auto& p = panelOf ((int) state.range (0));
-    p.run (state, [&p] { return p.nextSpread(); });
+    p.run (state, "spread", [&p] { return p.nextSpread(); });
 }
 BENCHMARK (BM_MidiInputMatchingSpread)->Arg (2000)->Arg (20000)->Teardown (freePanel)->Unit (benchmark::kMicrosecond);
 
 static void BM_MidiInputMatchingOneKnob (benchmark::State& state)
 {
     auto& p = panelOf ((int) state.range (0));
-    p.run (state, [&p] { return p.nextKnob(); });
+    p.run (state, "one knob", [&p] { return p.nextKnob(); });
 }
 BENCHMARK (BM_MidiInputMatchingOneKnob)->Arg (2000)->Arg (20000)->Teardown (freePanel)->Unit (benchmark::kMicrosecond);
 

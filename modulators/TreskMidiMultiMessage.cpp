@@ -3,6 +3,7 @@
 
 #include "modulators/TreskMidiMessage.h"
 
+#include <cstring>
 #include <vector>
 
 #include "BuiltInResources.h"
@@ -162,12 +163,26 @@ void mergeMidiData (const TreskMidiMessage& source, TreskMidiMessage& target)
         const auto& sourceBytes = from.getReference (i).midiMessage;
         auto& targetBytes = to.getReference (i).midiMessage;
 
-        const auto* data = targetBytes.getRawData();
-        std::vector<juce::uint8> merged (data, data + targetBytes.getRawDataSize());
-        const auto count = juce::jmin (merged.size(), (size_t) sourceBytes.getRawDataSize());
+        const int size = targetBytes.getRawDataSize();
+        const int count = juce::jmin (size, sourceBytes.getRawDataSize());
 
-        std::copy (sourceBytes.getRawData(), sourceBytes.getRawData() + count, merged.begin());
-        assignMidi (targetBytes, midiOf (merged, targetBytes.getTimeStamp()));
+        if (count <= 0 || std::memcmp (targetBytes.getRawData(), sourceBytes.getRawData(), (size_t) count) == 0)
+            continue;
+
+        // Channel messages are merged on the stack: nothing is allocated for them.
+        juce::uint8 small[16];
+        std::vector<juce::uint8> large;
+        auto* merged = small;
+
+        if (size > (int) sizeof (small))
+        {
+            large.resize ((size_t) size);
+            merged = large.data();
+        }
+
+        std::memcpy (merged, targetBytes.getRawData(), (size_t) size);
+        std::memcpy (merged, sourceBytes.getRawData(), (size_t) count);
+        assignMidi (targetBytes, juce::MidiMessage (merged, size, targetBytes.getTimeStamp()));
     }
 }
 

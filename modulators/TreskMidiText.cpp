@@ -2,6 +2,8 @@
 
 #include "modulators/TreskMidiMessage.h"
 
+#include <cstring>
+
 namespace
 {
     int byteOf (const juce::MidiMessage& m, int index) noexcept
@@ -138,6 +140,32 @@ juce::String dumpMidiMessage (const juce::MidiMessage& message, double time,
     return line;
 }
 
+void appendMidiEvent (juce::MidiBuffer& buffer, const juce::uint8* bytes, int size, int position)
+{
+    if (size <= 0)
+        return;
+
+    const int status = bytes[0];
+
+    if (status < 0x80 || status == 0xf0 || status == 0xf7 || status == 0xff)
+    {
+        buffer.addEvent (bytes, size, position);
+        return;
+    }
+
+    // The framework's layout of one event: position, size, bytes.
+    const int numBytes = juce::jmin (size, juce::MidiMessage::getMessageLengthFromFirstByte ((juce::uint8) status));
+    const int offset = buffer.data.size();
+    buffer.data.resize (offset + (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + numBytes);
+
+    auto* d = buffer.data.begin() + offset;
+    juce::writeUnaligned<juce::int32> (d, position);
+    d += sizeof (juce::int32);
+    juce::writeUnaligned<juce::uint16> (d, (juce::uint16) numBytes);
+    d += sizeof (juce::uint16);
+    std::memcpy (d, bytes, (size_t) numBytes);
+}
+
 void rechannelMidiBuffer (juce::MidiBuffer& input, juce::MidiBuffer& output, int channel, bool rechannel)
 {
     if (! rechannel)
@@ -154,7 +182,7 @@ void rechannelMidiBuffer (juce::MidiBuffer& input, juce::MidiBuffer& output, int
         {
             juce::MemoryBlock bytes (copy.getRawData(), (size_t) copy.getRawDataSize());
             bytes[0] = (char) ((copy.getRawData()[0] & 0xf0) | ((channel - 1) & 0x0f));
-            copy = juce::MidiMessage (bytes.getData(), (int) bytes.getSize(), copy.getTimeStamp());
+            assignMidi (copy, juce::MidiMessage (bytes.getData(), (int) bytes.getSize(), copy.getTimeStamp()));
         }
 
         output.addEvent (copy, 1);

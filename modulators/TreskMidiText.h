@@ -18,6 +18,11 @@ juce::String dumpMidiMessage (const juce::MidiMessage& message, double time,
                               bool showTypeName, bool showChannel, bool showNumber, bool showValue,
                               bool showTime, bool showRaw, bool rawInDecimal, bool showSize);
 
+/** Adds an event to the end of the buffer as MidiBuffer::addEvent does,
+    without its search for the place: the caller knows that no event in the
+    buffer lies after the position. SysEx and meta events take addEvent. */
+void appendMidiEvent (juce::MidiBuffer& buffer, const juce::uint8* bytes, int size, int position);
+
 /** With the flag set, appends a copy of every input event, channel messages
     moved to the channel (1 to 16), at sample position 1 to the output; with
     it cleared, swaps the two buffers. */

@@ -84,7 +84,17 @@ TreskModulator::~TreskModulator()
 
     auto& panelTree = owner.getObjectTree();
     if (modulatorTree.getParent() == panelTree)
-        panelTree.removeChild (modulatorTree, nullptr);
+    {
+        // A panel deletes its modulators from the last one: look from the end.
+        for (int i = panelTree.getNumChildren(); --i >= 0;)
+        {
+            if (panelTree.getChild (i) == modulatorTree)
+            {
+                panelTree.removeChild (i, nullptr);
+                break;
+            }
+        }
+    }
 
     masterReference.clear();
     component.reset();

@@ -44,29 +44,26 @@ juce::CriticalSection* TreskModulatorProcessor::getScriptLock() const
     return nullptr;
 }
 
-/** Runs the body under the write lock; when the slot holds a script method,
-    the script-method lock is taken first. A method attached while this
-    thread waited for the write lock sends it round again with both. */
+/** Runs the body under the write lock; when a script method was attached to
+    the slot, the script-method lock is taken first, so the method is looked
+    at only under the lock its deletion takes. A slot that never had one
+    holds no method to look at. A method attached while this thread waited
+    for the write lock sends it round again with both. */
 template <typename Body>
 void TreskModulatorProcessor::writeWithScripts (MethodSlot slot, Body&& body)
 {
-    bool withScripts;
-    {
-        const juce::ScopedReadLock sl (lock);
-        withScripts = methods[slot].get() != nullptr;
-    }
-
-    auto* scriptLock = getScriptLock();
+    bool withScripts = methodAttached[slot].load (std::memory_order_acquire);
 
     for (;;)
     {
         std::optional<juce::ScopedLock> scripts;
-        if (withScripts && scriptLock != nullptr)
-            scripts.emplace (*scriptLock);
+        if (withScripts)
+            if (auto* scriptLock = getScriptLock())
+                scripts.emplace (*scriptLock);
 
         const juce::ScopedWriteLock sl (lock);
 
-        if (! withScripts && scriptLock != nullptr && methods[slot].get() != nullptr)
+        if (! withScripts && methodAttached[slot].load (std::memory_order_relaxed))
         {
             withScripts = true;
             continue;
@@ -114,7 +111,7 @@ void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newVal
         if (! mute)
             sendLocked();
 
-        triggerAsyncUpdate();
+        publishLater();
     });
 
     if (stored)
@@ -241,7 +238,7 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
 
         storeLocked ({ (double) n, changedByMidiIn });
         notifyHost (current.value, minimum, maximum);
-        triggerAsyncUpdate();
+        publishLater();
     });
 }
 
@@ -268,7 +265,7 @@ void TreskModulatorProcessor::setValueFromHost (float normalised)
         sendLocked();
     });
 
-    triggerAsyncUpdate();
+    publishLater();
 }
 
 void TreskModulatorProcessor::setParameterNotifyingHost()
@@ -302,8 +299,22 @@ void TreskModulatorProcessor::notifyHost (double value, double min, double max)
 }
 
 //==============================================================================
+void TreskModulatorProcessor::publishLater()
+{
+    // A value stored before the update clears the flag is read by it.
+    if (publishPending.exchange (true))
+        return;
+
+    triggerAsyncUpdate();
+
+    if (! isUpdatePending())
+        publishPending = false;
+}
+
 void TreskModulatorProcessor::handleAsyncUpdate()
 {
+    publishPending = false;
+
     TreskModulatorValue published;
     bool linked;
     int index;
@@ -516,6 +527,7 @@ void TreskModulatorProcessor::setMethod (MethodSlot slot, const juce::String& na
 
     const juce::ScopedWriteLock sl (lock);
     methods[slot] = method;
+    methodAttached[slot].store (method != nullptr, std::memory_order_release);
 
     if (slot == reverseMethod && reverseCounted != (method != nullptr))
     {

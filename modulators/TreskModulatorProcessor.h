@@ -146,6 +146,8 @@ private:
     void storeLocked (const TreskModulatorValue& value);
     void notifyHost (double value, double min, double max);
     void callValueChangeMethod (const TreskModulatorValue& published);
+    /** Triggers the asynchronous update unless one is on its way already. */
+    void publishLater();
 
     TreskModulator& owner;
     juce::ReadWriteLock lock;
@@ -157,17 +159,22 @@ private:
     juce::Expression forwardExpression, reverseExpression;
     std::unique_ptr<TreskOwnedMidiMessage> mainMessage, controllerMessage;
     TreskModulatorValue current;
-    int globalIndex = -1;
-    double maximum = 127.0;
-    double minimum = 0.0;
-    juce::WeakReference<TreskLuaMethod> methods[3];
-    bool reverseCounted = false;   // told the panel of a reverse method
-    TreskValueMap valueMap;
-
+    // Beside the value: a received message touches them all.
     std::atomic<double> valueSnapshot { -1.0 };
     std::atomic<int> vstIndexMirror { -1 };
     std::atomic<int> customIndexMirror { 0 };
     std::atomic<bool> exportedMirror { false };
+    std::atomic<bool> publishPending { false };   // an asynchronous update is on its way
+    int globalIndex = -1;
+    double maximum = 127.0;
+    double minimum = 0.0;
+    juce::WeakReference<TreskLuaMethod> methods[3];
+    // Set with the slot under the write lock; stays set when the method is
+    // deleted, so that slot is then still read under the script-method lock.
+    std::atomic<bool> methodAttached[3] {};
+    bool reverseCounted = false;   // told the panel of a reverse method
+    TreskValueMap valueMap;
+
 
     JUCE_DECLARE_NON_COPYABLE (TreskModulatorProcessor)
 };

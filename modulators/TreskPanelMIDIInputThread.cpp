@@ -158,27 +158,39 @@ void TreskPanelMIDIInputThread::handleMIDIFromDevice (const juce::MidiMessage& m
 
     const int status = message.getRawData()[0];
     const bool early = (status & 0xf0) == 0x80 || (status & 0xf0) == 0x90 || status == 0xf8;
+    bool first;
     {
         const juce::ScopedLock sl (bufferLock);
-        deviceBuffer.addEvent (message, deviceEvents + (early ? 1 : 2));
-        ++deviceEvents;
+        // Positions never fall below the last one (an early event lands on
+        // the place of the late one before it at most), so each goes last.
+        appendMidiEvent (deviceBuffer, message.getRawData(), size, deviceEvents + (early ? 1 : 2));
+        first = deviceEvents++ == 0;
     }
 
-    wakeUp.signal();
+    // Later arrivals are taken by the pass the first one wakes: it swaps the
+    // buffer out after they were added. A held-back thread is woken when it
+    // is let go.
+    if (first && ! heldBack.load (std::memory_order_relaxed))
+        wakeUp.signal();
 }
 
 void TreskPanelMIDIInputThread::handleMIDIBuffer (const juce::MidiBuffer& buffer)
 {
     const int last = buffer.getLastEventTime();
+    bool first;
     {
         const juce::ScopedLock sl (bufferLock);
+        first = hostBuffer.isEmpty();
 
         for (const auto metadata : buffer)
             if (metadata.samplePosition >= 0 && metadata.samplePosition <= last)
                 hostBuffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + 1);
+
+        first = first && ! hostBuffer.isEmpty();
     }
 
-    wakeUp.signal();
+    if (first && ! heldBack.load (std::memory_order_relaxed))
+        wakeUp.signal();
 }
 
 juce::MidiBuffer TreskPanelMIDIInputThread::getPendingDeviceBuffer() const
@@ -208,8 +220,13 @@ void TreskPanelMIDIInputThread::run()
 #if TRESK_TEST_HOOKS
 void TreskPanelMIDIInputThread::setHeldBack (bool shouldHold)
 {
-    const juce::ScopedLock sl (lock);
-    heldBack = shouldHold;
+    {
+        const juce::ScopedLock sl (lock);
+        heldBack = shouldHold;
+    }
+
+    // What arrived while held back has woken the thread already.
+    wakeUp.signal();
 }
 #endif
 

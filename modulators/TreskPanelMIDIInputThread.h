@@ -101,7 +101,7 @@ private:
     std::unique_ptr<TreskMidiInputComparator> comparator;   // under lock
     juce::MidiBuffer outputBuffer;                          // under lock
     juce::MidiBuffer passDevice, passHost;                  // under lock
-    bool heldBack = false;                                  // under lock
+    std::atomic<bool> heldBack { false };                   // written under lock
 
     mutable juce::CriticalSection bufferLock;
     juce::MidiBuffer deviceBuffer, hostBuffer;              // under bufferLock

@@ -514,6 +514,11 @@ private:
     std::map<juce::String, NameHolders> nameIndex;
     std::unordered_map<TreskModulator*, IndexedName> indexedNames;
     juce::uint64 nextListOrder = 0;
+    // Under the list lock: the last unique-name search. While no name has
+    // left the index since, every candidate it passed over is still taken.
+    struct NameSearch { juce::String proposed; long from = 0, reached = 0; juce::uint64 removals = 0; };
+    NameSearch lastNameSearch;
+    juce::uint64 nameRemovals = 0;
     juce::Array<juce::WeakReference<TreskComponent>> componentList;
     juce::Array<Listener*> listeners;
     bool writingGlobalsText = false;

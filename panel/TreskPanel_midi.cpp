@@ -252,6 +252,7 @@ void TreskPanel::handleAsyncUpdate()
     {
         const juce::ScopedLock sl (receivedMidiLock);
         received.swap (receivedMidi);
+        receivedMidi.reserve (received.size());   // the input threads then append without allocating
     }
 
     if (received.empty() || midiPauseIn.load())

@@ -74,9 +74,25 @@ juce::String TreskPanel::getUniqueModulatorName (const juce::String& proposedNam
         candidate = base + "-" + juce::String ((juce::int64) counter);
     }
 
+    const long from = counter;
+    {
+        // Adding many modulators one after another would otherwise test every
+        // taken name again each time.
+        const juce::ScopedLock sl (modulatorListLock);
+        const auto& last = lastNameSearch;
+
+        if (last.removals == nameRemovals && last.from == from && last.reached > from && last.proposed == proposedName)
+        {
+            counter = last.reached;
+            candidate = base + "-" + juce::String ((juce::int64) counter);
+        }
+    }
+
     while (getModulatorByName (candidate) != nullptr)
         candidate = base + "-" + juce::String ((juce::int64) ++counter);
 
+    const juce::ScopedLock sl (modulatorListLock);
+    lastNameSearch = { proposedName, from, counter, nameRemovals };
     return candidate;
 }
 
@@ -119,6 +135,7 @@ void TreskPanel::deleteAllModulators()
     const juce::ScopedLock sl (modulatorListLock);
     nameIndex.clear();
     indexedNames.clear();
+    ++nameRemovals;
     modulators.clear (true);
 }
 
@@ -167,6 +184,7 @@ void TreskPanel::unindexName (TreskModulator* modulator)
     }
 
     indexedNames.erase (found);
+    ++nameRemovals;
 }
 
 //==============================================================================

@@ -121,6 +121,33 @@ TEST (TreskMidiText, RechannelsOrSwapsBuffers)
     EXPECT_EQ ((*b.begin()).samplePosition, 5);
 }
 
+TEST (TreskMidiText, AppendingLeavesTheBufferAddingWould)
+{
+    // Positions never decrease; the bytes include ones past a message's end
+    // and a data byte alone, which the buffer drops.
+    struct Case { const char* hex; int position; };
+    const Case cases[] =
+    {
+        { "b0 07 40", 2 }, { "90 3c 40", 2 }, { "f8", 3 }, { "c0 05 77", 4 }, { "f0 43 10 f7 00", 4 },
+        { "e0 00 40", 6 }, { "d1", 6 }, { "40", 7 }, { "ff 2f 00", 8 }, { "fe", 8 }, { "82 3c 00 11", 9 },
+    };
+
+    juce::MidiBuffer appended, added;
+    appended.addEvent (midiFromHex ("b1 01 02"), 1);
+    added.addEvent (midiFromHex ("b1 01 02"), 1);
+
+    for (auto& c : cases)
+    {
+        juce::MemoryBlock bytes;
+        bytes.loadFromHexString (c.hex);
+        appendMidiEvent (appended, static_cast<const juce::uint8*> (bytes.getData()), (int) bytes.getSize(), c.position);
+        added.addEvent (bytes.getData(), (int) bytes.getSize(), c.position);
+        EXPECT_EQ (appended.data, added.data) << c.hex;
+    }
+
+    EXPECT_EQ (appended.getNumEvents(), 11);
+}
+
 using TreskMidiTextLogTest = TreskMidiLogTest;
 
 TEST_F (TreskMidiTextLogTest, LogWritesTheDumpWithItsOptionBits)

@@ -96,6 +96,36 @@ TEST_F (TreskModulatorProcessorThreadTest, ReverseMethodAttachedWhileAScriptSets
     EXPECT_GT (reverseCalls.load(), 0);
 }
 
+TEST_F (TreskModulatorProcessorThreadTest, ReverseMethodDeletedWhileMidiArrives)
+{
+    auto& m = addCC ("M");
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    std::atomic<int> reverseCalls { 0 };
+    methods.callObserver = [&] (TreskLuaMethod*, const juce::Array<juce::var>& args)
+    {
+        reverseCalls.fetch_add (1);
+        return args[2];
+    };
+
+    together ([&] { for (int i = 0; i < rounds * 4; ++i) receive (m, i % 128); },
+              [&]
+              {
+                  for (int i = 0; i < rounds / 10; ++i)
+                  {
+                      const auto name = "fromMidi" + juce::String (i);
+                      auto* method = scriptMethod (name);
+                      m.setProperty (TreskIds::luaModulatorGetValueFromMIDI, name);
+                      methods.removeMethod (method->getUuid());
+                  }
+              });
+
+    // The last method is gone: the value comes from the bytes alone.
+    reverseCalls = 0;
+    receive (m, 99);
+    EXPECT_EQ (reverseCalls.load(), 0);
+    EXPECT_EQ (m.getProcessor().getValue(), 99.0);
+}
+
 TEST_F (TreskModulatorProcessorThreadTest, ExpressionsReadingEachOtherOnTwoThreads)
 {
     auto& a = addCC ("A");

@@ -92,6 +92,25 @@ TEST_F (TreskModulatorTest, UniqueNamesFromProposals)
     EXPECT_EQ (restoring.getModulatorByName ("modulator-1"), b);
 }
 
+TEST_F (TreskModulatorTest, NamesFreedByRenameOrRemovalAreGivenAgain)
+{
+    std::vector<TreskModulator*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back (&add());
+
+    EXPECT_EQ (made.back()->getName(), "modulator-6");
+    EXPECT_EQ (panel->getUniqueModulatorName ("modulator-1"), "modulator-7");
+    EXPECT_EQ (panel->getUniqueModulatorName ("modulator-1"), "modulator-7");   // asking takes nothing
+
+    made[2]->setProperty (TreskIds::name, "Renamed");
+    EXPECT_EQ (add().getName(), "modulator-3");
+    EXPECT_EQ (add().getName(), "modulator-7");
+
+    panel->removeModulator (made[0]);
+    EXPECT_EQ (add().getName(), "modulator-1");
+    EXPECT_EQ (add().getName(), "modulator-8");
+}
+
 TEST_F (TreskModulatorTest, IndexOutsideTheListGivesThePlaceholder)
 {
     TreskLog log;

@@ -197,7 +197,8 @@ void TreskApplication::initialise (const juce::String& commandLine)
         std::raise (SIGSEGV);
    #endif
 
-    mainWindow = std::make_unique<TreskStandaloneWindow> ("TreskX", juce::Colour (0xffd3d3d3));
+    mainWindow = std::make_unique<TreskStandaloneWindow> (getApplicationName() + "/" + getApplicationVersion(),
+                                                          juce::Colour (0xffd3d3d3));
 
     const auto panelFile = getPanelFileFromCommandLine (commandLine);
     if (panelFile != juce::File() && panelFileOpener())

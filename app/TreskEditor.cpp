@@ -1,27 +1,324 @@
 #include "app/TreskEditor.h"
 
 #include "app/TreskDocumentPanel.h"
+#include "app/TreskHostEnvironment.h"
 #include "app/TreskProcessor.h"
+#include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
+#include "panel/TreskPanel.h"
+#include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskLookAndFeelNames.h"
 
-TreskEditor::TreskEditor (TreskProcessor& processor, TreskManager& o)
-    : juce::AudioProcessorEditor (processor), owner (o)
+namespace
 {
+    enum MenuItems { quitItem = 1 };
+
+    bool isSingleMode (int mode)
+    {
+        return mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced;
+    }
+}
+
+TreskEditor::TreskEditor (TreskProcessor& p, TreskManager& m)
+    : juce::AudioProcessorEditor (p),
+      owner (m),
+      processor (p)
+{
+    lookAndFeel = std::make_unique<juce::LookAndFeel_V4> (juce::LookAndFeel_V4::getLightColourScheme());
+    setLookAndFeel (lookAndFeel.get());
+
+    auto& commands = owner.getCommandManager();
+    menuBar = std::make_unique<juce::MenuBarComponent> (this);
+    addAndMakeVisible (*menuBar);
+    commands.setFirstCommandTarget (this);
+    setApplicationCommandManagerToWatch (&commands);
+
+    commands.registerAllCommandsForTarget (this);
+    if (TreskHostEnvironment::get().isStandalone())
+        if (auto* app = juce::JUCEApplication::getInstance())
+            commands.registerAllCommandsForTarget (app);
+
+    if (auto xml = juce::parseXML (owner.getManagerTree().getProperty (TreskIds::treskKeyboardMapping).toString()))
+        commands.getKeyMappings()->restoreFromXml (*xml);
+
     owner.setEditor (this);
-    documentPanel = &owner.getDocumentPanel();
-    addAndMakeVisible (documentPanel);
-    resized();
+
+    addAndMakeVisible (owner.getDocumentPanel());
+
+    if (! TreskHostEnvironment::get().isStandalone() && ! isRestrictedInstance())
+    {
+        addAndMakeVisible (resizeCorner);
+        resizeCorner.setAlwaysOnTop (true);
+    }
+
+    applySize();
+    updateLookAndFeel();
+
+    if (isRestrictedInstance() && isPanelActive())
+    {
+        auto& tree = getActivePanelEditor()->getObjectTree();
+        hideProgramsMenu = (bool) tree.getProperty (TreskIds::uiPanelProgramsMenuHideOnExport);
+        hideMidiControllerMenu = (bool) tree.getProperty (TreskIds::uiPanelMidiControllerMenuHideOnExport);
+        hideMidiThruMenu = (bool) tree.getProperty (TreskIds::uiPanelMidiThruMenuHideOnExport);
+        hideMidiChannelMenu = (bool) tree.getProperty (TreskIds::uiPanelMidiChannelMenuHideOnExport);
+    }
 }
 
 TreskEditor::~TreskEditor()
 {
-    // The manager owns the document panel.
-    if (documentPanel != nullptr)
-        removeChildComponent (documentPanel);
+    auto& commands = owner.getCommandManager();
+    if (commands.getFirstCommandTarget (0) == this)
+        commands.setFirstCommandTarget (nullptr);
+    setApplicationCommandManagerToWatch (nullptr);
+
+    removeChildComponent (&owner.getDocumentPanel());
+
+    setLookAndFeel (nullptr);
+    menuBar->setLookAndFeel (nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    menuBar->setModel (nullptr);
+}
+
+void TreskEditor::applySize()
+{
+    const auto& settings = owner.getManagerTree();
+    const auto boundsText = settings.getProperty (TreskIds::treskEditorBounds).toString();
+    const int mode = owner.getInstanceMode();
+    const bool standalone = TreskHostEnvironment::get().isStandalone();
+
+    if (boundsText.isEmpty())
+    {
+        // Without any display (headless) there is nothing to centre on.
+        if (standalone && (getParentComponent() != nullptr
+                            || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr))
+            centreWithSize (800, 600);
+        else
+            setBounds (getX(), getY(), 800, 600);
+        return;
+    }
+
+    if (! isSingleMode (mode))
+    {
+        setBounds (juce::Rectangle<int>::fromString (boundsText));
+        return;
+    }
+
+    if (! isPanelActive())
+    {
+        setBounds (0, 0, 0, 0);
+        return;
+    }
+
+    auto bounds = juce::Rectangle<int>::fromString (boundsText);
+    auto& tree = getActivePanelEditor()->getObjectTree();
+
+    menuBarVisible = (bool) tree.getProperty (TreskIds::uiPanelMenuBarVisible, true);
+    viewPortResizable = (bool) tree.getProperty (TreskIds::uiViewPortResizable, true);
+    enableFixedAspectRatio = (bool) tree.getProperty (TreskIds::uiViewPortEnableFixedAspectRatio);
+    fixedAspectRatio = (double) tree.getProperty (TreskIds::uiViewPortFixedAspectRatio);
+    enableResizeLimits = (bool) tree.getProperty (TreskIds::uiViewPortEnableResizeLimits);
+    minWidth = (int) tree.getProperty (TreskIds::uiViewPortMinWidth);
+    minHeight = (int) tree.getProperty (TreskIds::uiViewPortMinHeight);
+    maxWidth = (int) tree.getProperty (TreskIds::uiViewPortMaxWidth);
+    maxHeight = (int) tree.getProperty (TreskIds::uiViewPortMaxHeight);
+
+    if (menuBarVisible)
+    {
+        setMenuBarVisible (true);
+        bounds.setHeight (bounds.getHeight() + getMenuBarHeight());
+    }
+
+    if (! standalone && mode == TreskManager::InstanceSingleRestriced)
+    {
+        setResizable (viewPortResizable, true);
+        auto* constrainer = getConstrainer();
+
+        if (enableFixedAspectRatio && constrainer != nullptr)
+        {
+            const double ratio = fixedAspectRatio > 0.0 ? fixedAspectRatio : 0.0;
+            constrainer->setFixedAspectRatio (ratio);
+
+            if (enableResizeLimits)
+            {
+                if (minWidth != 0 && maxWidth != 0)
+                    setResizeLimits (minWidth, juce::roundToInt (minWidth / fixedAspectRatio),
+                                     maxWidth, juce::roundToInt (maxWidth / fixedAspectRatio));
+            }
+            else
+            {
+                constrainer->setMinimumSize (getWidth(), getHeight());
+            }
+        }
+        else if (enableResizeLimits && minWidth != 0 && minHeight != 0 && maxWidth != 0 && maxHeight != 0)
+        {
+            setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+        }
+    }
+
+    setBounds (bounds);
+}
+
+//==============================================================================
+int TreskEditor::getMenuBarHeight() const
+{
+    return (int) owner.getManagerTree().getProperty (TreskIds::treskMenuBarHeight, 24);
+}
+
+void TreskEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
 void TreskEditor::resized()
 {
-    if (documentPanel != nullptr)
-        documentPanel->setBounds (getLocalBounds());
+    auto& documentPanel = owner.getDocumentPanel();
+
+    if (menuBar->isVisible())
+    {
+        const int h = getMenuBarHeight();
+        menuBar->setBounds (0, 0, getWidth(), h);
+        documentPanel.setBounds (0, h, getWidth(), getHeight() - h);
+    }
+    else
+    {
+        documentPanel.setBounds (getLocalBounds());
+    }
+
+    resizeCorner.setBounds (getWidth() - 24, getHeight() - 24, 24, 24);
+
+    owner.getManagerTree().setProperty (TreskIds::treskEditorBounds, getBounds().toString(), nullptr);
+}
+
+//==============================================================================
+void TreskEditor::setMenuBarVisible (bool visible)
+{
+    menuBar->setVisible (visible);
+    resized();
+}
+
+bool TreskEditor::isMenuBarVisible() const
+{
+    return menuBar->isVisible();
+}
+
+bool TreskEditor::isRestrictedInstance() const
+{
+    return owner.getInstanceMode() == TreskManager::InstanceSingleRestriced;
+}
+
+bool TreskEditor::isPanelActive (bool checkRestricted)
+{
+    if (owner.getActivePanel() == nullptr)
+        return false;
+
+    return ! (checkRestricted && isRestrictedInstance());
+}
+
+TreskPanel* TreskEditor::getActivePanel()
+{
+    return owner.getActivePanel();
+}
+
+TreskPanelEditor* TreskEditor::getActivePanelEditor()
+{
+    auto* panel = getActivePanel();
+    return panel != nullptr ? panel->getEditor (true) : nullptr;
+}
+
+void TreskEditor::updateLookAndFeel()
+{
+    processor.sendChangeMessage();
+
+    if (auto* panelEditor = isPanelActive() ? getActivePanelEditor() : nullptr)
+    {
+        auto& tree = panelEditor->getObjectTree();
+        const bool visible = (bool) tree.getProperty (TreskIds::uiPanelMenuBarVisible, true);
+
+        if (visible != menuBar->isVisible())
+        {
+            menuBar->setVisible (visible);
+            resized();
+        }
+
+        if ((bool) tree.getProperty (TreskIds::uiPanelLegacyMode))
+            setColourScheme ("V3", {});
+        else
+            setColourScheme (tree.getProperty (TreskIds::uiPanelLookAndFeel).toString(),
+                             tree.getProperty (TreskIds::treskColourScheme));
+        return;
+    }
+
+    setColourScheme ("V4 Light", {});
+
+    if (! menuBar->isVisible())
+    {
+        menuBar->setVisible (true);
+        resized();
+    }
+}
+
+void TreskEditor::setColourScheme (const juce::String& lookAndFeelName, const juce::var& colourScheme)
+{
+    auto newLookAndFeel = lookAndFeelFromName (lookAndFeelName);
+
+    if (auto* v4 = dynamic_cast<juce::LookAndFeel_V4*> (newLookAndFeel.get()))
+    {
+        if (colourScheme.toString().isNotEmpty())
+        {
+            v4->setColourScheme (colourSchemeFromName (colourScheme.toString()));
+        }
+    }
+
+    setLookAndFeel (nullptr);
+    menuBar->setLookAndFeel (nullptr);
+
+    // The old one goes only after nothing uses it any more.
+    auto previous = std::move (lookAndFeel);
+    lookAndFeel = std::move (newLookAndFeel);
+
+    setLookAndFeel (lookAndFeel.get());
+    menuBar->setLookAndFeel (lookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    repaint();
+    menuBar->repaint();
+}
+
+//==============================================================================
+juce::ApplicationCommandTarget* TreskEditor::getNextCommandTarget()
+{
+    return nullptr;
+}
+
+void TreskEditor::getAllCommands (juce::Array<juce::CommandID>&) {}
+void TreskEditor::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
+bool TreskEditor::perform (const InvocationInfo&) { return false; }
+
+juce::StringArray TreskEditor::getMenuBarNames()
+{
+    return { "File" };
+}
+
+juce::PopupMenu TreskEditor::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
+{
+    juce::PopupMenu menu;
+
+    if (topLevelMenuIndex == 0)
+        menu.addItem (quitItem, "Quit");
+
+    return menu;
+}
+
+void TreskEditor::menuItemSelected (int menuItemID, int)
+{
+    // Quits like the window's close button: only when every panel agrees.
+    if (menuItemID == quitItem && juce::JUCEApplicationBase::getInstance() != nullptr && owner.canCloseWindow())
+        juce::JUCEApplicationBase::quit();
+}
+
+void TreskEditor::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider != nullptr && slider->getName() == "Snapshot delay")
+        if (auto* panel = getActivePanel())
+            panel->setProperty (TreskIds::panelMidiSnapshotDelay, slider->getValue(), true);
 }

@@ -1,26 +1,82 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
 
 class TreskProcessor;
 class TreskManager;
+class TreskPanel;
+class TreskPanelEditor;
 
-/** The main editor: for now only the manager's document panel, filling it.
-    The menu bar, commands and look-and-feel come with the main editor. */
-class TreskEditor : public juce::AudioProcessorEditor
+/** The component that fills the main window: the menu bar over the tabbed
+    panel area. It is the processor's editor, the first command target and
+    the menu bar's model, and it picks its look-and-feel from the active
+    panel. */
+class TreskEditor : public juce::AudioProcessorEditor,
+                    public juce::ApplicationCommandTarget,
+                    public juce::MenuBarModel,
+                    public juce::Slider::Listener
 {
 public:
     TreskEditor (TreskProcessor& processor, TreskManager& owner);
     ~TreskEditor() override;
 
-    /** Follows the active panel's look-and-feel; the main editor fills it in. */
-    void updateLookAndFeel() {}
-
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    /** Follows the active panel's menu-bar switch and look-and-feel. */
+    void updateLookAndFeel();
+
+    /** Builds a look-and-feel from its name (and a colour scheme name) and
+        applies it to the editor, the menu bar and as the default. */
+    void setColourScheme (const juce::String& lookAndFeelName, const juce::var& colourScheme);
+
+    void setMenuBarVisible (bool visible);
+    bool isMenuBarVisible() const;
+
+    bool isPanelActive (bool checkRestricted = false);
+    TreskPanel* getActivePanel();
+    TreskPanelEditor* getActivePanelEditor();
+    bool isRestrictedInstance() const;
+
+    juce::MenuBarComponent& getMenuBar() { return *menuBar; }
+    juce::LookAndFeel& getCurrentLookAndFeel() { return *lookAndFeel; }
+    TreskProcessor& getProcessor() { return processor; }
+
+    bool getHideProgramsMenu() const noexcept { return hideProgramsMenu; }
+    bool getHideMidiControllerMenu() const noexcept { return hideMidiControllerMenu; }
+    bool getHideMidiThruMenu() const noexcept { return hideMidiThruMenu; }
+    bool getHideMidiChannelMenu() const noexcept { return hideMidiChannelMenu; }
+
+    juce::String lastFileHandlerResult;
+    juce::int64 lastCommandTime = 0;
+
 private:
+    int getMenuBarHeight() const;
+    void applySize();
+
+    std::unique_ptr<juce::MenuBarComponent> menuBar;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    juce::TooltipWindow tooltipWindow;
     TreskManager& owner;
-    juce::Component::SafePointer<juce::Component> documentPanel;
+    juce::ResizableCornerComponent resizeCorner { this, nullptr };
+    TreskProcessor& processor;
+
+    bool hideProgramsMenu = false, hideMidiControllerMenu = false, hideMidiThruMenu = false, hideMidiChannelMenu = false;
+    bool viewPortResizable = true, enableFixedAspectRatio = false, enableResizeLimits = false, menuBarVisible = true;
+    double fixedAspectRatio = 0.0;
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskEditor)

@@ -1,14 +1,345 @@
 #include "app/TreskProcessor.h"
 
+#include "app/TreskDialogs.h"
+#include "app/TreskEditor.h"
+#include "app/TreskHostEnvironment.h"
+#include "app/TreskLog.h"
+#include "app/TreskProcessorEditorForLive.h"
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "midi_devices/TreskMidiPortBackend.h"
+#include "modulators/TreskLabelFormat.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
 #include "panel/TreskPanelProcessor.h"
 
-TreskProcessor::TreskProcessor()
-    : juce::AudioProcessor (BusesProperties())
+namespace
+{
+    constexpr juce::uint32 stateMagic = 0x00001040;
+
+    bool isSingleMode (int mode)
+    {
+        return mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced;
+    }
+
+    juce::ValueTree treeFromElement (const juce::XmlElement& element)
+    {
+        juce::ValueTree tree (element.getTagName());
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            tree.setProperty (element.getAttributeName (i), element.getAttributeValue (i), nullptr);
+
+        return tree;
+    }
+}
+
+//==============================================================================
+TreskProcessor::TreskProcessor() : TreskProcessor (std::unique_ptr<TreskMidiPortBackend>())
 {
 }
 
-TreskProcessor::~TreskProcessor() = default;
+TreskProcessor::TreskProcessor (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                                std::function<void (TreskManager&)> beforeStartUp)
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo()))
+{
+    buildProgram (std::move (midiBackend), beforeStartUp);
+}
 
+TreskProcessor::TreskProcessor (WithoutManager)
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo())),
+      overrides (TreskIds::treskOverrides)
+{
+}
+
+TreskProcessor::~TreskProcessor()
+{
+    log = nullptr;
+
+    {
+        const juce::ScopedLock sl (queueLock);
+        hostQueue.clear();
+    }
+
+    overrides = {};
+
+    // Panels leave the processor's list while they go.
+    manager.reset();
+}
+
+void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                                   const std::function<void (TreskManager&)>& beforeStartUp)
+{
+    moduleFile = TreskHostEnvironment::get().getModuleFile();
+    overridesFile = getOverridesFileFor (moduleFile);
+    overrides = readOverrides (overridesFile);
+
+    const bool logToFile = (bool) overrides.getProperty (TreskIds::treskLogToFile);
+
+    // One log per process: a second processor in the same host shares it.
+    log = TreskLog::getInstance();
+    if (log == nullptr)
+        log = new TreskLog (logToFile);
+    else if (logToFile)
+        log->setLogToFile (true);
+
+    if (midiBackend == nullptr)
+        midiBackend = TreskMidiPortBackend::createDefault();
+
+    manager = std::make_unique<TreskManager> (std::move (midiBackend));
+    manager->setProcessor (this);
+    manager->setOverrides (overrides);
+
+    if (beforeStartUp)
+        beforeStartUp (*manager);
+
+    if (manager->InitEmbeddedInstance().isNotEmpty())
+        manager->setDefaults();
+
+    manager->attachToTree();
+
+    if (auto* editor = manager->getEditor())
+        editor->updateLookAndFeel();
+
+    if (isSingleMode (manager->getInstanceMode()))
+        if (auto* panel = manager->getActivePanel())
+            panel->initAfterLoad (false);
+}
+
+juce::File TreskProcessor::getOverridesFileFor (const juce::File& module)
+{
+    return module.withFileExtension ("overrides");
+}
+
+juce::ValueTree TreskProcessor::readOverrides (const juce::File& file)
+{
+    if (file.existsAsFile())
+        if (auto xml = juce::parseXML (file))
+            return treeFromElement (*xml);
+
+    juce::ValueTree defaults (TreskIds::treskOverrides);
+    defaults.setProperty (TreskIds::treskMaxExportedVstParameters, 64, nullptr);
+    defaults.setProperty (TreskIds::treskShutdownDelay, 512, nullptr);
+    return defaults;
+}
+
+//==============================================================================
+void TreskProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (manager == nullptr)
+        return;
+
+    auto xml = manager->saveState();
+    if (xml == nullptr)
+        return;
+
+    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto length = (juce::uint32) text.getNumBytesAsUTF8();
+
+    juce::MemoryOutputStream out (destData, false);
+    out.writeInt ((int) stateMagic);
+    out.writeInt ((int) length);
+    out.write (text.toRawUTF8(), length);
+    out.writeByte (0);
+    out.writeByte (0);
+}
+
+std::unique_ptr<juce::XmlElement> TreskProcessor::readStateXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return {};
+
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length == 0 || length >= 0x80000000u)
+        return {};
+
+    const auto present = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
+
+    // Decoding may look a few bytes past a sequence cut at the end: give it zeros there.
+    juce::MemoryBlock copy (bytes + 8, present);
+    copy.append ("\0\0\0\0", 4);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (copy.getData()), (int) present);
+
+    return juce::parseXML (text);
+}
+
+std::function<bool()>& TreskProcessor::resetKeysHeld()
+{
+    static std::function<bool()> test = []
+    {
+        return juce::ModifierKeys::getCurrentModifiersRealtime().isCtrlDown()
+            && (juce::KeyPress::isKeyCurrentlyDown ('r') || juce::KeyPress::isKeyCurrentlyDown ('R'));
+    };
+
+    return test;
+}
+
+void TreskProcessor::setStateFromXml (const juce::XmlElement* xml)
+{
+    if (resetKeysHeld() && resetKeysHeld()())
+    {
+        TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, "Tresk v5",
+                                          "Ctrl+R key is pressed, resetting to defaults", { "OK" });
+        return;
+    }
+
+    if (xml == nullptr || manager == nullptr)
+        return;
+
+    TreskLog::log ("--- TEST: Direct Log from setStateInformation ---", TreskLog::Debug);
+    manager->restoreState (juce::ValueTree::fromXml (*xml));
+}
+
+void TreskProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = readStateXml (data, sizeInBytes))
+        setStateFromXml (xml.get());
+}
+
+//==============================================================================
+const juce::String TreskProcessor::getName() const
+{
+    if (manager == nullptr || ! isSingleMode (manager->getInstanceMode()))
+        return "TreskX";
+
+    return manager->getInstanceTree().getProperty (TreskIds::name).toString();
+}
+
+bool TreskProcessor::needsFloatingEditor() const
+{
+    if (TreskHostEnvironment::get().isStandalone())
+        return false;
+
+   #if JUCE_WINDOWS
+    const bool liveHost = hostType.type == juce::PluginHostType::AbletonLive6
+                       || hostType.type == juce::PluginHostType::AbletonLive7
+                       || hostType.type == juce::PluginHostType::AbletonLive8
+                       || hostType.type == juce::PluginHostType::AbletonLiveGeneric;
+
+    return liveHost && moduleFile.getFileExtension() == ".dll";
+   #else
+    return false;
+   #endif
+}
+
+juce::AudioProcessorEditor* TreskProcessor::createEditor()
+{
+    if (manager == nullptr)
+        return nullptr;
+
+    if (needsFloatingEditor())
+        return new TreskProcessorEditorForLive (*this, *manager);
+
+    return new TreskEditor (*this, *manager);
+}
+
+void TreskProcessor::prepareToPlay (double, int)
+{
+    // So that ordinary blocks allocate nothing on the audio thread.
+    if (! scratchReserved)
+    {
+        sharedOutput.ensureSize (12296);
+        scratchReserved = true;
+    }
+}
+
+bool TreskProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+juce::int32 TreskProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& in,
+                                                            const juce::AudioChannelSet& out,
+                                                            bool idForAudioSuite) const
+{
+    const juce::int32 base = idForAudioSuite ? 0x6a796161 : 0x6a636161;   // 'jyaa', 'jcaa'
+
+    if (out != juce::AudioChannelSet::stereo())
+        return base + 2;
+
+    return base + (in == juce::AudioChannelSet::mono() ? 1 : 0);
+}
+
+//==============================================================================
+TreskModulator* TreskProcessor::mappedModulator (int index) const
+{
+    return manager != nullptr ? manager->getVstIndexMap().getModulator (index) : nullptr;
+}
+
+int TreskProcessor::getNumParameters()
+{
+    if (manager == nullptr)
+        return 128;
+
+    // The largest used number + 1, 0 when nothing is mapped.
+    const int next = manager->getVstIndexMap().getNextFreeIndex();
+    const int used = next > 0 ? next : 1;
+
+    if (isSingleMode (manager->getInstanceMode()))
+        return used;
+
+    const int least = (int) overrides.getProperty (TreskIds::treskMaxExportedVstParameters);
+    return juce::jmax (least, used);
+}
+
+float TreskProcessor::getParameter (int index)
+{
+    auto* modulator = mappedModulator (index);
+    if (modulator == nullptr)
+        return 0.0f;
+
+    auto& processor = modulator->getProcessor();
+    const juce::ScopedReadLock sl (processor.getLock());
+
+    const double min = processor.getMinimum(), max = processor.getMaximum();
+    if (! (min < max))
+        return 0.0f;
+
+    return (float) ((processor.getValue() - min) / (max - min));
+}
+
+void TreskProcessor::setParameter (int index, float newValue)
+{
+    if (auto* modulator = mappedModulator (index))
+        modulator->getProcessor().setValueFromHost (newValue);
+}
+
+const juce::String TreskProcessor::getParameterName (int index)
+{
+    if (auto* modulator = mappedModulator (index))
+        return formatModulatorText (modulator->getProperty (TreskIds::modulatorVstNameFormat).toString(), modulator);
+
+    return "undefined_" + juce::String (index);
+}
+
+juce::String TreskProcessor::getParameterID (int index)
+{
+    if (auto* modulator = mappedModulator (index))
+        return "TreskMod_" + juce::String ((int) modulator->getProperty (TreskIds::vstIndex));
+
+    return "undefined_ID_" + juce::String (index);
+}
+
+const juce::String TreskProcessor::getParameterText (int index)
+{
+    if (auto* modulator = mappedModulator (index))
+        return juce::String (modulator->getProcessor().getValue());
+
+    return "value_" + juce::String (index);
+}
+
+//==============================================================================
 void TreskProcessor::addPanelProcessor (TreskPanelProcessor* processor)
 {
     const juce::ScopedLock sl (panelProcessorLock);
@@ -37,24 +368,53 @@ int TreskProcessor::getNumPanelProcessors() const
 
 void TreskProcessor::addMidiToOutputQueue (const juce::MidiBuffer& buffer)
 {
-    const juce::ScopedLock sl (collectorLock);
+    int dropped = 0;
+    bool report = false;
 
-    for (const auto metadata : buffer)
-        outputCollector.addEvent (metadata.getMessage(), juce::jmax (1, metadata.samplePosition));
+    {
+        const juce::ScopedLock sl (queueLock);
+
+        for (const auto metadata : buffer)
+            hostQueue.emplace_back (metadata.getMessage(), juce::jmax (1, metadata.samplePosition));
+
+        while ((int) hostQueue.size() > maxHostOutputEvents)
+        {
+            hostQueue.pop_front();
+            ++dropped;
+        }
+
+        report = dropped > 0 && ! overflowReported;
+        overflowReported = overflowReported || dropped > 0;
+    }
+
+    if (report)
+        TreskLog::log ("TreskProcessor: the host output queue is full, the oldest messages are dropped", TreskLog::Warn);
 }
 
 void TreskProcessor::addMidiToOutputQueue (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (collectorLock);
-    outputCollector.addEvent (message, juce::jmax (1, (int) message.getTimeStamp()));
+    juce::MidiBuffer buffer;
+    buffer.addEvent (message, juce::jmax (0, (int) message.getTimeStamp()));
+    addMidiToOutputQueue (buffer);
 }
 
 juce::MidiBuffer TreskProcessor::takeOutputQueue()
 {
-    const juce::ScopedLock sl (collectorLock);
     juce::MidiBuffer taken;
-    taken.swapWith (outputCollector);
+    const juce::ScopedLock sl (queueLock);
+
+    for (auto& entry : hostQueue)
+        taken.addEvent (entry.first, entry.second);
+
+    hostQueue.clear();
+    overflowReported = false;
     return taken;
+}
+
+int TreskProcessor::getNumQueuedForHost() const
+{
+    const juce::ScopedLock sl (queueLock);
+    return (int) hostQueue.size();
 }
 
 void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi, double playPosition)
@@ -63,9 +423,10 @@ void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi, double 
         return;
 
     sharedOutput.clear();
+    ++panelPasses;
 
     // Held through the calls: a panel processor leaves the list under this
-    // lock before it is deleted.
+    // lock before it is deleted, so none is called once it is gone.
     const juce::ScopedLock sl (panelProcessorLock);
 
     for (auto& entry : panelProcessors)
@@ -77,11 +438,25 @@ void TreskProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBu
 {
     audio.clear();
 
+    double position = 0.0;
+    if (auto* playHead = getPlayHead())
+        if (const auto info = playHead->getPosition())
+            position = info->getPpqPosition().orFallback (0.0);
+
+    // Host input reaches the host output only through the panels' thru options.
     if (! midi.isEmpty())
     {
-        processPanelMidi (midi, 0.0);
+        processPanelMidi (midi, position);
         midi.swapWith (sharedOutput);
+        sharedOutput.clear();
     }
 
-    midi.addEvents (takeOutputQueue(), 0, -1, 0);
+    // Everything queued since the previous block, at its start, in order.
+    const juce::ScopedLock sl (queueLock);
+
+    for (auto& entry : hostQueue)
+        midi.addEvent (entry.first, 0);
+
+    hostQueue.clear();
+    overflowReported = false;
 }

@@ -1,18 +1,66 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
 
 class TreskPanelProcessor;
+class TreskManager;
+class TreskLog;
+class TreskMidiPortBackend;
+class TreskModulator;
 
-/** The audio-processor object the program is organised around. State,
-    parameters and the editor come with the processor support; this holds
-    the panel-processor list and the host-output collector. */
-class TreskProcessor : public juce::AudioProcessor
+/** The program's object in the framework's plug-in model. It builds the
+    overrides, the log and the manager, saves and restores the state block,
+    makes the editor, answers the host's parameter calls and carries MIDI
+    between the host and the panels block by block. */
+class TreskProcessor : public juce::AudioProcessor,
+                       public juce::ChangeBroadcaster
 {
 public:
+    /** Everything the program needs: overrides, log, manager, start-up. */
     TreskProcessor();
+
+    /** The same with the manager's MIDI ports taken from that backend, and
+        a step that prepares the new manager before its start-up. */
+    explicit TreskProcessor (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                             std::function<void (TreskManager&)> beforeStartUp = {});
+
+    /** A processor that builds no manager: it only collects host-bound MIDI
+        and lists panel processors (panels tested with a manager of their own). */
+    struct WithoutManager {};
+    explicit TreskProcessor (WithoutManager);
+
     ~TreskProcessor() override;
 
+    TreskManager* getManager() const noexcept { return manager.get(); }
+    const juce::ValueTree& getOverrides() const noexcept { return overrides; }
+    juce::File getModuleFile() const { return moduleFile; }
+    juce::File getOverridesFile() const { return overridesFile; }
+
+    /** The module's file with the extension "overrides". */
+    static juce::File getOverridesFileFor (const juce::File& module);
+
+    /** The overrides tree a file gives: its root element when the file exists
+        and parses, otherwise the two defaults. */
+    static juce::ValueTree readOverrides (const juce::File& file);
+
+    //==========================================================================
+    /** The XML of a state block, or null when a check fails. */
+    static std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
+
+    /** Restores the manager from a state (nothing while Ctrl+R is held). */
+    void setStateFromXml (const juce::XmlElement* xml);
+
+    /** Whether Control and R are held right now; tests replace it. */
+    static std::function<bool()>& resetKeysHeld();
+
+    /** True only inside old Live hosts on Windows for a ".dll" module. */
+    bool needsFloatingEditor() const;
+
+    //==========================================================================
     /** Adds a weak reference to a panel processor, once. */
     void addPanelProcessor (TreskPanelProcessor* processor);
 
@@ -21,47 +69,84 @@ public:
 
     int getNumPanelProcessors() const;
 
-    /** Queues MIDI for the host; an event at position 0 is queued at 1. */
+    /** The most messages the host-output queue holds; beyond it the oldest go. */
+    static constexpr int maxHostOutputEvents = 4096;
+
+    /** Queues MIDI for the host; an event at position 0 is stamped 1. */
     void addMidiToOutputQueue (const juce::MidiBuffer& buffer);
     void addMidiToOutputQueue (const juce::MidiMessage& message);
 
-    /** Takes out what was queued for the host. */
+    /** Takes out what was queued for the host, at the stamped positions. */
     juce::MidiBuffer takeOutputQueue();
 
+    int getNumQueuedForHost() const;
+
     /** For a block with at least one event: empties the shared output buffer
-        and hands the block to every registered panel processor in list order,
-        under the list's lock. */
+        and hands the block to every registered panel processor in list order. */
     void processPanelMidi (const juce::MidiBuffer& hostMidi, double playPosition = 0.0);
 
     /** What the panels added for the host in the last block. */
     const juce::MidiBuffer& getSharedOutput() const noexcept { return sharedOutput; }
 
+    /** How many blocks have reached the panel processors. */
+    int getNumPanelPasses() const noexcept { return panelPasses.load(); }
+
     //==========================================================================
-    const juce::String getName() const override { return "TreskX"; }
-    void prepareToPlay (double, int) override {}
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
+
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override { return "Default TRESK program"; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    int getNumParameters() override;
+    float getParameter (int index) override;
+    void setParameter (int index, float newValue) override;
+    const juce::String getParameterName (int index) override;
+    juce::String getParameterID (int index) override;
+    const juce::String getParameterText (int index) override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 private:
-    juce::CriticalSection panelProcessorLock;
-    juce::Array<juce::WeakReference<TreskPanelProcessor>> panelProcessors;
+    void buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend,
+                       const std::function<void (TreskManager&)>& beforeStartUp);
+    TreskModulator* mappedModulator (int index) const;
 
+    juce::PluginHostType hostType;
     juce::MidiBuffer sharedOutput;
+    bool scratchReserved = false;
+    TreskLog* log = nullptr;
+    std::unique_ptr<TreskManager> manager;
+    juce::File moduleFile, overridesFile;
+    juce::ValueTree overrides;
 
-    juce::CriticalSection collectorLock;
-    juce::MidiBuffer outputCollector;
+    mutable juce::CriticalSection panelProcessorLock;
+    juce::Array<juce::WeakReference<TreskPanelProcessor>> panelProcessors;
+    std::atomic<int> panelPasses { 0 };
+
+    mutable juce::CriticalSection queueLock;
+    std::deque<std::pair<juce::MidiMessage, int>> hostQueue;   // message and stamped position
+    bool overflowReported = false;                                // guarded by queueLock
 
     JUCE_DECLARE_NON_COPYABLE (TreskProcessor)
 };

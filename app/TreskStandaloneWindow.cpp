@@ -1,16 +1,278 @@
 #include "app/TreskStandaloneWindow.h"
 
-TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::Colour background)
-    : juce::DocumentWindow (title, background, juce::DocumentWindow::allButtons)
+#include "app/TreskDialogs.h"
+#include "app/TreskEditor.h"
+#include "app/TreskDocumentPanel.h"
+#include "app/TreskProcessor.h"
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "panel/TreskPanel.h"
+
+namespace
 {
+    const char* const windowStateKey = "TRESK_WINDOW_STATE";
+    const char* const filterStateKey = "TRESK_FILTER_STATE";
+
+    bool isSingleMode (int mode)
+    {
+        return mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced;
+    }
+
+    juce::String oneLine (const juce::XmlElement& xml)
+    {
+        return xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
+}
+
+TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::Colour background)
+    : TreskStandaloneWindow (title, background, Options())
+{
+}
+
+TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::Colour background, Options options)
+    : juce::DocumentWindow (title, background, juce::DocumentWindow::allButtons, true),
+      requestQuit (options.requestQuit ? options.requestQuit : [] { juce::JUCEApplicationBase::quit(); }),
+      findSettings (options.findSettings)
+{
+    restoring = true;
+
+    filter = options.createProcessor ? options.createProcessor() : std::make_unique<TreskProcessor>();
+
+    setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
     setUsingNativeTitleBar (true);
-    setResizable (true, false);
+    setResizable (true, true);
     centreWithSize (800, 600);
+
+    processor = dynamic_cast<TreskProcessor*> (filter.get());
+
+    if (processor == nullptr || processor->getManager() == nullptr)
+    {
+        processor = nullptr;
+        TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, "TRESK",
+                                          "The filter object is not a valid Tresk Processor", { "OK" });
+        return;
+    }
+
+    processor->setRateAndBufferSizeDetails (44100.0, 512);
+
+    auto& manager = *processor->getManager();
+    addKeyListener (manager.getCommandManager().getKeyMappings());
+    manager.addActionListener (this);
+    processor->addChangeListener (this);
+
+    settings = getGlobalSettings();
+
+    if (settings == nullptr)
+    {
+        TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, "TRESK",
+                                          "Can't find any application properties", { "OK" });
+    }
+    else
+    {
+        if (auto xml = juce::parseXML (settings->getValue (filterStateKey)))
+            processor->setStateFromXml (xml.get());
+
+        auto* editor = processor->createEditorIfNeeded();
+
+        if (getName() != manager.getInstanceName())
+            setName (manager.getInstanceName());
+
+        const auto windowState = settings->getValue (windowStateKey);
+
+        if (windowState.isNotEmpty())
+        {
+            restoreWindowStateFromString (windowState);
+        }
+        else
+        {
+            const auto panelEditor = manager.getInstanceTree().getChildWithName (TreskIds::uiPanelEditor);
+
+            if (panelEditor.isValid())
+            {
+                auto canvas = juce::Rectangle<int>::fromString (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle,
+                                                                                         "0 0 800 600").toString());
+                int height = canvas.getHeight();
+
+                if ((bool) panelEditor.getProperty (TreskIds::uiPanelMenuBarVisible))
+                    height += (int) manager.getManagerTree().getProperty (TreskIds::treskMenuBarHeight, 24);
+
+                centreWithSize (canvas.getWidth(), height);
+            }
+        }
+
+        if (editor != nullptr)
+            setContentOwned (editor, false);
+    }
+
+    if (options.duringConstruction)
+        options.duringConstruction (*this);
+
+    applyInstanceSizing();
+
+    // Showing lays the window out once more; that is no resize to keep.
     setVisible (true);
+    restoring = false;
+}
+
+void TreskStandaloneWindow::applyInstanceSizing()
+{
+    auto& manager = *processor->getManager();
+    const auto panelEditor = manager.getInstanceTree().getChildWithName (TreskIds::uiPanelEditor);
+
+    const auto canvas = juce::Rectangle<int>::fromString (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle).toString());
+    canvasWidth = canvas.getWidth();
+    canvasHeight = canvas.getHeight();
+    viewPortResizable = (bool) panelEditor.getProperty (TreskIds::uiViewPortResizable, true);
+    enableFixedAspectRatio = (bool) panelEditor.getProperty (TreskIds::uiViewPortEnableFixedAspectRatio, false);
+    enableResizeLimits = (bool) panelEditor.getProperty (TreskIds::uiViewPortEnableResizeLimits, false);
+    minWidth = (int) panelEditor.getProperty (TreskIds::uiViewPortMinWidth, 0);
+    minHeight = (int) panelEditor.getProperty (TreskIds::uiViewPortMinHeight, 0);
+    maxWidth = (int) panelEditor.getProperty (TreskIds::uiViewPortMaxWidth, 0);
+    maxHeight = (int) panelEditor.getProperty (TreskIds::uiViewPortMaxHeight, 0);
+
+    if (auto* peer = getPeer())
+    {
+        const auto frame = peer->getFrameSize();
+        borderTop = frame.getTop();
+        borderLeft = frame.getLeft();
+        borderBottom = frame.getBottom();
+        borderRight = frame.getRight();
+    }
+
+    const int framedHeight = canvasHeight + borderTop + borderBottom;
+    aspectRatio = framedHeight != 0 ? (double) (canvasWidth + borderLeft + borderRight) / framedHeight : 0.0;
+
+    if (manager.getInstanceMode() != TreskManager::InstanceSingleRestriced)
+    {
+        setResizable (true, true);
+        return;
+    }
+
+    setResizable (viewPortResizable, true);
+
+    if (getConstrainer() == nullptr)
+        setResizeLimits (0, 0, 0x3fffffff, 0x3fffffff);
+
+    auto* constrainer = getConstrainer();
+
+    if (enableFixedAspectRatio)
+    {
+        const double ratio = aspectRatio > 0.0 ? aspectRatio : 0.0;
+        constrainer->setFixedAspectRatio (ratio);
+
+        if (enableResizeLimits)
+        {
+            // Without a usable ratio no height can follow from a width.
+            if (minWidth != 0 && maxWidth != 0 && ratio > 0.0)
+                setResizeLimits (minWidth, juce::roundToInt (minWidth / ratio),
+                                 maxWidth, juce::roundToInt (maxWidth / ratio));
+            else
+                constrainer->setMinimumSize (canvasWidth, framedHeight);
+        }
+    }
+    else if (enableResizeLimits && minWidth != 0 && minHeight != 0 && maxWidth != 0 && maxHeight != 0)
+    {
+        setResizeLimits (minWidth + borderLeft + borderRight, minHeight + borderTop + borderBottom,
+                         maxWidth + borderLeft + borderRight, maxHeight + borderTop + borderBottom);
+    }
+}
+
+TreskStandaloneWindow::~TreskStandaloneWindow()
+{
+    if (processor != nullptr)
+    {
+        processor->removeChangeListener (this);
+        processor->getManager()->removeActionListener (this);
+        removeKeyListener (processor->getManager()->getCommandManager().getKeyMappings());
+    }
+
+    saveState();
+
+    if (processor != nullptr)
+    {
+        if (auto* editor = processor->getActiveEditor(); editor != nullptr && getContentComponent() == editor)
+        {
+            processor->editorBeingDeleted (editor);
+            clearContentComponent();
+        }
+    }
+
+    settings = nullptr;
+    processor = nullptr;
+    filter.reset();
+}
+
+//==============================================================================
+juce::PropertiesFile* TreskStandaloneWindow::getGlobalSettings()
+{
+    if (processor == nullptr)
+        return nullptr;
+
+    auto& manager = *processor->getManager();
+    return findSettings ? findSettings (manager) : manager.getGlobalSettings();
+}
+
+void TreskStandaloneWindow::saveState()
+{
+    if (processor == nullptr || settings == nullptr)
+        return;
+
+    settings->setValue (windowStateKey, getWindowStateAsString());
+
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+
+    if (block.getSize() > 0)
+        if (auto xml = TreskProcessor::readStateXml (block.getData(), (int) block.getSize()))
+            settings->setValue (filterStateKey, oneLine (*xml));
+}
+
+void TreskStandaloneWindow::resized()
+{
+    juce::DocumentWindow::resized();
+
+    if (! restoring && settings != nullptr)
+        settings->setValue (windowStateKey, getWindowStateAsString());
+}
+
+void TreskStandaloneWindow::moved()
+{
+    juce::DocumentWindow::moved();
+
+    if (settings != nullptr)
+        settings->setValue (windowStateKey, getWindowStateAsString());
 }
 
 void TreskStandaloneWindow::closeButtonPressed()
 {
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->systemRequestedQuit();
+    if (processor == nullptr || processor->getManager()->canCloseWindow())
+        requestQuit();
+}
+
+void TreskStandaloneWindow::actionListenerCallback (const juce::String& message)
+{
+    if (message == "save")
+        saveState();
+}
+
+void TreskStandaloneWindow::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (processor == nullptr)
+        return;
+
+    auto& manager = *processor->getManager();
+    const int mode = manager.getInstanceMode();
+
+    if (isSingleMode (mode))
+    {
+        setName (manager.getInstanceTree().getProperty (TreskIds::name).toString());
+        return;
+    }
+
+    juce::String title ("TreskX");
+
+    if (auto* panel = manager.getActivePanel())
+        title << " - " << panel->getPanelWindowTitle();
+
+    setName (title);
 }

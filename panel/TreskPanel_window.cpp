@@ -1,7 +1,9 @@
 #include "panel/TreskPanel.h"
 
+#include "app/TreskEditor.h"
 #include "app/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
 
@@ -23,8 +25,14 @@ void TreskPanel::updatePanelWindowTitle()
         return;
 
     const auto title = getPanelWindowTitle();
-    if (window->getName() != title)
-        window->setName (title);
+    if (window->getName() == title)
+        return;
+
+    window->setName (title);
+
+    // The main window's title shows the active panel's.
+    if (auto* mainEditor = owner.getEditor())
+        mainEditor->updateLookAndFeel();
 }
 
 TreskPanelCanvas* TreskPanel::getCanvas()

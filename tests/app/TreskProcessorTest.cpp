@@ -7,7 +7,7 @@ class TreskProcessorTest : public TreskPanelTest {};
 
 TEST_F (TreskProcessorTest, PanelProcessorsAreListedOnceAndForgottenWhenGone)
 {
-    TreskProcessor processor;
+    TreskProcessor processor { TreskProcessor::WithoutManager() };
     auto& panel = makePanel();
 
     processor.addPanelProcessor (&panel.getPanelProcessor());
@@ -20,7 +20,7 @@ TEST_F (TreskProcessorTest, PanelProcessorsAreListedOnceAndForgottenWhenGone)
 
 TEST_F (TreskProcessorTest, OutputQueueMovesPositionZeroToOne)
 {
-    TreskProcessor processor;
+    TreskProcessor processor { TreskProcessor::WithoutManager() };
     juce::MidiBuffer buffer;
     buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     buffer.addEvent (juce::MidiMessage::noteOff (1, 60), 7);

@@ -332,6 +332,7 @@ TEST_F (TreskManagerTest, EditorSizeComesFromTheActivePanelInTheSingleModes)
     manager->setInstanceMode (TreskManager::InstanceSingle);
     auto& panel = add ("Solo");
     panel.getEditor (false)->setProperty (TreskIds::uiPanelCanvasRectangle, "0 0 640 480");
+    panel.getEditor (false)->setProperty (TreskIds::uiPanelMenuBarVisible, false);   // no menu bar to add
 
     TreskEditor editor (processor, *manager);
     EXPECT_EQ (manager->getEditor(), &editor);

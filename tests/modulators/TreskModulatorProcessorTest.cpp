@@ -13,7 +13,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 class TreskRecordingHost : public TreskProcessor
 {
 public:
-    explicit TreskRecordingHost (TreskManager& m) : manager (m) {}
+    explicit TreskRecordingHost (TreskManager& m) : TreskProcessor (WithoutManager()), manager (m) {}
 
     int getNumParameters() override { return 64; }
 

@@ -143,7 +143,7 @@ protected:
         return parts.joinIntoString (" | ");
     }
 
-    TreskProcessor processor;
+    TreskProcessor processor { TreskProcessor::WithoutManager() };
     LoopbackMidiPortBackend* backend = nullptr;
     std::vector<Notice> noticeTexts;
     TreskPanel* pendingLevelOf = nullptr;

@@ -1,0 +1,311 @@
+#include "TreskProcessorFixture.h"
+#include "TreskXErrors.h"
+#include "../manager/TreskManagerFixture.h"
+
+#include "app/TreskEditor.h"
+#include "app/TreskStandaloneWindow.h"
+#include "panel/TreskPanel.h"
+
+/** Main windows over loopback ports, optionally started as an exported
+    instance from prepared blocks; quitting is counted, not done. */
+class TreskStandaloneWindowTest : public TreskProcessorTestBase
+{
+protected:
+    void SetUp() override
+    {
+        TreskProcessorTestBase::SetUp();
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display";
+
+        ignoreXErrors();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        TreskProcessorTestBase::TearDown();
+    }
+
+    TreskStandaloneWindow& makeWindow (std::function<void (TreskStandaloneWindow&)> during = {},
+                                       TreskStandaloneWindow::Options options = {})
+    {
+        if (! options.createProcessor)
+            options.createProcessor = [this]
+            {
+                return std::make_unique<TreskProcessor> (std::make_unique<LoopbackMidiPortBackend>(), [this] (TreskManager& m)
+                {
+                    if (useBlocks)
+                        m.nativeFactory = [this] (TreskManager& owner) { return std::make_unique<TreskScriptedNative> (owner, blocks); };
+                });
+            };
+
+        options.duringConstruction = during;
+        options.requestQuit = [this] { ++quits; };
+        window = std::make_unique<TreskStandaloneWindow> ("TreskX/5.6.34", juce::Colour (0xffd3d3d3), options);
+        return *window;
+    }
+
+    TreskManager& manager() { return *window->getProcessor()->getManager(); }
+    juce::PropertiesFile& settings() { return *manager().getGlobalSettings(); }
+
+    /** An exported panel with that canvas and viewport. */
+    void exportedPanel (const juce::var& restricted, std::function<void (juce::ValueTree&)> viewport = {})
+    {
+        juce::ValueTree tree (TreskIds::panel);
+        tree.setProperty (TreskIds::name, "Rack", nullptr);
+        if (! restricted.isVoid())
+            tree.setProperty (TreskIds::restricted, restricted, nullptr);
+
+        juce::ValueTree editor (TreskIds::uiPanelEditor);
+        editor.setProperty (TreskIds::uiPanelCanvasRectangle, "0 0 640 480", nullptr);
+        if (viewport)
+            viewport (editor);
+        tree.appendChild (editor, nullptr);
+
+        blocks.panel = TreskInstanceBlocks::pack (tree);
+        blocks.resources = TreskInstanceBlocks::pack (juce::ValueTree (TreskIds::resourceExportList));
+        useBlocks = true;
+    }
+
+    static juce::ValueTree panelTree (const juce::String& name)
+    {
+        juce::ValueTree tree (TreskIds::panel);
+        tree.setProperty (TreskIds::name, name, nullptr);
+        return tree;
+    }
+
+    int borderHeight()
+    {
+        const auto frame = window->getPeer()->getFrameSize();
+        return frame.getTop() + frame.getBottom();
+    }
+
+    std::unique_ptr<TreskStandaloneWindow> window;
+    TreskInstanceBlocks blocks;
+    bool useBlocks = false;
+    int quits = 0;
+};
+
+TEST_F (TreskStandaloneWindowTest, FirstStartIsACentred800By600WindowTitledTreskX)
+{
+    auto& w = makeWindow();
+    EXPECT_TRUE (w.isVisible());
+    EXPECT_TRUE (w.isOnDesktop());
+    EXPECT_EQ (w.getName(), "TreskX");
+    EXPECT_EQ (w.getWidth(), 800);
+    EXPECT_EQ (w.getHeight(), 600);
+
+    auto* editor = dynamic_cast<TreskEditor*> (w.getContentComponent());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (window->getProcessor()->getActiveEditor(), editor);
+    EXPECT_EQ (manager().getEditor(), editor);
+    EXPECT_EQ (w.getBounds().getCentre(), juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre());
+}
+
+TEST_F (TreskStandaloneWindowTest, OnlyTheSaveMessageWritesBothKeys)
+{
+    auto& w = makeWindow();
+    manager().addPanel (panelTree ("Drums"));
+    auto& s = settings();
+    s.removeValue ("TRESK_WINDOW_STATE");
+    s.removeValue ("TRESK_FILTER_STATE");
+
+    w.actionListenerCallback ("saved");
+    w.actionListenerCallback ("Save");
+    EXPECT_FALSE (s.containsKey ("TRESK_FILTER_STATE"));
+    EXPECT_FALSE (s.containsKey ("TRESK_WINDOW_STATE"));
+
+    w.actionListenerCallback ("save");
+    EXPECT_EQ (s.getValue ("TRESK_WINDOW_STATE"), w.getWindowStateAsString());
+    const auto state = s.getValue ("TRESK_FILTER_STATE");
+    EXPECT_TRUE (state.startsWith ("<manager"));
+    EXPECT_FALSE (state.contains ("\n"));
+    EXPECT_TRUE (state.contains ("Drums"));
+
+    // The manager's auto-save message reaches the window.
+    s.removeValue ("TRESK_FILTER_STATE");
+    manager().saveStateToDisk();
+    EXPECT_TRUE (pumpUntil ([&] { return s.containsKey ("TRESK_FILTER_STATE"); }));
+}
+
+TEST_F (TreskStandaloneWindowTest, MovingDuringConstructionIsStoredResizingIsNot)
+{
+    makeWindow ([] (TreskStandaloneWindow& w) { w.setSize (640, 400); });
+    EXPECT_FALSE (settings().containsKey ("TRESK_WINDOW_STATE"));
+    window.reset();
+
+    // A fresh store for the second window.
+    juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})).deleteRecursively();
+
+    makeWindow ([] (TreskStandaloneWindow& w) { w.setTopLeftPosition (50, 60); });
+    EXPECT_TRUE (settings().getValue ("TRESK_WINDOW_STATE").isNotEmpty());
+}
+
+TEST_F (TreskStandaloneWindowTest, WithoutASettingsStoreTheWindowStillShows)
+{
+    TreskStandaloneWindow::Options options;
+    options.findSettings = [] (TreskManager&) -> juce::PropertiesFile* { return nullptr; };
+    auto& w = makeWindow ({}, options);
+
+    auto& records = TreskScriptedDialogs::get().records;
+    ASSERT_EQ (records.size(), 1u);
+    EXPECT_EQ (records[0].title, "TRESK");
+    EXPECT_EQ (records[0].message, "Can't find any application properties");
+    EXPECT_TRUE (w.isVisible());
+
+    w.actionListenerCallback ("save");   // nothing to write to, nothing breaks
+}
+
+TEST_F (TreskStandaloneWindowTest, AProcessorOfAnotherTypeLeavesTheWindowEmpty)
+{
+    struct OtherProcessor : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "other"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    };
+
+    TreskStandaloneWindow::Options options;
+    options.createProcessor = [] { return std::make_unique<OtherProcessor>(); };
+    auto& w = makeWindow ({}, options);
+
+    auto& records = TreskScriptedDialogs::get().records;
+    ASSERT_EQ (records.size(), 1u);
+    EXPECT_EQ (records[0].title, "TRESK");
+    EXPECT_EQ (records[0].message, "The filter object is not a valid Tresk Processor");
+    EXPECT_FALSE (w.isVisible());
+    EXPECT_EQ (w.getContentComponent(), nullptr);
+}
+
+TEST_F (TreskStandaloneWindowTest, TitleFollowsTheActivePanelAndItsChanges)
+{
+    auto& w = makeWindow();
+    auto* panel = manager().addPanel (panelTree ("Drums"));
+    const auto file = home.getChildFile ("Drums.panel");
+    ASSERT_TRUE (file.create());
+    panel->setProperty (TreskIds::panelFilePath, file.getFullPathName());
+    EXPECT_TRUE (pumpUntil ([&] { return w.getName() == "TreskX - Drums"; })) << w.getName();
+
+    panel->setProperty (TreskIds::panelAuthorName, "Someone", true);
+    EXPECT_TRUE (pumpUntil ([&] { return w.getName() == "TreskX - Drums*"; })) << w.getName();
+
+    EXPECT_EQ (panel->savePanel(), juce::String());
+    EXPECT_TRUE (pumpUntil ([&] { return w.getName() == "TreskX - Drums"; })) << w.getName();
+}
+
+TEST_F (TreskStandaloneWindowTest, TheCloseButtonQuitsOnlyWhenTheManagerAgrees)
+{
+    auto& w = makeWindow();
+    w.closeButtonPressed();
+    EXPECT_EQ (quits, 1);
+}
+
+TEST_F (TreskStandaloneWindowTest, TheStateComesBackOnTheNextStart)
+{
+    makeWindow();
+    manager().addPanel (panelTree ("Drums"));
+    manager().addPanel (panelTree ("Bass"));
+    window->setBounds (40, 30, 900, 700);
+    window.reset();
+
+    auto& w = makeWindow();
+    ASSERT_EQ (manager().getNumPanels(), 2);
+    EXPECT_EQ (manager().getPanel (0)->getProperty (TreskIds::name).toString(), "Drums");
+    EXPECT_EQ (manager().getPanel (1)->getProperty (TreskIds::name).toString(), "Bass");
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (40, 30, 900, 700));
+}
+
+//==============================================================================
+TEST_F (TreskStandaloneWindowTest, AnExportedPanelSizesTheFirstWindow)
+{
+    exportedPanel ({}, [] (juce::ValueTree& editor) { editor.setProperty (TreskIds::uiPanelMenuBarVisible, true, nullptr); });
+    auto& w = makeWindow();
+
+    EXPECT_EQ (manager().getInstanceMode(), TreskManager::InstanceSingle);
+    EXPECT_EQ (w.getName(), "Rack");
+    EXPECT_EQ (w.getWidth(), 640);
+    EXPECT_EQ (w.getHeight(), 480 + 24);
+    EXPECT_EQ (w.getBounds().getCentre(), juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre());
+}
+
+TEST_F (TreskStandaloneWindowTest, RestrictedFixedRatioWithoutAMaximumKeepsTheCanvasAsMinimum)
+{
+    exportedPanel (2, [] (juce::ValueTree& editor)
+    {
+        editor.setProperty (TreskIds::uiViewPortEnableFixedAspectRatio, true, nullptr);
+        editor.setProperty (TreskIds::uiViewPortEnableResizeLimits, true, nullptr);
+        editor.setProperty (TreskIds::uiViewPortMinWidth, 400, nullptr);
+        editor.setProperty (TreskIds::uiViewPortMaxWidth, 0, nullptr);
+    });
+    auto& w = makeWindow();
+
+    EXPECT_EQ (manager().getInstanceMode(), TreskManager::InstanceSingleRestriced);
+    auto* constrainer = w.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_GT (constrainer->getFixedAspectRatio(), 0.0);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 640);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 480 + borderHeight());
+}
+
+TEST_F (TreskStandaloneWindowTest, RestrictedFreeRatioTakesTheFourLimitsPlusBorders)
+{
+    exportedPanel (2, [] (juce::ValueTree& editor)
+    {
+        editor.setProperty (TreskIds::uiViewPortEnableResizeLimits, true, nullptr);
+        editor.setProperty (TreskIds::uiViewPortMinWidth, 400, nullptr);
+        editor.setProperty (TreskIds::uiViewPortMinHeight, 300, nullptr);
+        editor.setProperty (TreskIds::uiViewPortMaxWidth, 1200, nullptr);
+        editor.setProperty (TreskIds::uiViewPortMaxHeight, 900, nullptr);
+    });
+    auto& w = makeWindow();
+
+    const auto frame = w.getPeer()->getFrameSize();
+    auto* constrainer = w.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 400 + frame.getLeftAndRight());
+    EXPECT_EQ (constrainer->getMinimumHeight(), 300 + frame.getTopAndBottom());
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1200 + frame.getLeftAndRight());
+    EXPECT_EQ (constrainer->getMaximumHeight(), 900 + frame.getTopAndBottom());
+}
+
+TEST_F (TreskStandaloneWindowTest, ASingleInstanceRunsItsPanelsAfterLoadStepOnce)
+{
+    auto* log = new TreskLog();
+    TreskLogCapture capture (*log);
+
+    exportedPanel ({}, {});
+    juce::ValueTree tree (TreskIds::panel);
+    tree.setProperty (TreskIds::name, "Rack", nullptr);
+    tree.setProperty (TreskIds::panelMidiSnapshotAfterLoad, true, nullptr);
+    blocks.panel = TreskInstanceBlocks::pack (tree);
+
+    makeWindow();
+    ASSERT_NE (manager().getActivePanel(), nullptr);
+
+    auto count = [&]
+    {
+        int n = 0;
+        for (auto& m : capture.messages)
+            n += m.message.contains ("Snapshot on load selected") ? 1 : 0;
+        return n;
+    };
+
+    // The log delivers in order: once the marker is in, so is the start-up.
+    log->logMessage ("marker", TreskLog::Info);
+    EXPECT_TRUE (pumpUntil ([&] { return ! capture.messages.empty() && capture.messages.back().message == "marker"; }));
+    EXPECT_EQ (count(), 1);
+}

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The real program's main window: first size, position, size and open panel
+# kept across two starts, and a panel file named on the command line.
+exe="$(readlink -f "$1")"; closer="$2"; reader="$3"; shots="$4"
+source "$(dirname "$0")/common.sh"
+mkdir -p "$shots"
+
+"$closer" --hold > "$work/hold.txt" &
+pids+=("$!")
+wait_for 10 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
+
+# start <name> [args...]: the program in a fresh session of the current HOME.
+start() {
+    local name="$1"; shift
+    "$exe" "$@" > "$work/$name.txt" 2>&1 &
+    pid=$!; pids+=("$pid")
+}
+
+# find_window <title regex>: the id of the window, waiting for it.
+find_window() {
+    timeout 30 xdotool search --sync --name "$1" 2>/dev/null | head -n 1
+}
+
+# stop: SIGINT, as Ctrl+C in a terminal; the program must quit cleanly.
+stop() {
+    kill -INT "$pid"
+    wait_for 30 bash -c "! kill -0 $pid" || fail "the program did not quit on SIGINT"
+    wait "$pid"; local code=$?
+    [ "$code" = "0" ] || fail "exit code $code after SIGINT"
+}
+
+geometry() { xdotool getwindowgeometry --shell "$1"; }
+
+fresh_home() {
+    export HOME="$work/$1" XDG_CONFIG_HOME="$work/$1/.config" TMPDIR="$work/$1/tmp"
+    mkdir -p "$HOME" "$TMPDIR"
+}
+
+make_panel() {
+    cat > "$1" <<'PANEL'
+<?xml version="1.0" encoding="UTF-8"?>
+<panel name="Drums" panelUID="e2eDrums01" panelVersionMajor="1" panelVersionMinor="0"/>
+PANEL
+}
+
+settings_file() { echo "$XDG_CONFIG_HOME/TreskX/TreskX.settings"; }
+
+# 1. First start: "TreskX", 800 by 600.
+fresh_home first
+start first
+id="$(find_window '^TreskX$')"
+[ -n "$id" ] || fail "first start: no window titled TreskX"
+eval "$(geometry "$id")"
+[ "$WIDTH" = "800" ] && [ "$HEIGHT" = "600" ] || fail "first start: ${WIDTH}x${HEIGHT}, not 800x600"
+import -window root "$shots/1-first-start.png"
+stop
+
+# 2. Two starts: the window and the panel come back.
+fresh_home twice
+make_panel "$TMPDIR/Drums.panel"
+start twice-1 "$TMPDIR/Drums.panel"
+id="$(find_window '^TreskX - Drums$')"
+[ -n "$id" ] || fail "no window titled 'TreskX - Drums' for an absolute panel path"
+xdotool windowmove --sync "$id" 40 30 || xdotool windowmove "$id" 40 30
+xdotool windowsize --sync "$id" 900 700 || xdotool windowsize "$id" 900 700
+wait_for 10 bash -c "xdotool getwindowgeometry --shell $id | grep -qx 'WIDTH=900'" || fail "the window did not take 900x700"
+wait_for 10 bash -c "xdotool getwindowgeometry --shell $id | grep -qx 'X=40'" || fail "the window did not move to 40, 30"
+import -window root "$shots/2-moved-and-sized.png"
+stop
+"$reader" "$(settings_file)" TRESK_WINDOW_STATE TRESK_FILTER_STATE > "$work/keys.txt" \
+    || { cat "$work/keys.txt"; fail "the settings file lacks a key"; }
+grep -q 'Drums' "$work/keys.txt" || fail "TRESK_FILTER_STATE does not hold the panel"
+
+start twice-2
+id="$(find_window '^TreskX - Drums$')"
+[ -n "$id" ] || fail "second start: the panel did not come back ($(xdotool search --name TreskX getwindowname 2>/dev/null))"
+eval "$(geometry "$id")"
+[ "$X" = "40" ] && [ "$Y" = "30" ] || fail "second start: at $X, $Y, not 40, 30"
+[ "$WIDTH" = "900" ] && [ "$HEIGHT" = "700" ] || fail "second start: ${WIDTH}x${HEIGHT}, not 900x700"
+import -window root "$shots/3-second-start.png"
+stop
+
+# 3. Command line: an absolute path opens the panel, a relative one nothing.
+fresh_home absolute
+make_panel "$TMPDIR/Drums.panel"
+start absolute "$TMPDIR/Drums.panel"
+[ -n "$(find_window '^TreskX - Drums$')" ] || fail "command line: the absolute path opened no panel"
+import -window root "$shots/4-command-line-absolute.png"
+stop
+
+fresh_home relative
+make_panel "$TMPDIR/Drums.panel"
+(cd "$TMPDIR" && exec "$exe" Drums.panel > "$work/relative.txt" 2>&1) &
+pid=$!; pids+=("$pid")
+[ -n "$(find_window '^TreskX$')" ] || fail "command line: no window titled TreskX for a relative path"
+import -window root "$shots/5-command-line-relative.png"
+stop
+# The panel would be part of the saved state had it been opened before the quit.
+"$reader" "$(settings_file)" TRESK_FILTER_STATE > "$work/relative-keys.txt"
+! grep -q 'Drums' "$work/relative-keys.txt" || fail "a relative path opened the panel"
+[ -z "$(xdotool search --name '^TreskX - ' 2>/dev/null)" ] || fail "a window titled after a panel is left"
+
+echo "PASS"

@@ -235,6 +235,7 @@ TreskPanelCanvasLayer* TreskPanelCanvas::addLayer (const juce::ValueTree& savedL
     else
         layer->setProperty (TreskIds::uiPanelCanvasLayerIndex, layers.indexOf (layer));
 
+    markChanged();
     return layer;
 }
 
@@ -458,11 +459,6 @@ void TreskPanelCanvas::resized()
 }
 
 //==============================================================================
-bool TreskPanelCanvas::keyPressed (const juce::KeyPress&, juce::Component*)
-{
-    return false;
-}
-
 void TreskPanelCanvas::findLassoItemsInArea (juce::Array<TreskComponent*>& results, const juce::Rectangle<int>& area)
 {
     auto* layer = getCurrentLayer();
@@ -552,9 +548,4 @@ void TreskPanelCanvas::fileDragEnter (const juce::StringArray& files, int x, int
 void TreskPanelCanvas::fileDragExit (const juce::StringArray& files)
 {
     callPanelMethod (validMethod (fileExitMethod), files, 0, 0, false);
-}
-
-void TreskPanelCanvas::filesDropped (const juce::StringArray& files, int x, int y)
-{
-    callPanelMethod (validMethod (fileDropMethod), files, x, y, true);
 }

@@ -192,6 +192,7 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::ValueTree& savedM
 
     listenTo (widget);
     assignToLayer (widget, layerHint, force);
+    markChanged();
     return widget;
 }
 
@@ -208,6 +209,7 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::Identifier& type,
     widget->setTopLeftPosition (topLeft);
     listenTo (widget);
     assignToLayer (widget, layerHint, false);
+    markChanged();
     return widget;
 }
 

@@ -47,9 +47,15 @@ bool TreskPanelCanvas::isRestoring()
 
 void TreskPanelCanvas::markChanged()
 {
-    // Edits that bypass the undo history still leave the panel unsaved.
-    if (! isRestoring())
-        editor.getPanel().setDirty (true);
+    // Edits that bypass the undo history still leave the panel unsaved. The
+    // mark stays out of the history too: written through it, it would join
+    // the last transaction and an Undo of that would clear it.
+    if (isRestoring())
+        return;
+
+    auto& panel = editor.getPanel();
+    panel.getObjectTree().setProperty (TreskIds::panelIsDirty, true, nullptr);
+    panel.updatePanelWindowTitle();
 }
 
 bool TreskPanelCanvas::isEditMode()
@@ -449,10 +455,7 @@ void TreskPanelCanvas::filesDropped (const juce::StringArray& files, int x, int 
                 continue;
 
             if (auto* widget = addNewComponent (tree, nullptr, false))
-            {
                 widget->setTopLeftPosition (x, y);
-                markChanged();
-            }
         }
         else if (! file.hasFileExtension ("bpanel;bpanelz;panel;panelz")
                  && juce::ImageFileFormat::loadFrom (file).isValid())
@@ -491,6 +494,5 @@ void TreskPanelCanvas::importImageAsComponent (const juce::File& file, int x, in
     {
         widget->setProperty (TreskIds::uiImageResource, name, false);
         widget->setSize (image.getWidth(), image.getHeight());
-        markChanged();
     }
 }

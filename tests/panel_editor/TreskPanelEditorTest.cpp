@@ -427,3 +427,29 @@ TEST_F (TreskPanelEditorTest, ViewportResizedHookGetsThePanel)
     e.setSize (600, 500);
     EXPECT_TRUE (calls.empty());
 }
+
+TEST_F (TreskPanelEditorTest, CombosAreDisabledInEditModeWhenAsked)
+{
+    TreskComponentFactory::registerType (TreskIds::uiCombo, [] (TreskModulator& m)
+    {
+        return std::make_unique<TreskTestWidget> (m, TreskIds::uiCombo, false);
+    });
+
+    auto& e = editor();
+    auto& combo = widgetOf (add (TreskIds::uiCombo));
+    auto& slider = widgetOf (add (TreskIds::uiSlider));
+
+    e.setProperty (TreskIds::uiPanelDisableCombosOnEdit, true);
+    EXPECT_FALSE (combo.isEnabled());
+    EXPECT_TRUE (slider.isEnabled());
+
+    e.setProperty (TreskIds::uiPanelEditMode, false);
+    EXPECT_TRUE (combo.isEnabled());
+    e.setProperty (TreskIds::uiPanelEditMode, true);
+    EXPECT_FALSE (combo.isEnabled());
+
+    e.setProperty (TreskIds::uiPanelDisableCombosOnEdit, false);
+    EXPECT_TRUE (combo.isEnabled());
+
+    TreskComponentFactory::unregisterType (TreskIds::uiCombo);
+}

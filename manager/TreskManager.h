@@ -77,6 +77,7 @@ public:
 
     /** The decoded panel of an exported instance; invalid when there is none. */
     const juce::ValueTree& getInstanceTree() const { return instanceTree; }
+    void setInstanceTree (const juce::ValueTree& tree) { instanceTree = tree; }
 
     /** The decoded resource list of an exported instance at its first
         start; invalid when there is none. */

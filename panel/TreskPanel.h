@@ -22,6 +22,7 @@ class TreskLuaMethod;
 class TreskModulator;
 class TreskComponent;
 class TreskPanelEditor;
+class TreskPanelCanvas;
 class TreskPanelUndoManager;
 class TreskPanelWindowManager;
 class TreskPanelResourceManager;
@@ -158,6 +159,9 @@ public:
     /** The panel's editor; with create set, one is made when missing. The
         panel never owns it. */
     TreskPanelEditor* getEditor (bool create);
+
+    /** The canvas of the panel's editor; null while the panel has none. */
+    TreskPanelCanvas* getCanvas();
 
     juce::String getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator = {});
 

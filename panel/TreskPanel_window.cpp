@@ -4,6 +4,7 @@
 #include "app/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
+#include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
 
 juce::String TreskPanel::getPanelWindowTitle()
@@ -32,4 +33,10 @@ void TreskPanel::updatePanelWindowTitle()
     // The main window's title shows the active panel's.
     if (auto* mainEditor = owner.getEditor())
         mainEditor->updateLookAndFeel();
+}
+
+TreskPanelCanvas* TreskPanel::getCanvas()
+{
+    auto* window = editor.get();
+    return window != nullptr ? window->getCanvas() : nullptr;
 }

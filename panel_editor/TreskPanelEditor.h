@@ -7,54 +7,88 @@
 
 class TreskPanel;
 class TreskManager;
+class TreskLuaMethod;
 class TreskPanelNotifier;
 class TreskPanelCanvas;
 class TreskPanelProperties;
+class TreskPanelViewport;
 class TreskComponentSelection;
 
-/** The editor of one panel: its tree `uiPanelEditor`, its notification bar,
-    selection, property sidebar and canvas. Layout, layers and editing come
-    with the panel editor support. Owned by whoever shows it, never by the
-    panel. */
+/** The editor of one panel: the viewport column with the canvas, the
+    property sidebar behind a draggable bar, the component selection and a
+    notification bar at the bottom. Its tree `uiPanelEditor`, a child of the
+    panel's tree, holds every editing setting of the panel. Owned by whoever
+    shows it, never by the panel. */
 class TreskPanelEditor : public juce::Component,
-                         public TreskLuaObject
+                         public juce::ValueTree::Listener,
+                         public TreskLuaObject,
+                         public juce::LookAndFeel_V4,
+                         public juce::ChangeListener
 {
 public:
     TreskPanelEditor (TreskPanel& panel, TreskManager& owner, const juce::String& windowTitle);
     ~TreskPanelEditor() override;
 
     TreskPanel& getPanel() { return panel; }
+    TreskPanel& getOwner() { return panel; }
+    TreskManager& getManager() { return owner; }
 
     /** Shows a notification on the bar and fades it out over the panel's
         panelMessageTime; nothing while that is 0 or less. */
     void notify (const juce::String& text, int level);
 
-    /** Takes the saved editor properties and has the canvas create the
-        panel's modulators and widgets from the saved panel tree. */
+    /** Takes the saved editor properties, restores the canvas from the saved
+        panel and applies the edit mode. */
     void restoreState (const juce::ValueTree& savedPanel);
 
     /** A press on the bar: completes every running animation at once. */
     void notificationClicked (const juce::MouseEvent& e);
 
+    /** The move that brings the bounding box of the selected widgets to (x, y). */
+    juce::AffineTransform getSelectionMoveTransform (int x, int y);
+
+    /** Hands the changed resources to every widget, then lays out again. */
+    void reloadResources (juce::Array<class TreskPanelResource*> changed);
+
     TreskPanelNotifier& getNotifier() { return *notifier; }
     juce::ComponentAnimator& getAnimator() { return animator; }
     TreskComponentSelection& getSelection() { return *selection; }
     TreskPanelProperties& getPanelProperties() { return *properties; }
-    TreskPanelCanvas& getCanvas() { return *canvas; }
+    TreskPanelViewport& getViewport() { return *viewport; }
+    juce::StretchableLayoutResizerBar& getResizerBar() { return *resizerBar; }
+    juce::StretchableLayoutManager& getLayout() { return layout; }
+    TreskPanelCanvas* getCanvas() const;
+    bool isRestoring() const noexcept { return restoring; }
 
+    /** The tree is written without undo, whatever the flag says. */
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return editorTree; }
 
+    void resized() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
 private:
-    TreskPanel& panel;
-    TreskManager& owner;
-    juce::ValueTree editorTree;
-    juce::ComponentAnimator animator;
+    void writeDefaults (const juce::String& name);
+    void chooseLookAndFeel();
+    void editModeChanged();
+    void applyLookAndFeel (const juce::String& name);
+    void enableCombos (bool enable);
+
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
     std::unique_ptr<TreskComponentSelection> selection;
     std::unique_ptr<TreskPanelProperties> properties;
-    std::unique_ptr<TreskPanelCanvas> canvas;
+    std::unique_ptr<juce::StretchableLayoutResizerBar> resizerBar;
+    std::unique_ptr<TreskPanelViewport> viewport;
     std::unique_ptr<TreskPanelNotifier> notifier;
+    juce::ComponentAnimator animator;
+    TreskPanel& panel;
+    TreskManager& owner;
+    juce::StretchableLayoutManager layout;
+    bool restoring = true;
+    juce::ValueTree editorTree;
+    juce::WeakReference<TreskLuaMethod> viewPortResizedMethod;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanelEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskPanelEditor)

@@ -3,6 +3,7 @@
 TreskPanelProperties::TreskPanelProperties (TreskPanelEditor& e) : editor (e)
 {
     juce::ignoreUnused (editor);
+    addAndMakeVisible (tabs);
 }
 
 void TreskPanelProperties::refreshAll()
@@ -10,4 +11,14 @@ void TreskPanelProperties::refreshAll()
     ++numRefreshes;
     for (auto* child : getChildren())
         child->repaint();
+}
+
+void TreskPanelProperties::setTabsAtLeft (bool atLeft)
+{
+    tabs.setOrientation (atLeft ? juce::TabbedButtonBar::TabsAtLeft : juce::TabbedButtonBar::TabsAtRight);
+}
+
+void TreskPanelProperties::resized()
+{
+    tabs.setBounds (getLocalBounds());
 }

@@ -53,6 +53,10 @@ public:
     virtual void modulatorNameChanged (const juce::String&) {}
     virtual void click() {}
     virtual juce::Array<TreskComponent*> getOwnedChildren() { return {}; }
+
+    /** A group or tabs widget takes back, after a load, the widgets whose
+        membership names it; other widgets hold none. */
+    virtual void reclaimOwnedComponents() {}
     virtual juce::PopupMenu getComponentMenu() { return {}; }
     virtual void handleComponentMenu (int) {}
     virtual TreskFontManager& getFontManager();

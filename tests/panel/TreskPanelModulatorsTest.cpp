@@ -305,6 +305,7 @@ TEST_F (TreskModulatorTest, ManagerChangesRefreshTheEditorButUndoChangesDoNot)
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
         int count = 0;
     } selectionChanges;
+    editor.getSelection().dispatchPendingMessages();   // the editor's own first message
     editor.getSelection().addChangeListener (&selectionChanges);
 
     const int refreshes = editor.getPanelProperties().getNumRefreshes();

@@ -210,9 +210,15 @@ TEST_F (TreskPanelRestoreTest, EditorChildBringsModulatorsAndSkipsBrokenOnes)
     EXPECT_NE (p.getModulatorByIndex (1)->getComponent(), nullptr);
     EXPECT_TRUE (manager->containsModulator (p.getModulatorByIndex (1)));
 
-    for (auto* reason : { "component of modulator \"Untyped\" has no type",
-                          "modulator \"Lost\" has no component" })
-        EXPECT_TRUE (logged (capture, TreskLog::Warn, juce::String ("TreskPanelCanvas::restoreState failed to add component: ") + reason));
+    EXPECT_TRUE (logged (capture, TreskLog::Error, "TreskPanelCanvas::addNewComponent a modulator without a component "
+                                                   "was attempted, not possible when adding from a ValueTree"));
+
+    for (auto* name : { "Untyped", "Lost" })
+        EXPECT_TRUE (logged (capture, TreskLog::Warn, juce::String ("TreskPanelCanvas::restoreState failed to add component: ") + name));
+
+    // The ERROR line also opens the log's alert; it must not reach the next test.
+    EXPECT_TRUE (pumpUntil ([] { return TreskScriptedDialogs::get().count ("modal") > 0; }));
+    TreskScriptedDialogs::get().records.clear();
 
     EXPECT_FALSE (p.getUndoManager()->canUndo());
     EXPECT_FALSE (p.hasUnsavedChanges());

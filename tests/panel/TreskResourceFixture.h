@@ -22,6 +22,7 @@ protected:
 
     void TearDown() override
     {
+        editors.clear();
         panels.clear();
         capture.reset();
         log.reset();

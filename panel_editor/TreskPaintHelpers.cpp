@@ -1,0 +1,20 @@
+#include "panel_editor/TreskPaintHelpers.h"
+
+void fillTypeFromProperties (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::ValueTree& tree,
+                             const juce::Identifier& typeProperty, const juce::Identifier& colour1Property,
+                             const juce::Identifier& colour2Property)
+{
+    const int type = (int) tree.getProperty (typeProperty);
+    const juce::Colour c1 ((juce::uint32) tree.getProperty (colour1Property).toString().getHexValue32());
+    const juce::Colour c2 ((juce::uint32) tree.getProperty (colour2Property).toString().getHexValue32());
+    const auto w = (float) bounds.getWidth();
+    const auto h = (float) bounds.getHeight();
+
+    switch (type)
+    {
+        case 1:  g.setGradientFill (juce::ColourGradient (c1, 0.0f, 0.0f, c2, 0.0f, h, false)); break;
+        case 2:  g.setGradientFill (juce::ColourGradient (c1, 0.0f, 0.0f, c2, w, 0.0f, false)); break;
+        case 3:  g.setGradientFill (juce::ColourGradient (c1, w * 0.5f, h * 0.5f, c2, 0.0f, 0.0f, true)); break;
+        default: g.setColour (c1); break;
+    }
+}

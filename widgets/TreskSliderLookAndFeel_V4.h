@@ -1,34 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/TreskSliderLookAndFeelBase.h"
 
-class TreskComponent;
-
-/** The V4 slider look of one slider widget: the framework's own track and round thumb, sized by the thumb radius; a track
-    with the widget's corner size; value box and increment buttons in the
-    widget's font, justification and colours. Owned by the widget. */
-class TreskSliderLookAndFeel_V4 : public juce::LookAndFeel_V4
+/** The V4 slider look of one slider widget: the framework's own linear track
+    and round thumb, sized by the thumb radius. Owned by the widget. */
+class TreskSliderLookAndFeel_V4 : public TreskSliderLookAndFeelBase<juce::LookAndFeel_V4>
 {
 public:
-    TreskSliderLookAndFeel_V4 (TreskComponent* widget, juce::ValueTree& widgetTree);
-
-    void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height,
-                                     float sliderPos, float minSliderPos, float maxSliderPos,
-                                     const juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height,
-                                float sliderPos, float minSliderPos, float maxSliderPos,
-                                const juce::Slider::SliderStyle, juce::Slider&) override;
-    int getSliderThumbRadius (juce::Slider&) override;
-    juce::Button* createSliderButton (juce::Slider&, bool isIncrement) override;
-    juce::Label* createSliderTextBox (juce::Slider&) override;
-    juce::Font getSliderPopupFont (juce::Slider&) override { return {}; }
-    int getSliderPopupPlacement (juce::Slider&) override { return 0; }
-
-    TreskComponent* getWidget() const noexcept { return widget; }
-
-private:
-    juce::ValueTree& componentTree;
-    TreskComponent* widget;
-
-    JUCE_DECLARE_NON_COPYABLE (TreskSliderLookAndFeel_V4)
+    using TreskSliderLookAndFeelBase::TreskSliderLookAndFeelBase;
 };

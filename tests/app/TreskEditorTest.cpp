@@ -127,6 +127,7 @@ TEST_F (TreskEditorTest, TheTabAreaKeepsTheLookInStepWithItsActivePanel)
     juce::ValueTree look (TreskIds::uiPanelEditor);
     look.setProperty (TreskIds::uiPanelMenuBarVisible, false, nullptr);
     look.setProperty (TreskIds::uiPanelLookAndFeel, "V4 Midnight", nullptr);
+    look.setProperty (TreskIds::uiPanelLegacyMode, false, nullptr);   // a saved tree without it restores as legacy
     saved.appendChild (look, nullptr);
 
     auto* panel = manager().addPanel (saved);

@@ -9,6 +9,7 @@ class TreskComponent;
 class TreskLuaMethod;
 class TreskComponentSelection;
 namespace luabind { namespace adl { class object; } }
+struct lua_State;
 
 /** The surface of a panel editor on which the panel's widgets lie, on
     layers. It builds the widgets from the saved panel, paints the panel's
@@ -89,6 +90,9 @@ public:
 
     /** The frame around the canvas by which the user resizes it. */
     juce::ResizableBorderComponent& getResizeFrame();
+
+    /** Registers the script class "TreskPanelCanvas". */
+    static void wrapForLua (lua_State* L);
 
     /** Marks the panel changed, unless it restores, for edits that bypass
         the undo history. */

@@ -6,6 +6,8 @@
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskComponentResizableBorder.h"
 
+#include <luabind/luabind.hpp>
+
 namespace
 {
     /** A test widget whose restoring flag a test can set. */
@@ -890,4 +892,48 @@ TEST_F (TreskCanvasEditingTest, AnImageThatCannotBeImportedIsReported)
     ASSERT_EQ (dialogs.records.size(), 1u);
     EXPECT_EQ (dialogs.records[0].title, "Image import");
     EXPECT_EQ (dialogs.records[0].message, "Can't import the file as a image resource");
+}
+
+TEST_F (TreskCanvasEditingTest, ScriptsReachTheLayersThroughTheCanvas)
+{
+    auto& canvas = editCanvas();
+    auto* a = canvas.getLayerFromArray (0);
+    auto* b = canvas.addLayer();
+    auto* c = canvas.addLayer();
+    a->setProperty (TreskIds::uiPanelCanvasLayerName, "A");
+    b->setProperty (TreskIds::uiPanelCanvasLayerName, "B");
+    c->setProperty (TreskIds::uiPanelCanvasLayerName, "C");
+
+    auto* lua = panel->getLuaManager();
+    auto* L = lua->getLuaState();
+    ASSERT_NE (L, nullptr);
+    {
+        const juce::ScopedLock sl (lua->getMethodManager().getLock());
+        luabind::globals (L)["canvas"] = &canvas;
+    }
+
+    EXPECT_TRUE (lua->runCode ("canvas:getLayerByName('B'):moveUp()"));
+    EXPECT_EQ (canvas.getLayerFromArray (2), b);
+
+    EXPECT_TRUE (lua->runCode ("canvas:getLayerFromArray(0):moveDown()"));   // already at the bottom
+    EXPECT_EQ (canvas.getLayerFromArray (0), a);
+
+    EXPECT_TRUE (lua->runCode ("canvas:getLayer('" + c->getProperty (TreskIds::uiPanelCanvasLayerUid).toString()
+                               + "'):setVisible(false)"));
+    EXPECT_FALSE (c->isVisible());
+    EXPECT_EQ (c->getProperty (TreskIds::uiPanelCanvasLayerVisibility), juce::var (false));
+
+    EXPECT_TRUE (lua->runCode ("n = canvas:getNumLayers(); top = canvas:getLayerName(2); none = canvas:getLayerName(-1);"
+                               " outside = canvas:getLayerFromArray(3) == nil and canvas:getLayerFromArray(-1) == nil;"
+                               " unknown = canvas:getLayerByName('Z') == nil"));
+    {
+        const juce::ScopedLock sl (lua->getMethodManager().getLock());
+        auto g = luabind::globals (L);
+        EXPECT_EQ (luabind::object_cast<int> (g["n"]), 3);
+        EXPECT_EQ (luabind::object_cast<std::string> (g["top"]), "B");
+        EXPECT_EQ (luabind::object_cast<std::string> (g["none"]), "");
+        EXPECT_TRUE (luabind::object_cast<bool> (g["outside"]));
+        EXPECT_TRUE (luabind::object_cast<bool> (g["unknown"]));
+        g["canvas"] = luabind::object();
+    }
 }

@@ -937,3 +937,33 @@ TEST_F (TreskCanvasEditingTest, ScriptsReachTheLayersThroughTheCanvas)
         g["canvas"] = luabind::object();
     }
 }
+
+TEST_F (TreskCanvasEditingTest, APressOnAnInnerPartSelectsItsWidgetButNeverOneOfAnotherPanel)
+{
+    auto& canvas = editCanvas();
+    auto& widget = widgetAt (canvas, 10, 10);
+    juce::Component inner;
+    widget.addAndMakeVisible (inner);
+    inner.setBounds (2, 2, 10, 10);
+
+    const juce::Point<float> press (3.0f, 3.0f);
+    canvas.mouseDown (event (inner, press, press, leftWith(), ++clock));
+    canvas.mouseUp (event (inner, press, press, {}, ++clock));
+    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &widget }));
+    EXPECT_EQ (canvas.findEventComponent (event (inner, press, press, {}, clock)), &widget);
+
+    // A widget of another panel is none of this canvas's.
+    auto& otherPanel = makePanel ("Other");
+    otherPanel.setRestoreState (false);
+    auto* stranger = otherPanel.createNewModulator (TreskIds::uiSlider);
+    stranger->replaceComponentType (TreskIds::uiSlider);
+    ASSERT_NE (stranger->getComponent(), nullptr);
+    EXPECT_EQ (canvas.findEventComponent (event (*stranger->getComponent(), press, press, {}, clock)), nullptr);
+
+    canvas.mouseDown (event (*stranger->getComponent(), press, press, leftWith(), ++clock));
+    canvas.mouseUp (event (*stranger->getComponent(), press, press, {}, ++clock));
+    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &widget }));
+
+    widget.removeChildComponent (&inner);
+    otherPanel.removeModulator (stranger);
+}

@@ -15,7 +15,9 @@ struct lua_State;
     layers. It builds the widgets from the saved panel, paints the panel's
     background, image and edit grid, keeps its bounds in the editor property
     uiPanelCanvasRectangle and passes its resizing, background painting and
-    file drags to the panel's script methods. */
+    file drags to the panel's script methods. In edit mode presses select,
+    lasso and move widgets, keys nudge and delete them, and dropped component
+    files and images become widgets. */
 class TreskPanelCanvas : public juce::Component,
                          public juce::KeyListener,
                          public juce::LassoSource<TreskComponent*>,

@@ -414,6 +414,7 @@ TEST_F (TreskCanvasEditingTest, FramePaintsOrangeStripsWithAnOutlineButNothingWh
     EXPECT_GT (at (35, 15).getAlpha(), strip.getAlpha() + 10);
 
     // A widget's frame paints nothing while the widget restores.
+    editCanvas();
     auto& m = add (TreskIds::uiImage);
     auto& widget = dynamic_cast<FlagWidget&> (*m.getComponent());
     widget.setBounds (0, 0, 40, 30);
@@ -955,6 +956,7 @@ TEST_F (TreskCanvasEditingTest, APressOnAnInnerPartSelectsItsWidgetButNeverOneOf
     // A widget of another panel is none of this canvas's.
     auto& otherPanel = makePanel ("Other");
     otherPanel.setRestoreState (false);
+    editorOf (otherPanel);
     auto* stranger = otherPanel.createNewModulator (TreskIds::uiSlider);
     stranger->replaceComponentType (TreskIds::uiSlider);
     ASSERT_NE (stranger->getComponent(), nullptr);

@@ -186,6 +186,7 @@ private:
     juce::Image backgroundImage;
     juce::WeakReference<TreskLuaMethod> paintMethod, resizedMethod, fileDropMethod, fileEnterMethod, fileExitMethod;
     juce::int64 lastRightPress = 0, lastLeftPress = 0;
+    bool selectionDragStarted = false;
     juce::OwnedArray<TreskPanelCanvasLayer> layers;
     std::unique_ptr<ResizeFrame> resizeFrame;
 

@@ -140,6 +140,7 @@ void TreskPanelCanvas::startDraggingSelection()
                            false, nullptr, source);
 
     beginMoveTransaction (editor.getPanel().getUndoManager(), selected);
+    selectionDragStarted = true;
 }
 
 void TreskPanelCanvas::dragSelection (int dx, int dy, bool snap)
@@ -298,6 +299,7 @@ void TreskPanelCanvas::mouseDown (const juce::MouseEvent& e)
             return;
 
         lastLeftPress = time;
+        selectionDragStarted = false;
 
         if (auto* undo = editor.getPanel().getUndoManager())
             undo->beginGesture();
@@ -309,6 +311,7 @@ void TreskPanelCanvas::mouseDown (const juce::MouseEvent& e)
             return;
 
         lastRightPress = time;
+        selectionDragStarted = false;
 
         if (editMode && selected.getNumSelected() > 1)
         {
@@ -376,7 +379,9 @@ void TreskPanelCanvas::mouseDrag (const juce::MouseEvent& e)
     if (onLayer && editMode && lasso.getParentComponent() == this)
         lasso.dragLasso (e);
 
-    if (onLayer || ! editMode || selected.getNumSelected() == 0)
+    // Only a press that started dragging the selection moves it: after a
+    // ctrl or right press the widgets have no start of their own to move from.
+    if (onLayer || ! editMode || selected.getNumSelected() == 0 || ! selectionDragStarted)
         return;
 
     const auto offset = (e.position - e.mouseDownPosition).roundToInt();
@@ -400,6 +405,7 @@ void TreskPanelCanvas::mouseDrag (const juce::MouseEvent& e)
 void TreskPanelCanvas::mouseUp (const juce::MouseEvent&)
 {
     lasso.endLasso();
+    selectionDragStarted = false;
 
     if (auto* undo = editor.getPanel().getUndoManager())
         if (undo->isGestureOpen())

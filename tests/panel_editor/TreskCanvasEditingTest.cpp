@@ -613,6 +613,16 @@ TEST_F (TreskCanvasEditingTest, CtrlTogglesAWidget)
     ctrlPress (a);
     EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &b }));
     EXPECT_EQ (a.getPosition(), juce::Point<int> (10, 10));
+
+    // A ctrl press starts no drag: dragging on does not throw the widget to
+    // a start it never had.
+    canvas.getEditor().getSelection().deselectAll();
+    canvas.mouseDown (event (b, press, press, leftWith (juce::ModifierKeys::ctrlModifier), ++clock));
+    canvas.mouseDrag (event (b, press + juce::Point<float> (30.0f, 30.0f), press,
+                             leftWith (juce::ModifierKeys::ctrlModifier), ++clock));
+    canvas.mouseUp (event (b, press, press, juce::ModifierKeys::ctrlModifier, ++clock));
+    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &b }));
+    EXPECT_EQ (b.getPosition(), juce::Point<int> (100, 10));
 }
 
 TEST_F (TreskCanvasEditingTest, LocksStopDragsButNotTheArrows)
@@ -968,4 +978,36 @@ TEST_F (TreskCanvasEditingTest, APressOnAnInnerPartSelectsItsWidgetButNeverOneOf
 
     widget.removeChildComponent (&inner);
     otherPanel.removeModulator (stranger);
+}
+
+TEST_F (TreskCanvasEditingTest, RightPressesNeitherSelectNorLassoNorMove)
+{
+    auto& canvas = editCanvas();
+    auto& a = widgetAt (canvas, 10, 10);
+    auto& b = widgetAt (canvas, 100, 10);
+    auto& selection = canvas.getEditor().getSelection();
+    selection.addToSelection (&a);
+    auto* layer = canvas.getCurrentLayer();
+    const juce::Point<float> press (5.0f, 5.0f);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+
+    canvas.mouseDown (event (*layer, press, press, right, ++clock));
+    canvas.mouseDrag (event (*layer, press + juce::Point<float> (200.0f, 100.0f), press, right, ++clock));
+    canvas.mouseUp (event (*layer, press, press, {}, ++clock));
+    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &a }));
+
+    canvas.mouseDown (event (b, press, press, right, ++clock));
+    canvas.mouseDrag (event (b, press + juce::Point<float> (20.0f, 20.0f), press, right, ++clock));
+    canvas.mouseUp (event (b, press, press, {}, ++clock));
+    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &a }));
+    EXPECT_EQ (a.getPosition(), juce::Point<int> (10, 10));
+    EXPECT_EQ (b.getPosition(), juce::Point<int> (100, 10));
+
+    // Outside edit mode a plain press neither selects nor moves.
+    canvas.getEditor().setProperty (TreskIds::uiPanelEditMode, false);
+    selection.deselectAll();
+    dragWidget (canvas, b, { 20.0f, 20.0f });
+    EXPECT_EQ (selection.getNumSelected(), 0);
+    EXPECT_EQ (b.getPosition(), juce::Point<int> (100, 10));
+    EXPECT_EQ (panel->getUndoManager()->getUndoDescriptions().size(), 0);
 }

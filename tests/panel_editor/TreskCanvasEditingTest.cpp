@@ -296,7 +296,9 @@ TEST_F (TreskCanvasEditingTest, AssignToLayerFollowsTheUidTheHintAndTheForce)
 
 TEST_F (TreskCanvasEditingTest, LayerChangesMarkThePanelChangedButNotDuringARestore)
 {
-    auto& canvas = editCanvas (true, false, { savedLayer ("Low", "low", 0), savedLayer ("Top", "top", 1) });
+    auto& canvas = editCanvas (true, false, { savedLayer ("Low", "low", 0), savedLayer ("Top", "top", 1),
+                                              savedModulator ("Cutoff", "low") });
+    ASSERT_EQ (panel->getNumModulators(), 1);
     EXPECT_FALSE (panel->hasChangesToSave());
     EXPECT_FALSE (panel->getPanelWindowTitle().endsWith ("*"));
 

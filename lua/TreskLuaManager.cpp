@@ -30,6 +30,8 @@ extern "C"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelCanvasLayer.h"
 #include "widgets/TreskComponent.h"
 
 namespace
@@ -336,10 +338,10 @@ void TreskLuaManager::wrapTreskClasses (lua_State* L)
     TreskMidiMessage::wrapForLua (L);                                         // 66 MIDI messages
     TreskLuaUtils::wrapForLua (L);                                            // 67 script utilities
     // 68 panel editors
-    // 69 canvases
+    TreskPanelCanvas::wrapForLua (L);                                         // 69 canvases
     TreskLuaMultiTimer::wrapForLua (L);                                       // 70 script timers
     TreskPanelResourceManager::wrapForLua (L);                                // 71 resources
-    // 72 canvas layers
+    TreskPanelCanvasLayer::wrapForLua (L);                                    // 72 canvas layers
     TreskLuaAudioConverter::wrapForLua (L);                                   // 73 audio conversion
     // 74 bit fields
     // 75 memory blocks

@@ -192,6 +192,7 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::ValueTree& savedM
 
     listenTo (widget);
     assignToLayer (widget, layerHint, force);
+    markChanged();
     return widget;
 }
 
@@ -208,6 +209,7 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::Identifier& type,
     widget->setTopLeftPosition (topLeft);
     listenTo (widget);
     assignToLayer (widget, layerHint, false);
+    markChanged();
     return widget;
 }
 
@@ -235,6 +237,7 @@ TreskPanelCanvasLayer* TreskPanelCanvas::addLayer (const juce::ValueTree& savedL
     else
         layer->setProperty (TreskIds::uiPanelCanvasLayerIndex, layers.indexOf (layer));
 
+    markChanged();
     return layer;
 }
 
@@ -458,11 +461,6 @@ void TreskPanelCanvas::resized()
 }
 
 //==============================================================================
-bool TreskPanelCanvas::keyPressed (const juce::KeyPress&, juce::Component*)
-{
-    return false;
-}
-
 void TreskPanelCanvas::findLassoItemsInArea (juce::Array<TreskComponent*>& results, const juce::Rectangle<int>& area)
 {
     auto* layer = getCurrentLayer();
@@ -552,9 +550,4 @@ void TreskPanelCanvas::fileDragEnter (const juce::StringArray& files, int x, int
 void TreskPanelCanvas::fileDragExit (const juce::StringArray& files)
 {
     callPanelMethod (validMethod (fileExitMethod), files, 0, 0, false);
-}
-
-void TreskPanelCanvas::filesDropped (const juce::StringArray& files, int x, int y)
-{
-    callPanelMethod (validMethod (fileDropMethod), files, x, y, true);
 }

@@ -9,12 +9,15 @@ class TreskComponent;
 class TreskLuaMethod;
 class TreskComponentSelection;
 namespace luabind { namespace adl { class object; } }
+struct lua_State;
 
 /** The surface of a panel editor on which the panel's widgets lie, on
     layers. It builds the widgets from the saved panel, paints the panel's
     background, image and edit grid, keeps its bounds in the editor property
     uiPanelCanvasRectangle and passes its resizing, background painting and
-    file drags to the panel's script methods. */
+    file drags to the panel's script methods. In edit mode presses select,
+    lasso and move widgets, keys nudge and delete them, and dropped component
+    files and images become widgets. */
 class TreskPanelCanvas : public juce::Component,
                          public juce::KeyListener,
                          public juce::LassoSource<TreskComponent*>,
@@ -55,6 +58,11 @@ public:
     /** Re-adds the layers as children in array order. */
     void restackLayers();
 
+    /** Swaps the layer with its neighbour below (towards the bottom) or
+        above; the first and the last layer stay where the move would leave
+        the stack. */
+    void moveLayer (TreskPanelCanvasLayer* layer, bool towardsBottom);
+
     /** -1, 0 or 1 by uiPanelCanvasLayerIndex. */
     int compareLayers (TreskPanelCanvasLayer* a, TreskPanelCanvasLayer* b) const;
 
@@ -85,6 +93,51 @@ public:
     /** The frame around the canvas by which the user resizes it. */
     juce::ResizableBorderComponent& getResizeFrame();
 
+    /** Registers the script class "TreskPanelCanvas". */
+    static void wrapForLua (lua_State* L);
+
+    /** Marks the panel changed, unless it restores, for edits that bypass
+        the undo history. */
+    void markChanged();
+
+    //==========================================================================
+    /** Removes the selected widgets with their modulators. */
+    void deleteSelected();
+
+    /** Moves the selection by a pixel: 0 up, 1 down, 2 left, 3 right. */
+    void nudgeSelection (int direction);
+
+    /** Notes where the selected widgets start, begins the framework drag of
+        the selection and an undo transaction named after what moves. */
+    void startDraggingSelection();
+
+    /** Moves the unlocked selected widgets by (dx, dy) from where they
+        started; nothing while the panel is locked. */
+    void dragSelection (int dx, int dy, bool snap);
+
+    /** v rounded to the nearest multiple of the size (a half rounds up)
+        when snapping is on and the size above 0; else v. */
+    static int snapPosition (int v, int snapSize, bool snap);
+
+    /** The widget of this panel at which the event began, or null. */
+    TreskComponent* findEventComponent (const juce::MouseEvent& e);
+
+    /** A new image widget of the file's size at (x, y), its image imported
+        as a resource named after the file. */
+    void importImageAsComponent (const juce::File& file, int x, int y);
+
+    // Stand-ins for copying and pasting widgets and for the context menus;
+    // they do nothing yet.
+    void copySelectionToClipboard() {}
+    void pasteFromClipboard() {}
+    void showSelectionMenu (const juce::MouseEvent&) {}
+    void showCanvasMenu (const juce::MouseEvent&) {}
+    void showComponentMenu (const juce::MouseEvent&) {}
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
     //==========================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -106,7 +159,7 @@ public:
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails&) override {}
     void itemDragExit (const SourceDetails&) override {}
-    void itemDropped (const SourceDetails&) override {}
+    void itemDropped (const SourceDetails& details) override;
 
     /** The script methods named by the editor properties; null when none. */
     TreskLuaMethod* getPaintMethod() const;
@@ -116,6 +169,9 @@ private:
     class ResizeFrame;
 
     juce::ValueTree& editorTree();
+    bool isRestoring();
+    bool isEditMode();
+    bool isLayer (juce::Component* c) const;
     TreskComponentSelection& selection();
     void listenTo (TreskComponent* widget);
     void removeLayer (TreskPanelCanvasLayer* layer);
@@ -130,6 +186,7 @@ private:
     juce::Image backgroundImage;
     juce::WeakReference<TreskLuaMethod> paintMethod, resizedMethod, fileDropMethod, fileEnterMethod, fileExitMethod;
     juce::int64 lastRightPress = 0, lastLeftPress = 0;
+    bool selectionDragStarted = false;
     juce::OwnedArray<TreskPanelCanvasLayer> layers;
     std::unique_ptr<ResizeFrame> resizeFrame;
 

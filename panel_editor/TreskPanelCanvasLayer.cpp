@@ -39,6 +39,9 @@ juce::String TreskPanelCanvasLayer::createLayerUid()
 
 void TreskPanelCanvasLayer::setVisible (bool shouldBeVisible)
 {
+    if (layerTree.getProperty (TreskIds::uiPanelCanvasLayerVisibility) != juce::var (shouldBeVisible))
+        canvas.markChanged();
+
     layerTree.setProperty (TreskIds::uiPanelCanvasLayerVisibility, shouldBeVisible, nullptr);
     juce::Component::setVisible (shouldBeVisible);
 }
@@ -78,6 +81,11 @@ void TreskPanelCanvasLayer::setCustomLookAndFeel (const luabind::adl::object& va
 
 void TreskPanelCanvasLayer::setProperty (const juce::Identifier& name, const juce::var& value, bool)
 {
+    // The order is the canvas's to mark (moveLayer); what the user names,
+    // colours or hides is a change of the panel.
+    if (name != TreskIds::uiPanelCanvasLayerIndex && layerTree.getProperty (name) != value)
+        canvas.markChanged();
+
     layerTree.setProperty (name, value, nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 class TreskPanelCanvas;
 namespace luabind { namespace adl { class object; } }
+struct lua_State;
 
 /** A sheet of the canvas on which widgets lie: its tree `uiPanelCanvasLayer`
     (name, uid, colour, visibility, index) is a child of the editor's tree.
@@ -42,6 +43,9 @@ public:
     /** 32 lowercase hexadecimal digits: the high-resolution ticks, then the
         time in milliseconds, each little-endian. */
     static juce::String createLayerUid();
+
+    /** Registers the script class "TreskPanelCanvasLayer". */
+    static void wrapForLua (lua_State* L);
 
 private:
     juce::ValueTree layerTree;

@@ -19,7 +19,7 @@ void TreskPanel::resourcesChanged()
     if (getRestoreState())
         return;
 
-    panelTree.setProperty (TreskIds::panelIsDirty, true, nullptr);
+    setDirty (true);
     updatePanelWindowTitle();
 }
 

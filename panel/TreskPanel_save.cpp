@@ -26,7 +26,9 @@ namespace
 //==============================================================================
 void TreskPanel::setDirty (bool dirty)
 {
-    setProperty (TreskIds::panelIsDirty, dirty, true);
+    // Never through the undo history: undoing the edit before it would
+    // otherwise clear the mark and the panel would close without asking.
+    setProperty (TreskIds::panelIsDirty, dirty, false);
 }
 
 bool TreskPanel::isDirty() const

@@ -28,7 +28,7 @@ public:
         juce::ResizableBorderComponent::mouseDrag (e);
 
         if (canvas.getBounds() != before)
-            canvas.getEditor().getPanel().setDirty (true);
+            canvas.markChanged();
     }
 
 private:

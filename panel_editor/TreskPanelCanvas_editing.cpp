@@ -47,14 +47,12 @@ bool TreskPanelCanvas::isRestoring()
 
 void TreskPanelCanvas::markChanged()
 {
-    // Edits that bypass the undo history still leave the panel unsaved. The
-    // mark stays out of the history too: written through it, it would join
-    // the last transaction and an Undo of that would clear it.
+    // Edits that bypass the undo history still leave the panel unsaved.
     if (isRestoring())
         return;
 
     auto& panel = editor.getPanel();
-    panel.getObjectTree().setProperty (TreskIds::panelIsDirty, true, nullptr);
+    panel.setDirty (true);
     panel.updatePanelWindowTitle();
 }
 

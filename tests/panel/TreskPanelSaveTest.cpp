@@ -235,3 +235,18 @@ TEST_F (TreskPanelSaveTest, VersionedCopyBesideTheCurrentFile)
         EXPECT_EQ ((int) TreskPanel::openPanel (copies[0])[TreskIds::panelVersionMinor], 5);
     }
 }
+
+TEST_F (TreskPanelSaveTest, UndoingTheEditBeforeAChangeMarkKeepsTheMark)
+{
+    auto& panel = makeRecordedPanel ("Drums");
+    panel.setRestoreState (false);
+
+    panel.getUndoManager()->beginNewTransaction();
+    panel.setProperty (TreskIds::panelAuthorName, "someone", true);
+    panel.setDirty (true);   // an edit outside the history, in the same transaction
+
+    ASSERT_TRUE (panel.getUndoManager()->undo());
+    EXPECT_TRUE (panel.isDirty());
+    EXPECT_TRUE (panel.hasChangesToSave());
+    EXPECT_EQ (panel.getPanelWindowTitle(), "Drums*");
+}

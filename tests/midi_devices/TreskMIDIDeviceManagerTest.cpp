@@ -5,6 +5,7 @@
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "panel_editor/TreskPanelEditor.h"
 
 #include <cstdlib>
 
@@ -202,6 +203,9 @@ TEST_F (TreskMIDIDeviceManagerTest, ChooserSelectsTheDeviceThePanelNames)
             manager->fillDeviceComboBox (box, c.kind, c.panel);
             EXPECT_EQ (box.getSelectedId(), c.selected) << c.kind;
         }
+
+        // The editor the panel made for its device notice goes before it.
+        std::unique_ptr<TreskPanelEditor> editor (panel.getEditor (false));
     }
 
     host.moduleFile = juce::File();

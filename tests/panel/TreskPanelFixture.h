@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "TreskTestHarness.h"
 #include "TreskScriptedHostEnvironment.h"
 
@@ -25,6 +27,11 @@ protected:
 
     void TearDown() override
     {
+        // Editors made on demand (a widget asking whether it is in edit mode)
+        // are the test's too, as the panel area owns them in the program.
+        for (auto& p : panels)
+            adoptEditor (*p);
+
         editors.clear();
         panels.clear();
         manager.reset();
@@ -51,6 +58,15 @@ protected:
         editors.emplace_back (editor);
         editor->setSize (width, height);
         return *editor;
+    }
+
+    /** Takes the panel's existing editor (if any) into the test's ownership. */
+    TreskPanelEditor* adoptEditor (TreskPanel& p)
+    {
+        auto* e = p.getEditor (false);
+        if (e != nullptr && std::none_of (editors.begin(), editors.end(), [e] (auto& owned) { return owned.get() == e; }))
+            editors.emplace_back (e);
+        return e;
     }
 
     std::unique_ptr<TreskManager> manager;

@@ -42,15 +42,6 @@ protected:
         return devices().getDeviceByName (name, kind, false);
     }
 
-    /** Takes over an editor the panel made for a notice. */
-    TreskPanelEditor* adoptEditor (TreskPanel& p)
-    {
-        auto* e = p.getEditor (false);
-        if (e != nullptr && std::none_of (editors.begin(), editors.end(), [e] (auto& owned) { return owned.get() == e; }))
-            editors.emplace_back (e);
-        return e;
-    }
-
     /** The notices shown on the panel's bar from now on, as text and level. */
     struct Notice
     {

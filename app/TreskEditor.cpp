@@ -259,6 +259,14 @@ void TreskEditor::updateLookAndFeel()
 
 void TreskEditor::setColourScheme (const juce::String& lookAndFeelName, const juce::var& colourScheme)
 {
+    // Title changes and tab switches ask again for the same look: rebuilding
+    // it would re-style every widget of the open panels for nothing.
+    const auto key = lookAndFeelName + "|" + colourScheme.toString();
+    if (lookAndFeel != nullptr && key == lookAndFeelKey)
+        return;
+
+    lookAndFeelKey = key;
+
     auto newLookAndFeel = lookAndFeelFromName (lookAndFeelName);
 
     if (auto* v4 = dynamic_cast<juce::LookAndFeel_V4*> (newLookAndFeel.get()))

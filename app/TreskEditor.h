@@ -68,6 +68,7 @@ private:
 
     std::unique_ptr<juce::MenuBarComponent> menuBar;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    juce::String lookAndFeelKey;   // name and scheme the current one was made from
     juce::TooltipWindow tooltipWindow;
     TreskManager& owner;
     juce::ResizableCornerComponent resizeCorner { this, nullptr };

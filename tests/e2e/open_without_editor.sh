@@ -46,7 +46,7 @@ shot="$shots/open-without-editor.png"
 # The share of thumb-green pixels in a rectangle of the canvas (x y w h).
 green() {
     convert "$shot" -crop "$3x$4+$(( X + $1 ))+$(( Y + menuBar + tabBar + $2 ))" +repage \
-        -fuzz 20% -fill white -opaque '#00ff00' -fill black +opaque white -format '%[fx:mean]' info:
+        -fx 'g - r > 0.4 && g - b > 0.4' -format '%[fx:mean]' info:
 }
 drawn() { import -window root "$shot" && awk "BEGIN { exit !($(green 40 40 160 40) > 0) }"; }
 

@@ -8,9 +8,7 @@ mkdir -p "$shots"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 command -v convert >/dev/null || fail "convert is missing"
 
-"$closer" --hold > "$work/hold.txt" &
-pids+=("$!")
-wait_for 10 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
+hold_display "$closer"
 
 # The thumbs are pure green, so the probe can tell a slider from the canvas.
 panel="$TMPDIR/Bare.panel"
@@ -56,8 +54,5 @@ for rect in "40 120 160 40" "240 40 40 160"; do
 done
 awk "BEGIN { exit !($(green 320 40 100 100) == 0) }" || fail "green where no slider is"
 
-kill -INT "$pid"
-wait_for 30 bash -c "! kill -0 $pid" || fail "the program did not quit on SIGINT"
-wait "$pid"; code=$?
-[ "$code" = "0" ] || fail "exit code $code after SIGINT"
+quit_on_sigint "$pid"
 echo "PASS"

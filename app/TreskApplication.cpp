@@ -19,6 +19,29 @@ namespace
 {
     bool isQuote (juce::juce_wchar c) { return c == '"' || c == '\''; }
 
+    /** A stack trace is a few kilobytes; more is not one. */
+    constexpr size_t maxTraceBytes = 1 << 20;
+
+    /** The framework's "size.base64" text decoded, when the size it announces
+        is plain digits, fits the limit and what the text can carry; the
+        framework would allocate any announced size first. */
+    bool decodeTrace (const juce::String& encoded, juce::MemoryBlock& block)
+    {
+        const int dot = encoded.indexOfChar ('.');
+        const auto size = encoded.substring (0, dot);
+
+        if (dot <= 0 || dot > 12 || ! size.containsOnly ("0123456789"))
+            return false;
+
+        const auto announced = (juce::uint64) size.getLargeIntValue();
+        const auto carried = (juce::uint64) (encoded.length() - dot - 1) * 3 / 4 + 3;
+
+        if (announced > maxTraceBytes || announced > carried)
+            return false;
+
+        return block.fromBase64Encoding (encoded);
+    }
+
     juce::String optionOfToken (const juce::String& token)
     {
         if (! token.containsChar ('='))
@@ -49,14 +72,27 @@ namespace
 juce::StringArray TreskApplication::tokenise (const juce::String& commandLine)
 {
     juce::StringArray tokens;
-    juce::String current;
     juce::juce_wchar openQuote = 0;
 
-    for (auto p = commandLine.getCharPointer(); ! p.isEmpty(); ++p)
+    // Each token is taken whole from the text: adding it character by
+    // character would cost the square of a long argument's length.
+    auto start = commandLine.getCharPointer();
+
+    for (auto p = start;; ++p)
     {
         const auto c = *p;
 
-        if (openQuote != 0)
+        if (c == 0 || (openQuote == 0 && c == ' '))
+        {
+            if (p != start)
+                tokens.add (juce::String (start, p));
+
+            if (c == 0)
+                break;
+
+            start = p + 1;
+        }
+        else if (openQuote != 0)
         {
             if (c == openQuote)
                 openQuote = 0;
@@ -65,19 +101,7 @@ juce::StringArray TreskApplication::tokenise (const juce::String& commandLine)
         {
             openQuote = c;
         }
-        else if (c == ' ')
-        {
-            if (current.isNotEmpty())
-                tokens.add (current);
-            current.clear();
-            continue;
-        }
-
-        current << c;
     }
-
-    if (current.isNotEmpty())
-        tokens.add (current);
 
     return tokens;
 }
@@ -147,7 +171,7 @@ void TreskApplication::runCrashReportMode (const juce::String& commandLine, cons
     if (encoded.isNotEmpty())
     {
         juce::MemoryBlock block;
-        if (block.fromBase64Encoding (encoded) && block.getSize() > 0)
+        if (decodeTrace (encoded, block) && block.getSize() > 0)
         {
             trace = juce::String::fromUTF8 ((const char*) block.getData(), (int) block.getSize());
             textBlock = trace;

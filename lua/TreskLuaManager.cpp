@@ -17,9 +17,13 @@ extern "C"
 #include "lua/TreskLuaMultiTimer.h"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LAudioFormatManager.h"
+#include "lua_api/LFile.h"
 #include "lua_api/LGlobalFunctions.h"
+#include "lua_api/LMidiBuffer.h"
+#include "lua_api/LMidiMessage.h"
 #include "lua_api/LMouseEvent.h"
 #include "lua_api/LStringArray.h"
+#include "lua_api/LValueTree.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
 #include "lua_editor/TreskLuaDebugger.h"
@@ -265,10 +269,10 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
 
     //  4 big integers
     //  5 XML
-    //  6 files
+    LFile::wrapForLua (L);                                                    //  6 files
     //  7 memory blocks
-    //  8 MIDI messages
-    //  9 MIDI buffers
+    LMidiMessage::wrapForLua (L);                                             //  8 MIDI messages
+    LMidiBuffer::wrapForLua (L);                                              //  9 MIDI buffers
     LStringArray::wrapForLua (L);                                             // 10 text
     // 11 results
     // 12 time
@@ -312,7 +316,7 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     // 44 popup menus
     // 45 random numbers
     // 46 rectangles
-    // 47 property trees
+    LValueTree::wrapForLua (L);                                               // 47 property trees
     // 48 script look-and-feel
     // 49 labels
     // 50 sliders

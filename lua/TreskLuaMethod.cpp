@@ -7,7 +7,10 @@ extern "C"
 
 #include <luabind/luabind.hpp>
 
+#include "app/TreskDialogs.h"
+#include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
@@ -17,6 +20,17 @@ namespace
 {
     const juce::Colour reportBlack (0xff000000);
     const juce::Colour reportRed (0xff8b0000);
+
+    /** The code with CR LF line ends, written in one step; the folder is
+        made first when missing. */
+    bool writeSourceFile (const juce::File& file, const juce::String& text)
+    {
+        if (file.getFullPathName().isEmpty() || file.getParentDirectory().createDirectory().failed())
+            return false;
+
+        const auto code = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+        return TreskFiles::replaceWithData (file, code.toRawUTF8(), code.getNumBytesAsUTF8());
+    }
 
     /** The installed typeface names, read once. */
     const juce::StringArray& systemFontNames()
@@ -161,13 +175,25 @@ void TreskLuaMethod::saveCode (bool recompile)
     if (isSourceFile())
     {
         const auto file = getSourceFile();
-        if (file.getFullPathName().isNotEmpty())
-            file.replaceWithText (text, false, false, "\r\n");
+
+        if (! writeSourceFile (file, text))
+        {
+            TreskLog::log ("TreskLuaMethod::saveCode can't write " + file.getFullPathName(), TreskLog::Warn);
+            TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Can't save method",
+                                                     "I can't write to the specified file: " + file.getFullPathName(),
+                                                     "OK");
+            compileReport.clear();
+            compileReport.append (getName() + " not saved, can't write " + file.getFullPathName() + "\n",
+                                  reportFont.boldened(), reportRed);
+            return;   // the document keeps its unsaved changes
+        }
     }
     else
     {
         methodTree.setProperty (TreskIds::luaMethodCode, text, nullptr);
     }
+
+    editor->getDocument().setSavePoint();
 
     if (recompile)
     {

@@ -2,11 +2,27 @@
 
 #include <luabind/luabind.hpp>
 
+#include <cmath>
+#include <stdexcept>
+#include <limits>
+
 namespace
 {
     bool isUsableName (const juce::String& name)
     {
         return juce::Identifier::isValidIdentifier (name);
+    }
+
+    // Scripts hand over doubles: one outside the int range is clamped (a
+    // cast would be undefined), NaN is refused.
+    void setPropertyIntFromScript (TreskLuaObject& object, const juce::String& name, double value)
+    {
+        if (std::isnan (value))
+            throw std::invalid_argument ("setPropertyInt: the value is not a number");
+
+        constexpr auto low = (double) std::numeric_limits<int>::min();
+        constexpr auto high = (double) std::numeric_limits<int>::max();
+        object.setPropertyInt (name, (int) juce::jlimit (low, high, std::trunc (value)));
     }
 }
 
@@ -56,7 +72,7 @@ void TreskLuaObject::wrapForLua (lua_State* L)
             .def ("getPropertyInt", &TreskLuaObject::getPropertyInt)
             .def ("getPropertyDouble", &TreskLuaObject::getPropertyDouble)
             .def ("getPropertyString", &TreskLuaObject::getPropertyString)
-            .def ("setPropertyInt", &TreskLuaObject::setPropertyInt)
+            .def ("setPropertyInt", &setPropertyIntFromScript)
             .def ("setPropertyColour", &TreskLuaObject::setPropertyColour)
             .def ("setPropertyDouble", &TreskLuaObject::setPropertyDouble)
             .def ("setPropertyString", &TreskLuaObject::setPropertyString)

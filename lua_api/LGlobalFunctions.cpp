@@ -5,6 +5,7 @@
 
 #include "app/TreskLog.h"
 #include "foundation/TreskUtilities.h"
+#include "lua_api/TreskLuaBytes.h"
 #include "lua_api/TreskNative.h"
 
 namespace
@@ -20,7 +21,7 @@ namespace
     }
 
     /** Each byte up to the first zero becomes one character. */
-    juce::String toJuceString (const char* text)
+    juce::String toJuceString (TreskLuaText::Bytes text)
     {
         return TreskLuaText::fromLatin1 (text, std::strlen (text));
     }

@@ -4,6 +4,7 @@
 #include <luabind/operator.hpp>
 
 #include "lua_api/LStringRef.h"
+#include "lua_api/TreskLuaBytes.h"
 
 juce::String LStringArray::get (int index) const
 {
@@ -38,7 +39,7 @@ void LStringArray::wrapForLua (lua_State* L)
         class_<String> ("String")
             .def (constructor<StringRef>())
             .def (constructor<juce::CharPointer_UTF8>())
-            .def (constructor<const char*, int>())
+            .def (constructor<TreskLuaText::Bytes, int>())
             .def (constructor<double>())
             .def (constructor<double, int>())
             .def ("__add", bindable (&addStrings))
@@ -138,8 +139,8 @@ void LStringArray::wrapForLua (lua_State* L)
         class_<StringArray, bases<LStringArray>> ("StringArray")
             .def (constructor<>())
             .def (constructor<const String&>())
-            .def (constructor<const char* const*, int>())
-            .def (constructor<const char* const*>())
+            .def (constructor<TreskLuaText::NoByteList, int>())
+            .def (constructor<TreskLuaText::NoByteList>())
             .def (constructor<const StringArray&>())
             .def ("get", bindable (&LStringArray::get))
             .def ("size", bindable (&StringArray::size))

@@ -79,7 +79,9 @@ juce::String TreskPanel::restoreState (const juce::ValueTree& savedState)
 
     setSavedChangeCount (getChangeCounter());
 
-    if (savedState.getChildWithName (TreskIds::uiPanelEditor).isValid())
+    // Widgets need an editor even when the file carries none: its defaults hold.
+    if (savedState.getChildWithName (TreskIds::uiPanelEditor).isValid()
+         || savedState.getChildWithName (TreskIds::modulator).isValid())
         if (auto* ed = getEditor (true))
             ed->restoreState (savedState);
 

@@ -125,6 +125,10 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
 
         if (auto* widget = addNewComponent (child, nullptr, false))
         {
+            // A uid naming no layer of this canvas: the first layer shows it.
+            if (widget->getParentComponent() == nullptr)
+                attachToLayer (widget, getLayerFromArray (0));
+
             if ((bool) widget->getProperty (TreskIds::componentSentBack))
                 widget->toBack();
 

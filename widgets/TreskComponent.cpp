@@ -13,6 +13,8 @@
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskComponentResizableBorder.h"
 #include "panel_editor/TreskComponentSelection.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskComponentFactory.h"
 
@@ -568,7 +570,11 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentLayerUid)
     {
-        // Layers come with the canvas; a uid naming no layer is ignored.
+        // A uid naming no layer leaves the widget where it is.
+        if (auto* canvas = owner.getOwnerPanel().getCanvas())
+            if (auto* layer = canvas->getLayer (getProperty (id).toString()))
+                if (getParentComponent() != layer)
+                    canvas->attachToLayer (this, layer);
     }
     else if (id == TreskIds::componentRectangle)
     {

@@ -176,3 +176,37 @@ TEST_F (TreskCrashReportTest, UndecodableTraceLeavesQuestionMark)
     EXPECT_TRUE (exe.getSiblingFile ("tresk.crash").loadFileAsString().endsWith ("Stack trace:\r\n?"));
     EXPECT_TRUE (TreskScriptedDialogs::get().records[0].textBlock.isEmpty());
 }
+
+TEST_F (TreskCrashReportTest, TracesAnnouncingHugeSizesAreRefusedBeforeAnyAllocation)
+{
+    const auto exe = home.getChildFile ("tresk");
+    const juce::String tenMegabytes = juce::String::repeatedString ("A", 10 * 1024 * 1024);
+
+    struct Case { const char* name; juce::String encoded; };
+    const Case cases[] = {
+        { "negative size",             "-1." },
+        { "size beyond the address space", "18446744073709551615.abcd" },
+        { "size beyond the text",      "4294967295.abcd" },
+        { "size with a sign",          "+5.abcdefg" },
+        { "10 MB of text",             juce::String (tenMegabytes.length() / 4 * 3) + "." + tenMegabytes },
+        { "10 MB of text, no size",    tenMegabytes },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TreskScriptedDialogs::get().records.clear();
+
+        int quits = 0;
+        TreskApplication::runCrashReportMode ("--crashReport=\"" + exe.getFullPathName() + "\" --stackTrace=\""
+                                                  + c.encoded + "\"",
+                                              [&] { ++quits; });
+
+        auto& dialogs = TreskScriptedDialogs::get();
+        ASSERT_EQ (dialogs.records.size(), 1u);
+        EXPECT_EQ (dialogs.records[0].title, "Tresk has crashed");
+        EXPECT_TRUE (dialogs.records[0].textBlock.isEmpty());
+        EXPECT_TRUE (exe.getSiblingFile ("tresk.crash").loadFileAsString().endsWith ("Stack trace:\r\n?"));
+        EXPECT_EQ (quits, 1);
+    }
+}

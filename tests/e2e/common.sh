@@ -33,3 +33,19 @@ wait_for() {
 window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# hold_display <closer>: keeps a connection to the display open for the whole
+# check (the closer helper's --hold mode).
+hold_display() {
+    "$1" --hold > "$work/hold.txt" &
+    pids+=("$!")
+    wait_for 10 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
+}
+
+# quit_on_sigint <pid>: the program quits on SIGINT with exit code 0.
+quit_on_sigint() {
+    kill -INT "$1"
+    wait_for 30 bash -c "! kill -0 $1" || fail "the program did not quit on SIGINT"
+    wait "$1"; local code=$?
+    [ "$code" = "0" ] || fail "exit code $code after SIGINT"
+}

@@ -8,9 +8,7 @@ mkdir -p "$shots"
 
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
-"$closer" --hold > "$work/hold.txt" &
-pids+=("$!")
-wait_for 10 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
+hold_display "$closer"
 
 panel="$TMPDIR/Sliders.panel"
 cat > "$panel" <<'PANEL'
@@ -66,8 +64,5 @@ import -window root "$shots/slider-drag.png"
 [ "$(after | grep -c ' b0 07 ')" -ge 2 ] || { after; fail "the drag sent fewer than two CC 7 values"; }
 ! after | grep -q ' b0 0a ' || { after; fail "the second slider sent CC 10"; }
 
-kill -INT "$pid"
-wait_for 30 bash -c "! kill -0 $pid" || fail "the program did not quit on SIGINT"
-wait "$pid"; code=$?
-[ "$code" = "0" ] || fail "exit code $code after SIGINT"
+quit_on_sigint "$pid"
 echo "PASS"

@@ -159,6 +159,63 @@ TEST_F (TreskLuaMethodTest, SaveWritesFilesWithCrLfAndNotesTheTime)
     EXPECT_EQ (m->getCodeEditor(), nullptr);
 }
 
+TEST_F (TreskLuaMethodTest, SavingToAFileReportsWhatCouldNotBeWritten)
+{
+    const auto file = luaFolder.getChildFile ("kept.lua");
+    ASSERT_TRUE (file.replaceWithText ("function kept() end\n", false, false, "\n"));
+    methods().addMethodFromFile ({}, file.getFullPathName(), {});
+    auto* m = methods().getMethod ("kept");
+    ASSERT_NE (m, nullptr);
+
+    const auto blocker = home.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("a file, not a folder"));
+
+    struct Case { const char* name; juce::File target; bool saves; };
+    const Case cases[] = {
+        { "folder that cannot be made", blocker.getChildFile ("sub/kept.lua"), false },
+        { "file in place of the folder", blocker.getChildFile ("kept.lua"), false },
+        { "folder made on the way", home.getChildFile ("new/folder/kept.lua"), true },
+    };
+
+    TreskLog log (false);
+    TreskLogCapture capture (log);
+    TreskLuaMethodCodeEditor editor (*m);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TreskScriptedDialogs::get().records.clear();
+        m->getMethodTree().setProperty (TreskIds::luaMethodSourcePath, c.target.getFullPathName(), nullptr);
+        editor.getDocument().replaceAllContent (juce::String ("function kept()\n\treturn '") + c.name + "'\nend\n");
+        ASSERT_TRUE (editor.getDocument().hasChangedSinceSavePoint());
+
+        m->saveCode (false);
+        EXPECT_EQ (editor.getDocument().hasChangedSinceSavePoint(), ! c.saves);   // unsaved when not written
+
+        const auto report = m->getCompileReport().getText();
+        const auto& records = TreskScriptedDialogs::get().records;
+
+        if (c.saves)
+        {
+            EXPECT_EQ (c.target.loadFileAsString(), juce::String ("function kept()\r\n\treturn '") + c.name + "'\r\nend\r\n");
+            EXPECT_TRUE (report.contains ("kept saved at ")) << report;
+            EXPECT_TRUE (records.empty());
+        }
+        else
+        {
+            EXPECT_FALSE (c.target.existsAsFile());
+            EXPECT_TRUE (blocker.existsAsFile());
+            EXPECT_FALSE (report.contains ("saved at")) << report;
+            EXPECT_TRUE (report.contains ("not saved")) << report;
+            ASSERT_EQ (records.size(), 1u);
+            EXPECT_EQ (records[0].title, "Can't save method");
+            EXPECT_TRUE (records[0].message.contains (c.target.getFullPathName()));
+            EXPECT_TRUE (pumpUntil ([&] { return countLogged (capture, TreskLog::Warn, "TreskLuaMethod::saveCode can't write "
+                                                                                         + c.target.getFullPathName()) == 1; }, 2000));
+        }
+    }
+}
+
 TEST_F (TreskLuaMethodTest, ReplacedAndRemovedFunctionsAreReleased)
 {
     // Every compiled function is noted in a table that does not keep it alive.

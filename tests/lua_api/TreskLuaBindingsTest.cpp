@@ -201,3 +201,84 @@ TEST_F (TreskLuaBindingsTest, StringRefObjectsKeepTheirText)
     EXPECT_EQ (eval ("ref:length()"), "105");
     EXPECT_EQ (eval ("String(ref) + ''"), "kept " + std::string (100, 'x'));
 }
+
+TEST_F (TreskLuaBindingsTest, BadScriptInputIsALuaErrorOrClamped)
+{
+    struct Case { const char* code; const char* result; };
+    const Case cases[] =
+    {
+        { "pcall(J, nil)",                               "false" },
+        { "pcall(toJuceString, nil)",                    "false" },
+        { "J('ok') == 'ok'",                             "true" },
+        { "pcall(String, nil, 3)",                       "false" },
+        { "String('abc', 2) + ''",                       "ab" },
+        { "pcall(StringArray, nil)",                     "false" },
+        { "pcall(StringArray, nil, 2)",                  "false" },
+        { "pcall(function() panel:setPropertyInt('big', 3e9) end)",   "true" },
+        { "panel:getPropertyInt('big')",                 "2147483647" },
+        { "pcall(function() panel:setPropertyInt('low', -3e9) end)",  "true" },
+        { "panel:getPropertyInt('low')",                 "-2147483648" },
+        { "pcall(function() panel:setPropertyInt('huge', 1e300) end)", "true" },
+        { "panel:getPropertyInt('huge')",                "2147483647" },
+        { "pcall(function() panel:setPropertyInt('nan', 0/0) end)",   "false" },
+        { "panel:getProperty('nan')",                    "nil" },
+        { "pcall(function() panel:setPropertyInt('n', 12.9) end)",    "true" },
+        { "panel:getPropertyInt('n')",                   "12" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (eval (c.code), c.result) << c.code;
+
+    EXPECT_TRUE (panel->getProperty ("big").isInt());
+}
+
+TEST_F (TreskLuaBindingsTest, FilesTreesAndMidiBuffers)
+{
+    const auto file = home.getChildFile ("data/notes.txt");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("hello"));
+    const auto path = file.getFullPathName().toStdString();
+
+    struct Case { std::string code; std::string result; };
+    const Case cases[] =
+    {
+        { "File(''):isValid()",                                            "false" },
+        { "File('/no/such/file'):isValid()",                               "true" },
+        { "File('/no/such/file'):exists()",                                "false" },
+        { "File('" + path + "'):existsAsFile()",                           "true" },
+        { "File('" + path + "'):loadFileAsString()",                       "hello" },
+        { "File('" + path + "'):getFileName()",                            "notes.txt" },
+        { "File('" + path + "'):getSize()",                                "5" },
+        { "File('" + path + "'):getParentDirectory():getChildFile('notes.txt'):getFullPathName() == '" + path + "'", "true" },
+        { "File(File('" + path + "')):getFullPathName() == '" + path + "'", "true" },
+
+        { "ValueTree():isValid()",                                         "false" },
+        { "ValueTree('a'):getType()",                                      "a" },
+        { "ValueTree(Identifier('b')):getType()",                          "b" },
+        { "Identifier('c'):toString()",                                    "c" },
+        { "Identifier.isValidIdentifier('a b')",                           "false" },
+        { "ValueTree('t'):setProperty('n', 5, nil):getProperty('n')",      "5" },
+        { "ValueTree('t'):setProperty('s', 'abc', nil):getProperty('s')",  "abc" },
+        { "ValueTree('t'):setProperty('b', true, nil):getProperty('b')",   "nil" },
+        { "ValueTree('t'):setProperty('b', true, nil):hasProperty('b')",   "true" },
+        { "ValueTree('t'):getProperty('missing', 'fallback')",             "fallback" },
+        { "(function() local t = ValueTree('t') t:addChild(ValueTree('x'), nil) t:addChild(ValueTree('y'), 0, nil) "
+          "return t:getChild(0):getType() .. t:getChild(1):getType() .. t:getNumChildren() end)()",  "yx2" },
+        { "(function() local t = ValueTree('t') t:addChild(ValueTree('x'), nil) "
+          "return t:getChildWithName('x'):getParent():getType() end)()",   "t" },
+        { "(function() local t = ValueTree('t') t:addChild(t, nil) return t:getNumChildren() end)()", "0" },
+        { "(function() local t = ValueTree('t') local u = ValueTree(t) u:setProperty('k', 1, nil) return t:getProperty('k') end)()", "1" },
+        { "ValueTree('t'):setProperty('k', 'v', nil):toXmlString():find('k=\"v\"') ~= nil", "true" },
+
+        { "MidiBuffer():isEmpty()",                                        "true" },
+        { "(function() local b = MidiBuffer() b:addEvent(MidiMessage.controllerEvent(1, 7, 100), 3) "
+          "b:addEvent(MidiMessage(0xC0, 5, 0), 9) return b:getNumEvents() .. ' ' .. b:getFirstEventTime() .. ' ' .. b:getLastEventTime() end)()",
+          "2 3 9" },
+        { "(function() local b = MidiBuffer(MidiMessage(0x90, 60, 100, 0)) b:clear() return b:isEmpty() end)()", "true" },
+        { "MidiMessage.controllerEvent(1, 7, 100):getControllerValue()",   "100" },
+        { "pcall(function() MidiBufferIterator(MidiBuffer()):getNextEvent(MidiMessage(), 0) end)", "false" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (eval (c.code), c.result) << c.code;
+}

@@ -7,6 +7,7 @@
 #include "BuiltInResources.h"
 #include "foundation/TreskFontManager.h"
 #include "panel/TreskPanelResourceManager.h"
+#include "panel_editor/TreskPanelCanvas.h"
 
 namespace
 {
@@ -169,15 +170,31 @@ TEST_F (TreskPanelRestoreTest, SchemeAndFileNameFollowTheSavedTree)
     }
 }
 
-TEST_F (TreskPanelRestoreTest, NoEditorChildMakesNoEditorAndNoModulators)
+TEST_F (TreskPanelRestoreTest, AnEditorComesWithAnEditorChildOrWithWidgets)
 {
-    auto& p = freshPanel();
-    auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 3) });
-    saved.removeChild (saved.getChildWithName (TreskIds::uiPanelEditor), nullptr);
+    struct Case { const char* name; bool editorChild, modulator; int modulators; };
+    const Case cases[] = {
+        { "neither",               false, false, 0 },
+        { "editor child only",     true,  false, 0 },
+        { "widgets only",          false, true,  1 },   // the editor's defaults hold
+        { "both",                  true,  true,  1 },
+    };
 
-    ASSERT_EQ (restore (p, saved), "");
-    EXPECT_EQ (p.getEditor (false), nullptr);
-    EXPECT_EQ (p.getNumModulators(), 0);
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& p = freshPanel();
+        auto saved = c.modulator ? savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 3) }) : savedPanel();
+        if (! c.editorChild)
+            saved.removeChild (saved.getChildWithName (TreskIds::uiPanelEditor), nullptr);
+
+        ASSERT_EQ (restore (p, saved), "");
+        EXPECT_EQ (p.getEditor (false) != nullptr, c.editorChild || c.modulator);
+        EXPECT_EQ (p.getNumModulators(), c.modulators);
+
+        if (c.modulator)
+            EXPECT_TRUE (p.getCanvas()->isParentOf (p.getModulatorByIndex (0)->getComponent()));
+    }
 }
 
 TEST_F (TreskPanelRestoreTest, EditorChildBringsModulatorsAndSkipsBrokenOnes)

@@ -254,7 +254,8 @@ TEST_F (TreskCanvasEditingTest, AssignToLayerFollowsTheUidTheHintAndTheForce)
     struct Case { const char* name; const char* uid; bool hint; bool force; int expected; };
 
     // Layers: 0 "low" (the saved uid), 1 the hint, 2 the current layer;
-    // expected: the layer the widget lies on, -1 for none.
+    // expected: the layer the widget lies on, -1 for none. Writing a known
+    // uid already puts the widget on its layer.
     const Case cases[] = {
         { "no uid, no hint",            "",        false, false, 2 },
         { "no uid, no hint, force",     "",        false, true,  2 },
@@ -262,7 +263,7 @@ TEST_F (TreskCanvasEditingTest, AssignToLayerFollowsTheUidTheHintAndTheForce)
         { "no uid, hint, force",        "",        true,  true,  1 },
         { "uid, no hint",               "low",     false, false, 0 },
         { "uid, no hint, force",        "low",     false, true,  2 },
-        { "uid, hint",                  "low",     true,  false, -1 },
+        { "uid, hint",                  "low",     true,  false, 0 },
         { "uid, hint, force",           "low",     true,  true,  1 },
         { "missing uid, no hint",       "missing", false, false, -1 },
         { "missing uid, no hint, force","missing", false, true,  2 },
@@ -292,6 +293,44 @@ TEST_F (TreskCanvasEditingTest, AssignToLayerFollowsTheUidTheHintAndTheForce)
 
         canvas.assignToLayer (nullptr, nullptr, true);   // nothing for no widget
     }
+}
+
+TEST_F (TreskCanvasEditingTest, WritingALayerUidMovesTheWidgetToThatLayer)
+{
+    auto& canvas = editCanvas (true, false, { savedLayer ("Low", "low", 0), savedLayer ("Top", "top", 1) });
+    auto* low = canvas.getLayerFromArray (0);
+    auto* top = canvas.getLayerFromArray (1);
+    auto& widget = widgetAt (canvas, 10, 10);
+    ASSERT_EQ (widget.getParentComponent(), top);
+
+    auto lassoed = [&canvas]
+    {
+        juce::Array<TreskComponent*> found;
+        canvas.findLassoItemsInArea (found, { 0, 0, 400, 300 });
+        return found;
+    };
+
+    // As a script or the property panel writes it.
+    widget.setProperty (TreskIds::componentLayerUid, "low");
+    EXPECT_EQ (widget.getParentComponent(), low);
+    EXPECT_EQ (widget.getBounds().getPosition(), juce::Point<int> (10, 10));
+
+    top->setVisible (false);   // the low layer is now the current one
+    EXPECT_TRUE (lassoed().contains (&widget));
+
+    // Hidden with its layer.
+    low->setVisible (false);
+    EXPECT_EQ (widget.getParentComponent(), low);
+    EXPECT_FALSE (low->isVisible());
+
+    // Unknown uids leave it where it is.
+    widget.setProperty (TreskIds::componentLayerUid, "nowhere");
+    EXPECT_EQ (widget.getParentComponent(), low);
+
+    top->setVisible (true);
+    widget.setProperty (TreskIds::componentLayerUid, "top");
+    EXPECT_EQ (widget.getParentComponent(), top);
+    EXPECT_TRUE (lassoed().contains (&widget));
 }
 
 TEST_F (TreskCanvasEditingTest, LayerChangesMarkThePanelChangedButNotDuringARestore)

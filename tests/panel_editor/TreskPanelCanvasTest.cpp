@@ -179,7 +179,7 @@ TEST_F (TreskPanelCanvasTest, RestorePutsTheSavedLayersAndWidgetsBack)
     EXPECT_EQ (widget ("Cutoff")->getParentComponent(), bottom);
     EXPECT_EQ (widget ("Resonance")->getParentComponent(), top);
     EXPECT_EQ (widget ("Cutoff")->getBounds(), juce::Rectangle<int> (10, 10, 50, 20));
-    EXPECT_EQ (widget ("Nowhere")->getParentComponent(), nullptr);
+    EXPECT_EQ (widget ("Nowhere")->getParentComponent(), bottom);   // a uid of no layer: the first one shows it
     EXPECT_EQ (bottom->getIndexOfChildComponent (widget ("Back")), 0);
     EXPECT_FALSE (widget ("Hidden")->isVisible());
     EXPECT_TRUE (widget ("Resonance")->isVisible());

@@ -1,0 +1,79 @@
+#include "lua_api/LValueTree.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <luabind/luabind.hpp>
+
+namespace
+{
+    using juce::Identifier;
+    using juce::UndoManager;
+    using juce::ValueTree;
+    using juce::var;
+
+    // The tree by value: a copy shares the tree, and outlives the object the
+    // script called (a reference to it would not).
+    ValueTree setProperty (ValueTree& tree, const Identifier& name, const var& value, UndoManager* undo)
+    {
+        return tree.setProperty (name, value, undo);
+    }
+
+    void appendChild (ValueTree& tree, const ValueTree& child, UndoManager* undo)
+    {
+        tree.appendChild (child, undo);
+    }
+
+    juce::String toXmlString (const ValueTree& tree)
+    {
+        return tree.toXmlString();
+    }
+
+    juce::String identifierText (const Identifier& id)
+    {
+        return id.toString();
+    }
+}
+
+void LValueTree::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using TreskLuaBind::bindable;
+
+    module (L)
+    [
+        class_<ValueTree> ("ValueTree")
+            .def (constructor<>())
+            .def (constructor<const ValueTree&>())
+            .def (constructor<const Identifier&>())
+            .def ("isEquivalentTo", &ValueTree::isEquivalentTo)
+            .def ("isValid", bindable (&ValueTree::isValid))
+            .def ("createCopy", &ValueTree::createCopy)
+            .def ("getType", bindable (&ValueTree::getType))
+            .def ("hasType", bindable (&ValueTree::hasType))
+            .def ("getProperty", bindable (static_cast<const var& (ValueTree::*) (const Identifier&) const noexcept> (&ValueTree::getProperty)))
+            .def ("getProperty", static_cast<var (ValueTree::*) (const Identifier&, const var&) const> (&ValueTree::getProperty))
+            .def ("setProperty", &setProperty)
+            .def ("hasProperty", bindable (&ValueTree::hasProperty))
+            .def ("removeProperty", &ValueTree::removeProperty)
+            .def ("getNumProperties", bindable (&ValueTree::getNumProperties))
+            .def ("getPropertyName", bindable (&ValueTree::getPropertyName))
+            .def ("getNumChildren", bindable (&ValueTree::getNumChildren))
+            .def ("getChild", &ValueTree::getChild)
+            .def ("getChildWithName", &ValueTree::getChildWithName)
+            .def ("addChild", &ValueTree::addChild)
+            .def ("addChild", &appendChild)
+            .def ("getParent", bindable (&ValueTree::getParent))
+            .def ("toXmlString", &toXmlString),
+
+        // Numbers go to the double form: a Lua number would fit an int as well.
+        class_<var> ("var")
+            .def (constructor<>())
+            .def (constructor<bool>())
+            .def (constructor<double>())
+            .def (constructor<const juce::String&>()),
+
+        class_<Identifier> ("Identifier")
+            .def (constructor<const juce::String&>())
+            .def ("toString", &identifierText)
+            .scope [ def ("isValidIdentifier", bindable (&Identifier::isValidIdentifier)) ]
+    ];
+}

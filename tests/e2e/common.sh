@@ -3,8 +3,9 @@
 set -u
 
 if [ -z "${DISPLAY:-}" ]; then
+    # ctest reports this code as a skip (SKIP_RETURN_CODE), never as a pass.
     echo "SKIP: no display (run under xvfb-run)"
-    exit 0
+    exit 77
 fi
 
 work="$(mktemp -d)"

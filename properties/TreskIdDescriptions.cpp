@@ -49,6 +49,7 @@ TreskIdDescriptions::TreskIdDescriptions (const juce::String& descriptionsXml, c
 TreskIdDescriptions::~TreskIdDescriptions()
 {
     vendorTree = {};
+    childNames.clear();
     constants = {};
     idTree = {};
 }
@@ -60,6 +61,13 @@ void TreskIdDescriptions::read (const juce::String& descriptionsXml, const juce:
     auto descriptions = parse (descriptionsXml);
     if (descriptions.isValid())
         idTree = descriptions;
+
+    // The names as identifiers, so that the search compares pooled names.
+    for (const auto& child : idTree)
+    {
+        const auto name = child.getProperty (TreskIds::name).toString();
+        childNames.push_back (name.isNotEmpty() ? juce::Identifier (name) : juce::Identifier());
+    }
 
     constants = idTree.getChildWithName (constantsTag);
 
@@ -73,11 +81,10 @@ void TreskIdDescriptions::read (const juce::String& descriptionsXml, const juce:
 
 juce::ValueTree TreskIdDescriptions::getDescription (const juce::Identifier& identifier) const
 {
-    // About 800 children, searched each time a row is made: no index.
-    const auto name = identifier.toString();
-    for (const auto& child : idTree)
-        if (child.getProperty (TreskIds::name).toString() == name)
-            return child;
+    // About 800 children, searched in order each time a row is made.
+    for (size_t i = 0; i < childNames.size(); ++i)
+        if (childNames[i] == identifier)
+            return idTree.getChild ((int) i);
 
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
+#include <vector>
 
 #include "properties/TreskPropertyType.h"
 
@@ -69,6 +70,7 @@ private:
     void splitDefaults (const juce::ValueTree& description, juce::StringArray* names, juce::StringArray* values) const;
 
     juce::ValueTree idTree;
+    std::vector<juce::Identifier> childNames;   // the `name` of each child of idTree, in order
     juce::ValueTree constants;
     juce::ValueTree vendorTree;
 

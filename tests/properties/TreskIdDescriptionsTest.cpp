@@ -93,6 +93,23 @@ TEST (TreskIdDescriptions, TextsThatDoNotParseLeaveAnEmptyTreeAndNoVendors)
     }
 }
 
+TEST (TreskIdDescriptions, AnEntryTypedUnknownKeepsItsLabelAndTheDefaultHeight)
+{
+    TreskIdDescriptions store ("<treskIds><id name=\"p\" text=\"Some label\" type=\"UnknownProperty\"/>"
+                               "<id name=\"q\" text=\"Other\" type=\"Readonly \"/></treskIds>",
+                               "<vendors/>");
+    juce::ValueTree tree ("t");
+
+    auto unknown = store.createPropertyComponent (juce::Identifier ("p"), tree, nullptr);
+    EXPECT_EQ (unknown->getType(), TreskPropertyType::UnknownProperty);
+    EXPECT_EQ (unknown->getLabelText(), "Some label");
+    EXPECT_EQ (unknown->getPreferredHeight(), 25);
+
+    auto text = store.createPropertyComponent (juce::Identifier ("q"), tree, nullptr);
+    EXPECT_EQ (text->getType(), TreskPropertyType::Text);
+    EXPECT_EQ (text->getPreferredHeight(), 36);
+}
+
 TEST (TreskIdDescriptions, ChoiceListsSplitIntoNamesAndValues)
 {
     struct Case

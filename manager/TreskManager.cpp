@@ -19,6 +19,7 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "properties/TreskIdDescriptions.h"
 
 #include <algorithm>
 
@@ -46,6 +47,7 @@ void TreskManager::construct()
     commandManager.getKeyMappings();
     windowManager = std::make_unique<TreskManagerWindowManager>();
     midiDeviceManager = std::make_unique<TreskMIDIDeviceManager> (*midiBackend);
+    idDescriptions = std::make_unique<TreskIdDescriptions>();   // after the thumbnail cache
     commandManager.addListener (this);
     audioFormatManager.registerBasicFormats();
     documentPanel = std::make_unique<TreskDocumentPanel> (*this);

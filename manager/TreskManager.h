@@ -24,6 +24,7 @@ class TreskEditor;
 class TreskDocumentPanel;
 class TreskNative;
 class TreskSettingsStore;
+class TreskIdDescriptions;
 
 /** The owner of all open panels and of the global settings tree (type
     `manager`): the panel list and the document panel that shows them, the
@@ -192,6 +193,9 @@ public:
     juce::AudioThumbnailCache& getAudioThumbnailCache() { return audioThumbnailCache; }
     juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
 
+    /** The property descriptions, which make the property rows. */
+    TreskIdDescriptions& getIdDescriptions() { return *idDescriptions; }
+
     /** The bare panel kept as a fallback object. */
     TreskPanel& getFallbackPanel() { return *fallbackPanel; }
 
@@ -261,6 +265,7 @@ private:
     std::unique_ptr<TreskManagerWindowManager> windowManager;
     juce::AudioFormatManager audioFormatManager;
     juce::AudioThumbnailCache audioThumbnailCache { 256 };
+    std::unique_ptr<TreskIdDescriptions> idDescriptions;
     std::unique_ptr<TreskMidiPortBackend> midiBackend;
     std::unique_ptr<TreskMIDIDeviceManager> midiDeviceManager;
     std::unique_ptr<TreskDocumentPanel> documentPanel;

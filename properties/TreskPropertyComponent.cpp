@@ -1,0 +1,199 @@
+#include "properties/TreskPropertyComponent.h"
+
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "panel/TreskPanel.h"
+#include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelCanvasLayer.h"
+#include "properties/TreskIdDescriptions.h"
+#include "properties/TreskPropertyChild.h"
+#include "properties/TreskPropertyValueSource.h"
+#include "properties/TreskUnknownPropertyComponent.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int defaultRowHeight = 25;
+    constexpr int defaultBaseHeight = 36;
+
+    /** A row's height as a multiple of the base height, in hundredths. */
+    int heightFactor (TreskPropertyType type)
+    {
+        switch (type)
+        {
+            case TreskPropertyType::MultiLine:      return 270;
+            case TreskPropertyType::MultiLineSmall: return 178;
+            case TreskPropertyType::MultiMidi:      return 356;
+            case TreskPropertyType::Expression:     return 178;
+            default:                                return 100;
+        }
+    }
+}
+
+TreskPropertyComponent::TreskPropertyComponent (const juce::Identifier& id, const juce::ValueTree& t,
+                                                const juce::ValueTree& desc, TreskPanel* p,
+                                                const juce::StringArray* names, const juce::Array<juce::var>* values)
+    : juce::PropertyComponent (id.toString(), defaultRowHeight),
+      tree (t),
+      identifier (id),
+      description (desc),
+      labelFont (14.0f),
+      panel (p),
+      choiceNames (names),
+      choiceValues (values)
+{
+    if (description.isValid())
+    {
+        if (auto child = createPropertyChild())
+            addAndMakeVisible (child.release());
+    }
+    else
+    {
+        addAndMakeVisible (new TreskUnknownPropertyComponent (identifier, tree));
+        labelText = identifier.toString();
+        type = static_cast<int> (TreskPropertyType::UnknownProperty);
+    }
+
+    // The given lists belong to the caller and die with the construction.
+    choiceNames = ownNames.get();
+    choiceValues = ownValues.get();
+}
+
+TreskPropertyComponent::~TreskPropertyComponent()
+{
+    deleteAllChildren();
+}
+
+void TreskPropertyComponent::addLayerChoices()
+{
+    ownNames = std::make_unique<juce::StringArray>();
+    ownValues = std::make_unique<juce::Array<juce::var>>();
+    choiceNames = ownNames.get();
+    choiceValues = ownValues.get();
+
+    // The canvas exists only once the panel's editor does; nothing is made here.
+    auto* canvas = panel != nullptr ? panel->getCanvas() : nullptr;
+    if (canvas == nullptr)
+        return;
+
+    for (int i = 0; i < canvas->getNumLayers(); ++i)
+    {
+        if (auto* layer = canvas->getLayerFromArray (i))
+        {
+            ownNames->add (layer->getProperty (TreskIds::uiPanelCanvasLayerName).toString());
+            ownValues->add (layer->getProperty (TreskIds::uiPanelCanvasLayerUid).toString());
+        }
+    }
+}
+
+std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
+{
+    auto* undoManager = panel != nullptr ? panel->getUndoManager() : nullptr;
+    value.referTo (juce::Value (new TreskPropertyValueSource (tree, identifier, undoManager)));
+
+    if (panel != nullptr && (bool) panel->getProperty (TreskIds::panelPropertyDisplayIDs))
+        labelText = identifier.toString();
+    else
+        labelText = description.getProperty (TreskIdDescriptions::text).toString();
+
+    const auto kind = TreskIdDescriptions::propertyTypeFromString (description.getProperty (TreskIds::type).toString());
+    type = static_cast<int> (kind);
+
+    if (identifier == TreskIds::componentLayerUid)
+        addLayerChoices();
+
+    int baseHeight = defaultBaseHeight;
+    if (panel != nullptr)
+    {
+        const auto& settings = panel->getOwner().getManagerTree();
+        baseHeight = (int) settings.getProperty (TreskIds::treskPropertyLineheightBaseValue, defaultBaseHeight);
+        legibility = (bool) settings.getProperty (TreskIds::treskPropertyLineImprovedLegibility, false);
+    }
+
+    if (kind == TreskPropertyType::ActionButtonText)
+        buttonText = description.getProperty (TreskIdDescriptions::buttonText).toString();
+
+    if (kind != TreskPropertyType::UnknownProperty)
+        setPreferredHeight ((int) std::nearbyint (baseHeight * heightFactor (kind) / 100.0));
+
+    // Every kind shows the property read-only until its own editor exists:
+    // numbers, texts, toggles, choices, colours, fonts, messages, SysEx,
+    // script methods, buttons, expressions, files, times and modulator lists
+    // each replace their case here.
+    switch (kind)
+    {
+        case TreskPropertyType::Numeric:
+        case TreskPropertyType::Text:
+        case TreskPropertyType::MultiLine:
+        case TreskPropertyType::MultiLineSmall:
+        case TreskPropertyType::Bool:
+        case TreskPropertyType::VarNumeric:
+        case TreskPropertyType::VarText:
+        case TreskPropertyType::Colour:
+        case TreskPropertyType::Font:
+        case TreskPropertyType::MultiMidi:
+        case TreskPropertyType::SysEx:
+        case TreskPropertyType::LuaMethod:
+        case TreskPropertyType::ActionButton:
+        case TreskPropertyType::ActionButtonText:
+        case TreskPropertyType::Expression:
+        case TreskPropertyType::ReadOnly:
+        case TreskPropertyType::FileProperty:
+        case TreskPropertyType::Timestamp:
+        case TreskPropertyType::ModulatorList:
+        case TreskPropertyType::UnknownProperty:
+            return std::make_unique<TreskUnknownPropertyComponent> (identifier, tree);
+    }
+
+    return {};
+}
+
+void TreskPropertyComponent::paint (juce::Graphics& g)
+{
+    auto& lf = getLookAndFeel();
+    const auto content = lf.getPropertyComponentContentPosition (*this);
+
+    // Only the label area: the editor covers the rest.
+    lf.drawPropertyComponentBackground (g, content.getX(), getHeight(), *this);
+
+    labelFont.setUnderline (isMouseOver (false));
+    g.setFont (labelFont);
+    g.setColour (findColour (juce::PropertyComponent::labelTextColourId));
+    g.drawFittedText (labelText, 6, 0, content.getX() - 12, getHeight(), juce::Justification::centredLeft, 2, 1.0f);
+}
+
+void TreskPropertyComponent::resized()
+{
+    if (auto* child = getChildComponent (0))
+        child->setBounds (getLookAndFeel().getPropertyComponentContentPosition (*this));
+}
+
+void TreskPropertyComponent::refresh()
+{
+    if (auto* child = dynamic_cast<TreskPropertyChild*> (getChildComponent (0)))
+        child->refresh();
+}
+
+std::unique_ptr<juce::DrawableButton> TreskPropertyComponent::createDrawableButton (const juce::String& name,
+                                                                                    const juce::String& normalSvg,
+                                                                                    const juce::String& downSvg,
+                                                                                    const juce::MouseCursor& cursor)
+{
+    auto drawableOf = [] (const juce::String& svg) -> std::unique_ptr<juce::Drawable>
+    {
+        if (auto xml = juce::XmlDocument::parse (svg))
+            return juce::Drawable::createFromSVG (*xml);
+
+        return {};
+    };
+
+    const auto normal = drawableOf (normalSvg);
+    const auto down = drawableOf (downSvg);
+
+    auto button = std::make_unique<juce::DrawableButton> (name, juce::DrawableButton::ImageFitted);
+    button->setImages (normal.get(), nullptr, down.get());
+    button->setMouseCursor (cursor);
+    return button;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class TreskPanelUndoManager;
+
+/** A value bound to one property of a tree: reading gives the tree's current
+    property, writing sets it, and a change of the property, from wherever it
+    comes, reaches the value's listeners asynchronously.
+
+    With an undo manager every write is an undoable step of its own, named
+    after the property: it begins a new transaction first, unless a gesture
+    is open, whose opener has begun the transaction that gathers its steps. */
+class TreskPropertyValueSource : public juce::Value::ValueSource,
+                                 private juce::ValueTree::Listener
+{
+public:
+    TreskPropertyValueSource (const juce::ValueTree& tree, const juce::Identifier& property,
+                              TreskPanelUndoManager* undoManager);
+    ~TreskPropertyValueSource() override;
+
+    juce::var getValue() const override;
+    void setValue (const juce::var& newValue) override;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& changedProperty) override;
+
+    juce::ValueTree tree;
+    const juce::Identifier property;
+    TreskPanelUndoManager* const undoManager;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskPropertyValueSource)
+};

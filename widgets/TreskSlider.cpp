@@ -5,6 +5,7 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskColourIds.h"
 
 #include <sstream>
 
@@ -213,9 +214,17 @@ void TreskSlider::applyDecimalPlaces()
     slider.sendLookAndFeelChange();
 }
 
+void TreskSlider::performWork (juce::uint32 work)
+{
+    if ((work & workLook) != 0)
+        slider.rebuildLook();
+
+    TreskComponent::performWork (work);
+}
+
 void TreskSlider::applySliderColour (int colourId, const juce::Identifier& property)
 {
-    slider.setColour (colourId, colourFromText (getProperty (property).toString()));
+    TreskColourIds::set (slider, colourId, colourFromText (getProperty (property).toString()));
     setProperty (TreskIds::uiSliderLookAndFeelIsCustom, true);
 }
 
@@ -234,6 +243,7 @@ void TreskSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
         return;
 
     using namespace TreskIds;
+    const WorkBatch batch (*this);
 
     if (id == uiSliderMin || id == uiSliderMax || id == uiSliderInterval)
         applyRange();
@@ -257,5 +267,5 @@ void TreskSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     }
 
     if (! isRestoring())
-        resized();
+        requestWork (workLayout);
 }

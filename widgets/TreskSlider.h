@@ -40,6 +40,9 @@ public:
     /** "V3", "V2" and "V1" are the old looks; every other name is new. */
     static bool isOldLookAndFeelName (const juce::String& name);
 
+protected:
+    void performWork (juce::uint32 work) override;
+
 private:
     void applyRange();
     void applyDecimalPlaces();

@@ -400,3 +400,87 @@ TEST_F (TreskSliderRestoreTest, ARestoredPanelOfSlidersEqualsTheRecordedOne)
 
     compareOrRecord (described);
 }
+
+namespace
+{
+    /** Counts the value boxes a slider shows: every label child not seen
+        before counts once. */
+    struct TextBoxCounter : public juce::ComponentListener
+    {
+        explicit TextBoxCounter (juce::Component& s) : slider (s)
+        {
+            slider.addComponentListener (this);
+            componentChildrenChanged (slider);
+        }
+
+        ~TextBoxCounter() override { slider.removeComponentListener (this); }
+
+        void componentChildrenChanged (juce::Component& component) override
+        {
+            static const juce::Identifier counted ("countedTextBox");
+
+            for (auto* child : component.getChildren())
+            {
+                if (dynamic_cast<juce::Label*> (child) != nullptr && ! child->getProperties().contains (counted))
+                {
+                    child->getProperties().set (counted, true);
+                    ++made;
+                }
+            }
+        }
+
+        juce::Label* current() const
+        {
+            for (auto* child : slider.getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    return label;
+            return nullptr;
+        }
+
+        juce::Component& slider;
+        int made = 0;
+    };
+}
+
+// A slider made and restored from a saved tree builds its value box once;
+// a new value-text colour reaches that box without a new one, while a new
+// value font (which the box is built with) builds one again.
+TEST_F (TreskSliderRestoreTest, ARestoredSliderBuildsItsTextBoxOnce)
+{
+    for (auto& row : rows)
+    {
+        if (row.full && row.valuePosition == 0)
+            continue;
+
+        usePanelLook (row);
+        const auto saved = savedTreeFor (row, freshTree());
+
+        auto* m = panel->createNewModulator (TreskIds::uiSlider);
+        auto made = TreskComponentFactory::createComponent (TreskIds::uiSlider, *m);
+        auto* widget = dynamic_cast<TreskSlider*> (made.get());
+        ASSERT_NE (widget, nullptr) << row.name;
+        m->setComponent (std::move (made));
+
+        TextBoxCounter boxes (*widget->getOwnedSlider());
+        EXPECT_EQ (boxes.made, 0) << row.name << ": built before the restore";
+
+        widget->restoreState (saved);
+        EXPECT_EQ (boxes.made, 1) << row.name;
+        ASSERT_NE (boxes.current(), nullptr) << row.name;
+
+        widget->setProperty (TreskIds::uiSliderValueTextColour, "ff123456");
+        EXPECT_EQ (boxes.made, 1) << row.name;
+        EXPECT_EQ (boxes.current()->findColour (juce::Label::textColourId).getARGB(), 0xff123456u) << row.name;
+        EXPECT_EQ (boxes.current()->findColour (juce::TextEditor::textColourId).getARGB(), 0xff123456u) << row.name;
+
+        widget->setProperty (TreskIds::uiSliderValueBgColour, "ff654321");
+        EXPECT_EQ (boxes.made, 1) << row.name;
+        const bool bar = widget->getOwnedSlider()->getSliderStyle() == juce::Slider::LinearBar;
+        EXPECT_EQ (boxes.current()->findColour (juce::TextEditor::backgroundColourId),
+                   juce::Colour (0xff654321).withAlpha (bar ? 0.7f : 1.0f)) << row.name;
+
+        widget->setProperty (TreskIds::uiSliderValueFont, "<Sans-Serif>;20;0;0;0;0;1;0");
+        EXPECT_EQ (boxes.made, 2) << row.name;
+        EXPECT_FLOAT_EQ (boxes.current()->getFont().getHeight(), 20.0f) << row.name;
+    }
+}

@@ -11,8 +11,6 @@
 
 TreskSlider::TreskSlider (TreskModulator& m)
     : TreskComponent (m),
-      lookAndFeelV2 (this, componentTree),
-      lookAndFeelV4 (this, componentTree),
       slider (*this),
       core (*this, slider, TreskSliderCore::Kind::slider)
 {
@@ -170,9 +168,23 @@ void TreskSlider::resized()
 void TreskSlider::useOwnSliderLookAndFeel()
 {
     if (isOldLookAndFeelName (getProperty (TreskIds::uiSliderLookAndFeel).toString()))
-        slider.setLookAndFeel (&lookAndFeelV2);
+        slider.setLookAndFeel (&getSliderLookAndFeelV2());
     else
-        slider.setLookAndFeel (&lookAndFeelV4);
+        slider.setLookAndFeel (&getSliderLookAndFeelV4());
+}
+
+TreskSliderLookAndFeel_V2& TreskSlider::getSliderLookAndFeelV2()
+{
+    if (lookAndFeelV2 == nullptr)
+        lookAndFeelV2 = std::make_unique<TreskSliderLookAndFeel_V2> (this, componentTree);
+    return *lookAndFeelV2;
+}
+
+TreskSliderLookAndFeel_V4& TreskSlider::getSliderLookAndFeelV4()
+{
+    if (lookAndFeelV4 == nullptr)
+        lookAndFeelV4 = std::make_unique<TreskSliderLookAndFeel_V4> (this, componentTree);
+    return *lookAndFeelV4;
 }
 
 void TreskSlider::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)

@@ -34,8 +34,9 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::Slider* getOwnedSlider() noexcept { return &slider; }
-    TreskSliderLookAndFeel_V2& getSliderLookAndFeelV2() noexcept { return lookAndFeelV2; }
-    TreskSliderLookAndFeel_V4& getSliderLookAndFeelV4() noexcept { return lookAndFeelV4; }
+    /** The widget's own slider looks, each made when first used. */
+    TreskSliderLookAndFeel_V2& getSliderLookAndFeelV2();
+    TreskSliderLookAndFeel_V4& getSliderLookAndFeelV4();
 
     /** "V3", "V2" and "V1" are the old looks; every other name is new. */
     static bool isOldLookAndFeelName (const juce::String& name);
@@ -50,8 +51,8 @@ private:
     void applyTextBoxLook();
     void useOwnSliderLookAndFeel();
 
-    TreskSliderLookAndFeel_V2 lookAndFeelV2;
-    TreskSliderLookAndFeel_V4 lookAndFeelV4;
+    std::unique_ptr<TreskSliderLookAndFeel_V2> lookAndFeelV2;
+    std::unique_ptr<TreskSliderLookAndFeel_V4> lookAndFeelV4;
     std::unique_ptr<juce::LookAndFeel> panelLookAndFeel;
     TreskSliderInternal slider;   // after the look-and-feels: destroyed first
     TreskSliderCore core;

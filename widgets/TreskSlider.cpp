@@ -51,19 +51,14 @@ TreskSlider::TreskSlider (TreskModulator& m)
     const bool legacy = editor != nullptr && (bool) editor->getProperty (uiPanelLegacyMode);
     const auto panelLook = editor != nullptr ? editor->getProperty (uiPanelLookAndFeel).toString() : juce::String();
 
-    auto useFrameworkLook = [&] (std::unique_ptr<juce::LookAndFeel> look, const char* name)
-    {
-        panelLookAndFeel = std::move (look);
-        setLookAndFeel (panelLookAndFeel.get());
-        set (uiSliderLookAndFeel, name);
-    };
-
+    // The name's handler gives the widget that framework look-and-feel (and
+    // owns it), so none is made here only to be replaced at once.
     if (legacy || panelLook == "V3")
-        useFrameworkLook (std::make_unique<juce::LookAndFeel_V3>(), "V3");
+        set (uiSliderLookAndFeel, "V3");
     else if (panelLook == "V2")
-        useFrameworkLook (std::make_unique<juce::LookAndFeel_V2>(), "V2");
+        set (uiSliderLookAndFeel, "V2");
     else if (panelLook == "V1")
-        useFrameworkLook (std::make_unique<juce::LookAndFeel_V1>(), "V1");
+        set (uiSliderLookAndFeel, "V1");
 
     if (isOldLookAndFeelName (panelLook))
     {

@@ -53,7 +53,6 @@ private:
 
     std::unique_ptr<TreskSliderLookAndFeel_V2> lookAndFeelV2;
     std::unique_ptr<TreskSliderLookAndFeel_V4> lookAndFeelV4;
-    std::unique_ptr<juce::LookAndFeel> panelLookAndFeel;
     TreskSliderInternal slider;   // after the look-and-feels: destroyed first
     TreskSliderCore core;
 

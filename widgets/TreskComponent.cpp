@@ -16,9 +16,12 @@
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponentFactory.h"
 
 #include <luabind/object.hpp>
+
+#include <utility>
 
 namespace
 {
@@ -149,8 +152,46 @@ void TreskComponent::restoreState (const juce::ValueTree& savedState)
     for (int i = 0; i < savedState.getNumChildren(); ++i)
         componentTree.appendChild (savedState.getChild (i).createCopy(), nullptr);
 
+    performPendingWork();
     restoreStateInProgress = false;
     resized();
+}
+
+void TreskComponent::requestWork (juce::uint32 work)
+{
+    if (restoreStateInProgress || workBatchDepth > 0)
+        pendingWork |= work;
+    else
+        performWork (work);
+}
+
+TreskComponent::WorkBatch::~WorkBatch()
+{
+    if (--widget.workBatchDepth == 0 && ! widget.restoreStateInProgress)
+        widget.performPendingWork();
+}
+
+void TreskComponent::performPendingWork()
+{
+    // Work may ask for more work (a rebuilt look that is told of a colour);
+    // that is done in the next round.
+    for (int round = 0; round < 4 && pendingWork != 0; ++round)
+    {
+        const auto work = std::exchange (pendingWork, 0u);
+        performWork (work);
+    }
+}
+
+void TreskComponent::performWork (juce::uint32 work)
+{
+    if ((work & workLabel) != 0)
+        applyLabelSettings();
+
+    if ((work & workLayout) != 0)
+    {
+        repaint();
+        resized();
+    }
 }
 
 //==============================================================================
@@ -539,6 +580,8 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if (tree != componentTree)
         return;
 
+    const WorkBatch batch (*this);
+
     if (id == TreskIds::componentVisibleName)
     {
         componentNameLabel.setText (getVisibleName(), juce::dontSendNotification);
@@ -548,7 +591,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
              || id == TreskIds::componentLabelAlwaysOnTop || id == TreskIds::componentSentBack
              || id == TreskIds::componentLabelJustification)
     {
-        applyLabelSettings();
+        requestWork (workLabel);
     }
     else if (id == TreskIds::componentMouseCursor)
     {
@@ -562,7 +605,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentLabelColour)
     {
-        componentNameLabel.setColour (juce::Label::textColourId, colourFromText (getProperty (id).toString()));
+        TreskColourIds::set (componentNameLabel, juce::Label::textColourId, colourFromText (getProperty (id).toString()));
     }
     else if (id == TreskIds::componentLabelFont)
     {
@@ -632,8 +675,5 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 
     // The layout writes the rectangle itself; it need not run again for that.
     if (! restoreStateInProgress && ! writingRectangle)
-    {
-        repaint();
-        resized();
-    }
+        requestWork (workLayout);
 }

@@ -98,6 +98,34 @@ public:
     juce::Rectangle<int> getLuaBounds() const { return getBounds(); }
 
     bool isRestoring() const noexcept { return restoreStateInProgress; }
+
+    /** Work that a property change asks of the widget: the bits below, then
+        the widget's own from firstWidgetWork on. While the widget is built
+        or restored the work is only recorded, and the end of restoreState
+        does each piece once; otherwise it is done at once. */
+    enum Work : juce::uint32
+    {
+        workLook = 1u << 0,          // the inner component's framework look (text box, buttons) is rebuilt
+        workLabel = 1u << 1,         // the name label's size, visibility, text, justification and order
+        workLayout = 1u << 2,        // repaint and lay out (the handler's closing step)
+        firstWidgetWork = 1u << 8
+    };
+
+    void requestWork (juce::uint32 work);
+
+    /** Gathers the work asked for while it lives (a property change and the
+        changes it makes in turn) and does it once when the outermost one
+        ends; while the widget restores, restoreState does it instead. */
+    class WorkBatch
+    {
+    public:
+        explicit WorkBatch (TreskComponent& w) : widget (w) { ++widget.workBatchDepth; }
+        ~WorkBatch();
+
+    private:
+        TreskComponent& widget;
+        JUCE_DECLARE_NON_COPYABLE (WorkBatch)
+    };
     juce::Label& getNameLabel() { return componentNameLabel; }
     TreskComponentResizableBorder& getResizableBorder() { return *resizableBorder; }
     juce::ImageEffectFilter* getCurrentEffect() { return getComponentEffect(); }
@@ -157,6 +185,13 @@ protected:
     TreskModulator& owner;
     juce::Label componentNameLabel;
 
+    /** Does the work of these bits; a widget does its own and hands the
+        rest to this one. */
+    virtual void performWork (juce::uint32 work);
+
+    /** Does the recorded work now and forgets it. */
+    void performPendingWork();
+
 private:
     void writeRectangle();
     void applyLabelSettings();
@@ -171,6 +206,8 @@ private:
     std::array<juce::WeakReference<TreskLuaMethod>, numMouseCallbacks> mouseCallbacks;
     juce::Array<juce::Component*> internalComponents;
     bool writingRectangle = false;
+    juce::uint32 pendingWork = 0;
+    int workBatchDepth = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskComponent)
     JUCE_DECLARE_NON_COPYABLE (TreskComponent)

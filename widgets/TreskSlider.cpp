@@ -5,13 +5,12 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskColourIds.h"
 
 #include <sstream>
 
 TreskSlider::TreskSlider (TreskModulator& m)
     : TreskComponent (m),
-      lookAndFeelV2 (this, componentTree),
-      lookAndFeelV4 (this, componentTree),
       slider (*this),
       core (*this, slider, TreskSliderCore::Kind::slider)
 {
@@ -52,19 +51,14 @@ TreskSlider::TreskSlider (TreskModulator& m)
     const bool legacy = editor != nullptr && (bool) editor->getProperty (uiPanelLegacyMode);
     const auto panelLook = editor != nullptr ? editor->getProperty (uiPanelLookAndFeel).toString() : juce::String();
 
-    auto useFrameworkLook = [&] (std::unique_ptr<juce::LookAndFeel> look, const char* name)
-    {
-        panelLookAndFeel = std::move (look);
-        setLookAndFeel (panelLookAndFeel.get());
-        set (uiSliderLookAndFeel, name);
-    };
-
+    // The name's handler gives the widget that framework look-and-feel (and
+    // owns it), so none is made here only to be replaced at once.
     if (legacy || panelLook == "V3")
-        useFrameworkLook (std::make_unique<juce::LookAndFeel_V3>(), "V3");
+        set (uiSliderLookAndFeel, "V3");
     else if (panelLook == "V2")
-        useFrameworkLook (std::make_unique<juce::LookAndFeel_V2>(), "V2");
+        set (uiSliderLookAndFeel, "V2");
     else if (panelLook == "V1")
-        useFrameworkLook (std::make_unique<juce::LookAndFeel_V1>(), "V1");
+        set (uiSliderLookAndFeel, "V1");
 
     if (isOldLookAndFeelName (panelLook))
     {
@@ -169,9 +163,23 @@ void TreskSlider::resized()
 void TreskSlider::useOwnSliderLookAndFeel()
 {
     if (isOldLookAndFeelName (getProperty (TreskIds::uiSliderLookAndFeel).toString()))
-        slider.setLookAndFeel (&lookAndFeelV2);
+        slider.setLookAndFeel (&getSliderLookAndFeelV2());
     else
-        slider.setLookAndFeel (&lookAndFeelV4);
+        slider.setLookAndFeel (&getSliderLookAndFeelV4());
+}
+
+TreskSliderLookAndFeel_V2& TreskSlider::getSliderLookAndFeelV2()
+{
+    if (lookAndFeelV2 == nullptr)
+        lookAndFeelV2 = std::make_unique<TreskSliderLookAndFeel_V2> (this, componentTree);
+    return *lookAndFeelV2;
+}
+
+TreskSliderLookAndFeel_V4& TreskSlider::getSliderLookAndFeelV4()
+{
+    if (lookAndFeelV4 == nullptr)
+        lookAndFeelV4 = std::make_unique<TreskSliderLookAndFeel_V4> (this, componentTree);
+    return *lookAndFeelV4;
 }
 
 void TreskSlider::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
@@ -213,9 +221,17 @@ void TreskSlider::applyDecimalPlaces()
     slider.sendLookAndFeelChange();
 }
 
+void TreskSlider::performWork (juce::uint32 work)
+{
+    if ((work & workLook) != 0)
+        slider.rebuildLook();
+
+    TreskComponent::performWork (work);
+}
+
 void TreskSlider::applySliderColour (int colourId, const juce::Identifier& property)
 {
-    slider.setColour (colourId, colourFromText (getProperty (property).toString()));
+    TreskColourIds::set (slider, colourId, colourFromText (getProperty (property).toString()));
     setProperty (TreskIds::uiSliderLookAndFeelIsCustom, true);
 }
 
@@ -234,6 +250,7 @@ void TreskSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
         return;
 
     using namespace TreskIds;
+    const WorkBatch batch (*this);
 
     if (id == uiSliderMin || id == uiSliderMax || id == uiSliderInterval)
         applyRange();
@@ -257,5 +274,5 @@ void TreskSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     }
 
     if (! isRestoring())
-        resized();
+        requestWork (workLayout);
 }

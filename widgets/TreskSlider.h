@@ -34,11 +34,15 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::Slider* getOwnedSlider() noexcept { return &slider; }
-    TreskSliderLookAndFeel_V2& getSliderLookAndFeelV2() noexcept { return lookAndFeelV2; }
-    TreskSliderLookAndFeel_V4& getSliderLookAndFeelV4() noexcept { return lookAndFeelV4; }
+    /** The widget's own slider looks, each made when first used. */
+    TreskSliderLookAndFeel_V2& getSliderLookAndFeelV2();
+    TreskSliderLookAndFeel_V4& getSliderLookAndFeelV4();
 
     /** "V3", "V2" and "V1" are the old looks; every other name is new. */
     static bool isOldLookAndFeelName (const juce::String& name);
+
+protected:
+    void performWork (juce::uint32 work) override;
 
 private:
     void applyRange();
@@ -47,9 +51,8 @@ private:
     void applyTextBoxLook();
     void useOwnSliderLookAndFeel();
 
-    TreskSliderLookAndFeel_V2 lookAndFeelV2;
-    TreskSliderLookAndFeel_V4 lookAndFeelV4;
-    std::unique_ptr<juce::LookAndFeel> panelLookAndFeel;
+    std::unique_ptr<TreskSliderLookAndFeel_V2> lookAndFeelV2;
+    std::unique_ptr<TreskSliderLookAndFeel_V4> lookAndFeelV4;
     TreskSliderInternal slider;   // after the look-and-feels: destroyed first
     TreskSliderCore core;
 

@@ -6,6 +6,7 @@
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "panel_editor/TreskPanelProperties.h"
+#include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskLookAndFeelNames.h"
@@ -33,7 +34,7 @@ bool TreskSliderCore::handleProperty (const juce::Identifier& id)
 
     auto textBoxColour = [&] (int colourId)
     {
-        slider.setColour (colourId, TreskComponent::colourFromText (value.toString()));
+        TreskColourIds::set (slider, colourId, TreskComponent::colourFromText (value.toString()));
         widget.setProperty (uiSliderLookAndFeelIsCustom, true);
     };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponent.h"
 
 namespace
@@ -15,6 +16,12 @@ namespace
     juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& id)
     {
         return TreskComponent::colourFromText (tree.getProperty (id).toString());
+    }
+
+    const juce::Identifier& ownTextBoxMark()
+    {
+        static const juce::Identifier mark ("treskSliderTextBox");
+        return mark;
     }
 }
 
@@ -121,8 +128,8 @@ juce::Button* TreskSliderDrawing::createSliderButton (juce::Slider&, bool isIncr
 {
     auto* button = new juce::TextButton (isIncrement ? "+" : "-", {});
     button->setLookAndFeel (&juce::LookAndFeel::getDefaultLookAndFeel());
-    button->setColour (juce::TextButton::buttonColourId, colourOf (tree, TreskIds::uiSliderIncDecButtonColour));
-    button->setColour (juce::TextButton::textColourOffId, colourOf (tree, TreskIds::uiSliderIncDecTextColour));
+    TreskColourIds::set (*button, juce::TextButton::buttonColourId, colourOf (tree, TreskIds::uiSliderIncDecButtonColour));
+    TreskColourIds::set (*button, juce::TextButton::textColourOffId, colourOf (tree, TreskIds::uiSliderIncDecTextColour));
     return button;
 }
 
@@ -137,17 +144,30 @@ juce::Label* TreskSliderDrawing::createSliderTextBox (juce::Slider& slider, cons
     label->setJustificationType (juce::Justification (
         TreskComponent::justificationFromText (tree.getProperty (TreskIds::uiSliderValueTextJustification).toString())));
 
+    label->getProperties().set (ownTextBoxMark(), true);
+    applyTextBoxColours (*label, slider);
+    return label;
+}
+
+void TreskSliderDrawing::applyTextBoxColours (juce::Label& label, juce::Slider& slider)
+{
+    using C = TreskColourIds;
+
     // Only the horizontal bar draws its value over a see-through box.
     const bool bar = slider.getSliderStyle() == juce::Slider::LinearBar;
-    const auto text = slider.findColour (juce::Slider::textBoxTextColourId);
-    const auto background = slider.findColour (juce::Slider::textBoxBackgroundColourId);
-    const auto outline = slider.findColour (juce::Slider::textBoxOutlineColourId);
+    const auto text = C::find (slider, juce::Slider::textBoxTextColourId);
+    const auto background = C::find (slider, juce::Slider::textBoxBackgroundColourId);
+    const auto outline = C::find (slider, juce::Slider::textBoxOutlineColourId);
 
-    label->setColour (juce::Label::textColourId, text);
-    label->setColour (juce::Label::backgroundColourId, bar ? juce::Colours::transparentBlack : background);
-    label->setColour (juce::Label::outlineColourId, outline);
-    label->setColour (juce::TextEditor::textColourId, text);
-    label->setColour (juce::TextEditor::backgroundColourId, background.withAlpha (bar ? 0.7f : 1.0f));
-    label->setColour (juce::TextEditor::outlineColourId, outline);
-    return label;
+    C::set (label, juce::Label::textColourId, text);
+    C::set (label, juce::Label::backgroundColourId, bar ? juce::Colours::transparentBlack : background);
+    C::set (label, juce::Label::outlineColourId, outline);
+    C::set (label, juce::TextEditor::textColourId, text);
+    C::set (label, juce::TextEditor::backgroundColourId, background.withAlpha (bar ? 0.7f : 1.0f));
+    C::set (label, juce::TextEditor::outlineColourId, outline);
+}
+
+bool TreskSliderDrawing::isOwnTextBox (const juce::Label& box)
+{
+    return box.getProperties().contains (ownTextBoxMark());
 }

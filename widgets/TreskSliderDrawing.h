@@ -23,4 +23,10 @@ struct TreskSliderDrawing
 
     static juce::Button* createSliderButton (juce::Slider& slider, bool isIncrement, const juce::ValueTree& widgetTree);
     static juce::Label* createSliderTextBox (juce::Slider& slider, const juce::ValueTree& widgetTree, TreskComponent* widget);
+
+    /** The value box's colours from the slider's (and its style). */
+    static void applyTextBoxColours (juce::Label& box, juce::Slider& slider);
+
+    /** Whether createSliderTextBox made this label. */
+    static bool isOwnTextBox (const juce::Label& box);
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "widgets/TreskComponent.h"
+#include "widgets/TreskSliderDrawing.h"
 
 #include <cmath>
 
@@ -29,8 +30,34 @@ namespace
 }
 
 TreskSliderInternal::TreskSliderInternal (TreskComponent& o)
-    : juce::Slider (o.getName()), owner (o)
+    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox), owner (o)
 {
+    setName (o.getName());
+}
+
+void TreskSliderInternal::lookAndFeelChanged()
+{
+    owner.requestWork (TreskComponent::workLook);
+}
+
+void TreskSliderInternal::rebuildLook()
+{
+    juce::Slider::lookAndFeelChanged();
+}
+
+void TreskSliderInternal::colourChanged()
+{
+    for (auto* child : getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::Label*> (child); box != nullptr && TreskSliderDrawing::isOwnTextBox (*box))
+        {
+            TreskSliderDrawing::applyTextBoxColours (*box, *this);
+            repaint();
+            return;
+        }
+    }
+
+    juce::Slider::colourChanged();
 }
 
 double TreskSliderInternal::getValueFromText (const juce::String& text)

@@ -7,7 +7,8 @@ class TreskComponent;
 /** The framework slider inside every slider widget. It reads the text box
     with the widget's suffix, writes it in the widget's number form (or the
     entry text of the fixed types), and moves one wheel interval per wheel
-    event. The owner creates it, deletes it and outlives it. */
+    event. It starts without a text box: the owner gives it one when it is
+    built. The owner creates it, deletes it and outlives it. */
 class TreskSliderInternal : public juce::Slider
 {
 public:
@@ -16,6 +17,17 @@ public:
     double getValueFromText (const juce::String& text) override;
     juce::String getTextFromValue (double value) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The framework's rebuild of the text box and buttons is the owner's
+        look work: done once at the end of a restore or property change. */
+    void lookAndFeelChanged() override;
+
+    /** A value box that the widget's own looks built takes new colours in
+        place; any other part is built anew by the framework. */
+    void colourChanged() override;
+
+    /** The framework's rebuild of the text box and buttons, now. */
+    void rebuildLook();
 
     TreskComponent& getOwner() noexcept { return owner; }
 

@@ -707,11 +707,28 @@ void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
 //==============================================================================
 TreskOwnedMidiMessage::TreskOwnedMidiMessage (TreskMidiMessageOwner& o) : owner (o)
 {
+    updateChannelMirror();
 }
 
 TreskOwnedMidiMessage::TreskOwnedMidiMessage (TreskMidiMessageOwner& o, const juce::Identifier& treeType)
     : TreskMidiMessage (treeType), owner (o)
 {
+    updateChannelMirror();
+}
+
+void TreskOwnedMidiMessage::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    TreskMidiMessage::valueTreePropertyChanged (tree, property);
+
+    if (property == TreskIds::midiMessageChannel || property == TreskIds::midiMessageChannelOverride)
+        updateChannelMirror();
+}
+
+void TreskOwnedMidiMessage::updateChannelMirror()
+{
+    const bool overridden = (bool) getProperty (TreskIds::midiMessageChannelOverride);
+    overrideChannel.store (overridden ? (juce::int64) (int) getProperty (TreskIds::midiMessageChannel) : followsOwner,
+                           std::memory_order_relaxed);
 }
 
 void TreskOwnedMidiMessage::setChannel (int)

@@ -208,6 +208,7 @@ public:
     juce::int64 getOverrideChannel() const noexcept { return overrideChannel.load (std::memory_order_relaxed); }
 
 private:
+    int getOverriddenChannel() const;
     void updateChannelMirror();
 
     TreskMidiMessageOwner& owner;

@@ -233,7 +233,7 @@ TEST_F (TreskPanelMIDIInputThreadTest, AChangedChannelAnswersAtTheNextArrival)
         return channels;
     };
 
-    auto overrideWith = [] (int channel)
+    auto overrideWith = [] (double channel)
     {
         return [channel] (TreskPanel&, TreskModulator& m)
         {
@@ -256,6 +256,7 @@ TEST_F (TreskPanelMIDIInputThreadTest, AChangedChannelAnswersAtTheNextArrival)
           [] (TreskPanel& p, TreskModulator&) { p.setProperty (TreskIds::panelMidiOutputChannelDevice, 5); }, { 5 } },
         { "override 0", overrideWith (0), {} },
         { "override 17", overrideWith (17), {} },
+        { "override 1e12", overrideWith (1.0e12), {} },
     };
 
     for (auto& row : rows)

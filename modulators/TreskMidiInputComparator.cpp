@@ -114,17 +114,6 @@ juce::String TreskInputDump::pattern (const juce::MemoryBlock& pattern)
     return juce::String::toHexString (pattern.getData(), (int) pattern.getSize(), 1);
 }
 
-int getInputChannelOf (const TreskMidiMessage& message)
-{
-    const auto& parts = message.getParts();
-
-    if (parts.isEmpty())
-        return 0;
-
-    const int status = parts.getReference (0).byteAt (0);
-    return status >= 0x80 && status < 0xf0 ? (status & 0x0f) + 1 : 0;
-}
-
 namespace
 {
     using namespace TreskInputDump;
@@ -260,7 +249,8 @@ void TreskMidiInputComparator::rebuildMaps()
 
 void TreskMidiInputComparator::addSingle (TreskModulator* modulator, TreskMidiMessage& message, int type)
 {
-    TreskInputTarget target { modulator, &modulator->getProcessor(), getInputChannelOf (message) };
+    auto& processor = modulator->getProcessor();
+    TreskInputTarget target { modulator, &processor, &processor.getMainMessage() };
 
     if (type == SysEx)
     {
@@ -351,10 +341,15 @@ void TreskMidiInputComparator::setAll (const TreskInputTargets& targets)
 bool TreskMidiInputComparator::setTargets (const TreskInputTargets& targets, int channel)
 {
     bool set = false;
+    const int ownerChannel = juce::jlimit (1, 16, owner.getOwnedMidiMessageChannel());
 
     for (const auto& target : targets)
     {
-        if (target.channel == channel)
+        // The channel as it is now: a script, the property panel or the
+        // panel's channel may have changed it since the tables were built.
+        const auto overridden = target.mainMessage->getOverrideChannel();
+
+        if ((overridden == TreskOwnedMidiMessage::followsOwner ? ownerChannel : overridden) == channel)
         {
             target.processor->setValueFromMIDI (incomingMessage, messageSelector);
 

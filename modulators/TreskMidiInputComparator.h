@@ -36,9 +36,6 @@ namespace TreskInputDump
     juce::String pattern (const juce::MemoryBlock& pattern);
 }
 
-/** The channel in the status byte of a channel message's first part, else 0. */
-int getInputChannelOf (const TreskMidiMessage& message);
-
 /** Orders patterns as unsigned little-endian integers (the last byte is the
     most significant); of two that read the same, the shorter comes first. */
 struct TreskInputPatternOrder
@@ -46,13 +43,13 @@ struct TreskInputPatternOrder
     bool operator() (const juce::MemoryBlock& a, const juce::MemoryBlock& b) const noexcept;
 };
 
-/** One modulator in a matching table, with the channel its main message had
-    when the table was built. */
+/** One modulator in a matching table, with its main message, whose channel
+    is read at each arrival. */
 struct TreskInputTarget
 {
     TreskModulator* modulator = nullptr;
     TreskModulatorProcessor* processor = nullptr;
-    int channel = 0;
+    const TreskOwnedMidiMessage* mainMessage = nullptr;
 };
 
 using TreskInputTargets = std::vector<TreskInputTarget>;

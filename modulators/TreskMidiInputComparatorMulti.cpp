@@ -31,7 +31,8 @@ void TreskMidiInputComparatorMulti::add (TreskModulator* modulator, TreskMidiMes
     }
 
     lengths.insert ((int) message.getData().getSize());
-    multiTable.add (message.getInputPattern(), { modulator, &modulator->getProcessor(), getInputChannelOf (message) });
+    auto& processor = modulator->getProcessor();
+    multiTable.add (message.getInputPattern(), { modulator, &processor, &processor.getMainMessage() });
 }
 
 void TreskMidiInputComparatorMulti::clear()

@@ -9,6 +9,7 @@
 #include "modulators/TreskMidiMessageOwner.h"
 #include "modulators/TreskMidiText.h"
 #include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
 
 namespace
 {
@@ -31,6 +32,13 @@ namespace
             return juce::MidiMessage (&none, 0);
 
         return juce::MidiMessage (block.getData(), (int) block.getSize());
+    }
+
+    /** A property as an int; a double beyond the int range (a script's or
+        a file's) is clamped instead of cast. */
+    int intFromProperty (const juce::var& value)
+    {
+        return value.isDouble() ? TreskModulatorProcessor::truncate ((double) value) : (int) value;
     }
 
     int byteOf (const juce::MidiMessage& m, int index) noexcept
@@ -341,7 +349,7 @@ void TreskMidiMessage::initFromBytes (const juce::MidiMessage& bytes)
 //==============================================================================
 void TreskMidiMessage::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    auto readInt = [this] (const juce::Identifier& id) { return (int) messageTree.getProperty (id); };
+    auto readInt = [this] (const juce::Identifier& id) { return intFromProperty (messageTree.getProperty (id)); };
 
     if (property == TreskIds::midiMessageType)
     {
@@ -561,7 +569,7 @@ int TreskMidiMessage::getChannel()
         return juce::jmax (1, s < 0xf0 ? (s & 0x0f) + 1 : 0);
     }
 
-    return juce::jmax (1, (int) messageTree.getProperty (TreskIds::midiMessageChannel));
+    return juce::jmax (1, intFromProperty (messageTree.getProperty (TreskIds::midiMessageChannel)));
 }
 
 void TreskMidiMessage::setNumberOfAllParts (int number)
@@ -692,7 +700,7 @@ void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
 
     if (formula.isNotEmpty())
     {
-        if ((int) messageTree.getProperty (TreskIds::midiMessageType) != SysEx)
+        if (intFromProperty (messageTree.getProperty (TreskIds::midiMessageType)) != SysEx)
         {
             messageTree.setProperty (TreskIds::midiMessageSysExFormula, juce::String(), nullptr);
         }
@@ -707,17 +715,38 @@ void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
 //==============================================================================
 TreskOwnedMidiMessage::TreskOwnedMidiMessage (TreskMidiMessageOwner& o) : owner (o)
 {
+    updateChannelMirror();
 }
 
 TreskOwnedMidiMessage::TreskOwnedMidiMessage (TreskMidiMessageOwner& o, const juce::Identifier& treeType)
     : TreskMidiMessage (treeType), owner (o)
 {
+    updateChannelMirror();
+}
+
+void TreskOwnedMidiMessage::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    TreskMidiMessage::valueTreePropertyChanged (tree, property);
+
+    if (property == TreskIds::midiMessageChannel || property == TreskIds::midiMessageChannelOverride)
+        updateChannelMirror();
+}
+
+int TreskOwnedMidiMessage::getOverriddenChannel() const
+{
+    return intFromProperty (getProperty (TreskIds::midiMessageChannel));
+}
+
+void TreskOwnedMidiMessage::updateChannelMirror()
+{
+    const bool overridden = (bool) getProperty (TreskIds::midiMessageChannelOverride);
+    overrideChannel.store (overridden ? (juce::int64) getOverriddenChannel() : followsOwner, std::memory_order_relaxed);
 }
 
 void TreskOwnedMidiMessage::setChannel (int)
 {
     if ((bool) getProperty (TreskIds::midiMessageChannelOverride))
-        TreskMidiMessage::setChannel ((int) getProperty (TreskIds::midiMessageChannel));
+        TreskMidiMessage::setChannel (getOverriddenChannel());
     else
         TreskMidiMessage::setChannel (juce::jlimit (1, 16, owner.getOwnedMidiMessageChannel()));
 }
@@ -725,7 +754,7 @@ void TreskOwnedMidiMessage::setChannel (int)
 int TreskOwnedMidiMessage::getChannel()
 {
     if ((bool) getProperty (TreskIds::midiMessageChannelOverride))
-        return (int) getProperty (TreskIds::midiMessageChannel);
+        return getOverriddenChannel();
 
     return juce::jlimit (1, 16, owner.getOwnedMidiMessageChannel());
 }

@@ -5,6 +5,9 @@
 
 #include "modulators/TreskSysexProcessor.h"
 
+#include <atomic>
+#include <limits>
+
 #include <luabind/object_fwd.hpp>
 
 class TreskLuaObjectWrapper;
@@ -196,8 +199,20 @@ public:
     juce::Array<int, juce::CriticalSection>& getGlobalVariables() override;
     TreskSysexProcessor* getSysexProcessor() override;
 
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    static constexpr juce::int64 followsOwner = std::numeric_limits<juce::int64>::min();
+
+    /** The channel of an override (unlimited), kept from the tree for other
+        threads; followsOwner while the owner's channel is used. */
+    juce::int64 getOverrideChannel() const noexcept { return overrideChannel.load (std::memory_order_relaxed); }
+
 private:
+    int getOverriddenChannel() const;
+    void updateChannelMirror();
+
     TreskMidiMessageOwner& owner;
+    std::atomic<juce::int64> overrideChannel { followsOwner };
 
     JUCE_DECLARE_NON_COPYABLE (TreskOwnedMidiMessage)
 };

@@ -257,11 +257,11 @@ bool TreskModulator::isStatic() const
 
 double TreskModulator::getModulatorValue() const        { return processor.getValue(); }
 double TreskModulator::getValueNonMapped() const        { return processor.getValue(); }
-int TreskModulator::getValueInt() const                 { return (int) std::round (processor.getValue()); }
+int TreskModulator::getValueInt() const                 { return TreskModulatorProcessor::truncate (std::round (processor.getValue())); }
 double TreskModulator::getMinModulatorValue() const     { return processor.getMinimum(); }
 double TreskModulator::getMaxModulatorValue() const     { return processor.getMaximum(); }
-int TreskModulator::getMinModulatorValueInt() const     { return (int) std::floor (processor.getMinimum()); }
-int TreskModulator::getMaxModulatorValueInt() const     { return (int) std::ceil (processor.getMaximum()); }
+int TreskModulator::getMinModulatorValueInt() const     { return TreskModulatorProcessor::truncate (std::floor (processor.getMinimum())); }
+int TreskModulator::getMaxModulatorValueInt() const     { return TreskModulatorProcessor::truncate (std::ceil (processor.getMaximum())); }
 int TreskModulator::getVstIndex() const                 { return (int) modulatorTree.getProperty (TreskIds::vstIndex); }
 
 //==============================================================================
@@ -373,7 +373,7 @@ void TreskModulator::handleValueChange()
     if (! constructed || ! modulatorTree.hasProperty (TreskIds::modulatorValue))
         return;
 
-    applyLinks ((int) modulatorTree.getProperty (TreskIds::modulatorValue));
+    applyLinks (TreskModulatorProcessor::truncate ((double) modulatorTree.getProperty (TreskIds::modulatorValue)));
 
     if (getRestoreState())
         return;

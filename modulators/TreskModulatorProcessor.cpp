@@ -18,6 +18,23 @@
 namespace
 {
     constexpr int controllerDeviceType = 2;
+
+    /** To the nearest, clamped to the int range like truncate. */
+    int roundBounded (double v) noexcept
+    {
+        if (! (v > -2147483648.5 && v < 2147483647.5))
+            return TreskModulatorProcessor::truncate (v);
+
+        return juce::roundToInt (v);
+    }
+}
+
+int TreskModulatorProcessor::truncate (double v) noexcept
+{
+    if (! (v > -2147483649.0 && v < 2147483648.0))
+        return v != v ? 0 : (v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+
+    return (int) v;
 }
 
 TreskModulatorProcessor::TreskModulatorProcessor (TreskModulator& o)
@@ -129,7 +146,7 @@ void TreskModulatorProcessor::sendLocked()
         return;
 
     const bool restoring = owner.getRestoreState();
-    mainMessage->setValue (valueForMidi ((int) current.value));
+    mainMessage->setValue (valueForMidi (truncate (current.value)));
 
     if (restoring || muted)
         return;
@@ -151,17 +168,6 @@ double TreskModulatorProcessor::evaluate (const juce::Expression& expression, bo
         TreskLog::log (juce::String (logPrefix) + error, TreskLog::Error);
 
     return result;
-}
-
-namespace
-{
-    int truncate (double v) noexcept
-    {
-        if (! (v > -2147483649.0 && v < 2147483648.0))
-            return v != v ? 0 : (v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
-
-        return (int) v;
-    }
 }
 
 int TreskModulatorProcessor::valueForMidi (int value)
@@ -251,11 +257,14 @@ void TreskModulatorProcessor::setValueFromHost (float normalised)
         max = maximum;
     }
 
-    const int value = juce::roundToInt ((float) (min + (max - min) * (double) normalised));
+    // Mapped in single precision, as hosts hand it over, where float holds it.
+    const double mapped = min + (max - min) * (double) normalised;
+    const int value = roundBounded (std::abs (mapped) <= (double) std::numeric_limits<float>::max() ? (double) (float) mapped
+                                                                                                       : mapped);
 
     {
         const juce::ScopedReadLock sl (lock);
-        if (value == juce::roundToInt (current.value))
+        if (value == roundBounded (current.value))
             return;
     }
 

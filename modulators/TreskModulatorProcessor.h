@@ -72,6 +72,10 @@ public:
     /** Tells the host the normalised current value when the modulator is exported. */
     void setParameterNotifyingHost();
 
+    /** A value toward zero, clamped to the int range; NaN gives 0. Values
+        come from scripts, hosts and files: no plain cast may see them. */
+    static int truncate (double value) noexcept;
+
     //==========================================================================
     void setLinkedToGlobal (bool linked, int index);
     bool isLinkedToGlobal() const;

@@ -66,12 +66,18 @@ void TreskPanelMIDISnapshot::collectSnapshot()
 
     for (int i = 0;; ++i)
     {
-        const juce::ScopedLock sl (owner.getModulatorListLock());
+        // Only the fetch holds the list lock: a MIDI input thread may hold a
+        // processor's lock while its reverse expression asks for the list
+        // lock. Modulators are removed on this thread, so it stays valid.
+        TreskModulator* modulator;
+        {
+            const juce::ScopedLock sl (owner.getModulatorListLock());
 
-        if (i >= owner.getNumModulators())
-            break;
+            if (i >= owner.getNumModulators())
+                break;
 
-        auto* modulator = owner.getModulatorByIndex (i);
+            modulator = owner.getModulatorByIndex (i);
+        }
 
         if ((bool) modulator->getProperty (TreskIds::modulatorIsStatic))
             continue;

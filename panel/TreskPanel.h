@@ -160,8 +160,12 @@ public:
         panel never owns it. */
     TreskPanelEditor* getEditor (bool create);
 
-    /** The canvas of the panel's editor; null while the panel has none. */
+    /** The canvas of the panel's editor, the editor being made when the
+        panel has none; null when its viewport holds no canvas. */
     TreskPanelCanvas* getCanvas();
+
+    /** The canvas of the panel's editor; null while the panel has none. */
+    TreskPanelCanvas* getExistingCanvas();
 
     juce::String getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator = {});
 

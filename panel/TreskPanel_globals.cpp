@@ -4,6 +4,7 @@
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "widgets/TreskComponent.h"
 
@@ -107,7 +108,7 @@ void TreskPanel::modulatorValueChanged (TreskModulator& modulator)
 
     if (auto* method = luaPanelModulatorValueChangedCbk.get())
         if (method->isValid() && luaManager != nullptr)
-            luaManager->getMethodManager().call (method, &modulator, (int) modulator.getValueNonMapped());
+            luaManager->getMethodManager().call (method, &modulator, TreskModulatorProcessor::truncate (modulator.getValueNonMapped()));
 
     callListeners ([&modulator] (Listener& l) { l.modulatorChanged (&modulator); });
 }

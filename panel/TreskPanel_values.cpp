@@ -11,6 +11,8 @@ double TreskPanel::getModulatorValueByName (const juce::String& name) const
 
 double TreskPanel::getModulatorValueByIndexProperty (bool custom, int index) const
 {
+    // Called from input threads: the walk keeps the list lock so no element
+    // is deleted under it, and reads only atomics, never another lock.
     const juce::ScopedLock sl (modulatorListLock);
 
     for (auto* modulator : modulators)

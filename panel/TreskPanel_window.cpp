@@ -37,6 +37,11 @@ void TreskPanel::updatePanelWindowTitle()
 
 TreskPanelCanvas* TreskPanel::getCanvas()
 {
+    return getEditor (true)->getCanvas();
+}
+
+TreskPanelCanvas* TreskPanel::getExistingCanvas()
+{
     auto* window = editor.get();
     return window != nullptr ? window->getCanvas() : nullptr;
 }

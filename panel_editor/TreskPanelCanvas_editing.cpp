@@ -220,8 +220,6 @@ TreskComponent* TreskPanelCanvas::findEventComponent (const juce::MouseEvent& e)
         if (widget == nullptr)
             return false;
 
-        const juce::ScopedLock lock (panel.getModulatorListLock());
-
         for (int i = 0; i < panel.getNumModulators(); ++i)
             if (panel.getModulatorByIndex (i) == &widget->getOwner())
                 return true;

@@ -614,7 +614,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     else if (id == TreskIds::componentLayerUid)
     {
         // A uid naming no layer leaves the widget where it is.
-        if (auto* canvas = owner.getOwnerPanel().getCanvas())
+        if (auto* canvas = owner.getOwnerPanel().getExistingCanvas())
             if (auto* layer = canvas->getLayer (getProperty (id).toString()))
                 if (getParentComponent() != layer)
                     canvas->attachToLayer (this, layer);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 #include "../panel/TreskPanelMidiFixture.h"
@@ -212,6 +213,69 @@ TEST_F (TreskPanelMIDIInputThreadTest, TheTablesFollowEditModeAndTheOutputChanne
     thread().handleMIDIFromDevice (bytes ({ 0xb1, 10, 99 }));
     thread().runPass();
     EXPECT_EQ (panel->getModulatorByName ("Pan")->getProcessor().getCurrent().value, 99.0);
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, AChangedChannelAnswersAtTheNextArrival)
+{
+    // The channels on which controller 7 moves the modulator: a distinct
+    // value on each channel, seen only where it matched.
+    auto channelsMoving = [this] (TreskModulator& m)
+    {
+        std::vector<int> channels;
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            const int value = 10 + channel + (int) (m.getProcessor().getValue() == 10 + channel);
+            thread().handleMIDIFromDevice (juce::MidiMessage::controllerEvent (channel, 7, value));
+            thread().runPass();
+            if (m.getProcessor().getValue() == value)
+                channels.push_back (channel);
+        }
+        return channels;
+    };
+
+    auto overrideWith = [] (double channel)
+    {
+        return [channel] (TreskPanel&, TreskModulator& m)
+        {
+            auto* message = m.getPrimaryMidiMessage();
+            message->setProperty (TreskIds::midiMessageChannelOverride, true);
+            message->setProperty (TreskIds::midiMessageChannel, channel);
+        };
+    };
+
+    struct Row
+    {
+        const char* what;
+        std::function<void (TreskPanel&, TreskModulator&)> change;
+        std::vector<int> moving;
+    };
+
+    const Row rows[] = {
+        { "its own channel 5", overrideWith (5), { 5 } },
+        { "the panel's channel 5, followed",
+          [] (TreskPanel& p, TreskModulator&) { p.setProperty (TreskIds::panelMidiOutputChannelDevice, 5); }, { 5 } },
+        { "override 0", overrideWith (0), {} },
+        { "override 17", overrideWith (17), {} },
+        { "override 1e12", overrideWith (1.0e12), {} },
+    };
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        panel->setProperty (TreskIds::panelMidiOutputChannelDevice, 1);
+        auto& volume = addController ("Volume", 7);
+        leaveEditMode();
+        ASSERT_EQ (channelsMoving (volume), std::vector<int> ({ 1 }));
+
+        // Outside edit mode, with no rebuild of the tables in between.
+        row.change (*panel, volume);
+        EXPECT_EQ (channelsMoving (volume), row.moving);
+
+        leaveEditMode();
+        EXPECT_EQ (channelsMoving (volume), row.moving);
+
+        panel->removeModulator (&volume);
+    }
 }
 
 TEST_F (TreskPanelMIDIInputThreadTest, TheThreadIsNamedAndLogsItsEnd)

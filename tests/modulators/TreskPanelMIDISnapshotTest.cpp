@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include "../panel/TreskPanelMidiFixture.h"
 
 #include "modulators/TreskPanelMIDISnapshot.h"
@@ -5,13 +8,15 @@
 namespace
 {
     /** A panel on "Loop A" (channel 1, system clock) whose snapshots are
-        watched through its pre and post methods. */
+        watched through its pre and post methods; the port's input can be
+        played from a test thread. */
     class TreskPanelMIDISnapshotTest : public TreskPanelMidiTest
     {
     protected:
         std::unique_ptr<TreskManager> createManager() override
         {
             auto loopback = std::make_unique<LoopbackMidiPortBackend> (LoopbackMidiPortBackend::Clock::system);
+            loopback->setInputPorts ({ { "Loop A", "in-a" } });
             loopback->setOutputPorts ({ { "Loop A", "out-a" } });
             backend = loopback.get();
 
@@ -289,4 +294,70 @@ TEST_F (TreskPanelMIDISnapshotTest, DeletingThePanelEndsTheSendingBeforeItsNextM
 
     EXPECT_EQ (sent().size(), 1u);
     EXPECT_TRUE (postBuffers.empty());
+}
+
+TEST_F (TreskPanelMIDISnapshotTest, SnapshotsWhileInputSetsModulatorsThatReadOthersNeverFreeze)
+{
+    // 200 controllers on channels 1 and 2; every other one's reverse
+    // expression reads its neighbour by name (four times, so the window is
+    // wide), which takes the panel's list lock while the input thread holds
+    // that modulator's own lock. A freeze ends the test by its time-out.
+    constexpr int count = 200;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& m = controller (i % 100, i % 100);
+        m.setProperty (TreskIds::name, "m" + juce::String (i));
+
+        auto* message = m.getPrimaryMidiMessage();
+        message->setProperty (TreskIds::midiMessageChannelOverride, true);
+        message->setProperty (TreskIds::midiMessageChannel, 1 + i / 100);
+
+        if (i % 2 == 0)
+        {
+            const auto neighbour = "panel.m" + juce::String (i + 1);
+            m.setProperty (TreskIds::modulatorValueExpressionReverse,
+                           "midiValue + (" + juce::StringArray { neighbour, neighbour, neighbour, neighbour }.joinIntoString (" + ") + ") * 0");
+        }
+    }
+
+    panel->setProperty (TreskIds::panelMidiSnapshotShowProgress, false);
+    panel->setProperty (TreskIds::panelMidiInputDevice, "Loop A");
+    panel->setEditMode (true);
+    panel->setEditMode (false);
+    backend->clearSentBlocks();
+
+    std::atomic<bool> injecting { true };
+    std::atomic<int> injected { 0 };
+    std::thread injector ([&]
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+
+        for (int i = 0; juce::Time::getMillisecondCounterHiRes() < end; ++i)
+        {
+            backend->injectMessage ("in-a", juce::MidiMessage::controllerEvent (1 + (i / 100) % 2, i % 100, i % 128));
+            ++injected;
+        }
+
+        injecting = false;
+    });
+
+    int snapshots = 0;
+    while (injecting && ! HasFatalFailure())
+    {
+        runSnapshot();
+        ++snapshots;
+    }
+
+    injector.join();
+    ASSERT_FALSE (HasFatalFailure());
+
+    EXPECT_GT (snapshots, 1);
+    EXPECT_GT (injected.load(), count);
+    EXPECT_EQ (sent().size(), (size_t) (snapshots * count));
+
+    // The input road went on: a reading modulator was set from MIDI.
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        return panel->getModulatorByName ("m0")->getProcessor().getCurrent().source == changedByMidiIn;
+    }));
 }

@@ -4,6 +4,7 @@
 #include "lua/TreskLuaManager.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskPanelCanvas.h"
 
 TEST_F (TreskPanelTest, NewPanelHasEveryDefaultInTableOrder)
 {
@@ -138,6 +139,29 @@ TEST_F (TreskPanelTest, ChildTreesAndTheEditor)
     EXPECT_EQ (panel.getEditor (true), &editor);
     EXPECT_EQ (panel.getEditor (false), &editor);
     EXPECT_EQ (tree.getNumChildren(), 4);
+}
+
+TEST_F (TreskPanelTest, TheCanvasIsThatOfAnEditorMadeOnceWhenMissing)
+{
+    auto& panel = makePanel();
+    auto& tree = panel.getObjectTree();
+    ASSERT_EQ (panel.getEditor (false), nullptr);
+    EXPECT_EQ (panel.getExistingCanvas(), nullptr);
+
+    auto* canvas = panel.getCanvas();
+    auto* editor = adoptEditor (panel);
+    ASSERT_NE (editor, nullptr);
+    ASSERT_NE (canvas, nullptr);
+    EXPECT_EQ (canvas, editor->getCanvas());
+
+    EXPECT_EQ (panel.getCanvas(), canvas);
+    EXPECT_EQ (panel.getExistingCanvas(), canvas);
+    EXPECT_EQ (panel.getEditor (false), editor);
+
+    int editorTrees = 0;
+    for (const auto& child : tree)
+        editorTrees += child.hasType (TreskIds::uiPanelEditor) ? 1 : 0;
+    EXPECT_EQ (editorTrees, 1);
 }
 
 TEST_F (TreskPanelTest, ConstructionStateAndRestoreStateClearTheHistory)

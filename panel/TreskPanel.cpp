@@ -80,6 +80,10 @@ TreskPanel::TreskPanel (TreskManager& o)
 
 TreskPanel::~TreskPanel()
 {
+    // Tool-window contents reach the modulators and the Lua state: their
+    // windows go before both. The state tree stays in the panel's tree.
+    windowManager->deleteAllWindows();
+
     // The input threads go first, before anything they use; they are asked to
     // exit and joined, never killed.
     deviceInputThread->stopAndJoin();

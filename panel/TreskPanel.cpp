@@ -84,7 +84,7 @@ TreskPanel::~TreskPanel()
     // windows go before both. The state tree stays in the panel's tree.
     windowManager->deleteAllWindows();
 
-    // The input threads go first, before anything they use; they are asked to
+    // Then the input threads, before anything they use; they are asked to
     // exit and joined, never killed.
     deviceInputThread->stopAndJoin();
     controllerInputThread->stopAndJoin();

@@ -44,6 +44,12 @@ public:
                                             const juce::String& patterns, bool warnAboutOverwriting = true) = 0;
     virtual juce::File browseForDirectory (const juce::String& title, const juce::File& initial) = 0;
 
+    /** Shows the component (not owned) modally in a window with the title,
+        centred around the other component (the screen when null); returns
+        the modal result, 0 when closed or escaped. */
+    virtual int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
+                                    juce::Component* componentToCentreAround) = 0;
+
     /** Shows a menu and waits for the choice: the item id, or 0. */
     virtual int showPopupMenu (const juce::PopupMenu& menu,
                                const juce::PopupMenu::Options& options = juce::PopupMenu::Options()) = 0;

@@ -1,5 +1,7 @@
 #include "app/TreskJuceDialogs.h"
 
+#include "app/TreskTempDialogWindow.h"
+
 std::unique_ptr<TreskDialogs> TreskDialogs::createDefault()
 {
     return std::make_unique<TreskJuceDialogs>();
@@ -88,6 +90,12 @@ juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, cons
 {
     juce::FileChooser chooser (title, initial);
     return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+}
+
+int TreskJuceDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
+                                          juce::Component* componentToCentreAround)
+{
+    return TreskTempDialogWindow::showModalDialog (title, component, resizable, componentToCentreAround);
 }
 
 int TreskJuceDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)

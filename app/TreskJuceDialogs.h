@@ -22,6 +22,8 @@ public:
     juce::File browseForFileToSave (const juce::String& title, const juce::File& initial,
                                     const juce::String& patterns, bool warnAboutOverwriting) override;
     juce::File browseForDirectory (const juce::String& title, const juce::File& initial) override;
+    int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
+                            juce::Component* componentToCentreAround) override;
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override;
     std::unique_ptr<ProgressWindow> createProgressWindow (const juce::String& title, const juce::String& message,
                                                           const juce::String& buttonText, double& progress) override;

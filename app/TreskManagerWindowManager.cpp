@@ -1,16 +1,120 @@
 #include "app/TreskManagerWindowManager.h"
 
+#include "app/TreskChildWindow.h"
+#include "app/TreskChildWindowContent.h"
+#include "app/TreskDialogs.h"
+#include "app/TreskLogViewer.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
+#include "midi_devices/TreskMIDICalculator.h"
+#include "midi_devices/TreskMIDIMon.h"
 
-TreskManagerWindowManager::TreskManagerWindowManager()
-    : managerTree (TreskIds::uiWindowManager)
+TreskManagerWindowManager::TreskManagerWindowManager (TreskManager& m)
+    : TreskWindowManager (m),
+      manager (m),
+      managerTree (TreskIds::uiWindowManager)
 {
+    contentFactory = [this] (int type) { return createDefaultContent (manager, type); };
 }
 
-juce::Component* TreskManagerWindowManager::getWindow (int)
+TreskManagerWindowManager::~TreskManagerWindowManager()
 {
+    managerTree = {};
+    deleteAllWindows();
+}
+
+juce::String TreskManagerWindowManager::getWindowName (int type)
+{
+    switch (type)
+    {
+        case Repository:        return "Repository";
+        case MidiMonWindow:     return "MidiMonWindow";
+        case LogViewer:         return "LogViewer";
+        case MIDICalculator:    return "MIDICalculator";
+        default:                return "Unknown";
+    }
+}
+
+std::unique_ptr<TreskChildWindowContent> TreskManagerWindowManager::createDefaultContent (TreskManager& m, int type)
+{
+    switch (type)
+    {
+        case MidiMonWindow:     return std::make_unique<TreskMIDIMon> (m);
+        case LogViewer:         return std::make_unique<TreskLogViewer> (m);
+        case MIDICalculator:    return std::make_unique<TreskMIDICalculator> (m);
+        default:                return nullptr;
+    }
+}
+
+void TreskManagerWindowManager::setContentFactory (ContentFactory factory)
+{
+    contentFactory = factory ? std::move (factory)
+                             : ContentFactory ([this] (int type) { return createDefaultContent (manager, type); });
+}
+
+TreskChildWindow* TreskManagerWindowManager::findWindow (int type) const
+{
+    for (auto* window : windows)
+        if (window->getType() == type)
+            return window;
+
     return nullptr;
+}
+
+bool TreskManagerWindowManager::isCreated (int type) const
+{
+    return findWindow (type) != nullptr;
+}
+
+TreskChildWindow* TreskManagerWindowManager::createWindow (int type)
+{
+    if (isCreated (type))
+        return nullptr;
+
+    auto content = contentFactory (type);
+    if (content == nullptr)
+        return nullptr;
+
+    // A content must answer the type it is made under, or it is never found again.
+    jassert (content->getType() == type);
+    if ((int) content->getType() != type)
+        return nullptr;
+
+    const auto contentName = content->getContentName();
+
+    auto window = std::make_unique<TreskChildWindow> (this);
+    window->setContent (std::move (content));
+    window->setName ("TreskX/" + contentName);
+
+    return windows.add (window.release());
+}
+
+void TreskManagerWindowManager::restoreWindow (int type, const juce::String& windowState)
+{
+    if (auto* window = createWindow (type))
+        placeWindow (managerTree, getWindowName (type), *window, windowState);
+}
+
+TreskChildWindow* TreskManagerWindowManager::getWindow (int type)
+{
+    if (! isCreated (type))
+        restoreWindow (type, {});
+
+    return findWindow (type);
+}
+
+TreskChildWindow* TreskManagerWindowManager::show (int type, bool bringToFront)
+{
+    auto* window = getWindow (type);
+
+    if (bringToFront && window != nullptr)
+    {
+        window->setVisible (true);
+        window->toFront (true);
+        return nullptr;
+    }
+
+    return window;
 }
 
 void TreskManagerWindowManager::restoreState (const juce::ValueTree& savedState)
@@ -19,8 +123,44 @@ void TreskManagerWindowManager::restoreState (const juce::ValueTree& savedState)
         return;
 
     restoreProperties (savedState, managerTree);
+
+    // A host may restore the same state more than once.
     managerTree.removeAllChildren (nullptr);
 
     for (const auto& child : savedState)
         managerTree.appendChild (child.createCopy(), nullptr);
+}
+
+void TreskManagerWindowManager::deleteAllWindows()
+{
+    windows.clear (true);
+}
+
+int TreskManagerWindowManager::showModalDialog (const juce::String& title, juce::Component* component, bool resizable,
+                                                juce::Component* componentToCentreAround)
+{
+    if (component == nullptr)
+        return 0;
+
+    if (component->getWidth() == 0)
+        component->setSize (400, component->getHeight());
+
+    if (component->getHeight() == 0)
+        component->setSize (component->getWidth(), 500);
+
+    return TreskDialogs::get().showModalComponent (title, component, resizable, componentToCentreAround);
+}
+
+void TreskManagerWindowManager::windowChanged (TreskChildWindow* window)
+{
+    if (window == nullptr || window->getContent() == nullptr)
+        return;
+
+    recordWindow (managerTree, getWindowName (window->getType()), *window);
+}
+
+void TreskManagerWindowManager::windowClosedButtonPressed (TreskChildWindow* window)
+{
+    // Its last place was recorded by its last move or resize.
+    windows.removeObject (window, true);
 }

@@ -1,10 +1,13 @@
 #include "lua_editor/TreskLuaMethodEditor.h"
 
+#include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
+#include "panel/TreskPanel.h"
 
-TreskLuaMethodEditor::TreskLuaMethodEditor (TreskLuaMethodManager& methods)
+TreskLuaMethodEditor::TreskLuaMethodEditor (TreskPanel& p) : panel (p)
 {
-    methods.setMethodEditor (this);
+    if (auto* lua = panel.getLuaManager())
+        lua->getMethodManager().setMethodEditor (this);
 }
 
 TreskLuaMethodEditor::~TreskLuaMethodEditor()

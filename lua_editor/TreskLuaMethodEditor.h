@@ -1,19 +1,23 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "app/TreskChildWindowContent.h"
 #include <vector>
 
-class TreskLuaMethodManager;
+class TreskPanel;
 
-/** The script editor of a panel, as far as the method manager reaches it: its
-    output pane. Stand-in until the script editor exists; it registers itself
-    with the method manager and keeps each text run written to the output.
-    Used on the message thread only. */
-class TreskLuaMethodEditor
+/** The script editor of a panel, shown in its tool window, as far as others
+    reach it: its window type and name and its output pane. Stand-in until
+    the script editor exists; it registers itself with the panel's method
+    manager and keeps each text run written to the output. Used on the
+    message thread only. */
+class TreskLuaMethodEditor : public TreskChildWindowContent
 {
 public:
-    explicit TreskLuaMethodEditor (TreskLuaMethodManager& methods);
-    ~TreskLuaMethodEditor();
+    explicit TreskLuaMethodEditor (TreskPanel& panel);
+    ~TreskLuaMethodEditor() override;
+
+    juce::uint8 getType() override { return 1; }
+    juce::String getContentName() override { return "LUA Editor"; }
 
     struct OutputRun
     {
@@ -27,6 +31,7 @@ public:
     const std::vector<OutputRun>& getOutputRuns() const noexcept { return outputRuns; }
 
 private:
+    TreskPanel& panel;
     std::vector<OutputRun> outputRuns;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodEditor)

@@ -45,7 +45,7 @@ void TreskManager::construct()
     nativeFactory = [] (TreskManager& m) { return TreskNative::getNativeObject (m); };
 
     commandManager.getKeyMappings();
-    windowManager = std::make_unique<TreskManagerWindowManager>();
+    windowManager = std::make_unique<TreskManagerWindowManager> (*this);
     midiDeviceManager = std::make_unique<TreskMIDIDeviceManager> (*midiBackend);
     idDescriptions = std::make_unique<TreskIdDescriptions>();   // after the thumbnail cache
     commandManager.addListener (this);
@@ -68,6 +68,10 @@ TreskManager::~TreskManager()
     commandManager.removeListener (this);
     managerTree.removeListener (this);
     stopTimer (autoSaveTimerId);
+
+    // Global tool-window contents reach the device manager, the log and the
+    // fonts: their windows go first. The state tree stays in the manager tree.
+    windowManager->deleteAllWindows();
 
     // The document panel deletes the editors; the panels go after them.
     documentPanel->closeAllDocumentsAsync (false, nullptr);

@@ -1,16 +1,20 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/TreskChildWindowContent.h"
 
 class TreskPanel;
 
-/** The MIDI settings of one panel (devices and routing), shown as a modal
-    dialog titled "MIDI Settings". Its pages come with the device settings
-    support; until then a request to show it is only remembered. */
-class TreskMIDISettingsDialog : public juce::Component
+/** The MIDI settings of one panel (devices and routing), shown in a tool
+    window or as a modal dialog titled "MIDI Settings". Its pages come with
+    the device settings support; until then it answers its window type, and
+    a request to show the dialog is only remembered. */
+class TreskMIDISettingsDialog : public TreskChildWindowContent
 {
 public:
     explicit TreskMIDISettingsDialog (TreskPanel& panel);
+
+    /** The content name stays the base's "Unknown". */
+    juce::uint8 getType() override { return 5; }
 
     static void showDialog (TreskPanel& panel);
 

@@ -80,7 +80,11 @@ TreskPanel::TreskPanel (TreskManager& o)
 
 TreskPanel::~TreskPanel()
 {
-    // The input threads go first, before anything they use; they are asked to
+    // Tool-window contents reach the modulators and the Lua state: their
+    // windows go before both. The state tree stays in the panel's tree.
+    windowManager->deleteAllWindows();
+
+    // Then the input threads, before anything they use; they are asked to
     // exit and joined, never killed.
     deviceInputThread->stopAndJoin();
     controllerInputThread->stopAndJoin();

@@ -369,11 +369,7 @@ void TreskPanel::performInternalFunction (TreskComponent* button)
             break;
 
         case 2:
-            if (auto* window = owner.getWindowManager().getWindow (TreskManagerWindowManager::MidiMonWindow))
-            {
-                window->setVisible (true);
-                window->toFront (true);
-            }
+            owner.getWindowManager().show (TreskManagerWindowManager::MidiMonWindow, true);
             break;
 
         default:

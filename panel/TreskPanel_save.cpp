@@ -209,10 +209,13 @@ void TreskPanel::savePanelVersioned()
 
 bool TreskPanel::canClose (bool askToSave)
 {
-    const bool result = windowManager->canCloseScriptEditor();
+    // A script editor that keeps its unsaved code keeps the panel open:
+    // no save question, which could otherwise discard the panel anyway.
+    if (! windowManager->canCloseScriptEditor())
+        return false;
 
     if (! askToSave || ! hasChangesToSave())
-        return result;
+        return true;
 
     const auto choice = TreskDialogs::get().showSaveDiscardCancelBox (
         juce::MessageBoxIconType::QuestionIcon,

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "app/TreskChildWindowContent.h"
+
 class TreskPanelEditor;
 class TreskPanelCanvasLayer;
 class TreskComponent;
@@ -18,7 +20,7 @@ struct lua_State;
     file drags to the panel's script methods. In edit mode presses select,
     lasso and move widgets, keys nudge and delete them, and dropped component
     files and images become widgets. */
-class TreskPanelCanvas : public juce::Component,
+class TreskPanelCanvas : public TreskChildWindowContent,
                          public juce::KeyListener,
                          public juce::LassoSource<TreskComponent*>,
                          public juce::ChangeBroadcaster,
@@ -34,13 +36,13 @@ public:
 
     TreskPanelEditor& getEditor() { return editor; }
 
-    /** The content type of a tool window's content. */
-    int getType() const { return 0; }
+    /** Shown inside the panel editor, never in a tool window. */
+    juce::uint8 getType() override { return 0; }
 
     /** Takes the saved canvas bounds and layers, and one widget for every
         saved modulator on its layer; afterwards the panel has no undo
         history and counts as unchanged. */
-    void restoreState (const juce::ValueTree& savedPanel);
+    void restoreState (const juce::ValueTree& savedPanel) override;
 
     /** A modulator with its widget from a saved modulator tree, placed on a
         layer; null when none could be made. */
@@ -143,7 +145,7 @@ public:
     void resized() override;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
-    using juce::Component::keyPressed;
+    using TreskChildWindowContent::keyPressed;
 
     void findLassoItemsInArea (juce::Array<TreskComponent*>& results, const juce::Rectangle<int>& area) override;
     juce::SelectedItemSet<TreskComponent*>& getLassoSelection() override;

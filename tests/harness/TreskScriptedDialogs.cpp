@@ -103,6 +103,23 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu&, const juce::Pop
     return nextAnswer (0);
 }
 
+int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
+                                              juce::Component*)
+{
+    Record r;
+    r.kind = "component";
+    r.title = title;
+    if (component != nullptr)
+        r.componentSize = { component->getWidth(), component->getHeight() };
+    r.resizable = resizable;
+    records.push_back (r);
+
+    if (onModal)
+        onModal (r);
+
+    return nextAnswer (0);
+}
+
 class TreskScriptedProgressWindow : public TreskDialogs::ProgressWindow
 {
 public:

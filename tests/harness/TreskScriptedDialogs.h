@@ -9,13 +9,15 @@ class TreskScriptedDialogs : public TreskDialogs
 public:
     struct Record
     {
-        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "open", "save", "directory", "menu"
+        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "open", "save", "directory", "menu", "component"
         juce::String title;
         juce::String message;
         juce::StringArray buttons;
         juce::String textBlock;
         juce::File initialFile;   // file choosers
         juce::String patterns;
+        juce::Point<int> componentSize {};   // "component": the shown component's size
+        bool resizable = false;              // "component"
     };
 
     /** The recorded requests, oldest first. */
@@ -46,6 +48,11 @@ public:
     juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool) override;
     juce::File browseForDirectory (const juce::String& title, const juce::File&) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+
+    /** Records "component" with the title, the component's size and the
+        resizable flag, runs onModal, then answers from the queue (0 when empty). */
+    int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
+                            juce::Component* componentToCentreAround) override;
 
     /** Records "progressCreate" (with title, message and button), then
         "progressShow", "progressEnd", "progressHide" and "progressDelete"

@@ -46,7 +46,7 @@ protected:
         TreskModulatorTest::SetUp();
         dialogs().records.clear();
         modulator = &add();
-        editor = std::make_unique<TreskLuaMethodEditor> (methods());
+        editor = std::make_unique<TreskLuaMethodEditor> (*panel);
         ASSERT_TRUE (lua().runCode (describeCode));
     }
 

@@ -28,7 +28,7 @@ protected:
     {
         TreskModulatorTest::SetUp();
         TreskScriptedDialogs::get().records.clear();
-        editor = std::make_unique<TreskLuaMethodEditor> (methods());
+        editor = std::make_unique<TreskLuaMethodEditor> (*panel);
     }
 
     void TearDown() override

@@ -196,14 +196,15 @@ namespace
 {
     struct CountingWindows : public TreskManagerWindowManager
     {
-        juce::Component* getWindow (int type) override
+        using TreskManagerWindowManager::TreskManagerWindowManager;
+
+        TreskChildWindow* show (int type, bool bringToFront) override
         {
-            requested.push_back (type);
-            return &window;
+            requested.push_back ({ type, bringToFront });
+            return nullptr;
         }
 
-        std::vector<int> requested;
-        juce::Component window;
+        std::vector<std::pair<int, bool>> requested;
     };
 }
 
@@ -218,7 +219,7 @@ TEST_F (TreskModulatorTest, EditModeAndInternalFunctions)
     panel->setEditMode (false);
     EXPECT_EQ (widgetOf (a).editModes, std::vector<bool> ({ true, false }));
 
-    auto windows = std::make_unique<CountingWindows>();
+    auto windows = std::make_unique<CountingWindows> (*manager);
     auto* requests = windows.get();
     manager->setWindowManager (std::move (windows));
     auto& button = widgetOf (b);
@@ -230,8 +231,8 @@ TEST_F (TreskModulatorTest, EditModeAndInternalFunctions)
     }
 
     EXPECT_EQ (TreskMIDISettingsDialog::getLastRequestedPanel(), panel);
-    EXPECT_EQ (requests->requested, std::vector<int> ({ TreskManagerWindowManager::MidiMonWindow }));
-    EXPECT_TRUE (requests->window.isVisible());
+    // Shown and brought to the front.
+    EXPECT_EQ (requests->requested, (std::vector<std::pair<int, bool>> { { TreskManagerWindowManager::MidiMonWindow, true } }));
 }
 
 TEST_F (TreskModulatorTest, ListenersAreToldLastRegisteredFirstAndMayLeave)

@@ -1,0 +1,6 @@
+#include "lua_editor/TreskLuaConsole.h"
+
+TreskLuaConsole::TreskLuaConsole (TreskPanel& o) : owner (o)
+{
+    juce::ignoreUnused (owner);
+}

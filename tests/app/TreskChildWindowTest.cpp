@@ -1,0 +1,195 @@
+#include "TreskToolWindowFixture.h"
+
+#include "app/TreskChildWindowContainer.h"
+#include "app/TreskJuceDialogs.h"
+#include "app/TreskTempDialogWindow.h"
+
+TEST_F (TreskToolWindowTest, ANewWindowIsAHiddenGrey800By500ChildWindowOnTopOnlyInAHost)
+{
+    for (bool standalone : { true, false })
+    {
+        SCOPED_TRACE (standalone ? "standalone" : "plug-in");
+        host().standalone = standalone;
+        RecordingOwner owner (*manager);
+        TreskChildWindow window (&owner);
+
+        EXPECT_EQ (window.getName(), "Child window");
+        EXPECT_EQ (window.getWidth(), 800);
+        EXPECT_EQ (window.getHeight(), 500);
+        EXPECT_EQ (window.getBackgroundColour(), juce::Colour (0xffd3d3d3));
+        EXPECT_TRUE (window.isOnDesktop());
+        EXPECT_FALSE (window.isVisible());
+        EXPECT_TRUE (window.isUsingNativeTitleBar());
+        EXPECT_TRUE (window.isResizable());
+        EXPECT_EQ (window.isAlwaysOnTop(), ! standalone);
+        EXPECT_EQ (window.getContentComponent(), window.getContainer());
+        EXPECT_EQ (window.getContainer()->getBounds(), window.getLocalBounds());
+
+        // No content: type 0, and its reports find nothing to record.
+        EXPECT_EQ (window.getType(), 0);
+        EXPECT_EQ (window.getContent(), nullptr);
+    }
+}
+
+TEST_F (TreskToolWindowTest, TheWindowIsNamedAfterItsContentAndReportsMovesAndResizes)
+{
+    RecordingOwner owner (*manager);
+    TreskChildWindow window (&owner);
+    auto content = std::make_unique<TreskTestWindowContent> (3);
+    content->setName ("Layers");
+    auto* c = content.get();
+    window.setContent (std::move (content));
+
+    EXPECT_EQ (window.getName(), "Layers");
+    EXPECT_EQ (window.getType(), 3);
+    EXPECT_EQ (window.getContainer()->getContent(), c);
+
+    owner.changed.clear();
+    window.setTopLeftPosition (40, 50);
+    window.setSize (640, 480);
+    EXPECT_EQ (owner.changed, (std::vector<TreskChildWindow*> { &window, &window }));
+    EXPECT_EQ (window.getWindowStateText(), "40 50 640 480");
+    EXPECT_EQ (c->getBounds(), juce::Rectangle<int> (0, 0, 640, 480));   // no menus: it fills the window
+}
+
+TEST_F (TreskToolWindowTest, KeyPressesReachTheContent)
+{
+    RecordingOwner owner (*manager);
+    TreskChildWindow window (&owner);
+    auto content = std::make_unique<TreskTestWindowContent>();
+    auto* c = content.get();
+    window.setContent (std::move (content));
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    for (bool used : { true, false })
+    {
+        c->usesKeys = used;
+        c->keys.clear();
+        EXPECT_EQ (peer->handleKeyPress (juce::KeyPress ('k', juce::ModifierKeys::ctrlModifier, 'k')), used);
+        ASSERT_EQ (c->keys.size(), 1u);
+        EXPECT_EQ (c->keys[0].first, juce::KeyPress ('k', juce::ModifierKeys::ctrlModifier, 'k'));
+        EXPECT_EQ (c->keys[0].second, &window);
+    }
+
+    // Without a content no key is used.
+    TreskChildWindow empty (&owner);
+    EXPECT_FALSE (empty.keyPressed (juce::KeyPress ('k'), &empty));
+}
+
+TEST_F (TreskToolWindowTest, TheCloseButtonAsksTheContentAndAWindowWithoutOneCloses)
+{
+    RecordingOwner owner (*manager);
+
+    TreskChildWindow empty (&owner);
+    empty.getPeer()->handleUserClosingWindow();
+    EXPECT_EQ (owner.closed, (std::vector<TreskChildWindow*> { &empty }));
+
+    TreskChildWindow window (&owner);
+    auto content = std::make_unique<TreskTestWindowContent>();
+    auto* c = content.get();
+    window.setContent (std::move (content));
+
+    owner.closed.clear();
+    c->allowClose = false;
+    window.getPeer()->handleUserClosingWindow();
+    EXPECT_EQ (c->closeQuestions, 1);
+    EXPECT_TRUE (owner.closed.empty());
+
+    c->allowClose = true;
+    window.getPeer()->handleUserClosingWindow();
+    EXPECT_EQ (c->closeQuestions, 2);
+    EXPECT_EQ (owner.closed, (std::vector<TreskChildWindow*> { &window }));
+}
+
+TEST_F (TreskToolWindowTest, ARefusingContentKeepsItsWindowItsEntryAndItself)
+{
+    auto& panel = add ("Drums");
+    auto& windows = panel.getPanelWindowManager();
+    TreskTestWindowContent* content = nullptr;
+    windows.setContentFactory ([&] (int type)
+    {
+        auto made = std::make_unique<TreskTestWindowContent> (type);
+        made->allowClose = false;
+        content = made.get();
+        return made;
+    });
+
+    auto* window = windows.getWindow (TreskPanelWindowManager::LuaMethodEditor);
+    ASSERT_NE (window, nullptr);
+    window->setVisible (true);
+    const auto entryBefore = windows.getManagerTree().createCopy();
+    const auto bounds = window->getBounds();
+
+    window->getPeer()->handleUserClosingWindow();
+
+    EXPECT_EQ (content->closeQuestions, 1);
+    EXPECT_EQ (windows.getWindow (TreskPanelWindowManager::LuaMethodEditor), window);
+    EXPECT_EQ (window->getContent(), content);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getBounds(), bounds);
+    EXPECT_TRUE (windows.getManagerTree().isEquivalentTo (entryBefore));
+}
+
+//==============================================================================
+TEST_F (TreskToolWindowTest, ModalDialogOfAZeroSizedComponentIs400By500AndEscapeEndsItWithZero)
+{
+    const TreskDialogs::ScopedOverride realDialogs (std::make_unique<TreskJuceDialogs>());
+
+    for (bool standalone : { true, false })
+    {
+        SCOPED_TRACE (standalone ? "standalone" : "plug-in");
+        host().standalone = standalone;
+
+        auto component = std::make_unique<juce::Component>();
+        juce::Component::SafePointer<juce::Component> alive (component.get());
+
+        struct Seen { bool shown = false; juce::Rectangle<int> client, content; juce::String title; bool onTop = false; };
+        Seen seen;
+
+        // Runs inside the modal loop: looks at the dialog, then presses escape.
+        struct EscapeTimer : public juce::Timer
+        {
+            explicit EscapeTimer (Seen& s) : seen (s) {}
+            void timerCallback() override
+            {
+                auto* dialog = dynamic_cast<TreskTempDialogWindow*> (juce::Component::getCurrentlyModalComponent());
+                if (dialog == nullptr || ! dialog->isShowing())
+                {
+                    if (++ticks > 500)   // never shown: give up rather than hang
+                        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                            modal->exitModalState (-1);
+                    return;
+                }
+
+                seen.shown = true;
+                seen.client = dialog->getLocalBounds();
+                seen.content = dialog->getContentComponent()->getBounds();
+                seen.title = dialog->getName();
+                seen.onTop = dialog->isAlwaysOnTop();
+                stopTimer();
+                dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+            }
+
+            Seen& seen;
+            int ticks = 0;
+        } escape (seen);
+        escape.startTimer (10);
+
+        const int result = TreskManagerWindowManager::showModalDialog ("Keyboard mapping", component.get(), false, nullptr);
+        escape.stopTimer();
+
+        EXPECT_EQ (result, 0);
+        EXPECT_TRUE (seen.shown);
+        EXPECT_EQ (seen.title, "Keyboard mapping");
+        EXPECT_EQ (seen.content, juce::Rectangle<int> (0, 0, 400, 500));
+        EXPECT_EQ (seen.client.getWidth(), 400);
+        EXPECT_EQ (seen.client.getHeight(), 500);
+        EXPECT_EQ (seen.onTop, ! standalone);
+
+        // The component is the caller's, and free again.
+        ASSERT_TRUE (alive != nullptr);
+        EXPECT_EQ (component->getParentComponent(), nullptr);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+}

@@ -50,3 +50,16 @@ quit_on_sigint() {
     wait "$1"; local code=$?
     [ "$code" = "0" ] || fail "exit code $code after SIGINT"
 }
+
+# find_window <title regex> [seconds]: the id of the first window with that
+# title, waiting for it. A window that goes away while xdotool walks the tree
+# fails one search, so each search is tried again until the time is up.
+find_window() {
+    local deadline=$((SECONDS + ${2:-30})) id
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        id="$(xdotool search --name "$1" 2>/dev/null | head -n 1)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}

@@ -33,7 +33,7 @@ PANEL
 "$exe" "$panel" > "$work/out.txt" 2>&1 &
 pid=$!; pids+=("$pid")
 
-id="$(timeout 30 xdotool search --sync --name '^TreskX - Bare' 2>/dev/null | head -n 1)"
+id="$(find_window '^TreskX - Bare')"
 [ -n "$id" ] || fail "no window titled 'TreskX - Bare' ($(cat "$work/out.txt"))"
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each).

@@ -34,7 +34,7 @@ TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBA
     "$exe" "$panel" > "$work/out.txt" 2>&1 &
 pid=$!; pids+=("$pid")
 
-id="$(timeout 30 xdotool search --sync --name '^TreskX - Sliders$' 2>/dev/null | head -n 1)"
+id="$(find_window '^TreskX - Sliders$')"
 [ -n "$id" ] || fail "no window titled 'TreskX - Sliders' ($(cat "$work/out.txt"))"
 
 # The panel sends its values once as it loads, before it is shown; only what

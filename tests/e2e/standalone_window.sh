@@ -16,11 +16,6 @@ start() {
     pid=$!; pids+=("$pid")
 }
 
-# find_window <title regex>: the id of the window, waiting for it.
-find_window() {
-    timeout 30 xdotool search --sync --name "$1" 2>/dev/null | head -n 1
-}
-
 # stop: SIGINT, as Ctrl+C in a terminal; the program must quit cleanly.
 stop() {
     kill -INT "$pid"

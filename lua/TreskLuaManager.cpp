@@ -29,6 +29,7 @@ extern "C"
 #include "lua_api/LSparseSet.h"
 #include "lua_api/LStringArray.h"
 #include "lua_api/LValueTree.h"
+#include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
 #include "lua_editor/TreskLuaDebugger.h"
@@ -170,6 +171,7 @@ void TreskLuaManager::createState()
     openLibrary (L, luaopen_usb, "usb");
 
     luabind::open (L);
+    TreskLuaArgs::guardOperators (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
 }

@@ -25,6 +25,12 @@ namespace TreskLuaArgs
         per process; every registration function that throws it calls this). */
     void installErrorHandler();
 
+    /** Makes luabind's operators on bound objects safe when the left operand
+        is a plain value and the bound object on the right lacks the operator
+        ("x" .. object): luabind would read an object that is not there; this
+        raises a Lua error instead. Call once per state, after luabind::open. */
+    void guardOperators (lua_State* L);
+
     /** The number as the error message shows it: whole numbers without a
         fraction, "nan" for NaN. */
     juce::String valueText (double value);

@@ -272,3 +272,16 @@ TEST_F (TreskScriptBytesTest, BigIntegersSparseSetsAndRanges)
         { "Range(0, 0/0):getEnd()",                         "0" },
     });
 }
+
+TEST_F (TreskScriptBytesTest, OperatorsWithAPlainLeftOperandFailAsLuaErrors)
+{
+    expectAll ({
+        { "select(2, pcall(function() return 'x' .. TreskLuaMemoryBlock({65}):toString() end)):match('no .*')", "no __concat operator for a string and a userdata" },
+        { "select(2, pcall(function() return 'x' .. BigInteger(1) end)):match('no .*')",                     "no __concat operator for a string and a userdata" },
+        { "select(2, pcall(function() return 2 % SparseSet() end)):match('no .*')",                           "no __mod operator for a number and a userdata" },
+        { "pcall(function() return 1 + BigInteger(1) end)",                                    "false" },
+        { "pcall(function() return BigInteger(1) .. 'x' end)",                                 "false" },
+        { "(BigInteger(1) + BigInteger(2)):toInteger()",                                       "3" },
+        { "TreskLuaMemoryBlock({65}):toString() + 'b'",                                        "Ab" },
+    });
+}

@@ -92,7 +92,7 @@ TEST_F (TreskLuaMultiTimerTest, TimersCallTheFunctionOfTheirId)
     // A second function for an id replaces the first.
     run ("seen = '' timer:setCallback(3, function() seen = seen .. 'g' end) "
          "timer:setCallback(3, function() seen = seen .. 'h' end) timer:startTimer(3, 5)");
-    ASSERT_TRUE (pumpUntil ([this] { return eval ("#seen") == "3"; }));
+    ASSERT_TRUE (pumpUntil ([this] { return number ("#seen") >= 3; }));
     EXPECT_EQ (eval ("seen:sub(1, 3)"), "hhh");
     EXPECT_TRUE (dialogs().records.empty());
 }

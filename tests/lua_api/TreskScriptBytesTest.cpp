@@ -126,6 +126,13 @@ TEST_F (TreskScriptBytesTest, MemoryBlocksAreEditedInPlace)
         { "MemoryBlock({1, 2, 3, 4, 5}):getBitRange(8, 4)",                   "2" },
         { "(function() local m = MemoryBlock(2) m:setBitRange(4, 8, 255) return m:toHexString(0) end)()",             "f00f" },
         { "(function() local m = MemoryBlock(2) m:setBitRange(0, 0, 1) return m:toHexString(0) end)()",               "0000" },
+
+        // Object parameters are references: nil matches no overload.
+        { "pcall(function() MemoryBlock(2):append(nil) end)",                 "false" },
+        { "pcall(function() MemoryBlock(2):copyTo(nil, 0, 1) end)",           "false" },
+        { "pcall(function() TreskLuaMemoryBlock(2, true):copyFrom(nil, 0, 1) end)", "false" },
+        { "pcall(function() BigInteger(1):divideBy(nil, BigInteger()) end)",  "false" },
+        { "pcall(function() SparseSet():addRange(nil) end)",                  "false" },
     });
 }
 

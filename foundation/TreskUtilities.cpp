@@ -1,6 +1,7 @@
 #include "foundation/TreskUtilities.h"
 
 #include <cstdlib>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -142,6 +143,20 @@ juce::String generateUid (const juce::String&)
     value.setBitRangeAsInt (32, 32, (juce::uint32) random.nextInt());
 
     return value.toMemoryBlock().toBase64Encoding();
+}
+
+bool decodeBase64 (const juce::String& text, juce::MemoryBlock& result)
+{
+    const int dot = text.indexOfChar ('.');
+    if (dot < 0 || dot > 18 || ! text.substring (0, dot).containsOnly ("0123456789"))
+        return false;
+
+    const auto count = text.substring (0, dot).getLargeIntValue();
+    const auto characters = (juce::int64) (text.length() - dot - 1);
+    if (count > characters * 6 / 8 || count > std::numeric_limits<int>::max())
+        return false;
+
+    return result.fromBase64Encoding (text);
 }
 
 void restoreProperties (const juce::ValueTree& source, juce::ValueTree destination, const juce::String& prefix)

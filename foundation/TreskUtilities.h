@@ -18,6 +18,12 @@ juce::String generateRandomId();
     argument does not influence the result. */
 juce::String generateUid (const juce::String& unused = {});
 
+/** Reads the framework's memory-block base-64 text (a byte count, a point,
+    then the characters) into result. False, before anything is allocated and
+    with result untouched, unless the count is plain decimal digits and the
+    characters can hold that many bytes. */
+bool decodeBase64 (const juce::String& text, juce::MemoryBlock& result);
+
 /** Copies the properties of source whose names start with prefix (all when
     it is empty) onto destination, last to first, without undo. */
 void restoreProperties (const juce::ValueTree& source, juce::ValueTree destination,

@@ -14,16 +14,22 @@ extern "C"
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaAudioConverter.h"
+#include "lua/TreskLuaMemoryBlock.h"
 #include "lua/TreskLuaMultiTimer.h"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LAudioFormatManager.h"
+#include "lua_api/LBigInteger.h"
 #include "lua_api/LFile.h"
 #include "lua_api/LGlobalFunctions.h"
+#include "lua_api/LMemoryBlock.h"
 #include "lua_api/LMidiBuffer.h"
 #include "lua_api/LMidiMessage.h"
 #include "lua_api/LMouseEvent.h"
+#include "lua_api/LRange.h"
+#include "lua_api/LSparseSet.h"
 #include "lua_api/LStringArray.h"
 #include "lua_api/LValueTree.h"
+#include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
 #include "lua_editor/TreskLuaDebugger.h"
@@ -165,6 +171,7 @@ void TreskLuaManager::createState()
     openLibrary (L, luaopen_usb, "usb");
 
     luabind::open (L);
+    TreskLuaArgs::guardOperators (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
 }
@@ -267,10 +274,10 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
 {
     using namespace luabind;
 
-    //  4 big integers
+    LBigInteger::wrapForLua (L);                                              //  4 big integers
     //  5 XML
     LFile::wrapForLua (L);                                                    //  6 files
-    //  7 memory blocks
+    LMemoryBlock::wrapForLua (L);                                             //  7 memory blocks
     LMidiMessage::wrapForLua (L);                                             //  8 MIDI messages
     LMidiBuffer::wrapForLua (L);                                              //  9 MIDI buffers
     LStringArray::wrapForLua (L);                                             // 10 text
@@ -282,10 +289,10 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     // 16 typefaces
     // 17 fonts
     // 18 zip files
-    // 19 memory input streams
+    LMemoryBlock::wrapMemoryInputStreamForLua (L);                            // 19 memory input streams
     // 20 input streams
-    // 21 ranges
-    // 22 sparse sets
+    LRange::wrapForLua (L);                                                   // 21 ranges
+    LSparseSet::wrapForLua (L);                                               // 22 sparse sets
     // 23 audio formats
     LAudioFormatManager::wrapForLua (L);                                      // 24 audio reading and thumbnails
     module (L) [ class_<juce::AudioThumbnailCache> ("AudtioThumbnailCache") ];
@@ -348,7 +355,7 @@ void TreskLuaManager::wrapTreskClasses (lua_State* L)
     TreskPanelCanvasLayer::wrapForLua (L);                                    // 72 canvas layers
     TreskLuaAudioConverter::wrapForLua (L);                                   // 73 audio conversion
     // 74 bit fields
-    // 75 memory blocks
+    TreskLuaMemoryBlock::wrapForLua (L);                                      // 75 memory blocks
     // 76 rectangles
     // 77 component animator
     TreskComponent::wrapForLua (L);                                           // 78 widget base

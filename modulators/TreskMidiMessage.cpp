@@ -1,6 +1,11 @@
 #include "modulators/TreskMidiMessage.h"
 
 #include <luabind/object.hpp>
+#include <luabind/error.hpp>
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
@@ -779,17 +784,52 @@ void addToMidiBuffer (juce::MidiBuffer& buffer, const TreskMidiMessage& message)
 juce::MemoryBlock memoryBlockFromLuaTable (const luabind::object& luaData)
 {
     juce::MemoryBlock data;
+    appendLuaTableBytes (data, luaData);
+    return data;
+}
 
+void appendLuaTableBytes (juce::MemoryBlock& destination, const luabind::object& luaData)
+{
     if (! luaData.is_valid() || luabind::type (luaData) != LUA_TTABLE)
-        return data;
+        return;
 
-    for (luabind::iterator i (luaData), end; i != end; ++i)
+    auto* L = luaData.interpreter();
+    const int top = lua_gettop (L);
+    luaData.push (L);
+    const int table = lua_gettop (L);
+
+    std::vector<juce::uint8> bytes;
+    bytes.reserve (lua_objlen (L, table));
+    bool failed = false;
+
+    lua_pushnil (L);
+    while (lua_next (L, table) != 0)
     {
-        const auto byte = (juce::uint8) luabind::object_cast<int> (*i);
-        data.append (&byte, 1);
+        if (lua_type (L, -1) != LUA_TNUMBER)
+        {
+            failed = true;
+            break;
+        }
+
+        // Outside the int range the number is clamped first; NaN gives 0.
+        const auto number = (double) lua_tonumber (L, -1);
+        int value = 0;
+        if (! std::isnan (number))
+            value = (int) std::trunc (juce::jlimit ((double) std::numeric_limits<int>::min(),
+                                                    (double) std::numeric_limits<int>::max(), number));
+
+        bytes.push_back ((juce::uint8) (value & 0xff));
+        lua_pop (L, 1);
     }
 
-    return data;
+    lua_settop (L, top);
+
+    // The bytes read before a value that is not a number stay.
+    if (! bytes.empty())
+        destination.append (bytes.data(), bytes.size());
+
+    if (failed)
+        throw luabind::cast_failed (L, typeid (int));
 }
 
 int getModulatorMidiMessageType (TreskModulator* modulator, int deviceType)

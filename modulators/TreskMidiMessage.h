@@ -220,9 +220,15 @@ private:
 /** Appends every part of the message at sample position 1. */
 void addToMidiBuffer (juce::MidiBuffer& buffer, const TreskMidiMessage& message);
 
-/** The bytes of a Lua table of numbers; a non-number raises luabind's
-    conversion error. Anything but a table gives no bytes. */
+/** The bytes of a Lua table of numbers, in traversal order, each number
+    truncated, clamped to the int range (NaN 0) and cut to its low 8 bits. A
+    non-number raises luabind's conversion error. Anything but a table gives
+    no bytes. */
 juce::MemoryBlock memoryBlockFromLuaTable (const luabind::object& luaData);
+
+/** The same bytes appended to the block; those read before a non-number
+    stay in it when the error is raised. */
+void appendLuaTableBytes (juce::MemoryBlock& destination, const luabind::object& luaData);
 
 /** The type of the modulator's controller message (device type 2) or main
     message; None when there is none. */

@@ -12,22 +12,6 @@
 
 namespace
 {
-    /** Memory-block base-64 text whose byte count its characters can hold;
-        false for anything else, before a byte is allocated. */
-    bool decodeBase64 (const juce::String& text, juce::MemoryBlock& result)
-    {
-        const int dot = text.indexOfChar ('.');
-        if (dot < 0 || dot > 18 || ! text.substring (0, dot).containsOnly ("0123456789"))
-            return false;
-
-        const auto count = text.substring (0, dot).getLargeIntValue();
-        const auto characters = (juce::int64) (text.length() - dot - 1);
-        if (count > characters * 6 / 8 || count > std::numeric_limits<int>::max())
-            return false;
-
-        return result.fromBase64Encoding (text);
-    }
-
     juce::String lastPathComponent (const juce::String& path)
     {
         const int slash = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));

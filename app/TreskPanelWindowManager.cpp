@@ -19,3 +19,9 @@ void TreskPanelWindowManager::restoreState (const juce::ValueTree& savedState)
     for (const auto& child : savedState)
         managerTree.appendChild (child.createCopy(), nullptr);
 }
+
+juce::Component* TreskPanelWindowManager::getWindow (int windowType)
+{
+    windowRequests.add (windowType);
+    return nullptr;
+}

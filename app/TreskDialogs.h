@@ -34,6 +34,20 @@ public:
     virtual int showLicenseBox (const juce::String& title, const juce::String& message,
                                 const juce::String& licenseText) = 0;
 
+    /** The answer of a question with a text field. */
+    struct TextAnswer
+    {
+        int result = 0;
+        juce::String text;
+    };
+
+    /** A modal question with one text field: the first button answers 1
+        (Return), the last one 0 (Escape), those between 2, 3, ...; the text is
+        the field's text when the box closed. */
+    virtual TextAnswer showTextQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                                         const juce::String& fieldName, const juce::String& fieldLabel,
+                                         const juce::String& initialText, const juce::StringArray& buttons) = 0;
+
     enum SaveChoice { cancel = 0, save = 1, discard = 2 };
     virtual SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
 

@@ -64,6 +64,29 @@ int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::Str
     return result == 1 ? 1 : 0;
 }
 
+TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const juce::String& title,
+                                                              const juce::String& message, const juce::String& fieldName,
+                                                              const juce::String& fieldLabel, const juce::String& initialText,
+                                                              const juce::StringArray& buttons)
+{
+    juce::AlertWindow window (title, message, icon);
+    window.addTextEditor (fieldName, initialText, fieldLabel, false);
+
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        const bool last = i == buttons.size() - 1 && buttons.size() > 1;
+        const int result = last ? 0 : i + 1;
+        const auto key = i == 0 ? juce::KeyPress (juce::KeyPress::returnKey)
+                                : (last ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
+        window.addButton (buttons[i], result, key);
+    }
+
+    TextAnswer answer;
+    answer.result = window.runModalLoop();
+    answer.text = window.getTextEditorContents (fieldName);
+    return answer;
+}
+
 TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, const juce::String& title,
                                                                      const juce::String& message)
 {

@@ -6,9 +6,17 @@
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
+#include "properties/TreskBooleanPropertyComponent.h"
+#include "properties/TreskButtonPropertyComponent.h"
+#include "properties/TreskButtonTextPropertyComponent.h"
+#include "properties/TreskChoicePropertyComponent.h"
 #include "properties/TreskIdDescriptions.h"
+#include "properties/TreskLuaMethodProperty.h"
 #include "properties/TreskPropertyChild.h"
 #include "properties/TreskPropertyValueSource.h"
+#include "properties/TreskSliderPropertyComponent.h"
+#include "properties/TreskTextPropertyComponent.h"
+#include "properties/TreskTimestampProperty.h"
 #include "properties/TreskUnknownPropertyComponent.h"
 
 #include <cmath>
@@ -118,30 +126,52 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
     if (kind != TreskPropertyType::UnknownProperty)
         setPreferredHeight ((int) std::nearbyint (baseHeight * heightFactor (kind) / 100.0));
 
-    // Every kind shows the property read-only until its own editor exists:
-    // numbers, texts, toggles, choices, colours, fonts, messages, SysEx,
-    // script methods, buttons, expressions, files, times and modulator lists
+    const auto names = choiceNames != nullptr ? *choiceNames : juce::StringArray();
+    const auto values = choiceValues != nullptr ? *choiceValues : juce::Array<juce::var>();
+    const auto number = [this] (const juce::Identifier& attribute, double fallback)
+    {
+        return description.hasProperty (attribute) ? (double) description.getProperty (attribute) : fallback;
+    };
+
+    // Kinds without an editor of their own yet show the property read-only:
+    // colours, fonts, messages, SysEx, expressions, files and modulator lists
     // each replace their case here.
     switch (kind)
     {
         case TreskPropertyType::Numeric:
+            return std::make_unique<TreskSliderPropertyComponent> (value, number (TreskIdDescriptions::min, 0.0),
+                                                                   number (TreskIdDescriptions::max, 127.0),
+                                                                   number (TreskIdDescriptions::step, 1.0),
+                                                                   undoManager);
         case TreskPropertyType::Text:
+            return std::make_unique<TreskTextPropertyComponent> (value, 1024, false, legibility,
+                                                                 identifier == TreskIds::panelCertificateWinPassCode);
         case TreskPropertyType::MultiLine:
+            return std::make_unique<TreskTextPropertyComponent> (value, 32768, true, legibility);
         case TreskPropertyType::MultiLineSmall:
+            return std::make_unique<TreskTextPropertyComponent> (value, 8192, true, legibility);
         case TreskPropertyType::Bool:
+            return std::make_unique<TreskBooleanPropertyComponent> (value, description.getProperty (TreskIdDescriptions::defaults).toString());
         case TreskPropertyType::VarNumeric:
+            return std::make_unique<TreskChoicePropertyComponent> (value, names, values, true);
         case TreskPropertyType::VarText:
+            return std::make_unique<TreskChoicePropertyComponent> (value, names, values, false);
+        case TreskPropertyType::LuaMethod:
+            return std::make_unique<TreskLuaMethodProperty> (value, identifier, panel);
+        case TreskPropertyType::ActionButton:
+            return std::make_unique<TreskButtonPropertyComponent> (value, labelText);
+        case TreskPropertyType::ActionButtonText:
+            return std::make_unique<TreskButtonTextPropertyComponent> (value, labelText, buttonText);
+        case TreskPropertyType::Timestamp:
+            return std::make_unique<TreskTimestampProperty> (value);
+
         case TreskPropertyType::Colour:
         case TreskPropertyType::Font:
         case TreskPropertyType::MultiMidi:
         case TreskPropertyType::SysEx:
-        case TreskPropertyType::LuaMethod:
-        case TreskPropertyType::ActionButton:
-        case TreskPropertyType::ActionButtonText:
         case TreskPropertyType::Expression:
         case TreskPropertyType::ReadOnly:
         case TreskPropertyType::FileProperty:
-        case TreskPropertyType::Timestamp:
         case TreskPropertyType::ModulatorList:
         case TreskPropertyType::UnknownProperty:
             return std::make_unique<TreskUnknownPropertyComponent> (identifier, tree);

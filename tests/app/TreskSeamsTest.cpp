@@ -132,3 +132,33 @@ TEST (TreskSeams, ScopedOverrideSwapsAndRestores)
     }
     EXPECT_EQ (&TreskDialogs::get(), before);
 }
+
+TEST (TreskSeams, ScriptedTextQuestionsAnswerFromTheirQueues)
+{
+    TreskDialogs::ScopedOverride scoped (std::make_unique<TreskScriptedDialogs>());
+    auto& dialogs = TreskScriptedDialogs::get();
+    auto ask = [] { return TreskDialogs::get().showTextQuestion (juce::MessageBoxIconType::QuestionIcon, "Title", "Msg",
+                                                                  "field", "Label", "initial", { "OK", "Cancel" }); };
+
+    dialogs.answers = { 1, 0 };
+    dialogs.texts = { "typed" };
+
+    const auto first = ask();
+    EXPECT_EQ (first.result, 1);
+    EXPECT_EQ (first.text, "typed");
+
+    const auto second = ask();   // no text left: the initial one
+    EXPECT_EQ (second.result, 0);
+    EXPECT_EQ (second.text, "initial");
+
+    EXPECT_EQ (ask().result, 0);   // no answer left: cancelled
+
+    ASSERT_EQ (dialogs.count ("text"), 3);
+    const auto& r = dialogs.records.front();
+    EXPECT_EQ (r.title, "Title");
+    EXPECT_EQ (r.message, "Msg");
+    EXPECT_EQ (r.fieldName, "field");
+    EXPECT_EQ (r.fieldLabel, "Label");
+    EXPECT_EQ (r.initialText, "initial");
+    EXPECT_EQ (r.buttons, juce::StringArray ({ "OK", "Cancel" }));
+}

@@ -77,6 +77,42 @@ TreskDialogs::SaveChoice TreskScriptedDialogs::showSaveDiscardCancelBox (Icon, c
     return (SaveChoice) nextAnswer (cancel);
 }
 
+TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juce::String& title,
+                                                                  const juce::String& message,
+                                                                  const juce::String& fieldName,
+                                                                  const juce::String& fieldLabel,
+                                                                  const juce::String& initialText,
+                                                                  const juce::StringArray& buttons)
+{
+    Record r;
+    r.kind = "text";
+    r.title = title;
+    r.message = message;
+    r.buttons = buttons;
+    r.fieldName = fieldName;
+    r.fieldLabel = fieldLabel;
+    r.initialText = initialText;
+    records.push_back (r);
+
+    if (onModal)
+        onModal (records.back());
+
+    TextAnswer answer;
+    answer.result = nextAnswer (0);
+
+    if (texts.empty())
+    {
+        answer.text = initialText;
+    }
+    else
+    {
+        answer.text = texts.front();
+        texts.pop_front();
+    }
+
+    return answer;
+}
+
 juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title, const juce::File& initial,
                                                       const juce::String& patterns)
 {

@@ -9,7 +9,7 @@ class TreskScriptedDialogs : public TreskDialogs
 public:
     struct Record
     {
-        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "open", "save", "directory", "menu", "component"
+        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "text", "open", "save", "directory", "menu", "component"
         juce::String title;
         juce::String message;
         juce::StringArray buttons;
@@ -18,6 +18,9 @@ public:
         juce::String patterns;
         juce::Point<int> componentSize {};   // "component": the shown component's size
         bool resizable = false;              // "component"
+        juce::String fieldName;   // text questions: the field, its label and its initial text
+        juce::String fieldLabel;
+        juce::String initialText;
     };
 
     /** The recorded requests, oldest first. */
@@ -27,6 +30,10 @@ public:
         (the first button) for plain message boxes and 0 (cancel) for questions
         and menus. */
     std::deque<int> answers;
+
+    /** Texts answered by text questions, in order; when empty they answer
+        the initial text. */
+    std::deque<juce::String> texts;
 
     /** Files handed out by the choosers, in order; when empty they cancel. */
     std::deque<juce::File> files;
@@ -44,6 +51,12 @@ public:
     int showLicenseBox (const juce::String& title, const juce::String& message,
                         const juce::String& licenseText) override;
     SaveChoice showSaveDiscardCancelBox (Icon, const juce::String& title, const juce::String& message) override;
+
+    /** Records "text"; the result comes from the answers (0 when none is
+        left), the text from the texts. */
+    TextAnswer showTextQuestion (Icon, const juce::String& title, const juce::String& message,
+                                 const juce::String& fieldName, const juce::String& fieldLabel,
+                                 const juce::String& initialText, const juce::StringArray& buttons) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool) override;
     juce::File browseForDirectory (const juce::String& title, const juce::File&) override;

@@ -124,9 +124,11 @@ TEST_F (TreskPropertyRowTest, LayerRowOffersTheCanvasLayersInOrder)
 
 TEST_F (TreskPropertyRowTest, RefreshReachesOnlyEditorsOfOurs)
 {
-    auto r = row (TreskIds::uiLabelText, tree, nullptr);
+    // A row without a description shows the property only when refreshed.
+    const juce::Identifier notDescribed ("notDescribed");
+    auto r = row (notDescribed, tree, nullptr);
     r->setSize (300, 36);
-    tree.setProperty (TreskIds::uiLabelText, "new text", nullptr);
+    tree.setProperty (notDescribed, "new text", nullptr);
 
     auto* editor = dynamic_cast<TreskUnknownPropertyComponent*> (r->getChildComponent (0));
     ASSERT_NE (editor, nullptr);

@@ -1,0 +1,153 @@
+#include "properties/TreskLuaMethodProperty.h"
+
+#include "BuiltInResources.h"
+#include "app/TreskDialogs.h"
+#include "app/TreskPanelWindowManager.h"
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethod.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "panel/TreskPanel.h"
+#include "properties/TreskPropertyComponent.h"
+
+namespace
+{
+    const juce::String noMethod ("-- None");
+
+    juce::String svgText (const char* data, int size)
+    {
+        return juce::String::fromUTF8 (data, size);
+    }
+
+    std::unique_ptr<juce::DrawableButton> iconButton (const juce::String& name, const juce::String& svg,
+                                                      const juce::String& tooltip)
+    {
+        auto button = TreskPropertyComponent::createDrawableButton (name, svg, {},
+                                                                    juce::MouseCursor::PointingHandCursor);
+        button->setTooltip (tooltip);
+        return button;
+    }
+
+    TreskLuaMethodManager* methodsOf (TreskPanel* panel)
+    {
+        if (panel == nullptr || panel->getLuaManager() == nullptr)
+            return nullptr;
+
+        return &panel->getLuaManager()->getMethodManager();
+    }
+}
+
+TreskLuaMethodProperty::TreskLuaMethodProperty (const juce::Value& v, const juce::Identifier& id, TreskPanel* p)
+    : value (v), identifier (id), panel (p)
+{
+    methodSelector = std::make_unique<juce::ComboBox> ("methodSelectorCombo");
+    addAndMakeVisible (*methodSelector);
+    methodSelector->addListener (this);
+    methodSelector->setEditableText (false);
+    methodSelector->setJustificationType (juce::Justification::centredLeft);
+    methodSelector->setTextWhenNothingSelected ({});
+    methodSelector->setTextWhenNoChoicesAvailable ("(no choices)");
+
+    editButton = iconButton ("Edit Metod", svgText (BuiltInResources::edit_svg, BuiltInResources::edit_svgSize),
+                             "Edit selected method");
+    newButton = iconButton ("New Method", svgText (BuiltInResources::file_svg, BuiltInResources::file_svgSize),
+                            "Add new method");
+    deleteButton = iconButton ("Delete Method", svgText (BuiltInResources::clear_svg, BuiltInResources::clear_svgSize),
+                               "Remove selected method");
+
+    for (auto* button : { editButton.get(), newButton.get(), deleteButton.get() })
+    {
+        addAndMakeVisible (*button);
+        button->addListener (this);
+    }
+
+    setSize (200, 25);
+}
+
+TreskLuaMethodProperty::~TreskLuaMethodProperty()
+{
+    for (auto* button : { editButton.get(), newButton.get(), deleteButton.get() })
+        button->removeListener (this);
+
+    methodSelector->removeListener (this);
+}
+
+void TreskLuaMethodProperty::resized()
+{
+    const int h = getHeight();
+    editButton->setBounds (0, 0, 24, h);
+    newButton->setBounds (24, 0, 24, h);
+    deleteButton->setBounds (48, 0, 24, h);
+    methodSelector->setBounds (72, 0, getWidth() - 72, h);
+}
+
+void TreskLuaMethodProperty::refresh()
+{
+    auto* methods = methodsOf (panel);
+    if (methods == nullptr)
+        return;
+
+    // Showing what is stored notifies nobody: an absent property stays absent.
+    methodSelector->clear (juce::dontSendNotification);
+    methodSelector->addItem (noMethod, 1);
+
+    int nextId = 2;
+    for (int i = 0; i < methods->getNumMethods(); ++i)
+        if (auto* method = methods->getMethodByIndex (i))
+            methodSelector->addItem (method->getName(), nextId++);
+
+    methodSelector->setText (value.toString(), juce::dontSendNotification);
+}
+
+void TreskLuaMethodProperty::comboBoxChanged (juce::ComboBox* changed)
+{
+    if (changed == methodSelector.get())
+        value = methodSelector->getText();
+}
+
+void TreskLuaMethodProperty::buttonClicked (juce::Button* clicked)
+{
+    if (clicked == editButton.get())
+        editMethod();
+    else if (clicked == newButton.get())
+        newMethod();
+    else if (clicked == deleteButton.get())
+        refresh();
+}
+
+void TreskLuaMethodProperty::editMethod()
+{
+    const auto name = methodSelector->getText();
+    if (name.isEmpty() || name == noMethod || panel == nullptr)
+        return;
+
+    if (auto* window = panel->getPanelWindowManager().getWindow (TreskPanelWindowManager::LuaMethodEditor))
+        window->setVisible (true);
+}
+
+bool TreskLuaMethodProperty::isUsableMethodName (const juce::String& name)
+{
+    static const juce::StringArray reserved { "and", "break", "do", "else", "elseif", "end", "false", "for",
+                                              "function", "if", "in", "local", "nil", "not", "or", "repeat",
+                                              "return", "then", "true", "until", "while" };
+
+    return name.isNotEmpty() && TreskLuaMethodManager::isValidMethodName (name) && ! reserved.contains (name);
+}
+
+void TreskLuaMethodProperty::newMethod()
+{
+    const auto answer = TreskDialogs::get().showTextQuestion (juce::MessageBoxIconType::QuestionIcon, "Method name",
+                                                              "New method name", "methodName", "Method", "myMethod",
+                                                              { "OK", "Cancel" });
+
+    auto* methods = methodsOf (panel);
+    if (answer.result != 0 && methods != nullptr)
+    {
+        if (isUsableMethodName (answer.text))
+            methods->addMethod ({}, answer.text, {}, identifier.toString(), juce::Uuid::null(), false);
+        else
+            TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "WARNING",
+                                                     "Invalid method name, please correct", "OK");
+    }
+
+    refresh();
+}

@@ -1,0 +1,85 @@
+#include "properties/TreskSliderPropertyComponent.h"
+
+#include "panel/TreskPanelUndoManager.h"
+
+TreskSliderPropertyComponent::TreskSliderPropertyComponent (const juce::Value& v, double minimum, double maximum,
+                                                            double step, TreskPanelUndoManager* um)
+    : value (v), undoManager (um)
+{
+    addAndMakeVisible (slider);
+    slider.setRange (minimum, maximum, step);
+    slider.setSliderStyle (juce::Slider::LinearBar);
+
+    // The slider follows the property without referring to it, so showing a
+    // value it must clamp or snap never writes it back.
+    showProperty();
+    value.addListener (this);
+    slider.addListener (this);
+}
+
+TreskSliderPropertyComponent::~TreskSliderPropertyComponent()
+{
+    if (dragging && undoManager != nullptr)
+        undoManager->endGesture();
+
+    slider.removeListener (this);
+    value.removeListener (this);
+}
+
+void TreskSliderPropertyComponent::resized()
+{
+    slider.setBounds (getLocalBounds());
+}
+
+void TreskSliderPropertyComponent::setValue (double) {}
+
+double TreskSliderPropertyComponent::getValue() const
+{
+    return slider.getValue();
+}
+
+void TreskSliderPropertyComponent::showProperty()
+{
+    slider.setValue ((double) value.getValue(), juce::dontSendNotification);
+}
+
+void TreskSliderPropertyComponent::valueChanged (juce::Value&)
+{
+    showProperty();
+}
+
+void TreskSliderPropertyComponent::refresh()
+{
+    showProperty();
+}
+
+void TreskSliderPropertyComponent::sliderValueChanged (juce::Slider*)
+{
+    const auto shown = slider.getValue();
+    const auto stored = value.getValue();
+
+    if (stored.isDouble() && (double) stored == shown)
+        return;
+
+    value = shown;
+}
+
+void TreskSliderPropertyComponent::sliderDragStarted (juce::Slider*)
+{
+    if (undoManager == nullptr || dragging)
+        return;
+
+    dragging = true;
+    undoManager->beginNewTransaction();
+    undoManager->beginGesture();
+}
+
+void TreskSliderPropertyComponent::sliderDragEnded (juce::Slider*)
+{
+    if (! dragging)
+        return;
+
+    dragging = false;
+    if (undoManager != nullptr)
+        undoManager->endGesture();
+}

@@ -1,0 +1,24 @@
+#include "properties/TreskTextPropertyComponent.h"
+
+TreskTextPropertyComponent::TreskTextPropertyComponent (const juce::Value& v, int maximumCharacters, bool multiLine,
+                                                        bool legible, bool masked)
+    : value (v), legibility (legible)
+{
+    label = std::make_unique<TreskTextPropLabel> (*this, maximumCharacters, multiLine, legibility, masked);
+    addAndMakeVisible (*label);
+
+    if (multiLine)
+        label->setJustificationType (juce::Justification::topLeft);
+
+    label->getTextValue().referTo (value);
+}
+
+void TreskTextPropertyComponent::resized()
+{
+    label->setBounds (0, 0, getWidth(), getHeight());
+}
+
+void TreskTextPropertyComponent::refresh()
+{
+    label->setText (value.toString(), juce::dontSendNotification);
+}

@@ -1,6 +1,7 @@
 #include "properties/TreskLuaMethodProperty.h"
 
 #include "BuiltInResources.h"
+#include "app/TreskChildWindow.h"
 #include "app/TreskDialogs.h"
 #include "app/TreskPanelWindowManager.h"
 #include "lua/TreskLuaManager.h"

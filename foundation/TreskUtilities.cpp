@@ -245,8 +245,11 @@ namespace
         SaveInProgress (const juce::File& t, int mode)
             : writer (TreskFileWriter::get()), target (t), temp (TreskFiles::temporaryFileFor (t))
         {
-            // O_NOFOLLOW: a link left in the temporary file's place is not followed.
-            fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+            // A file left by an interrupted save goes; the new one is always
+            // our own (O_EXCL), never a link someone left in its place.
+            const auto* path = temp.getFullPathName().toRawUTF8();
+            ::unlink (path);
+            fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          mode >= 0 ? (mode_t) mode : (mode_t) 0666);
             created = fd >= 0;
 
@@ -366,6 +369,8 @@ bool TreskFiles::copyReplacing (const juce::File& source, const juce::File& targ
 
     SaveInProgress save (target, modeFor (target, -1));
     juce::HeapBlock<char> buffer (writeChunk);
+    const auto expected = source.getSize();
+    juce::int64 copied = 0;
 
     for (;;)
     {
@@ -376,9 +381,11 @@ bool TreskFiles::copyReplacing (const juce::File& source, const juce::File& targ
             break;
         if (! save.write (buffer.get(), (size_t) n))
             return false;
+        copied += n;
     }
 
-    return in.isExhausted() && save.finish();
+    // A source that changed size while it was read gives no copy.
+    return in.isExhausted() && copied == expected && save.finish();
 }
 
 bool TreskFiles::hasWriteAccess (const juce::File& file)

@@ -8,6 +8,7 @@
 
 #include <regex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -384,6 +385,16 @@ TEST_F (TreskPanelFilesTest, SavesKeepTheModeOfTheFileTheyReplace)
         ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_mode & 07777, 0640u);
         EXPECT_FALSE (TreskFiles::temporaryFileFor (file).exists());
+
+        // A temporary file left by an interrupted save, or a link put in its
+        // place, is replaced: what the link points to is not written.
+        const auto bystander = write (juce::String ("bystander-") + form.extension, "untouched");
+        ASSERT_EQ (::symlink (bystander.getFullPathName().toRawUTF8(),
+                              TreskFiles::temporaryFileFor (file).getFullPathName().toRawUTF8()), 0);
+        EXPECT_EQ (save (file, panel, form), "");
+        EXPECT_EQ (bystander.loadFileAsString(), "untouched");
+        EXPECT_TRUE (TreskPanel::openPanel (file).isValid());
+        EXPECT_FALSE (TreskFiles::temporaryFileFor (file).existsAsFile());
     }
 }
 

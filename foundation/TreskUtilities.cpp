@@ -43,6 +43,9 @@ namespace
         if (startsWith ("<?xml") && (p[5] == '?' || p[5] == ' ' || p[5] == '\t' || p[5] == '\r' || p[5] == '\n'))
             skipPast ("?>");
 
+        // Anywhere after it, whatever surrounds it ("<<?" included).
+        result.laterInstruction = std::strstr (p, "<?") != nullptr;
+
         while (*p != 0)
         {
             if (*p != '<')

@@ -4,6 +4,7 @@
 #include "app/TreskHostEnvironment.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -38,7 +39,7 @@ TreskEditor::TreskEditor (TreskProcessor& p, TreskManager& m)
         if (auto* app = juce::JUCEApplication::getInstance())
             commands.registerAllCommandsForTarget (app);
 
-    if (auto xml = juce::parseXML (owner.getManagerTree().getProperty (TreskIds::treskKeyboardMapping).toString()))
+    if (auto xml = TreskXmlLimits::parse (owner.getManagerTree().getProperty (TreskIds::treskKeyboardMapping).toString()))
         commands.getKeyMappings()->restoreFromXml (*xml);
 
     owner.setEditor (this);

@@ -6,6 +6,8 @@
 #include "app/TreskLog.h"
 #include "app/TreskProcessorEditorForLive.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
+#include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMidiPortBackend.h"
 #include "modulators/TreskLabelFormat.h"
@@ -115,8 +117,12 @@ juce::File TreskProcessor::getOverridesFileFor (const juce::File& module)
 juce::ValueTree TreskProcessor::readOverrides (const juce::File& file)
 {
     if (file.existsAsFile())
-        if (auto xml = juce::parseXML (file))
-            return treeFromElement (*xml);
+    {
+        juce::MemoryBlock bytes;
+        if (file.getSize() <= TreskXmlLimits::maxTextLength && file.loadFileAsData (bytes))
+            if (auto xml = TreskXmlLimits::parse (TreskText::fromUtf8 (bytes.getData(), bytes.getSize())))
+                return treeFromElement (*xml);
+    }
 
     juce::ValueTree defaults (TreskIds::treskOverrides);
     defaults.setProperty (TreskIds::treskMaxExportedVstParameters, 64, nullptr);
@@ -161,12 +167,7 @@ std::unique_ptr<juce::XmlElement> TreskProcessor::readStateXml (const void* data
 
     const auto present = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
 
-    // Decoding may look a few bytes past a sequence cut at the end: give it zeros there.
-    juce::MemoryBlock copy (bytes + 8, present);
-    copy.append ("\0\0\0\0", 4);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (copy.getData()), (int) present);
-
-    return juce::parseXML (text);
+    return TreskXmlLimits::parse (TreskText::fromUtf8 (bytes + 8, present));
 }
 
 std::function<bool()>& TreskProcessor::resetKeysHeld()

@@ -5,6 +5,8 @@
 #include "app/TreskDocumentPanel.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
+#include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 
@@ -69,7 +71,7 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
     }
     else
     {
-        if (auto xml = juce::parseXML (settings->getValue (filterStateKey)))
+        if (auto xml = TreskXmlLimits::parse (settings->getValue (filterStateKey)))
             processor->setStateFromXml (xml.get());
 
         auto* editor = processor->createEditorIfNeeded();
@@ -265,7 +267,7 @@ void TreskStandaloneWindow::changeListenerCallback (juce::ChangeBroadcaster*)
 
     if (isSingleMode (mode))
     {
-        setName (manager.getInstanceTree().getProperty (TreskIds::name).toString());
+        setName (TreskText::forDisplay (manager.getInstanceTree().getProperty (TreskIds::name).toString()));
         return;
     }
 

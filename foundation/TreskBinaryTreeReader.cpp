@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/TreskText.h"
+
 namespace
 {
     // The framework's value markers.
@@ -88,7 +90,7 @@ bool TreskBinaryTreeReader::readIdentifier (juce::Identifier& result, bool& isEm
     auto found = nameIndex.find (key);
     if (found == nameIndex.end())
     {
-        const juce::String text (juce::CharPointer_UTF8 (key.data()), juce::CharPointer_UTF8 (key.data() + key.size() + 1));
+        const auto text = TreskText::fromUtf8 (key.data(), key.size());
         if (text.isEmpty())
         {
             isEmpty = true;
@@ -156,8 +158,8 @@ bool TreskBinaryTreeReader::readValue (juce::var& result, int depth)
             return true;
 
         case markerString:
-            result = juce::String (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (pos)),
-                                   juce::CharPointer_UTF8 (reinterpret_cast<const char*> (valueEnd)));
+            // Ill-formed UTF-8 is repaired here: later code walks these texts.
+            result = TreskText::fromUtf8 (pos, payload);
             pos = valueEnd;
             return true;
 

@@ -4,94 +4,139 @@
 #include <limits>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "foundation/TreskFileWriter.h"
+#include "foundation/TreskText.h"
+
+namespace
+{
+    struct XmlScan
+    {
+        int deepest = 0;                  // -1: the limit was reached
+        bool laterInstruction = false;    // a processing instruction after the declaration
+    };
+
+    // Walks the bytes: every markup character is ASCII, so the walk needs no
+    // decoding and never passes the terminating zero.
+    XmlScan scanXml (const char* text, int limit)
+    {
+        XmlScan result;
+        const char* p = text;
+        int depth = 0;
+
+        auto startsWith = [&p] (const char* prefix) { return std::strncmp (p, prefix, std::strlen (prefix)) == 0; };
+
+        auto skipPast = [&p] (const char* terminator)
+        {
+            const auto* found = std::strstr (p, terminator);
+            p = found != nullptr ? found + std::strlen (terminator) : p + std::strlen (p);
+        };
+
+        // The declaration may only come first (after a byte-order mark and blanks).
+        if (startsWith ("\xef\xbb\xbf"))
+            p += 3;
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            ++p;
+        if (startsWith ("<?xml") && (p[5] == '?' || p[5] == ' ' || p[5] == '\t' || p[5] == '\r' || p[5] == '\n'))
+            skipPast ("?>");
+
+        // Anywhere after it, whatever surrounds it ("<<?" included).
+        result.laterInstruction = std::strstr (p, "<?") != nullptr;
+
+        while (*p != 0)
+        {
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            ++p;
+
+            if (startsWith ("!--"))       { skipPast ("-->"); continue; }
+            if (startsWith ("![CDATA["))  { skipPast ("]]>"); continue; }
+            if (*p == '?')                { result.laterInstruction = true; skipPast (">"); continue; }
+            if (*p == '!')                { skipPast (">"); continue; }
+
+            const bool closing = *p == '/';
+            bool selfClosing = false;
+            char quote = 0, previous = 0;
+
+            while (*p != 0)
+            {
+                const char c = *p++;
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    selfClosing = previous == '/';
+                    break;
+                }
+
+                previous = c;
+            }
+
+            if (closing)
+            {
+                depth = juce::jmax (0, depth - 1);
+            }
+            else if (! selfClosing)
+            {
+                if (++depth >= limit)
+                {
+                    result.deepest = -1;
+                    return result;
+                }
+
+                result.deepest = juce::jmax (result.deepest, depth);
+            }
+            else
+            {
+                result.deepest = juce::jmax (result.deepest, depth + 1);
+            }
+        }
+
+        return result;
+    }
+}
 
 int TreskXmlLimits::nestingDepth (const juce::String& xml, int limit)
 {
-    auto p = xml.getCharPointer();
-    int depth = 0, deepest = 0;
+    return scanXml (xml.toRawUTF8(), limit).deepest;
+}
 
-    auto skipPast = [&p] (const char* terminator)
-    {
-        const int n = (int) std::strlen (terminator);
-        while (! p.isEmpty())
-        {
-            if (p.compareUpTo (juce::CharPointer_ASCII (terminator), n) == 0)
-            {
-                p += n;
-                return;
-            }
-            ++p;
-        }
-    };
+std::unique_ptr<juce::XmlElement> TreskXmlLimits::parse (const juce::String& xml, int limit, size_t maxLength)
+{
+    if (xml.isEmpty() || xml.getNumBytesAsUTF8() > maxLength)
+        return {};
 
-    while (! p.isEmpty())
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
+    const auto text = TreskText::valid (xml);
+    const auto scan = scanXml (text.toRawUTF8(), limit);
 
-        ++p;
+    // The framework's parser can loop for ever on a processing instruction
+    // followed by text inside an element; a panel never holds one.
+    if (scan.deepest < 0 || scan.laterInstruction)
+        return {};
 
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)   { skipPast ("-->"); continue; }
-        if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0) { skipPast ("]]>"); continue; }
-        if (*p == '?' || *p == '!')                                    { skipPast (">"); continue; }
-
-        const bool closing = *p == '/';
-        bool selfClosing = false;
-        juce::juce_wchar quote = 0;
-        juce::juce_wchar previous = 0;
-
-        while (! p.isEmpty())
-        {
-            const auto c = *p;
-            ++p;
-
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                selfClosing = previous == '/';
-                break;
-            }
-
-            previous = c;
-        }
-
-        if (closing)
-        {
-            depth = juce::jmax (0, depth - 1);
-        }
-        else if (! selfClosing)
-        {
-            if (++depth >= limit)
-                return -1;
-            deepest = juce::jmax (deepest, depth);
-        }
-        else
-        {
-            deepest = juce::jmax (deepest, depth + 1);
-        }
-    }
-
-    return deepest;
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
 }
 
 juce::ValueTree valueTreeFromXmlString (const juce::String& xml)
 {
-    if (xml.isEmpty() || xml.length() > TreskXmlLimits::maxTextLength || TreskXmlLimits::nestingDepth (xml) < 0)
-        return {};
-
-    if (auto element = juce::XmlDocument::parse (xml))
+    if (auto element = TreskXmlLimits::parse (xml))
         return juce::ValueTree::fromXml (*element);
 
     return {};
@@ -196,50 +241,136 @@ juce::File TreskFiles::childOf (const juce::File& folder, const juce::String& na
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
 }
 
+juce::File TreskFiles::temporaryFileFor (const juce::File& target)
+{
+    const auto name = "." + target.getFileName() + ".tresk-save";
+    if (name.getNumBytesAsUTF8() <= 255)
+        return childOf (target.getParentDirectory(), name);
+
+    return childOf (target.getParentDirectory(),
+                    ".tresk-" + juce::String::toHexString (target.getFileName().hashCode64()) + ".tresk-save");
+}
+
 namespace
 {
-    juce::File temporarySibling (const juce::File& target)
+    constexpr size_t writeChunk = 1 << 20;
+
+    /** The save under way: the temporary file is opened, filled, synced and
+        renamed over the target; whatever fails on the way removes it again. */
+    class SaveInProgress
     {
-        for (;;)
+    public:
+        SaveInProgress (const juce::File& t, int mode)
+            : writer (TreskFileWriter::get()), target (t), temp (TreskFiles::temporaryFileFor (t))
         {
-            const auto name = ".tresk-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp";
-        auto temp = TreskFiles::childOf (target.getParentDirectory(), name);
-            if (! temp.exists())
-                return temp;
+            // A file left by an interrupted save goes; the new one is always
+            // our own (O_EXCL), never a link someone left in its place.
+            const auto* path = temp.getFullPathName().toRawUTF8();
+            ::unlink (path);
+            fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         mode >= 0 ? (mode_t) mode : (mode_t) 0666);
+            created = fd >= 0;
+
+            // A given mode (or the replaced file's) holds whatever the umask says.
+            if (fd >= 0 && mode >= 0 && ::fchmod (fd, (mode_t) mode) != 0)
+            {
+                ::close (fd);
+                fd = -1;
+            }
         }
+
+        ~SaveInProgress()
+        {
+            if (fd >= 0)
+                ::close (fd);
+
+            if (created && ! done)
+                ::unlink (temp.getFullPathName().toRawUTF8());
+        }
+
+        bool write (const void* data, size_t numBytes)
+        {
+            auto* p = static_cast<const char*> (data);
+
+            while (fd >= 0 && numBytes > 0)
+            {
+                const auto n = writer.write (fd, p, juce::jmin (numBytes, writeChunk));
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n <= 0)
+                    return false;
+
+                p += n;
+                numBytes -= (size_t) n;
+            }
+
+            return fd >= 0;
+        }
+
+        bool finish()
+        {
+            if (fd < 0 || writer.sync (fd) != 0)
+                return false;
+
+            const int closed = ::close (fd);
+            fd = -1;
+
+            if (closed != 0)
+                return false;
+
+            if (writer.rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+                return false;
+
+            done = true;
+
+            // The rename itself lasts once the folder is on the disk too.
+            const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder >= 0)
+            {
+                writer.sync (folder);
+                ::close (folder);
+            }
+
+            return true;
+        }
+
+    private:
+        TreskFileWriter& writer;
+        juce::File target, temp;
+        int fd = -1;
+        bool created = false, done = false;
+    };
+
+    /** The mode the saved file takes: the given one, else the one of the
+        file it replaces; -1 for a new file (0666 less the umask). */
+    int modeFor (const juce::File& target, int mode)
+    {
+        if (mode >= 0)
+            return mode & 07777;
+
+        struct stat info {};
+        if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
+            return (int) (info.st_mode & 07777);
+
+        return -1;
     }
 
-    bool renameInto (const juce::File& temp, const juce::File& target)
+    bool canReplace (const juce::File& target)
     {
-        if (std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-            return true;
-
-        temp.deleteFile();
-        return false;
+        return target.getFullPathName().isNotEmpty() && target.getParentDirectory().isDirectory()
+            && ! target.isDirectory();
     }
 }
 
-bool TreskFiles::replaceWithData (const juce::File& target, const void* data, size_t numBytes)
+bool TreskFiles::replaceWithData (const juce::File& target, const void* data, size_t numBytes, int mode)
 {
-    if (target.getFullPathName().isEmpty() || ! target.getParentDirectory().isDirectory())
+    if (! canReplace (target))
         return false;
 
-    const auto temp = temporarySibling (target);
-    bool written = false;
-    {
-        juce::FileOutputStream out (temp);
-        written = out.openedOk() && out.write (data, numBytes);
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-
-    if (! written)
-    {
-        temp.deleteFile();
-        return false;
-    }
-
-    return renameInto (temp, target);
+    SaveInProgress save (target, modeFor (target, mode));
+    return save.write (data, numBytes) && save.finish();
 }
 
 bool TreskFiles::copyReplacing (const juce::File& source, const juce::File& target)
@@ -247,27 +378,35 @@ bool TreskFiles::copyReplacing (const juce::File& source, const juce::File& targ
     if (source == target)
         return true;
 
-    if (! source.existsAsFile() || target.getFullPathName().isEmpty() || ! target.getParentDirectory().isDirectory())
+    if (! source.existsAsFile() || ! canReplace (target))
         return false;
 
-    const auto temp = temporarySibling (target);
-    if (! source.copyFileTo (temp))
-    {
-        temp.deleteFile();
+    juce::FileInputStream in (source);
+    if (! in.openedOk())
         return false;
+
+    SaveInProgress save (target, modeFor (target, -1));
+    juce::HeapBlock<char> buffer (writeChunk);
+    const auto expected = source.getSize();
+    juce::int64 copied = 0;
+
+    for (;;)
+    {
+        const int n = in.read (buffer.get(), (int) writeChunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (! save.write (buffer.get(), (size_t) n))
+            return false;
+        copied += n;
     }
 
-    return renameInto (temp, target);
+    // A source that changed size while it was read gives no copy.
+    return in.isExhausted() && copied == expected && save.finish();
 }
 
 bool TreskFiles::hasWriteAccess (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
-    if (path.isEmpty())
-        return false;
-
-    if (file.exists())
-        return ::access (path.toRawUTF8(), W_OK) == 0;
-
-    return file.getParentDirectory().isDirectory() && hasWriteAccess (file.getParentDirectory());
+    return TreskFileWriter::get().hasWriteAccess (file);
 }

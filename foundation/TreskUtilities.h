@@ -39,6 +39,13 @@ namespace TreskXmlLimits
         (comments, CDATA, processing instructions and quoted attribute values
         are skipped); -1 when it reaches the limit. */
     int nestingDepth (const juce::String& xml, int limit = maxDepth);
+
+    /** The document element of an XML text from outside; null when the text
+        is empty, longer than maxLength bytes, nested to the limit, holds a
+        processing instruction after the declaration, or does not parse. Every
+        XML text from outside is parsed through this. */
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& xml, int limit = maxDepth,
+                                             size_t maxLength = (size_t) maxTextLength);
 }
 
 /** Files named from outside and files written in one step. */
@@ -52,9 +59,16 @@ namespace TreskFiles
         is not a home folder. */
     juce::File childOf (const juce::File& folder, const juce::String& name);
 
-    /** Writes the bytes to a temporary file beside the target, then renames
-        it over the target; on failure the target is left as it was. */
-    bool replaceWithData (const juce::File& target, const void* data, size_t numBytes);
+    /** Writes the bytes to a temporary file beside the target (every byte
+        checked, synced to the disk), then renames it over the target and
+        syncs the folder. On any failure the target is left as it was and the
+        temporary file is removed. A new file takes the mode given, else the
+        mode of the file it replaces, else 0666 less the umask. */
+    bool replaceWithData (const juce::File& target, const void* data, size_t numBytes, int mode = -1);
+
+    /** The temporary file a save of the target goes through: a hidden file
+        beside it. */
+    juce::File temporaryFileFor (const juce::File& target);
 
     /** Copies the source over the target the same way. True without doing
         anything when both are the same file; false when the source is not a
@@ -65,7 +79,6 @@ namespace TreskFiles
 namespace TreskFiles
 {
     /** Whether the system lets this process write the file (or create it in
-        its folder). Unlike the framework's test, root is asked too, so a file
-        the system protects from everyone counts as read-only. */
+        its folder), asked through the file writer (TreskFileWriter). */
     bool hasWriteAccess (const juce::File& file);
 }

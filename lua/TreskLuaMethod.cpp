@@ -10,6 +10,8 @@ extern "C"
 #include "app/TreskDialogs.h"
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskBinaryTreeReader.h"
+#include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -112,7 +114,11 @@ juce::String TreskLuaMethod::getCode() const
     if (isSourceFile())
     {
         const auto file = getSourceFile();
-        return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+        juce::MemoryBlock bytes;
+        if (! file.existsAsFile() || (juce::uint64) file.getSize() > TreskFileLimits::maxFileSize || ! file.loadFileAsData (bytes))
+            return {};
+
+        return TreskText::fromUtf8 (bytes.getData(), bytes.getSize());
     }
 
     const auto code = methodTree.getProperty (TreskIds::luaMethodCode).toString();

@@ -508,7 +508,10 @@ void TreskManager::openPanelFromFile (const juce::File& file)
 
     if (! tree.isValid() || ! tree.hasType (TreskIds::panel))
     {
-        TreskLog::log ("TreskManager::openPanelFromFile can't open " + file.getFullPathName(), TreskLog::Warn);
+        // The readers have reported a file they refused; a tree of another
+        // kind is reported here.
+        TreskLog::log ("TreskManager::openPanelFromFile can't open " + file.getFullPathName(),
+                       tree.isValid() ? TreskLog::Error : TreskLog::Warn);
         return;
     }
 

@@ -1,6 +1,80 @@
 #include "manager/TreskSettingsStore.h"
 
 #include "app/TreskHostEnvironment.h"
+#include "app/TreskLog.h"
+#include "foundation/TreskUtilities.h"
+
+namespace
+{
+    /** The framework's binary properties file, saved through the program's
+        own checked writer: a save that cannot complete leaves the old file
+        and keeps the changes marked unsaved. */
+    class CheckedPropertiesFile : public juce::PropertiesFile
+    {
+    public:
+        CheckedPropertiesFile (const juce::File& file, const Options& options, int delayMs)
+            : juce::PropertiesFile (file, options), saveDelayMs (delayMs)
+        {
+            saveTimer.owner = this;
+        }
+
+        ~CheckedPropertiesFile() override
+        {
+            save();
+
+            // Whatever could not be written is not handed to the framework's own writer.
+            setNeedsToBeSaved (false);
+        }
+
+        bool save()
+        {
+            saveTimer.stopTimer();
+
+            if (! needsToBeSaved())
+                return true;
+
+            // The framework's binary form: a magic number, the count, then keys and values.
+            juce::MemoryOutputStream out;
+            out.writeInt ((int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P'));
+
+            const auto& all = getAllProperties();
+            out.writeInt (all.size());
+            for (int i = 0; i < all.size(); ++i)
+            {
+                out.writeString (all.getAllKeys()[i]);
+                out.writeString (all.getAllValues()[i]);
+            }
+
+            if (getFile().getParentDirectory().createDirectory().failed()
+                 || ! TreskFiles::replaceWithData (getFile(), out.getData(), out.getDataSize()))
+            {
+                TreskLog::log ("TreskSettingsStore can't save the settings file: " + getFile().getFullPathName(), TreskLog::Warn);
+                return false;
+            }
+
+            setNeedsToBeSaved (false);
+            return true;
+        }
+
+    protected:
+        void propertyChanged() override
+        {
+            sendChangeMessage();
+            setNeedsToBeSaved (true);
+            saveTimer.startTimer (saveDelayMs);
+        }
+
+    private:
+        struct SaveTimer : juce::Timer
+        {
+            void timerCallback() override { owner->save(); }
+            CheckedPropertiesFile* owner = nullptr;
+        };
+
+        const int saveDelayMs;
+        SaveTimer saveTimer;
+    };
+}
 
 TreskSettingsStore::TreskSettingsStore (const juce::String& instanceName)
     : name (getLegalName (instanceName))
@@ -9,7 +83,7 @@ TreskSettingsStore::TreskSettingsStore (const juce::String& instanceName)
     options.folderName = name;
     options.filenameSuffix = ".settings";
     options.storageFormat = juce::PropertiesFile::storeAsBinary;
-    options.millisecondsBeforeSaving = saveDelayMs;
+    options.millisecondsBeforeSaving = -1;   // saved by the store's own writer
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
 }
@@ -44,14 +118,14 @@ juce::File TreskSettingsStore::getResourceMarkerFile() const
 juce::PropertiesFile* TreskSettingsStore::getUserSettings()
 {
     if (userSettings == nullptr)
-        userSettings = std::make_unique<juce::PropertiesFile> (getSettingsFile(), options);
+        userSettings = std::make_unique<CheckedPropertiesFile> (getSettingsFile(), options, saveDelayMs);
 
     return userSettings.get();
 }
 
 bool TreskSettingsStore::saveIfNeeded()
 {
-    return userSettings == nullptr || userSettings->saveIfNeeded();
+    return userSettings == nullptr || static_cast<CheckedPropertiesFile&> (*userSettings).save();
 }
 
 void TreskSettingsStore::closeFiles()

@@ -8,6 +8,7 @@
 
 #include "BuiltInResources.h"
 #include "app/TreskLog.h"
+#include "foundation/TreskText.h"
 
 namespace
 {
@@ -79,7 +80,7 @@ juce::BigInteger TreskMidiMessagePart::getValueBits() const
 TreskMidiMessagePart midiMessageFromMultiLine (const juce::String& line, int channel, int number, int value)
 {
     juce::StringArray fields;
-    fields.addTokens (line, ",", quotes);
+    fields.addTokens (TreskText::valid (line), ",", quotes);
 
     if (fields.size() < 5)
         return {};
@@ -108,7 +109,7 @@ TreskMidiMessagePart midiMessageFromMultiLine (const juce::String& line, int cha
     else                                    put ({ 0xf0, 0xf7 });
 
     TreskMidiMessagePart part (tokenTypeFromName (fields[2]), tokenTypeFromName (fields[1]),
-                               fields[4].getIntValue(), fields[3].getIntValue(), midiOf (bytes));
+                               TreskText::toInt (fields[4]), TreskText::toInt (fields[3]), midiOf (bytes));
     part.setNumber (number);
     part.setValue (value);
     return part;
@@ -116,7 +117,7 @@ TreskMidiMessagePart midiMessageFromMultiLine (const juce::String& line, int cha
 
 void TreskMidiMessage::buildMultiParts (const juce::String& multiList)
 {
-    const auto list = multiList.trimCharactersAtStart (" \t\r\n").trimCharactersAtEnd (" \t\r\n");
+    const auto list = TreskText::valid (multiList).trimCharactersAtStart (" \t\r\n").trimCharactersAtEnd (" \t\r\n");
 
     if (list.isEmpty())
         return;

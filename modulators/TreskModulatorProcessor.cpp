@@ -4,6 +4,7 @@
 #include "app/TreskLog.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "manager/TreskManager.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -424,14 +426,107 @@ bool TreskModulatorProcessor::isMuted() const
     return muted;
 }
 
+juce::String TreskModulatorProcessor::checkExpressionLimits (const juce::String& text)
+{
+    if (text.getNumBytesAsUTF8() > (size_t) maxExpressionLength)
+        return "longer than " + juce::String (maxExpressionLength) + " characters";
+
+    // Each bracket, and each sign in front of an operand, is one level of the
+    // parser. A sign counts until the bracket it stands in is closed: more
+    // than the parser needs, never less.
+    const auto* p = text.toRawUTF8();
+    std::vector<int> signsInBracket { 0 };
+    int depth = 0;
+    bool operandExpected = true;
+    char previous = 0;
+
+    while (*p != 0)
+    {
+        const char c = *p;
+
+        if (c >= '0' && c <= '9')
+        {
+            const char* start = p;
+            while (*p >= '0' && *p <= '9')
+                ++p;
+
+            // Leading zeros of an exponent are skipped by the reader, the rest overflow it.
+            const char* significant = start;
+            const bool exponent = (previous == 'e' || previous == 'E' || previous == '+' || previous == '-');
+            if (exponent)
+                while (significant < p - 1 && *significant == '0')
+                    ++significant;
+
+            if (p - start > maxNumberDigits || (exponent && p - significant > 9))
+                return "a number with too many digits";
+
+            previous = p[-1];
+            operandExpected = false;
+            continue;
+        }
+
+        if (c == '(')
+        {
+            signsInBracket.push_back (0);
+            ++depth;
+            operandExpected = true;
+        }
+        else if (c == ')')
+        {
+            depth -= signsInBracket.back() + (signsInBracket.size() > 1 ? 1 : 0);
+            if (signsInBracket.size() > 1)
+                signsInBracket.pop_back();
+            else
+                signsInBracket.back() = 0;
+            operandExpected = false;
+        }
+        else if ((c == '-' || c == '+' || c == '!') && operandExpected)
+        {
+            ++signsInBracket.back();
+            ++depth;
+        }
+        else if (c == '-' || c == '+' || c == '*' || c == '/' || c == ',' || c == '!')
+        {
+            operandExpected = true;
+        }
+        else if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+        {
+            operandExpected = false;
+        }
+
+        if (depth > maxExpressionDepth)
+            return "nested deeper than " + juce::String (maxExpressionDepth) + " levels";
+
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            previous = c;
+        ++p;
+    }
+
+    return {};
+}
+
 namespace
 {
-    void parseExpression (const juce::String& text, const char* identity, const char* logPrefix,
-                          juce::Expression& expression, bool& valid)
+    void parseExpression (const juce::String& input, const char* identity, const char* logPrefix,
+                          const juce::String& modulatorName, juce::Expression& expression, bool& valid)
     {
+        const auto text = TreskText::valid (input);
+
         if (text.isEmpty() || text == identity)
         {
             valid = false;
+            return;
+        }
+
+        const auto refused = TreskModulatorProcessor::checkExpressionLimits (text);
+        if (refused.isNotEmpty())
+        {
+            // The modulator works on without the expression.
+            expression = juce::Expression();
+            valid = false;
+            TreskLog::log (juce::String (logPrefix) + "expression of modulator \"" + TreskText::forDisplay (modulatorName)
+                               + "\" refused: " + refused,
+                           TreskLog::Warn);
             return;
         }
 
@@ -440,21 +535,23 @@ namespace
         valid = error.isEmpty();
 
         if (! valid)
-            TreskLog::log (juce::String (logPrefix) + error, TreskLog::Error);
+            TreskLog::log (juce::String (logPrefix) + "parse error: " + error, TreskLog::Error);
     }
 }
 
 void TreskModulatorProcessor::setForwardExpression (const juce::String& text)
 {
+    const auto name = owner.getName();
     const juce::ScopedWriteLock sl (lock);
-    parseExpression (text, "modulatorValue", "TreskModulatorProcessor::setForwardExpression parse error: ",
+    parseExpression (text, "modulatorValue", "TreskModulatorProcessor::setForwardExpression ", name,
                      forwardExpression, forwardValid);
 }
 
 void TreskModulatorProcessor::setReverseExpression (const juce::String& text)
 {
+    const auto name = owner.getName();
     const juce::ScopedWriteLock sl (lock);
-    parseExpression (text, "midiValue", "TreskModulatorProcessor::setReverseExpression parse error: ",
+    parseExpression (text, "midiValue", "TreskModulatorProcessor::setReverseExpression ", name,
                      reverseExpression, reverseValid);
 }
 

@@ -87,6 +87,16 @@ public:
     bool isMuted() const;
 
     void setForwardExpression (const juce::String& text);
+
+    /** Limits on expression texts: the framework's parser recurses once per
+        bracket and per sign, and reads numbers into a signed integer. */
+    static constexpr int maxExpressionLength = 16384;
+    static constexpr int maxExpressionDepth = 256;
+    static constexpr int maxNumberDigits = 64;
+
+    /** Why the text cannot be taken as an expression (too long, nested too
+        deep, a number with too many digits); empty when it can. */
+    static juce::String checkExpressionLimits (const juce::String& text);
     void setReverseExpression (const juce::String& text);
 
     /** Rebuilds the value map from its text; the range becomes its positions. */

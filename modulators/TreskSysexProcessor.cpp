@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/TreskText.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskMidiMessageOwner.h"
 
@@ -28,8 +29,11 @@ namespace
     // then digits up to the first other character; none give 0.
     int decimalAfterFirst (const juce::String& item)
     {
-        const auto rest = item.substring (1).toStdString();
-        const long n = std::strtol (rest.c_str(), nullptr, 10);
+        auto p = item.getCharPointer();
+        if (p.getAndAdvance() == 0)
+            return 0;
+
+        const long n = std::strtol (p.getAddress(), nullptr, 10);
         return (int) juce::jlimit<long> (-(1L << 24), 1L << 24, n);
     }
 
@@ -66,10 +70,12 @@ namespace
 }
 
 //==============================================================================
-int TreskSysexProcessor::tokenTypeFromText (const juce::String& item)
+int TreskSysexProcessor::tokenTypeFromText (const juce::String& text)
 {
-    const auto first = item[0];
-    const auto secondIsDigit = juce::CharacterFunctions::isDigit (item[1]);
+    const auto item = TreskText::valid (text);
+    auto p = item.getCharPointer();
+    const auto first = p.getAndAdvance();
+    const auto secondIsDigit = first != 0 && juce::CharacterFunctions::isDigit (*p);
 
     if (item == "xx")                                     return ByteValue;
     if (item.endsWithChar ('y') && first != 'y')          return ChannelNibble;
@@ -101,26 +107,27 @@ int TreskSysexProcessor::tokenTypeFromText (const juce::String& item)
 juce::Array<TreskSysexToken> TreskSysexProcessor::sysexFormulaToTokens (const juce::String& formula)
 {
     juce::StringArray items;
-    items.addTokens (formula, itemSeparators, "\"'");
+    items.addTokens (TreskText::valid (formula), itemSeparators, "\"'");
 
     juce::Array<TreskSysexToken> tokens;
 
     for (int i = 0; i < items.size(); ++i)
     {
         const auto& item = items[i];
-        TreskSysexToken token (i, (char) item[0], tokenTypeFromText (item));
+        const auto first = item.getCharPointer()[0];
+        TreskSysexToken token (i, (char) first, tokenTypeFromText (item));
 
         switch (token.type)
         {
             case ChannelNibble:
-                token.argument = juce::jmax (0, juce::CharacterFunctions::getHexDigitValue (item[0]));
+                token.argument = juce::jmax (0, juce::CharacterFunctions::getHexDigitValue (first));
                 break;
             case GlobalVariable:
             {
                 static const std::pair<juce::juce_wchar, int> offsets[] = { { 'k', 0 }, { 'o', 16 }, { 'p', 32 }, { 'n', 48 } };
                 int offset = 0;
                 for (const auto& o : offsets)
-                    if (item[0] == o.first)
+                    if (first == o.first)
                         offset = o.second;
                 token.argument = decimalAfterFirst (item) + offset;
                 break;
@@ -147,8 +154,9 @@ juce::uint8 TreskSysexProcessor::itemByte (const juce::String& item)
     return n > 255 ? (juce::uint8) 0xff : (juce::uint8) (n & 0xff);
 }
 
-TreskMidiMessagePart TreskSysexProcessor::sysexFormulaToParts (const juce::String& formula)
+TreskMidiMessagePart TreskSysexProcessor::sysexFormulaToParts (const juce::String& text)
 {
+    const auto formula = TreskText::valid (text);
     juce::StringArray items;
     items.addTokens (formula, itemSeparators, "\"");
 

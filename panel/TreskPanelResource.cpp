@@ -1,6 +1,7 @@
 #include "panel/TreskPanelResource.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "panel/TreskPanelResourceManager.h"
 
@@ -16,11 +17,11 @@ namespace
         if (! file.existsAsFile() || file.getSize() > TreskXmlLimits::maxTextLength)
             return {};
 
-        const auto text = file.loadFileAsString();
-        if (text.isEmpty() || TreskXmlLimits::nestingDepth (text) < 0)
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
             return {};
 
-        return juce::XmlDocument::parse (text);
+        return TreskXmlLimits::parse (TreskText::fromUtf8 (bytes.getData(), bytes.getSize()));
     }
 
     /** True when FreeType makes a face of the bytes; the framework's typeface
@@ -272,7 +273,7 @@ juce::Font TreskPanelResource::asFont()
 
 juce::String TreskPanelResource::asText()
 {
-    return dataFile.loadFileAsString();
+    return TreskText::valid (dataFile.loadFileAsString());
 }
 
 juce::String TreskPanelResource::asGzipText()
@@ -282,7 +283,7 @@ juce::String TreskPanelResource::asGzipText()
         return {};
 
     juce::GZIPDecompressorInputStream unzipped (in.release(), true, juce::GZIPDecompressorInputStream::zlibFormat);
-    return unzipped.readEntireStreamAsString();
+    return TreskText::valid (unzipped.readEntireStreamAsString());
 }
 
 std::unique_ptr<juce::XmlElement> TreskPanelResource::asXml()

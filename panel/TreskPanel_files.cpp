@@ -5,6 +5,7 @@
 #include "app/TreskLog.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "foundation/TreskZlib.h"
 
@@ -30,24 +31,30 @@ namespace
         return in.read (result.getData(), (int) size) == (int) size;
     }
 
-    juce::String textUpToZero (const juce::MemoryBlock& block)
+    /** The text of a panel file: UTF-8 up to the first zero byte, ill-formed
+        sequences repaired; a byte-order mark is honoured. */
+    juce::String textOf (const juce::MemoryBlock& block)
     {
-        const auto* data = static_cast<const char*> (block.getData());
-        const auto* zero = static_cast<const char*> (std::memchr (data, 0, block.getSize()));
-        const auto length = zero != nullptr ? (size_t) (zero - data) : block.getSize();
-        return juce::String::fromUTF8 (data, (int) length);
+        const auto* data = static_cast<const juce::uint8*> (block.getData());
+        const auto size = block.getSize();
+
+        if (size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff)))
+            return TreskText::valid (juce::String::createStringFromData (data, (int) size));
+
+        if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+            return TreskText::fromUtf8 (data + 3, size - 3);
+
+        return TreskText::fromUtf8 (data, size);
     }
 
     juce::ValueTree parsePanelXml (const juce::String& text)
     {
         // The framework's parser takes a text cut inside the root's start tag
         // as a whole element; a whole document ends with a closing ">".
-        if (text.isEmpty() || ! text.trimEnd().endsWithChar ('>')
-             || TreskXmlLimits::nestingDepth (text, TreskFileLimits::maxDepth) < 0)
+        if (text.isEmpty() || ! text.trimEnd().endsWithChar ('>'))
             return {};
 
-        juce::XmlDocument document (text);
-        auto element = document.getDocumentElement();
+        auto element = TreskXmlLimits::parse (text, TreskFileLimits::maxDepth, TreskFileLimits::maxFileSize);
         if (element == nullptr)
             return {};
 
@@ -146,16 +153,13 @@ juce::ValueTree TreskPanel::openXmlPanel (const juce::File& file)
             TreskLog::log ("TreskPanel::openXmlPanel can't create input stream for file: " + file.getFullPathName(),
                            TreskLog::Error);
         else if (TreskZlib::decompress (compressed.getData(), compressed.getSize(), inflated, TreskFileLimits::maxFileSize))
-            text = textUpToZero (inflated);
+            text = textOf (inflated);
     }
     else if (file.hasFileExtension ("panel"))
     {
         juce::MemoryBlock bytes;
         if (loadBounded (file, bytes))
-        {
-            juce::MemoryInputStream in (bytes, false);
-            text = in.readEntireStreamAsString();   // honours a byte-order mark
-        }
+            text = textOf (bytes);
     }
     else
     {
@@ -180,18 +184,27 @@ juce::ValueTree TreskPanel::openBinPanel (const juce::File& file)
     if (! compressed && ! file.hasFileExtension ("bpanel"))
         return {};
 
+    // A refused file is reported as the XML reader reports one.
+    auto fail = [] (const juce::String& reason)
+    {
+        TreskLog::log ("TreskPanel::openBinPanel " + reason, TreskLog::Error);
+        TreskLog::log ("TreskPanel::openBinPanel can't open panel", TreskLog::Error);
+        return juce::ValueTree();
+    };
+
     juce::MemoryBlock bytes;
     if (! loadBounded (file, bytes))
-        return {};
-
-    if (! compressed)
-        return TreskBinaryTreeReader::read (bytes);
+        return fail ("can't create input stream for file: " + file.getFullPathName());
 
     juce::MemoryBlock inflated;
-    if (! TreskZlib::decompress (bytes.getData(), bytes.getSize(), inflated, TreskFileLimits::maxFileSize))
-        return {};
+    if (compressed && ! TreskZlib::decompress (bytes.getData(), bytes.getSize(), inflated, TreskFileLimits::maxFileSize))
+        return fail ("can't inflate file contents");
 
-    return TreskBinaryTreeReader::read (inflated);
+    auto tree = TreskBinaryTreeReader::read (compressed ? inflated : bytes);
+    if (! tree.isValid())
+        return fail ("can't read file contents as a property tree");
+
+    return tree;
 }
 
 //==============================================================================

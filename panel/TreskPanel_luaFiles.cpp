@@ -3,6 +3,7 @@
 #include "app/TreskDialogs.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -26,7 +27,9 @@ namespace
         if (! file.existsAsFile() || (juce::uint64) file.getSize() > TreskFileLimits::maxFileSize)
             return {};
 
-        return file.loadFileAsString();
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return TreskText::fromUtf8 (bytes.getData(), bytes.getSize());
     }
 }
 

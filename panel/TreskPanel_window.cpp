@@ -3,13 +3,15 @@
 #include "app/TreskEditor.h"
 #include "app/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
 #include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
 
 juce::String TreskPanel::getPanelWindowTitle()
 {
-    auto title = getProperty (TreskIds::name).toString();
+    // The name as shown: a tab or a title bar never lays out a huge text.
+    auto title = TreskText::forDisplay (getProperty (TreskIds::name).toString());
 
     // Inside a plug-in host the host keeps track of saving.
     if (TreskHostEnvironment::get().isStandalone() && hasChangesToSave())

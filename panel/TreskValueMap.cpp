@@ -1,6 +1,7 @@
 #include "panel/TreskValueMap.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskText.h"
 
 #include <algorithm>
 
@@ -25,14 +26,21 @@ namespace
     int findSeparator (const juce::String& line)
     {
         bool inSingle = false, inDouble = false;
-        const int length = line.length();
+        auto p = line.getCharPointer();
 
-        for (int i = 0; i < length; ++i)
+        // One pass: indexing the text character by character would walk it
+        // from the start every time.
+        for (int i = 0; ! p.isEmpty(); ++i)
         {
-            const auto c = line[i];
+            const auto c = p.getAndAdvance();
 
             if (c == '\\')
+            {
+                if (p.isEmpty())
+                    break;
+                p.getAndAdvance();
                 ++i;
+            }
             else if (c == '\'' && ! inDouble)
                 inSingle = ! inSingle;
             else if (c == '"' && ! inSingle)
@@ -69,7 +77,7 @@ namespace
 
 juce::String TreskValueMap::unquote (const juce::String& text)
 {
-    const auto t = trim (text);
+    const auto t = trim (TreskText::valid (text));
 
     if (t.length() >= 2
         && ((t.startsWithChar ('"') && t.endsWithChar ('"')) || (t.startsWithChar ('\'') && t.endsWithChar ('\''))))
@@ -87,7 +95,7 @@ void TreskValueMap::parseString (const juce::String& text)
     numericValues.clearQuick();
     markers.clear();
 
-    const auto whole = trim (text);
+    const auto whole = trim (TreskText::valid (text));
     if (whole.isEmpty())
         return;
 

@@ -3,6 +3,7 @@
 #include "app/TreskLog.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
@@ -50,7 +51,7 @@ TreskComponent::TreskComponent (TreskModulator& o)
     resizableBorder->addMouseListener (this, true);
     addChildComponent (*resizableBorder);
 
-    componentNameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    componentNameLabel.setText (TreskText::forDisplay (getVisibleName()), juce::dontSendNotification);
     componentNameLabel.setJustificationType (juce::Justification::centred);
     componentNameLabel.addMouseListener (this, true);
     addAndMakeVisible (componentNameLabel);
@@ -382,7 +383,7 @@ void TreskComponent::applyLabelSettings()
 
     const bool onTop = (bool) getProperty (TreskIds::componentLabelAlwaysOnTop);
     componentNameLabel.setAlwaysOnTop (onTop);
-    componentNameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    componentNameLabel.setText (TreskText::forDisplay (getVisibleName()), juce::dontSendNotification);
     componentNameLabel.setJustificationType (
         juce::Justification (justificationFromText (getProperty (TreskIds::componentLabelJustification).toString())));
 
@@ -584,7 +585,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 
     if (id == TreskIds::componentVisibleName)
     {
-        componentNameLabel.setText (getVisibleName(), juce::dontSendNotification);
+        componentNameLabel.setText (TreskText::forDisplay (getVisibleName()), juce::dontSendNotification);
     }
     else if (id == TreskIds::componentLabelPosition || id == TreskIds::componentLabelHeight
              || id == TreskIds::componentLabelWidth || id == TreskIds::componentLabelVisible

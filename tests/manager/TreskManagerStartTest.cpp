@@ -1,3 +1,4 @@
+#include "TreskFailingFileWriter.h"
 #include "TreskManagerFixture.h"
 
 #include "app/TreskLog.h"
@@ -329,6 +330,39 @@ TEST_F (TreskManagerTest, SettingsStoreWritesTheBinaryFileAfterTheDelayAndReopen
     EXPECT_EQ (reopened.getUserSettings()->getValue ("TRESK_WINDOW_STATE"), juce::String ("fs 10 20 800 600"));
     EXPECT_EQ (reopened.getUserSettings()->getValue ("TRESK_FILTER_STATE"), juce::String ("<manager treskAutoSave=\"1\"/>"));
     EXPECT_FALSE (reopened.getUserSettings()->containsKey ("tresk_window_state"));
+}
+
+TEST_F (TreskManagerTest, SettingsThatCannotBeWrittenLeaveTheOldFile)
+{
+    TreskSettingsStore store ("TreskX");
+    auto* settings = store.getUserSettings();
+    settings->setValue ("TRESK_WINDOW_STATE", "first");
+    ASSERT_TRUE (store.saveIfNeeded());
+
+    const auto file = store.getSettingsFile();
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    {
+        // A full disk: neither the delayed save nor an asked one harms the file.
+        TreskFailingFileWriter::Scope disk;
+        disk->failAfterBytes = 6;
+        settings->setValue ("TRESK_WINDOW_STATE", "second");
+        pumpUntil ([&] { return disk->writeCalls > 0; }, 2000);
+        EXPECT_GT (disk->writeCalls, 0);
+        EXPECT_FALSE (store.saveIfNeeded());
+
+        juce::MemoryBlock now;
+        ASSERT_TRUE (file.loadFileAsData (now));
+        EXPECT_EQ (now, before);
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_TRUE (settings->needsToBeSaved());
+    }
+
+    // Room again: the change is still there to be saved.
+    EXPECT_TRUE (store.saveIfNeeded());
+    TreskSettingsStore reopened ("TreskX");
+    EXPECT_EQ (reopened.getUserSettings()->getValue ("TRESK_WINDOW_STATE"), juce::String ("second"));
 }
 
 TEST_F (TreskManagerTest, SettingsStoreNamesFollowTheInstanceName)

@@ -1,59 +1,13 @@
 #pragma once
 
+#include "TreskFailingFileWriter.h"
 #include "TreskPanelFixture.h"
 #include "TreskScriptedDialogs.h"
 
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
-
-/** Makes a file or folder one this process cannot write: by its mode, and
-    for root (whom modes do not stop) by the immutable flag. */
-class TreskWriteProtection
-{
-public:
-    explicit TreskWriteProtection (const juce::File& f) : file (f), folder (f.isDirectory())
-    {
-        ::chmod (path(), folder ? 0555 : 0444);
-        ok = geteuid() != 0 || setImmutable (true);
-    }
-
-    ~TreskWriteProtection()
-    {
-        if (geteuid() == 0)
-            setImmutable (false);
-        ::chmod (path(), folder ? 0755 : 0644);
-    }
-
-    /** False when the system would not protect it (then the test is skipped). */
-    bool isProtected() const { return ok; }
-
-private:
-    const char* path() const { return file.getFullPathName().toRawUTF8(); }
-
-    bool setImmutable (bool on)
-    {
-        const int fd = ::open (path(), O_RDONLY | (folder ? O_DIRECTORY : 0));
-        if (fd < 0)
-            return false;
-
-        int flags = 0;
-        bool done = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close (fd);
-        return done;
-    }
-
-    juce::File file;
-    bool folder = false, ok = false;
-};
 
 /** Panels with fresh scripted dialogs, their notifications recorded. */
 class TreskPanelFilesTest : public TreskPanelTest

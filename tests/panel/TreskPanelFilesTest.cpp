@@ -1,11 +1,14 @@
 #include "TreskPanelFilesFixture.h"
 
+#include "foundation/TreskUtilities.h"
 #include "foundation/TreskZlib.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanelResourceManager.h"
 
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -275,12 +278,20 @@ TEST_F (TreskPanelFileFormsTest, ExtensionsAndReadErrors)
         EXPECT_EQ (logged(), all);
     }
 
-    // Binary forms log nothing.
+    // Binary forms report a refused file the same way; a name of another
+    // kind is not theirs to read and logs nothing.
     capture.messages.clear();
-    EXPECT_FALSE (TreskPanel::openPanel (home.getChildFile ("none.bpanelz")).isValid());
+    const auto absent = home.getChildFile ("none.bpanelz");
+    EXPECT_FALSE (TreskPanel::openPanel (absent).isValid());
     EXPECT_FALSE (TreskPanel::openBinPanel (other).isValid());
     pumpUntil ([] { return false; }, 30);
-    EXPECT_TRUE (capture.messages.empty());
+
+    juce::StringArray binaryLines;
+    for (auto& m : capture.messages)
+        if (m.level == TreskLog::Error)
+            binaryLines.add (m.message);
+    EXPECT_EQ (binaryLines, juce::StringArray ("TreskPanel::openBinPanel can't create input stream for file: " + absent.getFullPathName(),
+                                               "TreskPanel::openBinPanel can't open panel"));
 }
 
 //==============================================================================
@@ -289,42 +300,102 @@ TEST_F (TreskPanelFilesTest, WritingFailuresLeaveTheOldFile)
     auto& panel = makePanel ("Drums");
     const juce::String old ("old contents");
 
+    enum Fault { readOnly, parentIsAFile, folderAtTheTemporaryFile, syncFails, renameFails, diskFull };
+
+    struct Case
+    {
+        const char* what;
+        Fault fault;
+    };
+
+    const Case cases[] = {
+        { "read-only target",                      readOnly },
+        { "parent folder is a regular file",       parentIsAFile },
+        { "a folder where the temporary file goes", folderAtTheTemporaryFile },
+        { "the sync fails",                         syncFails },
+        { "the rename fails",                       renameFails },
+        { "the disk is full",                       diskFull },
+    };
+
     for (const auto& form : forms)
     {
-        SCOPED_TRACE (form.extension);
-        const juce::String writer = form.xml ? "savePanelXml" : "savePanelBin";
-        dialogs().records.clear();
-
-        // A read-only target: an alert, and nothing is written.
+        for (const auto& c : cases)
         {
-            const auto file = write (juce::String ("ro/Drums.") + form.extension, old);
-            TreskWriteProtection readOnly (file);
-            if (! readOnly.isProtected())
-                GTEST_SKIP() << "the system cannot protect a file here";
+            SCOPED_TRACE (juce::String (form.extension) + ", " + c.what);
+            const juce::String writer = form.xml ? "savePanelXml" : "savePanelBin";
+            dialogs().records.clear();
 
-            EXPECT_EQ (save (file, panel, form), writer + " now write access to file: " + file.getFullPathName());
-            EXPECT_EQ (file.loadFileAsString(), old);
-            ASSERT_EQ (dialogs().records.size(), 1u);
-            EXPECT_EQ (dialogs().records[0].title, "Can't save panel");
-            EXPECT_EQ (dialogs().records[0].message, "I can't write to the specified file");
-        }
+            const auto folder = home.getChildFile (juce::String (form.extension) + "-" + juce::String ((int) c.fault));
+            auto file = write (folder.getFileName() + "/Drums." + form.extension, old);
+            TreskFailingFileWriter::Scope faults;
 
-        // A folder that takes no new file: the old one stays, no temporary file is left.
-        {
-            const auto file = write (juce::String ("locked-") + form.extension + "/Drums." + form.extension, old);
-            TreskWriteProtection locked (file.getParentDirectory());
-            if (! locked.isProtected())
-                GTEST_SKIP() << "the system cannot protect a folder here";
+            switch (c.fault)
+            {
+                case readOnly:                 faults->readOnlyPaths.insert (file.getFullPathName()); break;
+                case parentIsAFile:            file = file.getChildFile (juce::String ("Inner.") + form.extension); break;
+                case folderAtTheTemporaryFile: ASSERT_TRUE (TreskFiles::temporaryFileFor (file).createDirectory()); break;
+                case syncFails:                faults->failSync = true; break;
+                case renameFails:              faults->failRename = true; break;
+                case diskFull:                 faults->failAfterBytes = 3; break;
+            }
 
-            EXPECT_EQ (save (file, panel, form), writer + " replaceWithData() failed on destination file " + file.getFullPathName());
-            EXPECT_EQ (file.loadFileAsString(), old);
-            EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
-            EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+            const auto error = save (file, panel, form);
+
+            if (c.fault == readOnly)
+            {
+                EXPECT_EQ (error, writer + " now write access to file: " + file.getFullPathName());
+                ASSERT_EQ (dialogs().records.size(), 1u);
+                EXPECT_EQ (dialogs().records[0].title, "Can't save panel");
+                EXPECT_EQ (dialogs().records[0].message, "I can't write to the specified file");
+                EXPECT_EQ (faults->writeCalls, 0);
+            }
+            else
+            {
+                EXPECT_EQ (error, writer + " replaceWithData() failed on destination file " + file.getFullPathName());
+                EXPECT_TRUE (dialogs().records.empty());
+            }
+
+            // The old file as it was, and nothing beside it but what the test put there.
+            const auto oldFile = folder.getChildFile (juce::String ("Drums.") + form.extension);
+            EXPECT_EQ (oldFile.loadFileAsString(), old);
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"),
+                       c.fault == folderAtTheTemporaryFile ? 2 : 1);
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
         }
     }
 
     EXPECT_EQ (TreskPanel::savePanelBin (home.getChildFile ("x.bpanel"), nullptr, false), "Invalid panel pointer");
     EXPECT_EQ (TreskPanel::savePanelXml (home.getChildFile ("x.panel"), nullptr, false), "Invalid panel pointer");
+}
+
+TEST_F (TreskPanelFilesTest, SavesKeepTheModeOfTheFileTheyReplace)
+{
+    auto& panel = makePanel ("Drums");
+
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE (form.extension);
+        const auto file = write (juce::String ("Drums.") + form.extension, "old");
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0640), 0);
+
+        EXPECT_EQ (save (file, panel, form), "");
+        EXPECT_TRUE (TreskPanel::openPanel (file).isValid());
+
+        struct stat info {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, 0640u);
+        EXPECT_FALSE (TreskFiles::temporaryFileFor (file).exists());
+
+        // A temporary file left by an interrupted save, or a link put in its
+        // place, is replaced: what the link points to is not written.
+        const auto bystander = write (juce::String ("bystander-") + form.extension, "untouched");
+        ASSERT_EQ (::symlink (bystander.getFullPathName().toRawUTF8(),
+                              TreskFiles::temporaryFileFor (file).getFullPathName().toRawUTF8()), 0);
+        EXPECT_EQ (save (file, panel, form), "");
+        EXPECT_EQ (bystander.loadFileAsString(), "untouched");
+        EXPECT_TRUE (TreskPanel::openPanel (file).isValid());
+        EXPECT_FALSE (TreskFiles::temporaryFileFor (file).existsAsFile());
+    }
 }
 
 TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndForcesTheExtension)

@@ -82,13 +82,9 @@ TEST_F (TreskPanelSaveTest, SaveAndSaveAsTable)
             panel.setProperty (TreskIds::panelFilePath, existing.getFullPathName());
         }
 
-        std::unique_ptr<TreskWriteProtection> protection;
+        TreskFailingFileWriter::Scope writer;
         if (row.readOnly)
-        {
-            protection = std::make_unique<TreskWriteProtection> (existing);
-            if (! protection->isProtected())
-                GTEST_SKIP() << "the system cannot protect a file here";
-        }
+            writer->readOnlyPaths.insert (existing.getFullPathName());
 
         juce::File chosen;
         if (row.chosen != nullptr)
@@ -132,6 +128,56 @@ TEST_F (TreskPanelSaveTest, SaveAndSaveAsTable)
         }
         else
         {
+            EXPECT_TRUE (looksChanged (panel)) << panel.getPanelWindowTitle();
+        }
+    }
+}
+
+TEST_F (TreskPanelSaveTest, ASaveThatRunsOutOfDiskKeepsTheOldFile)
+{
+    // Letters drawn at random barely compress: every form stays far larger
+    // than the framework's 16 KB write buffer.
+    juce::Random random (7);
+    juce::String noise;
+    noise.preallocateBytes (60000);
+    for (int i = 0; i < 60000; ++i)
+        noise << juce::String::charToString ((juce::juce_wchar) ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[random.nextInt (62)]));
+
+    const juce::int64 limits[] = { 0, 100, 16383, 16385, 30000 };
+
+    for (auto* extension : { "panel", "panelz", "bpanel", "bpanelz" })
+    {
+        for (auto limit : limits)
+        {
+            SCOPED_TRACE (juce::String (extension) + " failing after " + juce::String (limit) + " bytes");
+
+            auto& panel = changedPanel();
+            panel.setProperty (TreskIds::panelAuthorEmail, noise, false);
+
+            const auto folder = home.getChildFile (juce::String (extension) + "-" + juce::String (limit));
+            folder.createDirectory();
+            const auto file = folder.getChildFile (juce::String ("Drums.") + extension);
+            ASSERT_TRUE (file.replaceWithText ("old"));
+            panel.setProperty (TreskIds::panelFilePath, file.getFullPathName());
+            ASSERT_EQ (panel.savePanel(), "");
+            const auto before = bytesOf (file);
+            ASSERT_GT (before.getSize(), 40000u);
+
+            panel.getUndoManager()->beginNewTransaction();
+            panel.setProperty (TreskIds::panelAuthorName, "someone else", true);
+            panel.setProperty (TreskIds::panelIsDirty, true);
+            notifications.clear();
+
+            TreskFailingFileWriter::Scope disk;
+            disk->failAfterBytes = limit;
+            const auto error = panel.savePanel();
+
+            const juce::String writer = juce::String (extension).startsWith ("b") ? "savePanelBin" : "savePanelXml";
+            EXPECT_EQ (error, writer + " replaceWithData() failed on destination file " + file.getFullPathName());
+            EXPECT_EQ (disk->bytesWritten, limit);
+            EXPECT_EQ (bytesOf (file), before);
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+            EXPECT_EQ (notifications, juce::StringArray ("Panel save: [" + error + "]"));
             EXPECT_TRUE (looksChanged (panel)) << panel.getPanelWindowTitle();
         }
     }

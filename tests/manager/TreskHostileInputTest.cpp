@@ -1,0 +1,348 @@
+// Hand-made hostile files and texts, each taken along the road a user takes:
+// the file opened through the manager, the text through the property that
+// holds it. Each ends in its error text or in a safe value.
+#include "TreskManagerFixture.h"
+
+#include "foundation/TreskText.h"
+#include "foundation/TreskUtilities.h"
+#include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
+#include "panel/TreskValueMap.h"
+
+#include <string>
+
+namespace
+{
+    /** A tree written by hand, so that its texts can hold any bytes. */
+    struct Node
+    {
+        std::string type;
+        std::vector<std::pair<std::string, std::string>> properties;
+        std::vector<Node> children;
+
+        std::string xml() const
+        {
+            std::string s = "<" + type;
+            for (const auto& [name, value] : properties)
+                s += " " + name + "=\"" + value + "\"";
+            if (children.empty())
+                return s + "/>";
+            s += ">";
+            for (const auto& c : children)
+                s += c.xml();
+            return s + "</" + type + ">";
+        }
+
+        void binary (juce::MemoryOutputStream& out) const
+        {
+            out.write (type.c_str(), type.size() + 1);
+            out.writeCompressedInt ((int) properties.size());
+            for (const auto& [name, value] : properties)
+            {
+                out.write (name.c_str(), name.size() + 1);
+                out.writeCompressedInt ((int) value.size() + 2);
+                out.writeByte (5);   // a text value
+                out.write (value.c_str(), value.size() + 1);
+            }
+            out.writeCompressedInt ((int) children.size());
+            for (const auto& c : children)
+                c.binary (out);
+        }
+    };
+
+    juce::MemoryBlock bytesIn (const Node& root, const juce::String& extension)
+    {
+        if (extension == "bpanel" || extension == "bpanelz")
+        {
+            juce::MemoryOutputStream out;
+            root.binary (out);
+            auto block = out.getMemoryBlock();
+            return extension == "bpanel" ? block : TreskZlib::compress (block.getData(), block.getSize(), -1);
+        }
+
+        const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + root.xml();
+        if (extension == "panel")
+            return juce::MemoryBlock (text.data(), text.size());
+
+        return TreskZlib::compress (text.c_str(), text.size() + 1, 9);
+    }
+
+    Node modulator (const std::string& name, std::vector<std::pair<std::string, std::string>> properties,
+                    std::vector<std::pair<std::string, std::string>> midi,
+                    std::vector<std::pair<std::string, std::string>> component = {})
+    {
+        properties.insert (properties.begin(), { "name", name });
+        component.insert (component.begin(), { { "uiType", "uiSlider" }, { "componentRectangle", "10 10 60 60" } });
+        return { "modulator", properties, { { "midi", midi, {} }, { "component", component, {} } } };
+    }
+
+    bool isWellFormed (const juce::String& text)
+    {
+        return TreskText::isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    const juce::String replacement (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+}
+
+class TreskHostileInputTest : public TreskManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskManagerTest::SetUp();
+        log = std::make_unique<TreskLog>();
+        capture = std::make_unique<TreskLogCapture> (*log);
+    }
+
+    void TearDown() override
+    {
+        capture.reset();
+        log.reset();
+        TreskManagerTest::TearDown();
+    }
+
+    /** The file, opened as a user opens it; the new panel or null. */
+    TreskPanel* open (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = home.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const int before = manager->getNumPanels();
+        manager->openPanelFromFile (file);
+        pumpUntil ([] { return false; }, 50);   // deliver the log
+
+        if (manager->getNumPanels() == before)
+            return nullptr;
+
+        return manager->getPanel (manager->getNumPanels() - 1);
+    }
+
+    bool logged (int level, const juce::String& text) const
+    {
+        for (const auto& m : capture->messages)
+            if (m.level == level && m.message.contains (text))
+                return true;
+        return false;
+    }
+
+    bool alertShown (const juce::String& text) const
+    {
+        for (const auto& r : dialogs().records)
+            if (r.title == "WARNING" && r.message.contains (text))
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<TreskLog> log;
+    std::unique_ptr<TreskLogCapture> capture;
+};
+
+TEST_F (TreskHostileInputTest, IllFormedUtf8InsidePanelFilesIsRepaired)
+{
+    // Sequences cut at the very end of a text are the ones that made the
+    // framework's walk run past it.
+    const std::string formula = "F0 43 \xc3 xx F7\xf0";
+    const std::string multi = "CC,ByteValue,ByteValue,-1,-1\xe2\x82:SysEx,ByteValue,ByteValue,-1,-1,F0 xx \xed\xa0\x80 F7\xf4";
+    const std::string valueMap = "one\ntwo=\xc0\xaf\n\xff three\xf0\x9f";
+    const std::string expression = "modulatorValue\xf0\x9f\x98";
+
+    const Node root { "panel", { { "name", "Hostile\xf0" } }, {
+        modulator ("Formula", {}, { { "midiMessageType", "5" }, { "midiMessageSysExFormula", formula } }),
+        modulator ("Multi", {}, { { "midiMessageType", "6" }, { "midiMessageMultiList", multi } }),
+        modulator ("Mapped", {}, { { "midiMessageType", "0" } }, { { "uiComboContent", valueMap } }),
+        modulator ("Expression", { { "modulatorValueExpression", expression }, { "modulatorValueExpressionReverse", expression } },
+                   { { "midiMessageType", "0" } }),
+    } };
+
+    for (auto* extension : { "bpanel", "panelz", "bpanelz", "panel" })
+    {
+        SCOPED_TRACE (extension);
+        auto* panel = open (juce::String ("hostile.") + extension, bytesIn (root, extension));
+        ASSERT_NE (panel, nullptr);
+
+        EXPECT_EQ (panel->getProperty (TreskIds::name).toString(), "Hostile" + replacement);
+
+        auto* formulaModulator = panel->getModulatorByName ("Formula");
+        ASSERT_NE (formulaModulator, nullptr);
+        auto* sysex = formulaModulator->getMidiMessage (0);
+        ASSERT_NE (sysex, nullptr);
+        ASSERT_EQ (sysex->getParts().size(), 1);
+        const auto& bytes = sysex->getParts().getReference (0).midiMessage;
+        ASSERT_EQ (bytes.getRawDataSize(), 5);
+        EXPECT_EQ (bytes.getRawData()[0], 0xf0);
+        EXPECT_EQ (bytes.getRawData()[2], 0x00);   // the repaired item has no digits
+        EXPECT_EQ (bytes.getRawData()[4], 0xf7);
+
+        auto* multiModulator = panel->getModulatorByName ("Multi");
+        ASSERT_NE (multiModulator, nullptr);
+        ASSERT_NE (multiModulator->getMidiMessage (0), nullptr);
+        const auto& parts = multiModulator->getMidiMessage (0)->getParts();
+        ASSERT_EQ (parts.size(), 2);
+        EXPECT_EQ (parts.getReference (1).midiMessage.getRawDataSize(), 4);
+
+        // The value map text goes to the processor as a list widget hands it over.
+        auto* mapped = panel->getModulatorByName ("Mapped");
+        ASSERT_NE (mapped, nullptr);
+        const auto content = mapped->getObjectTree().getChildWithName (TreskIds::component)
+                                  .getProperty (TreskIds::uiComboContent).toString();
+        EXPECT_TRUE (isWellFormed (content));
+        auto& map = mapped->getProcessor().setValueMap (content);
+        ASSERT_EQ (map.getNonMappedMax() + 1, 3);
+        EXPECT_EQ (map.getTextForIndex (1), "two");
+        EXPECT_EQ (map.getTextForIndex (2), replacement + " three" + replacement);
+
+        // The expression does not parse once repaired: the value passes unchanged.
+        auto* expressed = panel->getModulatorByName ("Expression");
+        ASSERT_NE (expressed, nullptr);
+        EXPECT_EQ (expressed->getProcessor().getValueForMidiMessage (5), 5);
+        EXPECT_TRUE (logged (TreskLog::Error, "TreskModulatorProcessor::setForwardExpression parse error: "));
+
+        for (int i = 0; i < panel->getNumModulators(); ++i)
+            for (const auto& p : { TreskIds::modulatorValueExpression, TreskIds::name })
+                EXPECT_TRUE (isWellFormed (panel->getModulatorByIndex (i)->getProperty (p).toString()));
+    }
+}
+
+TEST_F (TreskHostileInputTest, ExpressionsBeyondTheLimitsAreRefusedByName)
+{
+    const std::string longAndDeep = std::string (60000, '(') + "1" + std::string (60000, ')');
+    const std::string deep = std::string (8000, '(') + "1" + std::string (8000, ')');
+    const std::string deepJustOver = std::string ((size_t) TreskModulatorProcessor::maxExpressionDepth + 1, '(')
+                                   + "1" + std::string ((size_t) TreskModulatorProcessor::maxExpressionDepth + 1, ')');
+    const std::string deepWithin = std::string (200, '(') + "3" + std::string (200, ')');
+    const std::string signs = std::string (100000, '-') + "1";
+    const std::string manySigns = std::string (300, '-') + "1";
+    const std::string longSum = [] { std::string s ("modulatorValue"); while (s.size() <= 16384) s += "+0"; return s; }();
+    const std::string digits = "modulatorValue + 1e" + std::string (12, '9');
+    const std::string manyDigits = "modulatorValue + 0." + std::string (5000, '1');
+
+    // Refused or not, the value comes out as a number: 7 unchanged without
+    // the expression.
+    struct Case { const char* what; std::string text; const char* reason; int result; };
+    const Case cases[] = {
+        { "60000 brackets",              longAndDeep,  "longer than 16384 characters",  7 },
+        { "8000 brackets",               deep,         "nested deeper than 256 levels", 7 },
+        { "257 brackets",                deepJustOver, "nested deeper than 256 levels", 7 },
+        { "100000 signs",                signs,        "longer than 16384 characters",  7 },
+        { "300 signs",                   manySigns,    "nested deeper than 256 levels", 7 },
+        { "16386 characters",            longSum,      "longer than 16384 characters",  7 },
+        { "an exponent of 12 digits",    digits,       "a number with too many digits", 7 },
+        { "5000 digits",                 manyDigits,   "a number with too many digits", 7 },
+        { "200 brackets",                deepWithin,   nullptr,                         3 },
+    };
+
+    std::vector<Node> modulators;
+    for (size_t i = 0; i < std::size (cases); ++i)
+        modulators.push_back (modulator ("Expr" + std::to_string (i), { { "modulatorValueExpression", cases[i].text } },
+                                         { { "midiMessageType", "0" } }));
+
+    const Node root { "panel", { { "name", "Expressions" } }, modulators };
+
+    for (auto* extension : { "bpanel", "panelz" })
+    {
+        SCOPED_TRACE (extension);
+        capture->messages.clear();
+        auto* panel = open (juce::String ("expressions.") + extension, bytesIn (root, extension));
+        ASSERT_NE (panel, nullptr);
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            SCOPED_TRACE (cases[i].what);
+            auto* m = panel->getModulatorByName ("Expr" + juce::String ((int) i));
+            ASSERT_NE (m, nullptr);
+
+            EXPECT_EQ (m->getProcessor().getValueForMidiMessage (7), cases[i].result);
+
+            const auto line = "TreskModulatorProcessor::setForwardExpression expression of modulator \"Expr"
+                            + juce::String ((int) i) + "\" refused: ";
+            if (cases[i].reason != nullptr)
+                EXPECT_TRUE (logged (TreskLog::Warn, line + cases[i].reason));
+            else
+                EXPECT_FALSE (logged (TreskLog::Warn, line));
+
+            // The property keeps the text.
+            EXPECT_EQ (m->getProperty (TreskIds::modulatorValueExpression).toString().getNumBytesAsUTF8(), cases[i].text.size());
+        }
+    }
+}
+
+TEST_F (TreskHostileInputTest, ProcessingInstructionsInsideElementsEndTheParse)
+{
+    // The framework's parser never returned from these.
+    const char* texts[] = {
+        "<a><?b?>c</a>",
+        "<panel name=\"x\"><?pi data?>text<modulator/></panel>",
+        "<?xml version=\"1.0\"?><panel><?x?>y</panel>",
+        "<a>b<<??b?>c,a>>",   // found by the fuzzer: the instruction behind a second "<"
+    };
+
+    for (auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        EXPECT_FALSE (valueTreeFromXmlString (text).isValid());
+
+        capture->messages.clear();
+        dialogs().records.clear();
+        EXPECT_EQ (open ("pi.panel", juce::MemoryBlock (text, std::strlen (text))), nullptr);
+        EXPECT_TRUE (logged (TreskLog::Error, "TreskPanel::openXmlPanel can't parse file contents as XML"));
+        EXPECT_TRUE (alertShown ("TreskPanel::openXmlPanel can't parse file contents as XML"));
+    }
+
+    // The declaration itself is no obstacle.
+    EXPECT_TRUE (valueTreeFromXmlString ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<panel a=\"b\"/>").isValid());
+}
+
+TEST_F (TreskHostileInputTest, AHugeNameOpensWithACutTab)
+{
+    const std::string name ((size_t) 64 * 1024 * 1024, 'N');
+    const Node root { "panel", { { "name", name } }, { modulator ("Small", {}, { { "midiMessageType", "0" } }) } };
+    const auto packed = bytesIn (root, "panelz");
+    EXPECT_LT (packed.getSize(), (size_t) 200 * 1024);
+
+    auto* panel = open ("huge.panelz", packed);
+    ASSERT_NE (panel, nullptr);
+
+    // The property keeps the name; what is shown is cut.
+    EXPECT_EQ (panel->getProperty (TreskIds::name).toString().length(), (int) name.size());
+    EXPECT_LE (panel->getPanelWindowTitle().length(), TreskText::maxDisplayLength + 1);
+
+    auto& area = documents();
+    area.setSize (800, 600);
+    auto* tabs = area.getCurrentTabbedComponent();
+    const auto shown = tabs != nullptr ? tabs->getTabNames()[tabs->getNumTabs() - 1] : panel->getEditor (false)->getName();
+    EXPECT_LE (shown.length(), TreskText::maxDisplayLength + 1);
+    EXPECT_TRUE (shown.startsWith ("NNNN"));
+
+    // Laying out and painting the area takes no time worth measuring.
+    const auto image = area.createComponentSnapshot (area.getLocalBounds());
+    EXPECT_EQ (image.getWidth(), 800);
+}
+
+TEST_F (TreskHostileInputTest, GarbageInEveryFormIsReported)
+{
+    juce::Random random (11);
+    juce::MemoryBlock garbage (4096);
+    random.fillBitsRandomly (garbage.getData(), garbage.getSize());
+    const auto packedGarbage = TreskZlib::compress (garbage.getData(), garbage.getSize(), 9);
+
+    struct Case { const char* file; juce::MemoryBlock bytes; const char* error; };
+    const Case cases[] = {
+        { "garbage.bpanelz", garbage,       "TreskPanel::openBinPanel can't inflate file contents" },
+        { "packed.bpanelz",  packedGarbage, "TreskPanel::openBinPanel can't read file contents as a property tree" },
+        { "garbage.bpanel",  garbage,       "TreskPanel::openBinPanel can't read file contents as a property tree" },
+        { "garbage.panelz",  garbage,       "TreskPanel::openXmlPanel can't parse file contents as XML" },
+        { "garbage.panel",   garbage,       "TreskPanel::openXmlPanel can't parse file contents as XML" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        capture->messages.clear();
+        dialogs().records.clear();
+
+        EXPECT_EQ (open (c.file, c.bytes), nullptr);
+        EXPECT_TRUE (logged (TreskLog::Error, c.error));
+        EXPECT_TRUE (alertShown (c.error));
+    }
+}

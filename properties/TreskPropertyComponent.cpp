@@ -82,7 +82,7 @@ void TreskPropertyComponent::addLayerChoices()
     choiceValues = ownValues.get();
 
     // The canvas exists only once the panel's editor does; nothing is made here.
-    auto* canvas = panel != nullptr ? panel->getCanvas() : nullptr;
+    auto* canvas = panel != nullptr ? panel->getExistingCanvas() : nullptr;
     if (canvas == nullptr)
         return;
 

@@ -107,7 +107,7 @@ TEST_F (TreskPropertyRowTest, LayerRowOffersTheCanvasLayersInOrder)
     ASSERT_NE (early->getChoiceValues(), nullptr);
     EXPECT_TRUE (early->getChoiceNames()->isEmpty());
     EXPECT_TRUE (early->getChoiceValues()->isEmpty());
-    EXPECT_EQ (panel->getCanvas(), nullptr);
+    EXPECT_EQ (panel->getExistingCanvas(), nullptr);
 
     auto& canvas = editCanvas (true, false, { savedLayer ("Back", "uid-back", 0), savedLayer ("Front", "uid-front", 1) });
     ASSERT_EQ (canvas.getNumLayers(), 2);

@@ -32,7 +32,6 @@ extern "C"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
-#include "lua_editor/TreskLuaDebugger.h"
 #include "lua_usb/TreskLuaUsb.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -129,7 +128,7 @@ TreskLuaManager::TreskLuaManager (TreskPanel& p)
         wrapTreskClasses (luaState);
         setGlobals();
 
-        debugger = std::make_unique<TreskLuaDebugger> (*this);
+        debugger = owner.createLuaDebugger (*this);
     }
 
     managerTree.appendChild (methodManager->getManagerTree(), nullptr);

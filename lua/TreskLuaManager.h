@@ -4,13 +4,13 @@
 #include <atomic>
 #include <memory>
 
+#include "lua/TreskLuaDebuggerLink.h"
 #include "lua/TreskLuaMethodManager.h"
 
 class TreskPanel;
 class TreskLuaUtils;
 class TreskLuaMultiTimer;
 class TreskLuaAudioConverter;
-class TreskLuaDebugger;
 class TreskNative;
 class LAudioFormatManager;
 struct lua_State;
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<TreskLuaUtils> utils;
     std::unique_ptr<TreskLuaMultiTimer> multiTimer;
     std::unique_ptr<TreskLuaAudioConverter> audioConverter;
-    std::unique_ptr<TreskLuaDebugger> debugger;
+    std::unique_ptr<TreskLuaDebuggerLink> debugger;
     std::unique_ptr<LAudioFormatManager> audioFormatManager;
     std::unique_ptr<TreskNative> native;   // outlives the state
 

@@ -15,7 +15,6 @@ extern "C"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
-#include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "panel/TreskPanel.h"
 
 namespace
@@ -243,7 +242,7 @@ juce::String TreskLuaMethod::getCallName() const
     return callName;
 }
 
-void TreskLuaMethod::setCodeEditor (TreskLuaMethodCodeEditor* editor)
+void TreskLuaMethod::setCodeEditor (TreskLuaCodeSource* editor)
 {
     codeEditor = editor;
 }

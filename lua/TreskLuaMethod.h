@@ -5,10 +5,11 @@
 #include <atomic>
 #include <memory>
 
+#include "lua/TreskLuaCodeSource.h"
+
 namespace luabind { namespace adl { class object; } }
 
 class TreskLuaMethodManager;
-class TreskLuaMethodCodeEditor;
 struct lua_State;
 
 /** One stored script method: its `luaMethod` tree, the Lua function its code
@@ -57,8 +58,8 @@ public:
         that calls on other threads need not read the tree. */
     juce::String getCallName() const;
 
-    void setCodeEditor (TreskLuaMethodCodeEditor* editor);
-    TreskLuaMethodCodeEditor* getCodeEditor() const { return codeEditor.get(); }
+    void setCodeEditor (TreskLuaCodeSource* editor);
+    TreskLuaCodeSource* getCodeEditor() const { return codeEditor.get(); }
 
     const juce::AttributedString& getCompileReport() const { return compileReport; }
 
@@ -84,7 +85,7 @@ private:
     std::atomic<bool> valid { false };
     juce::ValueTree methodTree;
     TreskLuaMethodManager& owner;
-    juce::WeakReference<TreskLuaMethodCodeEditor> codeEditor;
+    juce::WeakReference<TreskLuaCodeSource> codeEditor;
     juce::AttributedString compileReport;
     juce::String callName;
     juce::WeakReference<TreskLuaMethod> selfReference;   // made here, copied by other threads

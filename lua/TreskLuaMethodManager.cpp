@@ -501,13 +501,13 @@ void TreskLuaMethodManager::restoreMethod (const juce::ValueTree& saved, const j
 }
 
 //==============================================================================
-void TreskLuaMethodManager::setMethodEditor (TreskLuaMethodEditor* editor)
+void TreskLuaMethodManager::setMethodEditor (TreskLuaOutputTarget* editor)
 {
     const juce::ScopedLock sl (methodLock);
     methodEditor = editor;
 }
 
-TreskLuaMethodEditor* TreskLuaMethodManager::getMethodEditor() const
+TreskLuaOutputTarget* TreskLuaMethodManager::getMethodEditor() const
 {
     const juce::ScopedLock sl (methodLock);
     return methodEditor.get();

@@ -7,10 +7,9 @@
 #include <memory>
 
 #include "lua/TreskLuaMethod.h"
-#include "lua_editor/TreskLuaMethodEditor.h"
+#include "lua/TreskLuaOutputTarget.h"
 
 class TreskLuaManager;
-class TreskLuaMethodEditor;
 class TreskModulator;
 class TreskMidiMessage;
 class TreskPanel;
@@ -144,8 +143,8 @@ public:
                         int fallback);
 
     /** The script editor whose output pane gets the error texts. */
-    void setMethodEditor (TreskLuaMethodEditor* editor);
-    TreskLuaMethodEditor* getMethodEditor() const;
+    void setMethodEditor (TreskLuaOutputTarget* editor);
+    TreskLuaOutputTarget* getMethodEditor() const;
 
     /** A test double: when set, a call that would run hands its method and
         arguments to it instead of Lua; for the forms with a result its
@@ -205,7 +204,7 @@ private:
     juce::XmlElement* utilityElement = nullptr;
     std::unique_ptr<TreskLuaMethod> placeholderMethod;
     juce::Array<juce::ValueTree> refusedSources;
-    juce::WeakReference<TreskLuaMethodEditor> methodEditor;
+    juce::WeakReference<TreskLuaOutputTarget> methodEditor;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodManager)
 };

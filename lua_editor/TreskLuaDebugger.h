@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "lua/TreskLuaDebuggerLink.h"
 #include <string>
 
 class TreskLuaManager;
@@ -10,11 +11,11 @@ struct lua_State;
 
     Stand-in until the script editor exists: it registers the class, sets the
     global `treskDebugger` and answers every read with "run". */
-class TreskLuaDebugger
+class TreskLuaDebugger : public TreskLuaDebuggerLink
 {
 public:
     explicit TreskLuaDebugger (TreskLuaManager& luaManager);
-    ~TreskLuaDebugger();
+    ~TreskLuaDebugger() override;
 
     /** Output of the debugger script; a pause asks for the trace and the
         variables next. */

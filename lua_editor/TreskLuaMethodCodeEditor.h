@@ -3,22 +3,24 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <atomic>
 
+#include "lua/TreskLuaCodeSource.h"
+
 class TreskLuaMethod;
 
 /** The code editor of one method: holds the document whose text the method
     saves. Stand-in until the script editor exists; it registers itself with
     its method and counts the refreshes asked of its tab. */
-class TreskLuaMethodCodeEditor
+class TreskLuaMethodCodeEditor : public TreskLuaCodeSource
 {
 public:
     explicit TreskLuaMethodCodeEditor (TreskLuaMethod& method);
-    ~TreskLuaMethodCodeEditor();
+    ~TreskLuaMethodCodeEditor() override;
 
-    juce::CodeDocument& getDocument() { return document; }
+    juce::CodeDocument& getDocument() override { return document; }
     TreskLuaMethod* getMethod() const;
 
     /** Asks for the tab's title to be refreshed (the method was renamed). */
-    void triggerRefresh() { ++refreshRequests; }
+    void triggerRefresh() override { ++refreshRequests; }
     int getNumRefreshRequests() const noexcept { return refreshRequests.load(); }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TreskChildWindowContent.h"
+#include "lua/TreskLuaOutputTarget.h"
 #include <vector>
 
 class TreskPanel;
@@ -10,7 +11,8 @@ class TreskPanel;
     the script editor exists; it registers itself with the panel's method
     manager and keeps each text run written to the output. Used on the
     message thread only. */
-class TreskLuaMethodEditor : public TreskChildWindowContent
+class TreskLuaMethodEditor : public TreskChildWindowContent,
+                             public TreskLuaOutputTarget
 {
 public:
     explicit TreskLuaMethodEditor (TreskPanel& panel);
@@ -26,7 +28,7 @@ public:
     };
 
     /** Appends the text as one run in that colour to the output pane. */
-    void insertOutput (const juce::String& text, juce::Colour colour);
+    void insertOutput (const juce::String& text, juce::Colour colour) override;
 
     const std::vector<OutputRun>& getOutputRuns() const noexcept { return outputRuns; }
 

@@ -18,6 +18,7 @@
 
 class TreskManager;
 class TreskLuaManager;
+class TreskLuaDebuggerLink;
 class TreskLuaMethod;
 class TreskModulator;
 class TreskComponent;
@@ -212,6 +213,10 @@ public:
     /** Marks the panel changed after methods or groups came, unless it is
         restoring. */
     void luaManagerChanged();
+
+    /** The script debugger for the panel's Lua engine, made while the engine
+        is built. */
+    std::unique_ptr<TreskLuaDebuggerLink> createLuaDebugger (TreskLuaManager& engine);
 
     //==========================================================================
     // Panel files

@@ -1,5 +1,7 @@
 #include "panel/TreskPanel.h"
 
+#include "lua_editor/TreskLuaDebugger.h"
+
 #include <luabind/luabind.hpp>
 
 void TreskPanel::wrapForLua (lua_State* L)
@@ -11,4 +13,9 @@ void TreskPanel::wrapForLua (lua_State* L)
     [
         class_<TreskPanel, TreskLuaObject> ("TreskPanel")
     ];
+}
+
+std::unique_ptr<TreskLuaDebuggerLink> TreskPanel::createLuaDebugger (TreskLuaManager& engine)
+{
+    return std::make_unique<TreskLuaDebugger> (engine);
 }

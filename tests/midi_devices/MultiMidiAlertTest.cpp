@@ -163,6 +163,27 @@ TEST_F (MultiMidiAlertTest, TheFormHoldsTheMessageTheFieldsTheSlidersAndOneButto
     EXPECT_EQ (form->getNumButtons(), 1);
 }
 
+TEST_F (MultiMidiAlertTest, EveryFieldAndSliderHasItsLabelDrawnAboveIt)
+{
+    const auto image = form->createComponentSnapshot (form->getLocalBounds());
+    const auto background = image.getPixelAt (2, form->getHeight() / 2);
+
+    auto inkAbove = [&] (juce::Component& c)
+    {
+        int ink = 0;
+        // Below the field above, whose last pixels end 10 above a field without a label.
+        for (int y = c.getY() - 9; y < c.getY(); ++y)
+            for (int x = c.getX(); x < c.getRight(); ++x)
+                if (image.getPixelAt (x, y) != background)
+                    ++ink;
+        return ink;
+    };
+
+    for (auto* c : std::initializer_list<juce::Component*> { &box ("messageType"), &box ("value"), &box ("number"),
+                                                             &formula(), &form->getNumberSlider(), &form->getValueSlider() })
+        EXPECT_GT (inkAbove (*c), 20) << c->getName();
+}
+
 TEST_F (MultiMidiAlertTest, TheFormKeepsItsChoicesWhenShownAgain)
 {
     int shown = 0;

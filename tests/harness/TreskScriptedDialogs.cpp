@@ -133,9 +133,10 @@ juce::File TreskScriptedDialogs::browseForDirectory (const juce::String& title, 
     return nextFile();
 }
 
-int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&)
+int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
 {
     records.push_back ({ "menu", {}, {}, {}, {} });
+    lastMenu = menu;
     return nextAnswer (0);
 }
 

@@ -38,6 +38,9 @@ public:
     /** Files handed out by the choosers, in order; when empty they cancel. */
     std::deque<juce::File> files;
 
+    /** A copy of the last menu shown. */
+    juce::PopupMenu lastMenu;
+
     /** Called while a modal box is "open", after it was recorded. */
     std::function<void (const Record&)> onModal;
 

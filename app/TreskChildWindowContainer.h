@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-class TreskChildWindowContent;
+#include "app/TreskChildWindowContent.h"
+
+
 class TreskWindowManager;
 
 /** Shows a menu bar above one tool-window content. The menus are the
@@ -36,7 +38,8 @@ private:
     static bool hasUsableItems (const juce::PopupMenu& menu);
 
     TreskWindowManager* owner;
-    TreskChildWindowContent* content = nullptr;
+    // A content deleted before its container is let go of, not reached.
+    juce::Component::SafePointer<TreskChildWindowContent> content;
     std::unique_ptr<juce::MenuBarComponent> menuBar;
 
     JUCE_DECLARE_NON_COPYABLE (TreskChildWindowContainer)

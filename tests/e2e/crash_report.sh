@@ -13,14 +13,21 @@ press_return_on_alert() {
     xdotool key Return
 }
 
+# Presses Return on the alert until the note is there: a slow start (a
+# sanitized build) may not take the first key yet.
+answer_until_note() {
+    press_return_on_alert
+    sleep 1
+    test -f "$1"
+}
+
 # 1. Started in crash-report mode by hand.
 cp "$exe" "$work/tresk"
 trace="$(printf 'frame one\nframe two' | base64 -w0)"   # not the framework's form: decodes to nothing useful
 "$work/tresk" --crashReport="$work/tresk" > "$work/report.txt" 2>&1 &
 pid=$!; pids+=("$pid")
 wait_for 30 window_exists '^Tresk has crashed$' || fail "no crash alert"
-press_return_on_alert
-wait_for 30 test -f "$work/tresk.crash" || fail "no crash note"
+wait_for 60 answer_until_note "$work/tresk.crash" || fail "no crash note"
 wait_for 30 bash -c "! kill -0 $pid" || fail "crash-report mode did not end by itself"
 grep -q "Stack trace:" "$work/tresk.crash" || fail "note without trace heading"
 
@@ -35,8 +42,7 @@ export TRESK_TEST_CRASH=1 TRESK_TEST_LAUNCH_LOG="$work/launches.txt"
 pid=$!; pids+=("$pid")
 
 wait_for 30 window_exists '^Tresk has crashed$' || fail "the crash did not relaunch into crash-report mode"
-press_return_on_alert
-wait_for 30 test -f "$work/tresk.crash" || fail "the relaunched copy wrote no note"
+wait_for 60 answer_until_note "$work/tresk.crash" || fail "the relaunched copy wrote no note"
 wait_for 30 bash -c "! pgrep -x tresk" || fail "a copy is still running"
 sleep 1   # a further relaunch, were there one, would show up in the launch log now
 

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Sets up, builds the program, the tests and the benchmarks, and runs every
-# test: the "unit" ones without a display, the "gui" ones under Xvfb. Then the
-# test programs marked THREADS are built again with ThreadSanitizer and run.
+# Sets up, builds the program, the tests and the benchmarks under
+# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/; any finding
+# fails the test), and runs every test: the "unit" ones without a display, the
+# "gui" ones under Xvfb. Then the test programs marked THREADS are built again
+# with ThreadSanitizer (in build-tsan/) and run.
+#   TRESK_TEST_SANITIZE   sanitizers of the first build (default
+#                         address,undefined,float-cast-overflow; empty for a plain build)
+#   TRESK_SKIP_TSAN=1     leaves out the ThreadSanitizer run
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+sanitize="${TRESK_TEST_SANITIZE-address,undefined,float-cast-overflow}"
+build="$here/build-asan"
+[ -n "$sanitize" ] || build="$here/build-test"
 
 bash "$here/tools/setup.sh"
-cmake -S "$here" -B "$here/build" -G Ninja -DTRESK_TEST_HOOKS=ON ${TRESK_CMAKE_ARGS:-} >/dev/null
-cmake --build "$here/build"
+cmake -S "$here" -B "$build" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_SANITIZE="$sanitize" ${TRESK_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build"
 
-(cd "$here/build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" ${TRESK_CTEST_ARGS:-})
+(cd "$build" && \
+    ASAN_OPTIONS="detect_leaks=1" \
+    LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" ${TRESK_CTEST_ARGS:-})
 
 if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
     cmake -S "$here" -B "$here/build-tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_SANITIZE=thread >/dev/null

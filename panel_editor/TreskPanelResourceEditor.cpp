@@ -203,8 +203,8 @@ void TreskPanelResourceEditor::paintRowBackground (juce::Graphics& g, int, int w
 
 void TreskPanelResourceEditor::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
 {
-    g.setColour (findColour (selected ? juce::DirectoryContentsDisplayComponent::highlightColourId
-                                      : juce::ListBox::backgroundColourId));
+    g.setColour (findColour (selected ? (int) juce::DirectoryContentsDisplayComponent::highlightColourId
+                                      : (int) juce::ListBox::backgroundColourId));
     g.fillRect (0, 0, width, height);
 
     auto* resource = resourceAt (row);
@@ -220,8 +220,8 @@ void TreskPanelResourceEditor::paintCell (juce::Graphics& g, int row, int column
         default: break;
     }
 
-    g.setColour (findColour (selected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
-                                      : juce::ListBox::textColourId));
+    g.setColour (findColour (selected ? (int) juce::DirectoryContentsDisplayComponent::highlightedTextColourId
+                                      : (int) juce::ListBox::textColourId));
     g.setFont (columnId == nameColumn ? cellFont.boldened() : cellFont);
     g.drawFittedText (text, 4, 2, width - 8, height - 4, juce::Justification::left, 2, 0.0f);
 }
@@ -333,7 +333,7 @@ void TreskPanelResourceEditor::replaceResource (int index, const juce::File& fil
     }
 
     const auto added = manager.addResource (file, {});
-    if (added.ok())
+    if (added.wasOk())
         return;
 
     notifyFailure (added.getErrorMessage());

@@ -26,6 +26,7 @@ TreskPanelUtilities::TreskPanelUtilities (TreskPanelEditor& e) : owner (e)
     preview = std::make_unique<juce::CodeEditorComponent> (document, &tokeniser);
     addAndMakeVisible (*preview);
     preview->setName ("xmlPreview");
+    preview->setReadOnly (true);   // a view: nothing typed would be applied
     preview->setScrollbarThickness ((int) owner.getManager().getManagerTree().getProperty (TreskIds::treskScrollbarThickness));
     preview->setColour (juce::CodeEditorComponent::backgroundColourId, juce::Colour (0xffffffff));
     preview->setColour (juce::CodeEditorComponent::highlightColourId, juce::Colour (0xffd3d3d3));

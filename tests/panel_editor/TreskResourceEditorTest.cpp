@@ -307,6 +307,19 @@ TEST_F (TreskResourceEditorTest, RemoveTakesTheSelectedRowsWithoutAsking)
     EXPECT_TRUE (dialogs().records.empty());
     EXPECT_EQ (listedNames(), juce::StringArray ({ "sans" }));
     EXPECT_EQ (page().getTable().getNumSelectedRows(), 0);
+
+    // A data file that cannot be deleted (a folder with something in it) keeps
+    // the resource and tells why.
+    auto& stuck = addText ("stuck.txt", "stuck");
+    const auto data = stuck.getFile();
+    ASSERT_TRUE (data.deleteFile());
+    write (data.getChildFile ("inner.txt"), "inner");
+    page().refreshResourceList();
+
+    selectRows ({ "stuck" });
+    page().removeSelectedResources();
+    EXPECT_NE (resource ("stuck"), nullptr);
+    EXPECT_EQ (notification(), "Removing resource partialy failed, can't delete resource file:" + data.getFullPathName());
 }
 
 //==============================================================================

@@ -32,7 +32,7 @@ TreskPanelProperties::TreskPanelProperties (TreskPanelEditor& e) : editor (e)
 {
     setName ("Properties");
 
-    tabs = std::make_unique<SidebarTabs> ([this] { if (findProperty != nullptr) setTabColours(); });
+    tabs = std::make_unique<SidebarTabs> ([this] { if (tabs != nullptr && findProperty != nullptr) setTabColours(); });
     addAndMakeVisible (*tabs);
     tabs->setTabBarDepth (getTabBarDepth());
     tabs->setOutline (1);

@@ -14,6 +14,7 @@
 #include "panel_editor/TreskPanelProperties.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -696,11 +697,16 @@ void TreskPanelResourceEditor::describeSvg (const juce::File& file, Information&
         return;
     }
 
-    auto bounds = drawable->getDrawableBounds();
-    if (bounds.isEmpty() || bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
-        bounds = { 0.0f, 0.0f, 100.0f, 100.0f };
+    // Sizes that are empty, negative or not numbers at all count as 100 by 100.
+    const auto bounds = drawable->getDrawableBounds();
+    double aspect = 1.0;
+    if (! bounds.isEmpty() && bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
+        aspect = (double) bounds.getWidth() / (double) bounds.getHeight();
 
-    const double aspect = (double) bounds.getWidth() / (double) bounds.getHeight();
+    const bool sane = std::isfinite (aspect) && aspect > 0.0 && bounds.isFinite();
+    if (! sane)
+        aspect = 1.0;
+
     int w = 150, h = 150;
     if (aspect > 1.0)
         h = juce::jmax (1, (int) (150.0 / aspect));
@@ -710,7 +716,8 @@ void TreskPanelResourceEditor::describeSvg (const juce::File& file, Information&
     juce::Image picture (juce::Image::ARGB, w, h, true);
     juce::Graphics g (picture);
     g.fillAll (juce::Colour (0xffd3d3d3));
-    drawable->drawWithin (g, picture.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+    if (sane)
+        drawable->drawWithin (g, picture.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
 
     info.picture = picture;
     text << "SVG rendered to thumbnail: " << w << "x" << h << "\n";

@@ -291,6 +291,21 @@ TEST_F (TreskComponentPropertiesTest, ManagerCodeThreeRefreshesTheLists)
     // Once the editor is gone, nobody is told.
     editors.clear();
     manager->notifyManagerListeners (TreskManager::listsChanged);
+
+    // A listener is held once however often it is added.
+    struct Counter : TreskManager::Listener
+    {
+        void managerChanged (int code) override { codes.add (code); }
+        juce::Array<int> codes;
+    } counter;
+
+    manager->addManagerListener (&counter);
+    manager->addManagerListener (&counter);
+    manager->notifyManagerListeners (4);
+    EXPECT_EQ (counter.codes, juce::Array<int> ({ 4 }));
+    manager->removeManagerListener (&counter);
+    manager->notifyManagerListeners (5);
+    EXPECT_EQ (counter.codes.size(), 1);
 }
 
 TEST_F (TreskComponentPropertiesTest, EmptyViewPaintsTheLightenedWindowColour)

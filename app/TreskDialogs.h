@@ -51,12 +51,27 @@ public:
     enum SaveChoice { cancel = 0, save = 1, discard = 2 };
     virtual SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
 
-    /** File choosers; a non-existent File means the user cancelled. */
+    /** File choosers; a non-existent File means the user cancelled. With
+        useNativeDialog the system's own dialog is shown, else the
+        framework's (the setting treskNativeFileDialogs). */
     virtual juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
-                                            const juce::String& patterns) = 0;
+                                            const juce::String& patterns, bool useNativeDialog = false) = 0;
     virtual juce::File browseForFileToSave (const juce::String& title, const juce::File& initial,
-                                            const juce::String& patterns, bool warnAboutOverwriting = true) = 0;
+                                            const juce::String& patterns, bool warnAboutOverwriting = true,
+                                            bool useNativeDialog = false) = 0;
     virtual juce::File browseForDirectory (const juce::String& title, const juce::File& initial) = 0;
+
+    /** Several existing files to open; empty when the user cancelled. */
+    virtual juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,
+                                                                  const juce::String& patterns,
+                                                                  bool useNativeDialog) = 0;
+
+    /** Shows the component (owned from now on) in a window of its own with
+        the title, centred around the other component, and returns at once;
+        the window is modal, resizable, closes on Escape and deletes itself
+        with its content when closed. */
+    virtual void launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                       juce::Component* componentToCentreAround, juce::Colour background) = 0;
 
     /** Shows the component (not owned) modally in a window with the title,
         centred around the other component (the screen when null); returns

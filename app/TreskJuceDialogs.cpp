@@ -96,17 +96,41 @@ TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, 
 }
 
 juce::File TreskJuceDialogs::browseForFileToOpen (const juce::String& title, const juce::File& initial,
-                                                  const juce::String& patterns)
+                                                  const juce::String& patterns, bool useNativeDialog)
 {
-    juce::FileChooser chooser (title, initial, patterns);
+    juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 
 juce::File TreskJuceDialogs::browseForFileToSave (const juce::String& title, const juce::File& initial,
-                                                  const juce::String& patterns, bool warnAboutOverwriting)
+                                                  const juce::String& patterns, bool warnAboutOverwriting,
+                                                  bool useNativeDialog)
 {
-    juce::FileChooser chooser (title, initial, patterns);
+    juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
+}
+
+juce::Array<juce::File> TreskJuceDialogs::browseForMultipleFilesToOpen (const juce::String& title,
+                                                                      const juce::File& initial,
+                                                                      const juce::String& patterns,
+                                                                      bool useNativeDialog)
+{
+    juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
+    return chooser.browseForMultipleFilesToOpen() ? chooser.getResults() : juce::Array<juce::File>();
+}
+
+void TreskJuceDialogs::launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                             juce::Component* componentToCentreAround, juce::Colour background)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (content.release());
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = background;
+    options.componentToCentreAround = componentToCentreAround;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.launchAsync();
 }
 
 juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, const juce::File& initial)

@@ -21,10 +21,15 @@ public:
                                  const juce::String& initialText, const juce::StringArray& buttons) override;
     SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
-                                    const juce::String& patterns) override;
+                                    const juce::String& patterns, bool useNativeDialog) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File& initial,
-                                    const juce::String& patterns, bool warnAboutOverwriting) override;
+                                    const juce::String& patterns, bool warnAboutOverwriting,
+                                    bool useNativeDialog) override;
     juce::File browseForDirectory (const juce::String& title, const juce::File& initial) override;
+    juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,
+                                                          const juce::String& patterns, bool useNativeDialog) override;
+    void launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
+                               juce::Component* componentToCentreAround, juce::Colour background) override;
     int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
                             juce::Component* componentToCentreAround) override;
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override;

@@ -246,6 +246,22 @@ bool TreskManager::canCloseWindow()
 }
 
 //==============================================================================
+void TreskManager::addManagerListener (Listener* listener)
+{
+    managerListeners.add (listener);
+}
+
+void TreskManager::removeManagerListener (Listener* listener)
+{
+    managerListeners.remove (listener);
+}
+
+void TreskManager::notifyManagerListeners (int code)
+{
+    managerListeners.call ([code] (Listener& l) { l.managerChanged (code); });
+}
+
+//==============================================================================
 void TreskManager::addModulator (TreskModulator* modulator)
 {
     vstIndexMap.addModulator (modulator, -1);
@@ -524,7 +540,8 @@ void TreskManager::openPanel()
     const juce::File start (managerTree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString());
 
     const auto chosen = TreskDialogs::get().browseForFileToOpen ("Open panel", start,
-                                                                 "*.panel;*.panelz;*.bpanel;*.bpanelz;*.*");
+                                                                 "*.panel;*.panelz;*.bpanel;*.bpanelz;*.*",
+                                                                 (bool) managerTree.getProperty (TreskIds::treskNativeFileDialogs));
     if (chosen == juce::File())
         return;
 

@@ -62,6 +62,24 @@ public:
 
     ~TreskManager() override;
 
+    /** An object that follows the manager: one notification with a code
+        (3: the panels' resources or lists changed, re-read them). */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void managerChanged (int code) = 0;
+    };
+
+    enum { listsChanged = 3 };
+
+    /** Adds the listener unless it is there already. */
+    void addManagerListener (Listener* listener);
+    void removeManagerListener (Listener* listener);
+
+    /** Tells every listener the code; a listener may leave while told. */
+    void notifyManagerListeners (int code);
+
     juce::ValueTree& getManagerTree() { return managerTree; }
 
     //==========================================================================
@@ -276,6 +294,7 @@ private:
     std::unique_ptr<TreskSettingsStore> settingsStore;
     juce::WeakReference<TreskPanelEditor> activeEditor;
     juce::WeakReference<TreskEditor> editor;
+    juce::ListenerList<Listener> managerListeners;
     juce::WeakReference<TreskManager>::Master masterReference;
     friend class juce::WeakReference<TreskManager>;
 

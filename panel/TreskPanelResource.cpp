@@ -24,27 +24,6 @@ namespace
         return TreskXmlLimits::parse (TreskText::fromUtf8 (bytes.getData(), bytes.getSize()));
     }
 
-    /** True when FreeType makes a face of the bytes; the framework's typeface
-        crashes on data that it cannot. */
-    bool isFontData (const juce::MemoryBlock& bytes)
-    {
-        if (bytes.isEmpty())
-            return false;
-
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType (&library) != 0)
-            return false;
-
-        FT_Face face = nullptr;
-        const bool ok = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (bytes.getData()),
-                                            (FT_Long) bytes.getSize(), 0, &face) == 0;
-        if (ok)
-            FT_Done_Face (face);
-
-        FT_Done_FreeType (library);
-        return ok;
-    }
-
     /** The folder names of a stored source text, either separator. */
     juce::StringArray sourceParts (const juce::String& text)
     {
@@ -258,6 +237,27 @@ juce::Image TreskPanelResource::asImage()
     }
 
     return image;
+}
+
+//==============================================================================
+bool TreskPanelResource::isFontData (const juce::MemoryBlock& bytes)
+{
+    // The framework's typeface crashes on data that FreeType cannot make a face of.
+    if (bytes.isEmpty())
+        return false;
+
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        return false;
+
+    FT_Face face = nullptr;
+    const bool ok = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (bytes.getData()),
+                                        (FT_Long) bytes.getSize(), 0, &face) == 0;
+    if (ok)
+        FT_Done_Face (face);
+
+    FT_Done_FreeType (library);
+    return ok;
 }
 
 juce::Font TreskPanelResource::asFont()

@@ -8,6 +8,7 @@
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "foundation/TreskZlib.h"
+#include "manager/TreskManager.h"
 
 namespace
 {
@@ -295,7 +296,9 @@ juce::File TreskPanel::askForPanelFile (TreskPanel* panel, const juce::String& i
     else
         title = compressed ? "Panel file binary compressed" : "Panel file binary";
 
-    const auto chosen = TreskDialogs::get().browseForFileToSave (title, proposed, pattern, true);
+    const bool native = panel != nullptr
+                     && (bool) panel->getOwner().getManagerTree().getProperty (TreskIds::treskNativeFileDialogs);
+    const auto chosen = TreskDialogs::get().browseForFileToSave (title, proposed, pattern, true, native);
 
     if (chosen.getFullPathName().isEmpty())
     {

@@ -54,6 +54,9 @@ public:
     juce::ComponentAnimator& getAnimator() { return animator; }
     TreskComponentSelection& getSelection() { return *selection; }
     TreskPanelProperties& getPanelProperties() { return *properties; }
+
+    /** The sidebar; null while it is being built. */
+    TreskPanelProperties* findPanelProperties() const noexcept { return properties.get(); }
     TreskPanelViewport& getViewport() { return *viewport; }
     juce::StretchableLayoutResizerBar& getResizerBar() { return *resizerBar; }
     juce::StretchableLayoutManager& getLayout() { return layout; }

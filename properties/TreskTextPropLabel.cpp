@@ -5,6 +5,9 @@ namespace
     constexpr juce::juce_wchar maskCharacter = 0x2022;
     constexpr juce::uint8 editingAlpha = 178;
 
+    // More than a row can ever show; a longer text is laid out only this far.
+    constexpr int maxShownCharacters = 4096;
+
     juce::Colour defaultColour (int colourId)
     {
         return juce::LookAndFeel::getDefaultLookAndFeel().findColour (colourId);
@@ -80,7 +83,9 @@ void TreskTextPropLabel::textWasEdited()
 
 void TreskTextPropLabel::paint (juce::Graphics& g)
 {
-    if (! masked)
+    const int length = getText().length();
+
+    if (! masked && length <= maxShownCharacters)
     {
         juce::Label::paint (g);
         return;
@@ -91,11 +96,18 @@ void TreskTextPropLabel::paint (juce::Graphics& g)
     if (! isBeingEdited())
     {
         const auto area = getBorderSize().subtractedFrom (getLocalBounds());
+        const auto font = getLookAndFeel().getLabelFont (*this);
         g.setColour (findColour (textColourId));
-        g.setFont (getLookAndFeel().getLabelFont (*this));
-        g.drawFittedText (juce::String::repeatedString (juce::String::charToString (maskCharacter),
-                                                        getText().length()),
-                          area, getJustificationType(), 1, 1.0f);
+        g.setFont (font);
+
+        if (masked)
+            g.drawFittedText (juce::String::repeatedString (juce::String::charToString (maskCharacter),
+                                                            juce::jmin (length, maxShownCharacters)),
+                              area, getJustificationType(), 1, 1.0f);
+        else
+            g.drawFittedText (getText().substring (0, maxShownCharacters), area, getJustificationType(),
+                              juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                              getMinimumHorizontalScale());
     }
 
     g.setColour (findColour (outlineColourId));

@@ -114,16 +114,18 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
 }
 
 juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title, const juce::File& initial,
-                                                      const juce::String& patterns)
+                                                      const juce::String& patterns, bool useNativeDialog)
 {
     records.push_back ({ "open", title, {}, {}, {}, initial, patterns });
+    records.back().nativeDialog = useNativeDialog;
     return nextFile();
 }
 
 juce::File TreskScriptedDialogs::browseForFileToSave (const juce::String& title, const juce::File& initial,
-                                                      const juce::String& patterns, bool)
+                                                      const juce::String& patterns, bool, bool useNativeDialog)
 {
     records.push_back ({ "save", title, {}, {}, {}, initial, patterns });
+    records.back().nativeDialog = useNativeDialog;
     return nextFile();
 }
 
@@ -133,9 +135,41 @@ juce::File TreskScriptedDialogs::browseForDirectory (const juce::String& title, 
     return nextFile();
 }
 
+juce::Array<juce::File> TreskScriptedDialogs::browseForMultipleFilesToOpen (const juce::String& title,
+                                                                          const juce::File& initial,
+                                                                          const juce::String& patterns,
+                                                                          bool useNativeDialog)
+{
+    records.push_back ({ "openMultiple", title, {}, {}, {}, initial, patterns });
+    records.back().nativeDialog = useNativeDialog;
+
+    if (fileSets.empty())
+        return {};
+
+    auto set = fileSets.front();
+    fileSets.pop_front();
+    return set;
+}
+
+void TreskScriptedDialogs::launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                                 juce::Component*, juce::Colour)
+{
+    Record r;
+    r.kind = "asyncComponent";
+    r.title = title;
+    if (content != nullptr)
+        r.componentSize = { content->getWidth(), content->getHeight() };
+    records.push_back (r);
+    launched.push_back (std::move (content));
+}
+
 int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
 {
-    records.push_back ({ "menu", {}, {}, {}, {} });
+    Record r;
+    r.kind = "menu";
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+        r.menuItems.add (items.getItem().text);
+    records.push_back (r);
     lastMenu = menu;
     return nextAnswer (0);
 }

@@ -21,6 +21,8 @@ public:
         juce::String fieldName;   // text questions: the field, its label and its initial text
         juce::String fieldLabel;
         juce::String initialText;
+        bool nativeDialog = false;    // file choosers: the system's dialog asked for
+        juce::StringArray menuItems;  // "menu": section headers and item texts, in order
     };
 
     /** The recorded requests, oldest first. */
@@ -41,6 +43,14 @@ public:
     /** A copy of the last menu shown. */
     juce::PopupMenu lastMenu;
 
+    /** File sets handed out by the several-files chooser, in order; when
+        empty it cancels. */
+    std::deque<juce::Array<juce::File>> fileSets;
+
+    /** The contents of windows launched with launchAsyncComponent, newest
+        last; a test clears them before the framework shuts down. */
+    std::vector<std::unique_ptr<juce::Component>> launched;
+
     /** Called while a modal box is "open", after it was recorded. */
     std::function<void (const Record&)> onModal;
 
@@ -60,10 +70,23 @@ public:
     TextAnswer showTextQuestion (Icon, const juce::String& title, const juce::String& message,
                                  const juce::String& fieldName, const juce::String& fieldLabel,
                                  const juce::String& initialText, const juce::StringArray& buttons) override;
-    juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns) override;
-    juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool) override;
+    juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                                    bool useNativeDialog) override;
+    juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool,
+                                    bool useNativeDialog) override;
     juce::File browseForDirectory (const juce::String& title, const juce::File&) override;
-    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+
+    /** Records "openMultiple" and answers from the file sets. */
+    juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,
+                                                          const juce::String& patterns, bool useNativeDialog) override;
+
+    /** Records "asyncComponent" with the title and the content's size, and
+        keeps the content in launched. */
+    void launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
+                               juce::Component* componentToCentreAround, juce::Colour background) override;
+
+    /** Records "menu" with the menu's texts. */
+    int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
 
     /** Records "component" with the title, the component's size and the
         resizable flag, runs onModal, then answers from the queue (0 when empty). */

@@ -1,0 +1,81 @@
+#include "panel_editor/TreskPanelUtilities.h"
+
+#include "foundation/TreskIds.h"
+#include "manager/TreskManager.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
+#include "panel_editor/TreskComponentSelection.h"
+#include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskComponent.h"
+
+namespace
+{
+    constexpr int maxModulatorText = 8192;
+
+    juce::String xmlDocumentOf (const juce::ValueTree& tree)
+    {
+        juce::XmlElement::TextFormat format;
+        format.customEncoding = "UTF-8";
+        format.lineWrapLength = 60;
+        return tree.toXmlString (format);
+    }
+}
+
+TreskPanelUtilities::TreskPanelUtilities (TreskPanelEditor& e) : owner (e)
+{
+    preview = std::make_unique<juce::CodeEditorComponent> (document, &tokeniser);
+    addAndMakeVisible (*preview);
+    preview->setName ("xmlPreview");
+    preview->setReadOnly (true);   // a view: nothing typed would be applied
+    preview->setScrollbarThickness ((int) owner.getManager().getManagerTree().getProperty (TreskIds::treskScrollbarThickness));
+    preview->setColour (juce::CodeEditorComponent::backgroundColourId, juce::Colour (0xffffffff));
+    preview->setColour (juce::CodeEditorComponent::highlightColourId, juce::Colour (0xffd3d3d3));
+    preview->setColour (juce::CodeEditorComponent::lineNumberBackgroundId, juce::Colour (0xffd3d3d3));
+
+    owner.getSelection().addChangeListener (this);
+    setSize (216, 340);
+}
+
+TreskPanelUtilities::~TreskPanelUtilities()
+{
+    owner.getSelection().removeChangeListener (this);
+}
+
+void TreskPanelUtilities::resized()
+{
+    preview->setBounds (getLocalBounds());
+}
+
+void TreskPanelUtilities::visibilityChanged()
+{
+    if (isVisible())
+        rebuildPreview();
+}
+
+void TreskPanelUtilities::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (isVisible() && owner.getSelection().getNumSelected() > 0)
+        rebuildPreview();
+}
+
+void TreskPanelUtilities::rebuildPreview()
+{
+    auto& selection = owner.getSelection();
+    const int n = selection.getNumSelected();
+    const bool editorVisible = owner.isVisible();
+
+    if (n > 1 || (editorVisible && n == 0))
+    {
+        document.replaceAllContent (xmlDocumentOf (owner.getPanel().getObjectTree()));
+    }
+    else if (editorVisible && n == 1)
+    {
+        const auto text = xmlDocumentOf (selection.getSelectedItem (0)->getOwner().getObjectTree());
+
+        if (text.length() <= maxModulatorText)
+        {
+            document.deleteSection (0, document.getNumCharacters());
+            document.insertText (0, text);
+        }
+    }
+}

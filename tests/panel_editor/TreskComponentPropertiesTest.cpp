@@ -1,0 +1,346 @@
+#include "TreskPropertySidebarFixture.h"
+
+#include "modulators/TreskMidiMessage.h"
+#include "panel_editor/TreskPanelFindProperty.h"
+#include "widgets/TreskLookAndFeelNames.h"
+
+using TreskComponentPropertiesTest = TreskPropertySidebarTest;
+
+//==============================================================================
+// Which rows appear, and where
+
+TEST_F (TreskComponentPropertiesTest, SectionsFollowTheSelection)
+{
+    struct RowCase { const char* id; const char* section; };
+    struct Case
+    {
+        const char* what;
+        TreskComponent* widget;
+        juce::StringArray sections;
+        std::vector<RowCase> rows;
+    };
+
+    const Case cases[] = {
+        { "nothing", nullptr, { "Panel", "MIDI", "OSC", "Editor" },
+          { { "panelMidiSnapshotDelay", "MIDI" }, { "panelOSCPort", "OSC" }, { "luaPanelOSCReceived", "Panel" },
+            { "uiPanelImageResource", "Editor" }, { "panelMidiInputDevice", "MIDI" } } },
+        { "Cutoff", cutoff, { "Modulator", "MIDI", "Component generic", "Component" },
+          { { "componentRectangle", "Component generic" }, { "uiSliderMin", "Component" },
+            { "modulatorLinkedToModulator", "Modulator" }, { "midiMessageType", "MIDI" } } },
+        { "Logo", logo, { "Modulator", "Component generic", "Component" },
+          { { "uiImageResource", "Component generic" }, { "uiType", "Component" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        select ({});
+        if (c.widget != nullptr)
+            select ({ c.widget });
+
+        EXPECT_EQ (general().getPropertyPanel().getSectionNames(), c.sections);
+        for (const auto& r : c.rows)
+            EXPECT_EQ (sectionOf (r.id), r.section) << r.id;
+    }
+
+    const juce::StringArray resourceChoices { "-- None", "knob", "sans" };
+
+    select ({});
+    EXPECT_EQ (choicesOf (TreskIds::uiPanelImageResource), resourceChoices);
+    EXPECT_EQ (row (TreskIds::uiPanelImageResource)->getValue().getValue().toString(), "-- None");
+
+    select ({ logo });
+    EXPECT_EQ (choicesOf (TreskIds::uiImageResource), resourceChoices);
+    EXPECT_EQ (row (TreskIds::uiImageResource)->getValue().getValue().toString(), "knob");
+}
+
+TEST_F (TreskComponentPropertiesTest, ChoiceListsCarryNoneAtTheirEndsAndFifteenMessageTypes)
+{
+    // The lists are taken again for each single widget.
+    select ({ drive });
+    auto& page = general();
+    EXPECT_EQ (page.getInputDeviceNames(), juce::StringArray ({ "In 1", "In 2", "-- None" }));
+    EXPECT_EQ (page.getOutputDeviceNames(), juce::StringArray ({ "Out 1", "-- None" }));
+    EXPECT_EQ (page.getResourceNames(), juce::StringArray ({ "-- None", "knob", "sans" }));
+    EXPECT_EQ (page.getModulatorNames(), juce::StringArray ({ "-- None", "Cutoff", "Reso", "Drive", "Logo" }));
+    EXPECT_EQ (page.getPanelPropertyNames()[0], "-- None");
+    EXPECT_TRUE (page.getPanelPropertyNames().contains ("panelMidiSnapshotDelay"));
+
+    select ({});
+    EXPECT_EQ (choicesOf (TreskIds::panelMidiInputDevice), juce::StringArray ({ "In 1", "In 2", "-- None" }));
+    EXPECT_EQ (choicesOf (TreskIds::panelMidiOutputDevice), juce::StringArray ({ "Out 1", "-- None" }));
+
+    select ({ cutoff });
+    const auto types = choicesOf (TreskIds::midiMessageType);
+    ASSERT_EQ (types.size(), 15);
+    EXPECT_EQ (types[0], "CC");
+    EXPECT_EQ (choicesOf (TreskIds::modulatorLinkedToModulator)[0], "-- None");
+}
+
+TEST_F (TreskComponentPropertiesTest, LinkedNamesFollowTheLinkedModulatorsTrees)
+{
+    auto& page = general();
+    auto& resoModulator = reso->getOwner();
+    auto cutoffTree = cutoff->getOwner().getObjectTree();
+
+    auto namesOf = [] (const juce::ValueTree& tree)
+    {
+        juce::StringArray names { "-- None" };
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.add (tree.getPropertyName (i).toString());
+        return names;
+    };
+
+    struct Case { juce::var kind; juce::StringArray expected; };
+    const Case cases[] = {
+        { 0, namesOf (resoModulator.getObjectTree()) },
+        { "1", namesOf (reso->getObjectTree()) },
+        { 2, namesOf (resoModulator.getPrimaryMidiMessage()->getMidiMessageTree()) },
+        { 7, { "-- None" } },
+    };
+
+    cutoffTree.setProperty (TreskIds::modulatorLinkedToModulator, "Reso", nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind.toString());
+        cutoffTree.setProperty (TreskIds::modulatorLinkedToComponent, c.kind, nullptr);
+        page.updateLinkedPropertyNames (cutoffTree);
+        EXPECT_EQ (page.getLinkedPropertyNames(), c.expected);
+    }
+
+    // The row offers them; an unknown modulator leaves the names as they were.
+    cutoffTree.setProperty (TreskIds::modulatorLinkedToComponent, 1, nullptr);
+    select ({ cutoff });
+    EXPECT_EQ (choicesOf (TreskIds::modulatorLinkedToModulatorProperty), namesOf (reso->getObjectTree()));
+
+    cutoffTree.setProperty (TreskIds::modulatorLinkedToModulator, "Nobody", nullptr);
+    cutoffTree.setProperty (TreskIds::modulatorLinkedToComponent, 0, nullptr);
+    page.updateLinkedPropertyNames (cutoffTree);
+    EXPECT_EQ (page.getLinkedPropertyNames(), namesOf (reso->getObjectTree()));
+}
+
+//==============================================================================
+// Selections and the merged view
+
+TEST_F (TreskComponentPropertiesTest, SelectingWritesNothing)
+{
+    for (auto* widget : { cutoff, reso, drive, logo })
+    {
+        select ({ widget });
+        EXPECT_EQ (general().getShownTree(), widget->getOwner().getObjectTree());
+    }
+
+    select ({});
+    EXPECT_EQ (general().getShownTree(), drums->getObjectTree());
+    EXPECT_FALSE (drums->getUndoManager()->canUndo());
+    EXPECT_FALSE (drums->hasChangesToSave());
+}
+
+TEST_F (TreskComponentPropertiesTest, MergedViewEditsEveryWidgetOnceAndKeepsThePanelChanged)
+{
+    select ({ cutoff, reso });
+    auto merged = general().getShownTree();
+    ASSERT_EQ (merged, general().getMultipleSelectionTree());
+    EXPECT_EQ (merged.getChildWithName (TreskIds::component).getProperty (TreskIds::uiType).toString(), "uiMultipleSelection");
+    EXPECT_FALSE (merged.hasProperty (TreskIds::vstIndex));
+    EXPECT_EQ (merged.getProperty (TreskIds::name).toString(), "Cutoff");
+
+    row (TreskIds::uiSliderThumbColour)->getValue() = "0xffff0000";
+    for (auto* widget : { cutoff, reso })
+        EXPECT_EQ (widget->getProperty (TreskIds::uiSliderThumbColour).toString(), "0xffff0000");
+    EXPECT_TRUE (drums->hasChangesToSave());
+
+    row (TreskIds::midiMessageChannel)->getValue() = 5;
+    for (auto* widget : { cutoff, reso })
+        EXPECT_EQ ((int) widget->getOwner().getPrimaryMidiMessage()->getMidiMessageTree().getProperty (TreskIds::midiMessageChannel), 5);
+
+    // Another pair of as many widgets gets a tree of its own.
+    select ({ drive, logo });
+    ASSERT_NE (general().getShownTree(), merged);
+    EXPECT_EQ (general().getShownTree().getProperty (TreskIds::name).toString(), "Drive");
+
+    row (TreskIds::uiSliderThumbColour)->getValue() = "0xff00ff00";
+    EXPECT_EQ (drive->getProperty (TreskIds::uiSliderThumbColour).toString(), "0xff00ff00");
+    for (auto* widget : { cutoff, reso })
+        EXPECT_EQ (widget->getProperty (TreskIds::uiSliderThumbColour).toString(), "0xffff0000");
+
+    // Each edit is one step; undoing all of them leaves the panel changed,
+    // as the widgets of the first pair stay changed.
+    auto& undo = *drums->getUndoManager();
+    int steps = 0;
+    while (undo.undo())
+        ++steps;
+    EXPECT_EQ (steps, 3);
+    EXPECT_EQ (cutoff->getProperty (TreskIds::uiSliderThumbColour).toString(), "0xffff0000");
+    EXPECT_TRUE (drums->hasChangesToSave());
+}
+
+TEST_F (TreskComponentPropertiesTest, MergedTreeIsRebuiltForEveryOtherChoice)
+{
+    struct Step { std::vector<TreskComponent*> widgets; bool sameTree; const char* name; };
+    const Step steps[] = {
+        { { cutoff, reso }, false, "Cutoff" },
+        { { cutoff, reso }, true, "Cutoff" },     // the same widgets: the same view
+        { { reso, drive }, false, "Reso" },       // as many, others
+        { { reso }, false, "Reso" },
+        { { reso, drive }, false, "Reso" },       // after one in between
+        { { cutoff, reso, drive }, false, "Cutoff" },
+    };
+
+    juce::ValueTree previous;
+    for (const auto& s : steps)
+    {
+        auto& selection = editor->getSelection();
+        selection.deselectAll();
+        for (auto* w : s.widgets)
+            selection.addToSelection (w);
+        settle();
+
+        const auto shown = general().getShownTree();
+        EXPECT_EQ (shown == previous, s.sameTree) << s.name;
+        EXPECT_EQ (shown.getProperty (TreskIds::name).toString(), s.name);
+        previous = shown;
+    }
+}
+
+//==============================================================================
+// The filter box
+
+TEST_F (TreskComponentPropertiesTest, FilterNarrowsRowsOnReturnOnly)
+{
+    select ({ cutoff });
+    const auto all = rows().size();
+    ASSERT_GT (all, 20u);
+
+    auto& box = sidebar().getFindProperty();
+    auto& input = box.getTextEditor();
+
+    auto press = [&] (const juce::String& text)
+    {
+        input.setText (text, false);
+        box.textEditorReturnKeyPressed (input);
+    };
+
+    struct Case { const char* typed; const char* pattern; const char* mustKeep; };
+    const Case cases[] = {
+        { "min", "*min*", "uiSliderMin" },
+        { "*knob", "*knob*", nullptr },
+        { "knob*", "*knob*", nullptr },
+        { "slider?in", "*slider?in*", "uiSliderMin" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        press (c.typed);
+        EXPECT_EQ (input.getText(), c.pattern);
+        EXPECT_EQ (general().getFilter(), c.pattern);
+
+        const auto kept = rows();
+        EXPECT_LT (kept.size(), all);
+        for (auto* r : kept)
+            EXPECT_TRUE (r->getIdentifier().toString().matchesWildcard (c.pattern, true)
+                         || r->getLabelText().matchesWildcard (c.pattern, true)) << r->getIdentifier().toString();
+        if (c.mustKeep != nullptr)
+        {
+            EXPECT_NE (row (c.mustKeep), nullptr);
+        }
+    }
+
+    // Case does not count.
+    press ("MIN");
+    EXPECT_NE (row (TreskIds::uiSliderMin), nullptr);
+
+    for (auto text : { "*", "" })
+    {
+        press (text);
+        EXPECT_EQ (rows().size(), all) << text;
+    }
+
+    press ("min");
+    box.textEditorEscapeKeyPressed (input);
+    EXPECT_EQ (input.getText(), "");
+    EXPECT_EQ (rows().size(), all);
+
+    // Typing alone changes nothing.
+    input.setText ("min", true);
+    EXPECT_EQ (rows().size(), all);
+
+    // The filter holds for the next selection too.
+    press ("min");
+    select ({ reso });
+    EXPECT_LT (rows().size(), all);
+    EXPECT_NE (row (TreskIds::uiSliderMin), nullptr);
+}
+
+//==============================================================================
+// Refreshing, painting and openness
+
+TEST_F (TreskComponentPropertiesTest, ManagerCodeThreeRefreshesTheLists)
+{
+    select ({});
+    ASSERT_TRUE (drums->getResourceManager().addResource (write (home.getChildFile ("src/pad.png"), png())).wasOk());
+    EXPECT_FALSE (choicesOf (TreskIds::uiPanelImageResource).contains ("pad"));
+
+    manager->notifyManagerListeners (2);
+    EXPECT_FALSE (choicesOf (TreskIds::uiPanelImageResource).contains ("pad"));
+
+    manager->notifyManagerListeners (TreskManager::listsChanged);
+    EXPECT_TRUE (choicesOf (TreskIds::uiPanelImageResource).contains ("pad"));
+
+    // Once the editor is gone, nobody is told.
+    editors.clear();
+    manager->notifyManagerListeners (TreskManager::listsChanged);
+
+    // A listener is held once however often it is added.
+    struct Counter : TreskManager::Listener
+    {
+        void managerChanged (int code) override { codes.add (code); }
+        juce::Array<int> codes;
+    } counter;
+
+    manager->addManagerListener (&counter);
+    manager->addManagerListener (&counter);
+    manager->notifyManagerListeners (4);
+    EXPECT_EQ (counter.codes, juce::Array<int> ({ 4 }));
+    manager->removeManagerListener (&counter);
+    manager->notifyManagerListeners (5);
+    EXPECT_EQ (counter.codes.size(), 1);
+}
+
+TEST_F (TreskComponentPropertiesTest, EmptyViewPaintsTheLightenedWindowColour)
+{
+    editor->setProperty (TreskIds::uiPanelLookAndFeel, "V4 Light");
+    auto& page = general();
+    page.setTree ({}, true);
+    ASSERT_TRUE (page.getPropertyPanel().isEmpty());
+
+    page.setSize (216, 400);
+    const auto image = page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (image.getPixelAt (100, 200), juce::Colour (0xfff1f1f1));
+}
+
+TEST_F (TreskComponentPropertiesTest, ClosedSectionsStayClosedPerKindOfView)
+{
+    select ({});
+    auto& panelView = general().getPropertyPanel();
+    const int midi = panelView.getSectionNames().indexOf ("MIDI");
+    ASSERT_GE (midi, 0);
+    panelView.setSectionOpen (midi, false);
+
+    select ({ cutoff });
+    const int component = panelView.getSectionNames().indexOf ("Component");
+    EXPECT_TRUE (panelView.isSectionOpen (component));
+    panelView.setSectionOpen (component, false);
+
+    select ({});
+    EXPECT_FALSE (panelView.isSectionOpen (panelView.getSectionNames().indexOf ("MIDI")));
+    EXPECT_TRUE (panelView.isSectionOpen (panelView.getSectionNames().indexOf ("Panel")));
+
+    select ({ reso });
+    EXPECT_FALSE (panelView.isSectionOpen (panelView.getSectionNames().indexOf ("Component")));
+
+    // A refresh of every row keeps them too.
+    sidebar().refreshAll();
+    EXPECT_FALSE (panelView.isSectionOpen (panelView.getSectionNames().indexOf ("Component")));
+}

@@ -1,0 +1,150 @@
+#include "TreskPropertySidebarFixture.h"
+
+#include "panel_editor/TreskPanelFindProperty.h"
+#include "panel_editor/TreskPanelUtilities.h"
+#include "widgets/TreskLookAndFeelNames.h"
+
+//==============================================================================
+// The sidebar: pages, layout and tab colours
+
+TEST_F (TreskPropertySidebarTest, ThreePagesBelowTheFilterBox)
+{
+    auto& tabs = sidebar().getTabs();
+    EXPECT_EQ (sidebar().getName(), "Properties");
+    EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "General", "Resources", "Utility" }));
+    EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
+    EXPECT_NE (dynamic_cast<TreskPanelComponentProperties*> (tabs.getCurrentContentComponent()), nullptr);
+    EXPECT_EQ (sidebar().getFindProperty().getTextEditor().getName(), "Filter Input");
+    EXPECT_EQ (sidebar().getFindProperty().getButton().getName(), "Filter");
+
+    struct Case { juce::var depth; juce::Rectangle<int> box, tabArea; };
+    const Case cases[] = {
+        { 30, { 0, 0, 270, 32 }, { 0, 32, 300, 468 } },
+        { juce::var(), { 0, 0, 300, 32 }, { 0, 32, 300, 468 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.depth.toString());
+        auto& settings = manager->getManagerTree();
+        if (c.depth.isVoid())
+            settings.removeProperty (TreskIds::treskTabBarDepth, nullptr);
+        else
+            settings.setProperty (TreskIds::treskTabBarDepth, c.depth, nullptr);
+
+        sidebar().setSize (300, 500);
+        sidebar().resized();
+        EXPECT_EQ (sidebar().getFindProperty().getBounds(), c.box);
+        EXPECT_EQ (tabs.getBounds(), c.tabArea);
+    }
+
+    // The filter box lays out its button and its text at its own width.
+    auto& box = sidebar().getFindProperty();
+    box.setSize (200, 32);
+    EXPECT_EQ (box.getButton().getBounds(), juce::Rectangle<int> (0, 0, 32, 32));
+    EXPECT_EQ (box.getTextEditor().getBounds(), juce::Rectangle<int> (32, 0, 168, 32));
+}
+
+TEST_F (TreskPropertySidebarTest, TabColoursFollowTheLook)
+{
+    auto& tabs = sidebar().getTabs();
+
+    struct Case { const char* look; bool v3; };
+    for (auto c : { Case { "V3", true }, Case { "V4 Dark", false }, Case { "V4 Light", false } })
+    {
+        SCOPED_TRACE (c.look);
+        editor->setProperty (TreskIds::uiPanelLookAndFeel, c.look);
+        sidebar().resized();
+
+        const auto look = lookAndFeelFromName (c.look);
+        const auto background = look->findColour (juce::TabbedComponent::backgroundColourId);
+        const auto current = c.v3 ? juce::Colour (0xffcccccc) : background.contrasting (0.2f);
+
+        EXPECT_EQ (tabs.getTabBackgroundColour (0), current);
+        EXPECT_EQ (tabs.getTabBackgroundColour (1), background);
+        EXPECT_EQ (tabs.getTabBackgroundColour (2), background);
+
+        auto& bar = tabs.getTabbedButtonBar();
+        const auto text = look->findColour (juce::Label::textColourId);
+        EXPECT_EQ (bar.findColour (juce::TabbedButtonBar::frontTextColourId), text);
+        EXPECT_EQ (bar.findColour (juce::TabbedButtonBar::tabTextColourId), text.withAlpha ((juce::uint8) 153));
+    }
+
+    // The highlight follows the page.
+    editor->setProperty (TreskIds::uiPanelLookAndFeel, "V3");
+    tabs.setCurrentTabIndex (1);
+    EXPECT_EQ (tabs.getTabBackgroundColour (1), juce::Colour (0xffcccccc));
+    EXPECT_NE (tabs.getTabBackgroundColour (0), juce::Colour (0xffcccccc));
+}
+
+TEST_F (TreskPropertySidebarTest, RefreshAllRebuildsTheGeneralPageLists)
+{
+    select ({});
+    ASSERT_TRUE (drums->getResourceManager().addResource (write (home.getChildFile ("src/pad.png"), png())).wasOk());
+    const int before = sidebar().getNumRefreshes();
+
+    sidebar().refreshAll();
+    EXPECT_EQ (sidebar().getNumRefreshes(), before + 1);
+    EXPECT_TRUE (general().getResourceNames().contains ("pad"));
+    EXPECT_TRUE (choicesOf (TreskIds::uiPanelImageResource).contains ("pad"));
+}
+
+//==============================================================================
+// The Utility page
+
+TEST_F (TreskPropertySidebarTest, UtilityShowsThePanelOrTheOneModulator)
+{
+    auto& tabs = sidebar().getTabs();
+    auto& utility = *sidebar().getUtilityPage();
+    auto& document = utility.getDocument();
+    const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+    ASSERT_TRUE (editor->isVisible());
+    EXPECT_EQ (utility.getPreview().getName(), "xmlPreview");
+
+    auto show = [&]
+    {
+        tabs.setCurrentTabIndex (0);
+        tabs.setCurrentTabIndex (2);
+    };
+
+    auto panelText = [&] { return drums->getObjectTree().toXmlString(); };
+    auto isPanel = [&] { return document.getAllContent().startsWith (declaration) && document.getAllContent().contains ("<panel "); };
+    auto isModulatorOf = [&] (const char* name)
+    {
+        const auto text = document.getAllContent();
+        return text.startsWith (declaration) && text.contains ("<modulator ") && ! text.contains ("<panel ")
+            && text.contains (juce::String ("name=\"") + name + "\"");
+    };
+
+    // Nothing selected: the whole panel.
+    select ({});
+    show();
+    EXPECT_TRUE (isPanel());
+    EXPECT_GT (document.getNumLines(), 10);
+    juce::ignoreUnused (panelText);
+
+    select ({ cutoff });
+    EXPECT_TRUE (isModulatorOf ("Cutoff"));
+
+    select ({ cutoff, reso });
+    EXPECT_TRUE (isPanel());
+
+    // A modulator text above 8192 characters leaves the preview as it was.
+    select ({ drive });
+    EXPECT_TRUE (isModulatorOf ("Drive"));
+    reso->getOwner().getObjectTree().setProperty ("bulk", juce::String::repeatedString ("x", 9000), nullptr);
+    select ({ reso });
+    EXPECT_TRUE (isModulatorOf ("Drive"));
+
+    // Clearing the selection while shown changes nothing until shown again.
+    select ({});
+    EXPECT_TRUE (isModulatorOf ("Drive"));
+    show();
+    EXPECT_TRUE (isPanel());
+
+    // Hidden, the page follows no selection.
+    tabs.setCurrentTabIndex (0);
+    select ({ cutoff });
+    EXPECT_TRUE (isPanel());
+}

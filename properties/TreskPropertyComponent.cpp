@@ -10,6 +10,7 @@
 #include "properties/TreskButtonPropertyComponent.h"
 #include "properties/TreskButtonTextPropertyComponent.h"
 #include "properties/TreskChoicePropertyComponent.h"
+#include "properties/TreskColourPropertyComponent.h"
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskLuaMethodProperty.h"
 #include "properties/TreskPropertyChild.h"
@@ -134,8 +135,8 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
     };
 
     // Kinds without an editor of their own yet show the property read-only:
-    // colours, fonts, messages, SysEx, expressions, files and modulator lists
-    // each replace their case here.
+    // fonts, messages, SysEx, expressions, files and modulator lists each
+    // replace their case here.
     switch (kind)
     {
         case TreskPropertyType::Numeric:
@@ -164,14 +165,15 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
             return std::make_unique<TreskButtonTextPropertyComponent> (value, labelText, buttonText);
         case TreskPropertyType::Timestamp:
             return std::make_unique<TreskTimestampProperty> (value);
-
         case TreskPropertyType::Colour:
+            return std::make_unique<TreskColourPropertyComponent> (value);
+
         case TreskPropertyType::Font:
-        case TreskPropertyType::MultiMidi:
-        case TreskPropertyType::SysEx:
         case TreskPropertyType::Expression:
         case TreskPropertyType::ReadOnly:
         case TreskPropertyType::FileProperty:
+        case TreskPropertyType::MultiMidi:
+        case TreskPropertyType::SysEx:
         case TreskPropertyType::ModulatorList:
         case TreskPropertyType::UnknownProperty:
             return std::make_unique<TreskUnknownPropertyComponent> (identifier, tree);

@@ -11,6 +11,7 @@
 #include "properties/TreskButtonTextPropertyComponent.h"
 #include "properties/TreskChoicePropertyComponent.h"
 #include "properties/TreskColourPropertyComponent.h"
+#include "properties/TreskFontPropertyComponent.h"
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskLuaMethodProperty.h"
 #include "properties/TreskPropertyChild.h"
@@ -135,8 +136,8 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
     };
 
     // Kinds without an editor of their own yet show the property read-only:
-    // fonts, messages, SysEx, expressions, files and modulator lists each
-    // replace their case here.
+    // messages, SysEx, expressions, files and modulator lists each replace
+    // their case here.
     switch (kind)
     {
         case TreskPropertyType::Numeric:
@@ -167,8 +168,9 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
             return std::make_unique<TreskTimestampProperty> (value);
         case TreskPropertyType::Colour:
             return std::make_unique<TreskColourPropertyComponent> (value);
-
         case TreskPropertyType::Font:
+            return std::make_unique<TreskFontPropertyComponent> (value, panel);
+
         case TreskPropertyType::Expression:
         case TreskPropertyType::ReadOnly:
         case TreskPropertyType::FileProperty:

@@ -18,8 +18,7 @@ namespace
 }
 
 ColourPickerButton::ColourPickerButton()
-    : juce::Button ("colourPicker"),
-      eyedropper (makeEyedropper())
+    : juce::Button ("colourPicker")
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
@@ -43,6 +42,10 @@ void ColourPickerButton::paintButton (juce::Graphics& g, bool highlighted, bool 
     g.fillRoundedRectangle (bounds, 4.0f);
     g.setColour (lf.findColour (juce::ComboBox::outlineColourId));
     g.drawRoundedRectangle (bounds, 4.0f, 1.0f);
+
+    // Made when first painted: rows that are never shown never parse it.
+    if (eyedropper == nullptr)
+        eyedropper = makeEyedropper();
 
     if (eyedropper != nullptr)
     {

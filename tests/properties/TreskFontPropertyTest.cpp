@@ -87,6 +87,12 @@ TEST_F (TreskFontRowTest, BuildingRefreshingAndPumpingWriteNothing)
         auto r = fontRow (text);
         r->refresh();
         pump();
+
+        // A notification that finds the controls as the refresh left them.
+        auto& editor = editorOf (*r);
+        editor.comboBoxChanged (&editor.getKerningCombo());
+        editor.buttonClicked (&editor.getBoldButton());
+
         EXPECT_EQ (stored(), text);
         EXPECT_TRUE (undoSteps().isEmpty()) << text;
     }

@@ -79,6 +79,11 @@ public:
     virtual int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
                                     juce::Component* componentToCentreAround) = 0;
 
+    /** Shows the content in a call-out box pointing at the screen area, on
+        the desktop, and returns at once; the box owns the content and
+        deletes it when it closes. */
+    virtual void showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) = 0;
+
     /** Shows a menu and waits for the choice: the item id, or 0. */
     virtual int showPopupMenu (const juce::PopupMenu& menu,
                                const juce::PopupMenu::Options& options = juce::PopupMenu::Options()) = 0;

@@ -145,6 +145,11 @@ int TreskJuceDialogs::showModalComponent (const juce::String& title, juce::Compo
     return TreskTempDialogWindow::showModalDialog (title, component, resizable, componentToCentreAround);
 }
 
+void TreskJuceDialogs::showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
+{
+    juce::CallOutBox::launchAsynchronously (std::move (content), screenArea, nullptr);
+}
+
 int TreskJuceDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
 {
     juce::PopupMenu copy (menu);

@@ -124,11 +124,10 @@ static void BM_PropertyRows (benchmark::State& state)
     double seconds = 0.0;
     int rounds = 0;
 
-    for (auto _ : state)
+    const auto buildRows = [&]
     {
         std::vector<std::unique_ptr<TreskPropertyComponent>> rows;
         rows.reserve ((size_t) n);
-        const auto start = threadSeconds();
 
         for (auto& spec : specs)
         {
@@ -138,6 +137,18 @@ static void BM_PropertyRows (benchmark::State& state)
             rows.push_back (std::move (row));
         }
 
+        return rows;
+    };
+
+    // The first rows of a new panel pay once for what later rounds reuse
+    // (the heap's pages, the script state's first calls): one round untimed,
+    // so that a run of a single round is not judged on them.
+    buildRows();
+
+    for (auto _ : state)
+    {
+        const auto start = threadSeconds();
+        auto rows = buildRows();
         seconds += threadSeconds() - start;
         ++rounds;
         benchmark::DoNotOptimize (rows.data());

@@ -10,10 +10,15 @@
 #include "properties/TreskButtonPropertyComponent.h"
 #include "properties/TreskButtonTextPropertyComponent.h"
 #include "properties/TreskChoicePropertyComponent.h"
+#include "properties/TreskColourPropertyComponent.h"
+#include "properties/TreskExpressionProperty.h"
+#include "properties/TreskFileProperty.h"
+#include "properties/TreskFontPropertyComponent.h"
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskLuaMethodProperty.h"
 #include "properties/TreskPropertyChild.h"
 #include "properties/TreskPropertyValueSource.h"
+#include "properties/TreskReadOnlyProperty.h"
 #include "properties/TreskSliderPropertyComponent.h"
 #include "properties/TreskTextPropertyComponent.h"
 #include "properties/TreskTimestampProperty.h"
@@ -134,8 +139,7 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
     };
 
     // Kinds without an editor of their own yet show the property read-only:
-    // colours, fonts, messages, SysEx, expressions, files and modulator lists
-    // each replace their case here.
+    // messages, SysEx and modulator lists each replace their case here.
     switch (kind)
     {
         case TreskPropertyType::Numeric:
@@ -164,14 +168,19 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
             return std::make_unique<TreskButtonTextPropertyComponent> (value, labelText, buttonText);
         case TreskPropertyType::Timestamp:
             return std::make_unique<TreskTimestampProperty> (value);
-
         case TreskPropertyType::Colour:
+            return std::make_unique<TreskColourPropertyComponent> (value);
         case TreskPropertyType::Font:
+            return std::make_unique<TreskFontPropertyComponent> (value, panel);
+        case TreskPropertyType::Expression:
+            return std::make_unique<TreskExpressionProperty> (value);
+        case TreskPropertyType::ReadOnly:
+            return std::make_unique<TreskReadOnlyProperty> (identifier, tree, panel);
+        case TreskPropertyType::FileProperty:
+            return std::make_unique<TreskFileProperty> (value);
+
         case TreskPropertyType::MultiMidi:
         case TreskPropertyType::SysEx:
-        case TreskPropertyType::Expression:
-        case TreskPropertyType::ReadOnly:
-        case TreskPropertyType::FileProperty:
         case TreskPropertyType::ModulatorList:
         case TreskPropertyType::UnknownProperty:
             return std::make_unique<TreskUnknownPropertyComponent> (identifier, tree);

@@ -191,6 +191,26 @@ int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::C
     return nextAnswer (0);
 }
 
+void TreskScriptedDialogs::showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)
+{
+    Record r;
+    r.kind = "callOut";
+    if (content != nullptr)
+        r.componentSize = { content->getWidth(), content->getHeight() };
+    r.screenArea = screenArea;
+    records.push_back (r);
+    callOuts.push_back (std::move (content));
+}
+
+bool TreskScriptedDialogs::dismissCallOut()
+{
+    if (callOuts.empty())
+        return false;
+
+    callOuts.pop_back();
+    return true;
+}
+
 class TreskScriptedProgressWindow : public TreskDialogs::ProgressWindow
 {
 public:

@@ -9,20 +9,21 @@ class TreskScriptedDialogs : public TreskDialogs
 public:
     struct Record
     {
-        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "text", "open", "save", "directory", "menu", "component"
+        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "text", "open", "save", "directory", "menu", "component", "callOut"
         juce::String title;
         juce::String message;
         juce::StringArray buttons;
         juce::String textBlock;
         juce::File initialFile;   // file choosers
         juce::String patterns;
-        juce::Point<int> componentSize {};   // "component": the shown component's size
+        juce::Point<int> componentSize {};   // "component" and "callOut": the shown component's size
         bool resizable = false;              // "component"
         juce::String fieldName;   // text questions: the field, its label and its initial text
         juce::String fieldLabel;
         juce::String initialText;
         bool nativeDialog = false;    // file choosers: the system's dialog asked for
         juce::StringArray menuItems;  // "menu": section headers and item texts, in order
+        juce::Rectangle<int> screenArea;     // "callOut": the area it points at
     };
 
     /** The recorded requests, oldest first. */
@@ -92,6 +93,17 @@ public:
         resizable flag, runs onModal, then answers from the queue (0 when empty). */
     int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
                             juce::Component* componentToCentreAround) override;
+
+    /** Records "callOut" with the content's size and the area, and keeps the
+        content, as an open call-out box does, until it is dismissed. */
+    void showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;
+
+    /** The contents of the open call-out boxes, oldest first. */
+    std::vector<std::unique_ptr<juce::Component>> callOuts;
+
+    /** Closes the newest open call-out box, deleting its content; false when
+        none is open. */
+    bool dismissCallOut();
 
     /** Records "progressCreate" (with title, message and button), then
         "progressShow", "progressEnd", "progressHide" and "progressDelete"

@@ -22,6 +22,13 @@ protected:
         dialogs.answers.clear();
         dialogs.texts.clear();
         dialogs.onModal = nullptr;
+        dialogs.callOuts.clear();
+    }
+
+    void TearDown() override
+    {
+        TreskScriptedDialogs::get().callOuts.clear();
+        TreskCanvasEditingTest::TearDown();
     }
 
     TreskIdDescriptions& store() { return manager->getIdDescriptions(); }

@@ -1,0 +1,103 @@
+#include "properties/TreskExpressionProperty.h"
+
+#include "BuiltInResources.h"
+#include "app/TreskDialogs.h"
+#include "modulators/TreskModulatorProcessor.h"
+#include "properties/TreskPropertyComponent.h"
+
+TreskExpressionProperty::TreskExpressionProperty (const juce::Value& v)
+    : value (v)
+{
+    editor = std::make_unique<juce::TextEditor> (juce::String());
+    addAndMakeVisible (*editor);
+    editor->setMultiLine (true, true);
+    editor->setReturnKeyStartsNewLine (false);
+    editor->setReadOnly (false);
+    editor->setScrollbarsShown (true);
+    editor->setCaretVisible (true);
+    editor->setPopupMenuEnabled (true);
+    editor->setText ({}, false);
+
+    editor->setColour (juce::TextEditor::backgroundColourId, findColour (juce::TextEditor::backgroundColourId));
+    editor->setColour (juce::TextEditor::textColourId, findColour (juce::TextEditor::textColourId));
+    editor->setColour (juce::TextEditor::outlineColourId, findColour (juce::TextEditor::outlineColourId));
+    editor->setColour (juce::TextEditor::highlightedTextColourId, findColour (juce::TextEditor::highlightedTextColourId));
+    editor->setColour (juce::TextEditor::highlightColourId, findColour (juce::TextEditor::focusedOutlineColourId));
+
+    applyButton = TreskPropertyComponent::createDrawableButton (
+        "Apply", juce::String::fromUTF8 (BuiltInResources::bug_svg, BuiltInResources::bug_svgSize), {},
+        juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (*applyButton);
+    applyButton->addListener (this);
+    applyButton->setTooltip ("Compile expression, if it's valid set the property");
+
+    editor->setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain));
+    editor->setText (value.toString(), false);
+    editor->addListener (this);
+
+    setSize (256, 48);
+}
+
+TreskExpressionProperty::~TreskExpressionProperty()
+{
+    editor->removeListener (this);
+    applyButton->removeListener (this);
+}
+
+void TreskExpressionProperty::resized()
+{
+    editor->setBounds (0, 0, getWidth() - 24, getHeight());
+    applyButton->setBounds (getWidth() - 24, 0, 24, getHeight() / 2);
+}
+
+void TreskExpressionProperty::refresh()
+{
+    editor->setText (value.toString(), false);
+}
+
+void TreskExpressionProperty::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    validate();
+}
+
+void TreskExpressionProperty::textEditorFocusLost (juce::TextEditor&)
+{
+    validate();
+}
+
+void TreskExpressionProperty::textEditorTextChanged (juce::TextEditor&)
+{
+}
+
+void TreskExpressionProperty::buttonClicked (juce::Button* clicked)
+{
+    if (clicked == applyButton.get() && validate())
+        TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Expression validation",
+                                                 "Expression is valid", "OK");
+}
+
+bool TreskExpressionProperty::validate()
+{
+    const auto text = editor->getText();
+
+    // The parser recurses per bracket and sign and reads numbers into an
+    // integer: texts beyond its limits are refused before it sees them.
+    auto error = TreskModulatorProcessor::checkExpressionLimits (text);
+    if (error.isEmpty())
+    {
+        const juce::Expression parsed (text, error);
+        juce::ignoreUnused (parsed);
+    }
+
+    if (error.isNotEmpty())
+    {
+        editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (invalidColour));
+        TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Expression validation",
+                                                 "Validation failed: " + error, "OK");
+        return false;
+    }
+
+    editor->setColour (juce::TextEditor::backgroundColourId, findColour (juce::TextEditor::backgroundColourId));
+    value = text;
+    return true;
+}

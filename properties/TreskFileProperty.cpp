@@ -1,0 +1,66 @@
+#include "properties/TreskFileProperty.h"
+
+#include "app/TreskDialogs.h"
+
+TreskFileProperty::TreskFileProperty (const juce::Value& v)
+    : value (v)
+{
+    pathLabel = std::make_unique<juce::Label>();
+    addAndMakeVisible (*pathLabel);
+    pathLabel->setText (value.toString(), juce::dontSendNotification);
+    pathLabel->addListener (this);
+    pathLabel->setEditable (false);
+    pathLabel->setColour (juce::Label::backgroundColourId, findColour (juce::ComboBox::backgroundColourId));
+    pathLabel->setColour (juce::Label::outlineColourId, findColour (juce::ComboBox::outlineColourId));
+
+    browseButton = std::make_unique<juce::TextButton> ("Browse", "Browse");
+    browseButton->setButtonText ("Browse");
+    browseButton->setColour (juce::TextButton::buttonColourId, findColour (juce::TextButton::buttonColourId));
+    browseButton->setColour (juce::TextButton::textColourOffId, findColour (juce::TextButton::textColourOffId));
+    addAndMakeVisible (*browseButton);
+    browseButton->addListener (this);
+
+    setSize (256, 48);
+}
+
+TreskFileProperty::~TreskFileProperty()
+{
+    browseButton->removeListener (this);
+    pathLabel->removeListener (this);
+}
+
+void TreskFileProperty::resized()
+{
+    browseButton->setBounds (0, 0, 54, getHeight());
+    pathLabel->setBounds (54, 0, getWidth() - 54, getHeight());
+}
+
+void TreskFileProperty::refresh()
+{
+    pathLabel->setText (value.toString(), juce::dontSendNotification);
+}
+
+void TreskFileProperty::labelTextChanged (juce::Label* changed)
+{
+    if (changed == pathLabel.get())
+        value = pathLabel->getText();
+}
+
+void TreskFileProperty::buttonClicked (juce::Button* clicked)
+{
+    if (clicked == browseButton.get())
+        chooseFile();
+}
+
+void TreskFileProperty::chooseFile()
+{
+    // No home folder: the chooser starts without a folder.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto chosen = TreskDialogs::get().browseForFileToOpen ("Select a file", home, "*.*");
+
+    if (chosen == juce::File())
+        return;
+
+    value = chosen.getFullPathName();
+    pathLabel->setText (value.toString(), juce::dontSendNotification);
+}

@@ -54,9 +54,10 @@ void TreskFileProperty::buttonClicked (juce::Button* clicked)
 
 void TreskFileProperty::chooseFile()
 {
-    // No home folder: the chooser starts without a folder.
+    // No home folder: the chooser starts without a folder. This row always
+    // takes the framework's chooser, whatever treskNativeFileDialogs says.
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto chosen = TreskDialogs::get().browseForFileToOpen ("Select a file", home, "*.*");
+    const auto chosen = TreskDialogs::get().browseForFileToOpen ("Select a file", home, "*.*", false);
 
     if (chosen == juce::File())
         return;

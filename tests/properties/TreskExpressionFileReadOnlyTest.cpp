@@ -216,6 +216,7 @@ TEST_F (TreskFileRowTest, TheChosenFileIsStoredInOneStepAndShownAtOnce)
     const auto& request = dialogs().records.back();
     EXPECT_EQ (request.title, "Select a file");
     EXPECT_EQ (request.patterns, "*.*");
+    EXPECT_FALSE (request.nativeDialog);
     EXPECT_EQ (request.initialFile, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
     EXPECT_EQ (request.initialFile, home);
 

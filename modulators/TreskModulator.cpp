@@ -65,6 +65,7 @@ TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
     set (TreskIds::modulatorMin, -65536.0);
     set (TreskIds::modulatorMax, 65536.0);
     set (TreskIds::modulatorValue, "");
+    selfReference = this;
     constructed = true;
 }
 
@@ -75,6 +76,7 @@ TreskModulator::TreskModulator (TreskPanel& o)
     modulatorTree.setProperty (TreskIds::modulatorCustomIndex, 0, nullptr);
     modulatorTree.setProperty (TreskIds::modulatorCustomIndexGroup, 0, nullptr);
     modulatorTree.setProperty (TreskIds::modulatorIsStatic, true, nullptr);
+    selfReference = this;
     constructed = true;
 }
 

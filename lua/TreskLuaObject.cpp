@@ -2,6 +2,8 @@
 
 #include <luabind/luabind.hpp>
 
+#include "lua_api/TreskLuaArguments.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <limits>
@@ -76,7 +78,7 @@ void TreskLuaObject::removeProperty (const juce::Identifier& name)
         tree.removeProperty (name, nullptr);
 }
 
-int TreskLuaObject::getPropertyInt (const juce::String& name) const       { return (int) getProperty (name); }
+int TreskLuaObject::getPropertyInt (const juce::String& name) const       { return TreskLuaArgs::toInt (getProperty (name)); }
 double TreskLuaObject::getPropertyDouble (const juce::String& name) const { return (double) getProperty (name); }
 const juce::String TreskLuaObject::getPropertyString (const juce::String& name) const { return getProperty (name).toString(); }
 

@@ -55,46 +55,6 @@ namespace { namespace scripted
         return id ? m.getProperty (*id).toString() : juce::String();
     }
 
-    /** The leading integer of a text (blanks, a sign, digits), saturated at
-        the int range. */
-    int leadingInteger (const juce::String& text)
-    {
-        auto p = text.getCharPointer();
-
-        while (p.isWhitespace())
-            ++p;
-
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        juce::int64 value = 0;
-        while (p.isDigit())
-        {
-            value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
-            ++p;
-        }
-
-        if (negative)
-            value = -value;
-
-        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                   (juce::int64) std::numeric_limits<int>::max(), value);
-    }
-
-    /** A property as the framework's variant reads it as an int, without its
-        undefined casts of doubles and texts outside the int range. */
-    int intOfVar (const juce::var& value)
-    {
-        if (value.isInt())    return (int) value;
-        if (value.isBool())   return (bool) value ? 1 : 0;
-        if (value.isInt64())  return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                                         (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
-        if (value.isDouble()) return Processor::truncate ((double) value);
-        if (value.isString()) return leadingInteger (value.toString());
-        return 0;
-    }
-
     /** Calls f (position, modulator) for every modulator, fetching each one
         under the list lock and reading the length again on every step. */
     template <typename Visit>
@@ -283,7 +243,7 @@ namespace { namespace scripted
 
         forEachModulator (panel, [&] (int, TreskModulator& m)
         {
-            const juce::int64 p = id ? intOfVar (m.getProperty (*id)) : 0;
+            const juce::int64 p = id ? TreskLuaArgs::toInt (m.getProperty (*id)) : 0;
 
             if (p < first || p >= end)
             {

@@ -341,3 +341,41 @@ TEST_F (TreskScriptBindingsTest, DevicesOfTheLoopbackPorts)
     EXPECT_EQ (eval ("out:getState()"), "false");
     EXPECT_EQ (eval ("devices:getDeviceByName('Loop A', 0, false) ~= nil"), "true");
 }
+
+TEST_F (TreskScriptBindingsTest, SavedNumbersNoIntHoldsReadClamped)
+{
+    auto& m = add (TreskIds::uiSlider, "M");
+    const auto index = m.getVstIndex();
+    ASSERT_TRUE (run ("m = panel:getModulatorByName('M')"));
+
+    struct Case { juce::var stored; const char* result; };
+    const Case cases[] =
+    {
+        { 1.0e300, "2147483647" },
+        { -1.0e300, "-2147483648" },
+        { std::numeric_limits<double>::quiet_NaN(), "0" },
+        { "99999999999999999999", "2147483647" },
+        { "-99999999999999999999", "-2147483648" },
+        { " 12.7", "12" },
+        { (juce::int64) 1 << 40, "2147483647" },
+        { true, "1" },
+        { "x", "0" },
+    };
+
+    for (auto& c : cases)
+    {
+        m.getObjectTree().setProperty (TreskIds::vstIndex, c.stored, nullptr);
+        m.getObjectTree().setProperty ("n", c.stored, nullptr);
+        EXPECT_EQ (eval ("m:getVstIndex()"), c.result) << c.stored.toString();
+        EXPECT_EQ (eval ("m:getPropertyInt('n')"), c.result) << c.stored.toString();
+        EXPECT_EQ (eval ("panel:getPropertyInt('missing')"), "0");
+    }
+
+    m.getObjectTree().setProperty (TreskIds::vstIndex, index, nullptr);
+
+    // Written by a script, such a number is clamped by the modulator too.
+    ASSERT_TRUE (run ("m:setProperty('modulatorCustomIndex', 1e300, false) m:setProperty('vstIndex', -1e300, false)"));
+    EXPECT_EQ (m.getProcessor().getCustomIndexMirror(), std::numeric_limits<int>::max());
+    EXPECT_EQ (m.getProcessor().getVstIndexMirror(), std::numeric_limits<int>::min());
+    m.getObjectTree().setProperty (TreskIds::vstIndex, index, nullptr);
+}

@@ -285,11 +285,19 @@ TEST_F (TreskScriptBindingsTest, ResourcesByIndexAndName)
         EXPECT_EQ (eval (c.expression), c.result) << c.expression;
 
     // A script's block is a copy: the resource's bytes stay as they were.
-    auto* resource = panel->getResourceManager().getResource ("dot");
-    const juce::MemoryBlock before (resource->asData());
-    ASSERT_TRUE (run ("data = resources:getResource('dot'):asData() data:fillWith(0) data:setSize(1, true)"));
-    EXPECT_EQ (resource->asData(), before);
-    EXPECT_EQ (eval ("resources:getResource('dot'):asData():getSize()"), juce::String ((int) before.getSize()).toStdString());
+    auto blobFile = home.getChildFile ("blob.bin");
+    ASSERT_TRUE (blobFile.replaceWithData ("\x01\x02\x03\x04", 4));
+    ASSERT_TRUE (panel->getResourceManager().addResource (blobFile, "blob").wasOk());
+    auto* resource = panel->getResourceManager().getResource ("blob");
+    ASSERT_EQ (resource->getType(), (int) TreskPanelResource::Data);
+    EXPECT_EQ (eval ("resources:getResource('blob'):asData():toHexString(0)"), "01020304");
+    ASSERT_TRUE (run ("data = resources:getResource('blob'):asData() data:fillWith(0) data:setSize(1, true)"));
+    EXPECT_EQ (resource->asData(), juce::MemoryBlock ("\x01\x02\x03\x04", 4));
+    EXPECT_EQ (eval ("resources:getResource('blob'):asData():toHexString(0)"), "01020304");
+    EXPECT_EQ (eval ("resources:getResource(1):getTypeDescription()"), "Data");
+
+    // An empty block (an image's data is not kept) can be filled too.
+    EXPECT_TRUE (run ("empty = resources:getResource('dot'):asData() empty:fillWith(7)"));
 
     // Results that Lua owns, or classes it does not know yet, fail cleanly.
     for (auto* expression : { "resources:getResource('dot'):asXml()", "resources:getResource('dot'):createInputStream()" })

@@ -27,7 +27,10 @@ protected:
     {
         const juce::ScopedLock sl (lua->getLock());
         const luabind::object value = luabind::globals (lua->getLuaState())[name];
-        return luabind::object_cast_nothrow<T*> (value).get_value_or (nullptr);
+        if (luabind::type (value) == LUA_TNIL)
+            return nullptr;
+
+        return luabind::object_cast<T*> (value);
     }
 
     /** Sets a Lua global to an object the program keeps. */

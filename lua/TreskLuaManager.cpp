@@ -39,9 +39,12 @@ extern "C"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
+#include "panel/TreskValueMap.h"
+#include "panel_editor/TreskPanelEditor.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "widgets/TreskComponent.h"
+#include "widgets/TreskCustomComponent.h"
 
 namespace
 {
@@ -342,12 +345,12 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
 
 void TreskLuaManager::wrapTreskClasses (lua_State* L)
 {
-    // 63 value maps
+    TreskValueMap::wrapForLua (L);                                            // 63 value maps
     TreskModulator::wrapForLua (L);                                           // 64 modulators
     TreskPanel::wrapForLua (L);                                               // 65 panels
     TreskMidiMessage::wrapForLua (L);                                         // 66 MIDI messages
     TreskLuaUtils::wrapForLua (L);                                            // 67 script utilities
-    // 68 panel editors
+    TreskPanelEditor::wrapForLua (L);                                         // 68 panel editors
     TreskPanelCanvas::wrapForLua (L);                                         // 69 canvases
     TreskLuaMultiTimer::wrapForLua (L);                                       // 70 script timers
     TreskPanelResourceManager::wrapForLua (L);                                // 71 resources
@@ -358,9 +361,9 @@ void TreskLuaManager::wrapTreskClasses (lua_State* L)
     // 76 rectangles
     // 77 component animator
     TreskComponent::wrapForLua (L);                                           // 78 widget base
-    // 79 MIDI devices
+    TreskMIDIDevice::wrapForLua (L);                                          // 79 MIDI devices
     TreskMIDIDeviceManager::wrapForLua (L);                                   // 80 MIDI device manager
-    // 81 drag and drop, custom widgets
+    TreskCustomComponent::wrapForLua (L);                                     // 81 drag and drop, custom widgets
     // 82 - 84 toggle buttons, buttons, image buttons
     // 85 labels
     // 86 LCD labels

@@ -2,6 +2,8 @@
 
 #include <luabind/luabind.hpp>
 
+#include "lua_api/TreskLuaArguments.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <limits>
@@ -13,6 +15,17 @@ namespace
         return juce::Identifier::isValidIdentifier (name);
     }
 
+    /** Off the message thread the object may take the write there. */
+    void writeFromScript (TreskLuaObject& object, std::function<void (TreskLuaObject&)> write)
+    {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (messages != nullptr && ! messages->isThisTheMessageThread() && object.postWrite (write))
+            return;
+
+        write (object);
+    }
+
     // Scripts hand over doubles: one outside the int range is clamped (a
     // cast would be undefined), NaN is refused.
     void setPropertyIntFromScript (TreskLuaObject& object, const juce::String& name, double value)
@@ -22,8 +35,39 @@ namespace
 
         constexpr auto low = (double) std::numeric_limits<int>::min();
         constexpr auto high = (double) std::numeric_limits<int>::max();
-        object.setPropertyInt (name, (int) juce::jlimit (low, high, std::trunc (value)));
+        const auto number = (int) juce::jlimit (low, high, std::trunc (value));
+        writeFromScript (object, [name, number] (TreskLuaObject& o) { o.setPropertyInt (name, number); });
     }
+
+    void setPropertyFromScript (TreskLuaObject& object, const juce::Identifier& name, const juce::var& value, bool undoable)
+    {
+        writeFromScript (object, [name, value, undoable] (TreskLuaObject& o) { o.setProperty (name, value, undoable); });
+    }
+
+    void setPropertyColourFromScript (TreskLuaObject& object, const juce::String& name, const juce::Colour& colour)
+    {
+        writeFromScript (object, [name, colour] (TreskLuaObject& o) { o.setPropertyColour (name, colour); });
+    }
+
+    void setPropertyDoubleFromScript (TreskLuaObject& object, const juce::String& name, double value)
+    {
+        writeFromScript (object, [name, value] (TreskLuaObject& o) { o.setPropertyDouble (name, value); });
+    }
+
+    void setPropertyStringFromScript (TreskLuaObject& object, const juce::String& name, const juce::String& value)
+    {
+        writeFromScript (object, [name, value] (TreskLuaObject& o) { o.setPropertyString (name, value); });
+    }
+
+    void removePropertyFromScript (TreskLuaObject& object, const juce::Identifier& name)
+    {
+        writeFromScript (object, [name] (TreskLuaObject& o) { o.removeProperty (name); });
+    }
+}
+
+bool TreskLuaObject::postWrite (std::function<void (TreskLuaObject&)>)
+{
+    return false;
 }
 
 void TreskLuaObject::removeProperty (const juce::Identifier& name)
@@ -34,7 +78,7 @@ void TreskLuaObject::removeProperty (const juce::Identifier& name)
         tree.removeProperty (name, nullptr);
 }
 
-int TreskLuaObject::getPropertyInt (const juce::String& name) const       { return (int) getProperty (name); }
+int TreskLuaObject::getPropertyInt (const juce::String& name) const       { return TreskLuaArgs::toInt (getProperty (name)); }
 double TreskLuaObject::getPropertyDouble (const juce::String& name) const { return (double) getProperty (name); }
 const juce::String TreskLuaObject::getPropertyString (const juce::String& name) const { return getProperty (name).toString(); }
 
@@ -73,11 +117,11 @@ void TreskLuaObject::wrapForLua (lua_State* L)
             .def ("getPropertyDouble", &TreskLuaObject::getPropertyDouble)
             .def ("getPropertyString", &TreskLuaObject::getPropertyString)
             .def ("setPropertyInt", &setPropertyIntFromScript)
-            .def ("setPropertyColour", &TreskLuaObject::setPropertyColour)
-            .def ("setPropertyDouble", &TreskLuaObject::setPropertyDouble)
-            .def ("setPropertyString", &TreskLuaObject::setPropertyString)
-            .def ("removeProperty", &TreskLuaObject::removeProperty)
-            .def ("setProperty", &TreskLuaObject::setProperty)
+            .def ("setPropertyColour", &setPropertyColourFromScript)
+            .def ("setPropertyDouble", &setPropertyDoubleFromScript)
+            .def ("setPropertyString", &setPropertyStringFromScript)
+            .def ("removeProperty", &removePropertyFromScript)
+            .def ("setProperty", &setPropertyFromScript)
             .def ("getProperty", &TreskLuaObject::getProperty)
             .def ("getObjectTree", &TreskLuaObject::getObjectTree)
     ];

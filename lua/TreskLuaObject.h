@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
+#include <functional>
 
 struct lua_State;
 
@@ -29,6 +30,11 @@ public:
     virtual void setPropertyDouble (const juce::String& name, double value);
     virtual void setPropertyInt (const juce::String& name, int value);
     virtual void setPropertyString (const juce::String& name, const juce::String& value);
+
+    /** A script's write made on a thread other than the message thread:
+        objects whose tree the message thread owns post it there (writes keep
+        their order) and return true; by default the write is made at once. */
+    virtual bool postWrite (std::function<void (TreskLuaObject&)> write);
 
     /** Registers "TreskLuaObject". */
     static void wrapForLua (lua_State* L);

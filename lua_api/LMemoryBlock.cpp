@@ -82,7 +82,9 @@ namespace
 
     void fillWith (MemoryBlock& block, double value)
     {
-        block.fillWith ((juce::uint8) byteValue (value));
+        // An empty block has no storage for the framework to fill.
+        if (! block.isEmpty())
+            block.fillWith ((juce::uint8) byteValue (value));
     }
 
     void append (MemoryBlock& block, const MemoryBlock& other)

@@ -112,6 +112,38 @@ namespace TreskLuaArgs
         return (int) clamped (value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     }
 
+    int toInt (const juce::var& value) noexcept
+    {
+        constexpr auto low = (juce::int64) std::numeric_limits<int>::min();
+        constexpr auto high = (juce::int64) std::numeric_limits<int>::max();
+
+        if (value.isInt())    return (int) value;
+        if (value.isBool())   return (bool) value ? 1 : 0;
+        if (value.isInt64())  return (int) juce::jlimit (low, high, (juce::int64) value);
+        if (value.isDouble()) return toInt ((double) value);
+
+        if (value.isString())
+        {
+            // Blanks, a sign, digits; saturated.
+            auto p = value.toString().getCharPointer();
+
+            while (p.isWhitespace())
+                ++p;
+
+            const bool negative = *p == '-';
+            if (*p == '-' || *p == '+')
+                ++p;
+
+            juce::int64 magnitude = 0;
+            for (; p.isDigit(); ++p)
+                magnitude = juce::jmin (high + 1, magnitude * 10 + (juce::int64) (*p - '0'));
+
+            return (int) juce::jlimit (low, high, negative ? -magnitude : magnitude);
+        }
+
+        return 0;
+    }
+
     int64_t clamped (double value, int64_t low, int64_t high) noexcept
     {
         if (std::isnan (value))

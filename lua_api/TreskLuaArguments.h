@@ -46,6 +46,12 @@ namespace TreskLuaArgs
         gives 0. */
     int toInt (double value) noexcept;
 
+    /** A variant as an int, the way the framework reads one (a double
+        truncated, a text by its leading integer, a boolean 0 or 1, anything
+        else 0), but clamped to the int range where the framework's casts
+        would be undefined. */
+    int toInt (const juce::var& value) noexcept;
+
     /** The number truncated toward zero and clamped to [low, high]; NaN gives
         low when 0 is outside the range, else 0. */
     int64_t clamped (double value, int64_t low, int64_t high) noexcept;

@@ -7,6 +7,7 @@
 #include "midi_devices/TreskMidiPortBackend.h"
 
 class TreskMIDIDeviceManager;
+struct lua_State;
 
 /** One MIDI port of the system, input or output. An output sends single
     messages and buffers on its own send clock; an input logs what it receives
@@ -80,6 +81,9 @@ public:
     /** Closes the device for good and takes its tree out of the manager's:
         it never opens again. The manager calls it when it refreshes. */
     void retire();
+
+    /** Registers "TreskMIDIDevice". */
+    static void wrapForLua (lua_State* L);
 
     static constexpr double maximumDelayMs = 5000.0;
     static constexpr double sampleRate = 44100.0;

@@ -218,6 +218,11 @@ TreskMidiMessage::TreskMidiMessage (const TreskLuaObjectWrapper& luaData) : Tres
         TreskLog::log ("TreskMidiMessage::ctor LUA input data is zero size", TreskLog::Warn);
 }
 
+TreskMidiMessage::TreskMidiMessage (const luabind::adl::object& luaTable)
+    : TreskMidiMessage (TreskLuaObjectWrapper (luaTable))
+{
+}
+
 TreskMidiMessage::TreskMidiMessage (const juce::MemoryBlock& data) : TreskMidiMessage()
 {
     initFromBytes (midiFromBlock (data));
@@ -746,6 +751,11 @@ void TreskOwnedMidiMessage::updateChannelMirror()
 {
     const bool overridden = (bool) getProperty (TreskIds::midiMessageChannelOverride);
     overrideChannel.store (overridden ? (juce::int64) getOverriddenChannel() : followsOwner, std::memory_order_relaxed);
+}
+
+juce::ReadWriteLock* TreskOwnedMidiMessage::getOwnerLock()
+{
+    return owner.getMessageLock();
 }
 
 void TreskOwnedMidiMessage::setChannel (int)

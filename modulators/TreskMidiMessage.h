@@ -97,6 +97,9 @@ public:
     explicit TreskMidiMessage (const juce::Identifier& treeType);
     TreskMidiMessage (const TreskMidiMessage& other);
     explicit TreskMidiMessage (const TreskLuaObjectWrapper& luaData);
+
+    /** The bytes of a plain Lua table, as the wrapper form takes them. */
+    explicit TreskMidiMessage (const luabind::adl::object& luaTable);
     explicit TreskMidiMessage (const juce::MemoryBlock& data);
     explicit TreskMidiMessage (const juce::MidiMessage& message);
     explicit TreskMidiMessage (const juce::String& hexData);
@@ -117,6 +120,10 @@ public:
     virtual void rebuildInputPattern();
     virtual juce::Array<int, juce::CriticalSection>& getGlobalVariables();
     virtual TreskSysexProcessor* getSysexProcessor();
+
+    /** The lock that a change of this message takes; none for a message
+        that nothing else shares. */
+    virtual juce::ReadWriteLock* getOwnerLock() { return nullptr; }
 
     int getMidiMessageType() const noexcept { return messageType; }
     int getNumber() const;
@@ -198,6 +205,7 @@ public:
     int getChannel() override;
     juce::Array<int, juce::CriticalSection>& getGlobalVariables() override;
     TreskSysexProcessor* getSysexProcessor() override;
+    juce::ReadWriteLock* getOwnerLock() override;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 

@@ -17,4 +17,7 @@ public:
 
     /** The global variables: 32-bit integers with their own lock. */
     virtual juce::Array<int, juce::CriticalSection>& getGlobalVariables() = 0;
+
+    /** The lock that guards the owner's messages; none by default. */
+    virtual juce::ReadWriteLock* getMessageLock() { return nullptr; }
 };

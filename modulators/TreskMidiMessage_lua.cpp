@@ -1,14 +1,134 @@
+// MIDI messages as scripts see them: made from hex text, byte tables,
+// framework messages and memory blocks, or handed out by modulators.
+
 #include "modulators/TreskMidiMessage.h"
 
 #include <luabind/luabind.hpp>
+
+#include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaObjectWrapper.h"
+#include "lua_api/TreskLuaValues.h"
+
+#include <optional>
+
+namespace { namespace scripted
+{
+    /** Runs a change under the lock of the message's owner (a modulator's
+        processor), which a script takes after the script-method lock. */
+    template <typename Change>
+    void change (TreskMidiMessage& message, Change&& body)
+    {
+        std::optional<juce::ScopedWriteLock> locked;
+        if (auto* lock = message.getOwnerLock())
+            locked.emplace (*lock);
+
+        body();
+    }
+
+    template <typename Read>
+    auto read (TreskMidiMessage& message, Read&& body)
+    {
+        std::optional<juce::ScopedReadLock> locked;
+        if (auto* lock = message.getOwnerLock())
+            locked.emplace (*lock);
+
+        return body();
+    }
+
+    int intArgument (double value) noexcept { return TreskLuaArgs::toInt (value); }
+
+    void setChannel (TreskMidiMessage& m, double channel)
+    {
+        change (m, [&] { m.setChannel (intArgument (channel)); });
+    }
+
+    void setNumber (TreskMidiMessage& m, double number)
+    {
+        change (m, [&] { m.setNumber (intArgument (number)); });
+    }
+
+    void setValue (TreskMidiMessage& m, double value)
+    {
+        change (m, [&] { m.setValue (intArgument (value)); });
+    }
+
+    void setType (TreskMidiMessage& m, double type)
+    {
+        change (m, [&] { m.setMidiMessageType (intArgument (type)); });
+    }
+
+    void setProperty (TreskMidiMessage& m, const juce::Identifier& name, const juce::var& value, bool undoable)
+    {
+        change (m, [&] { m.setProperty (name, value, undoable); });
+    }
+
+    int getChannel (TreskMidiMessage& m) { return read (m, [&] { return m.getChannel(); }); }
+    int getNumber (TreskMidiMessage& m)  { return read (m, [&] { return m.getNumber(); }); }
+    int getValue (TreskMidiMessage& m)   { return read (m, [&] { return m.getValue(); }); }
+    int getSize (TreskMidiMessage& m)    { return read (m, [&] { return m.getSize(); }); }
+    int getType (TreskMidiMessage& m)    { return read (m, [&] { return m.getMidiMessageType(); }); }
+
+    LMemoryBlock getData (TreskMidiMessage& m)
+    {
+        return TreskLuaValues::forLua (read (m, [&] { return m.getData(); }));
+    }
+
+    const juce::String toString (TreskMidiMessage& m)
+    {
+        return read (m, [&] { return m.toString(); });
+    }
+
+    juce::var getProperty (TreskMidiMessage& m, const juce::Identifier& name)
+    {
+        return read (m, [&] { return m.getProperty (name); });
+    }
+}}
 
 void TreskMidiMessage::wrapForLua (lua_State* L)
 {
     using namespace luabind;
 
-    // The message's own members come with the modulator bindings.
     module (L)
     [
         class_<TreskMidiMessage> ("TreskMidiMessage")
+            .def (constructor<const juce::String&>())
+            .def (constructor<const TreskLuaObjectWrapper&>())
+            .def (constructor<const juce::MidiMessage&>())
+            .def (constructor<const juce::MemoryBlock&>())
+            .def (constructor<const luabind::object&>())
+            .enum_ ("TreskMidiMessageType")
+            [
+                value ("CC", CC),
+                value ("Aftertouch", Aftertouch),
+                value ("ChannelPressure", ChannelPressure),
+                value ("NoteOn", NoteOn),
+                value ("NoteOff", NoteOff),
+                value ("SysEx", SysEx),
+                value ("Multi", Multi),
+                value ("ProgramChange", ProgramChange),
+                value ("PitchWheel", PitchWheel),
+                value ("None", None),
+                value ("MidiClock", MidiClock),
+                value ("MidiClockContinue", MidiClockContinue),
+                value ("MidiClockStop", MidiClockStop),
+                value ("MidiClockStart", MidiClockStart)
+            ]
+            .def ("setChannel", &scripted::setChannel)
+            .def ("getChannel", &scripted::getChannel)
+            .def ("setNumber", &scripted::setNumber)
+            .def ("getNumber", &scripted::getNumber)
+            .def ("setValue", &scripted::setValue)
+            .def ("getValue", &scripted::getValue)
+            .def ("getSize", &scripted::getSize)
+            .def ("getData", &scripted::getData)
+            .def ("getLuaData", &scripted::getData)
+            .def ("getType", &scripted::getType)
+            .def ("setType", &scripted::setType)
+            .def ("getMidiMessageType", &scripted::getType)
+            .def ("setMidiMessageType", &scripted::setType)
+            .def ("toString", &scripted::toString)
+            .def ("getInitializationResult", &TreskMidiMessage::getInitializationResult)
+            .def ("getProperty", &scripted::getProperty)
+            .def ("setProperty", &scripted::setProperty)
     ];
 }

@@ -3,6 +3,7 @@
 #include "app/TreskDialogs.h"
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "lua_api/TreskLuaArguments.h"
 #include "manager/TreskManager.h"
 #include "manager/TreskVstIndexMap.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -65,6 +66,7 @@ TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
     set (TreskIds::modulatorMin, -65536.0);
     set (TreskIds::modulatorMax, 65536.0);
     set (TreskIds::modulatorValue, "");
+    selfReference = this;
     constructed = true;
 }
 
@@ -75,6 +77,7 @@ TreskModulator::TreskModulator (TreskPanel& o)
     modulatorTree.setProperty (TreskIds::modulatorCustomIndex, 0, nullptr);
     modulatorTree.setProperty (TreskIds::modulatorCustomIndexGroup, 0, nullptr);
     modulatorTree.setProperty (TreskIds::modulatorIsStatic, true, nullptr);
+    selfReference = this;
     constructed = true;
 }
 
@@ -262,7 +265,7 @@ double TreskModulator::getMinModulatorValue() const     { return processor.getMi
 double TreskModulator::getMaxModulatorValue() const     { return processor.getMaximum(); }
 int TreskModulator::getMinModulatorValueInt() const     { return TreskModulatorProcessor::truncate (std::floor (processor.getMinimum())); }
 int TreskModulator::getMaxModulatorValueInt() const     { return TreskModulatorProcessor::truncate (std::ceil (processor.getMaximum())); }
-int TreskModulator::getVstIndex() const                 { return (int) modulatorTree.getProperty (TreskIds::vstIndex); }
+int TreskModulator::getVstIndex() const                 { return TreskLuaArgs::toInt (modulatorTree.getProperty (TreskIds::vstIndex)); }
 
 //==============================================================================
 void TreskModulator::setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable)
@@ -294,7 +297,7 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == TreskIds::modulatorGlobalVariable)
     {
-        const int index = (int) value;
+        const int index = TreskLuaArgs::toInt (value);
         if (index < 0)
             processor.setLinkedToGlobal (false, -1);
         else
@@ -357,12 +360,13 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == TreskIds::vstIndex)
     {
-        processor.setVstIndexMirror ((int) value);
-        owner.getOwner().getVstIndexMap().addModulator (this, (int) value);
+        // Scripts and files may hold any number here.
+        processor.setVstIndexMirror (TreskLuaArgs::toInt (value));
+        owner.getOwner().getVstIndexMap().addModulator (this, TreskLuaArgs::toInt (value));
     }
     else if (property == TreskIds::modulatorCustomIndex)
     {
-        processor.setCustomIndexMirror ((int) value);
+        processor.setCustomIndexMirror (TreskLuaArgs::toInt (value));
     }
 }
 

@@ -79,6 +79,9 @@ public:
     void removeProperty (const juce::Identifier& name) override;
     juce::ValueTree& getObjectTree() override { return modulatorTree; }
 
+    /** Posts a script's write from another thread to the message thread. */
+    bool postWrite (std::function<void (TreskLuaObject&)> write) override;
+
     /** Registers "TreskModulator" (based on "TreskLuaObject"). */
     static void wrapForLua (lua_State* L);
 
@@ -104,6 +107,7 @@ private:
     juce::WeakReference<TreskPanel> linkedPanel;
     bool exported = false;
     bool constructed = false;
+    juce::WeakReference<TreskModulator> selfReference;   // made here, copied by other threads
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskModulator)
     JUCE_DECLARE_NON_COPYABLE (TreskModulator)

@@ -147,6 +147,7 @@ public:
     int getOwnedMidiMessageChannel() override;
     TreskSysexProcessor* getSysexProcessor() override;
     juce::Array<int, juce::CriticalSection>& getGlobalVariables() override;
+    juce::ReadWriteLock* getMessageLock() override { return &lock; }
 
 private:
     template <typename Body>

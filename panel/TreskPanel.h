@@ -289,6 +289,9 @@ public:
     const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return panelTree; }
 
+    /** Posts a script's write from another thread to the message thread. */
+    bool postWrite (std::function<void (TreskLuaObject&)> write) override;
+
     TreskPanelUndoManager* getUndoManager() const noexcept { return undoManager.get(); }
     TreskLuaManager* getLuaManager() const noexcept { return luaManager.get(); }
 

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 
+struct lua_State;
+
 /** One named choice: the number sent as MIDI and the text shown. */
 struct TreskValue
 {
@@ -66,6 +68,9 @@ public:
     juce::String toString() const;
 
     static juce::String unquote (const juce::String& text);
+
+    /** Registers "TreskValueMap" and "TreskValue". */
+    static void wrapForLua (lua_State* L);
 
 private:
     void insertNumber (int number);

@@ -10,6 +10,23 @@ namespace
     void moveLayerUp (TreskPanelCanvasLayer& layer)   { layer.getCanvas().moveLayer (&layer, false); }
     void moveLayerDown (TreskPanelCanvasLayer& layer) { layer.getCanvas().moveLayer (&layer, true); }
     void showLayer (TreskPanelCanvasLayer& layer, bool visible) { layer.setVisible (visible); }
+
+    /** The name as a "String" object; "" for a NaN index too. */
+    const juce::String layerName (TreskPanelCanvas& canvas, double index)
+    {
+        if (! (index >= 0.0 && index < (double) canvas.getNumLayers()))
+            return {};
+
+        return canvas.getLayerName ((int) index);
+    }
+
+    TreskPanelCanvasLayer* layerAt (TreskPanelCanvas& canvas, double index)
+    {
+        if (! (index >= 0.0 && index < (double) canvas.getNumLayers()))
+            return nullptr;
+
+        return canvas.getLayerFromArray ((int) index);
+    }
 }
 
 void TreskPanelCanvas::wrapForLua (lua_State* L)
@@ -19,12 +36,13 @@ void TreskPanelCanvas::wrapForLua (lua_State* L)
 
     module (L)
     [
+        // Base "Component" to come: class_<TreskPanelCanvas, juce::Component>.
         class_<TreskPanelCanvas> ("TreskPanelCanvas")
             .def ("getLayerByName", &TreskPanelCanvas::getLayerByName)
             .def ("getLayer", &TreskPanelCanvas::getLayer)
-            .def ("getLayerFromArray", &TreskPanelCanvas::getLayerFromArray)
+            .def ("getLayerFromArray", &layerAt)
             .def ("getNumLayers", &TreskPanelCanvas::getNumLayers)
-            .def ("getLayerName", &TreskPanelCanvas::getLayerName)
+            .def ("getLayerName", &layerName)
             .def ("setCustomLookAndFeel", (ScriptLook) &TreskPanelCanvas::setCustomLookAndFeel)
     ];
 }
@@ -35,6 +53,7 @@ void TreskPanelCanvasLayer::wrapForLua (lua_State* L)
 
     module (L)
     [
+        // Base "Component" to come: class_<TreskPanelCanvasLayer, bases<juce::Component, TreskLuaObject>>.
         class_<TreskPanelCanvasLayer, TreskLuaObject> ("TreskPanelCanvasLayer")
             .def ("moveUp", &moveLayerUp)
             .def ("moveDown", &moveLayerDown)

@@ -13,6 +13,7 @@ class TreskPanelCanvas;
 class TreskPanelProperties;
 class TreskPanelViewport;
 class TreskComponentSelection;
+struct lua_State;
 
 /** The editor of one panel: the viewport column with the canvas, the
     property sidebar behind a draggable bar, the component selection and a
@@ -67,6 +68,9 @@ public:
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
     juce::ValueTree& getObjectTree() override { return editorTree; }
+
+    /** Registers "TreskPanelEditor" (based on "TreskLuaObject"). */
+    static void wrapForLua (lua_State* L);
 
     void resized() override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

@@ -43,6 +43,7 @@ TreskComponent::TreskComponent (TreskModulator& o)
         owner.getObjectTree().appendChild (componentTree, nullptr);
 
     componentTree.addListener (this);
+    selfReference = this;
 
     resizableBorder = std::make_unique<TreskComponentResizableBorder> (this);
     resizableBorder->setBorderThickness (juce::BorderSize<int> (6));
@@ -677,4 +678,14 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     // The layout writes the rectangle itself; it need not run again for that.
     if (! restoreStateInProgress && ! writingRectangle)
         requestWork (workLayout);
+}
+
+bool TreskComponent::postWrite (std::function<void (TreskLuaObject&)> write)
+{
+    juce::MessageManager::callAsync ([widget = selfReference, write = std::move (write)]
+    {
+        if (auto* w = widget.get())
+            write (*w);
+    });
+    return true;
 }

@@ -161,6 +161,9 @@ public:
     void removeProperty (const juce::Identifier& name) override;
     juce::ValueTree& getObjectTree() override { return componentTree; }
 
+    /** Posts a script's write from another thread to the message thread. */
+    bool postWrite (std::function<void (TreskLuaObject&)> write) override;
+
     /** The colour of a colour text: its last eight hexadecimal digits. */
     static juce::Colour colourFromText (const juce::String& text);
 
@@ -208,6 +211,7 @@ private:
     bool writingRectangle = false;
     juce::uint32 pendingWork = 0;
     int workBatchDepth = 0;
+    juce::WeakReference<TreskComponent> selfReference;   // made here, copied by other threads
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskComponent)
     JUCE_DECLARE_NON_COPYABLE (TreskComponent)

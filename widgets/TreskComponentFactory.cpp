@@ -77,6 +77,21 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
     return TreskIds::uiNone;
 }
 
+bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::Identifier& uiType)
+{
+    if (widget == nullptr)
+        return false;
+
+    if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
+        return uiType == TreskIds::uiSlider;
+
+    if (auto* standIn = dynamic_cast<const TreskCustomComponent*> (widget))
+        return uiType != TreskIds::uiSlider
+            && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
+
+    return false;
+}
+
 bool TreskComponentFactory::isGrouppingComponent (const TreskComponent* widget)
 {
     const auto type = getComponentTypeName (widget);

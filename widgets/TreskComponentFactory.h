@@ -24,6 +24,10 @@ public:
 
     /** The type of the widget's class; uiNone for anything else. */
     static juce::Identifier getComponentTypeName (const TreskComponent* widget);
+    /** Whether the widget's class is the class of the type: a slider for
+        uiSlider, and for a type whose class is not built yet, the stand-in
+        made for that type. */
+    static bool isOfType (const TreskComponent* widget, const juce::Identifier& uiType);
     static bool isGrouppingComponent (const TreskComponent* widget);
     static bool isStaticComponentType (const juce::Identifier& uiType);
 

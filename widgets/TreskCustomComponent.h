@@ -15,6 +15,10 @@ public:
     double getComponentMaxValue() override { return getMaximum(); }
     void customLookAndFeelChanged (juce::LookAndFeel*) override {}
 
+    /** Registers "DragAndDropSourceDetails", then "TreskCustomComponent"
+        (based on "TreskComponent", no members of its own). */
+    static void wrapForLua (lua_State* L);
+
 private:
     double value = 0.0;
 

@@ -866,7 +866,7 @@ TEST_F (TreskCanvasEditingTest, ScriptsReachTheLayersThroughTheCanvas)
     EXPECT_FALSE (c->isVisible());
     EXPECT_EQ (c->getProperty (TreskIds::uiPanelCanvasLayerVisibility), juce::var (false));
 
-    EXPECT_TRUE (lua->runCode ("n = canvas:getNumLayers(); top = canvas:getLayerName(2); none = canvas:getLayerName(-1);"
+    EXPECT_TRUE (lua->runCode ("n = canvas:getNumLayers(); top = canvas:getLayerName(2) + ''; none = canvas:getLayerName(-1) + '';"
                                " outside = canvas:getLayerFromArray(3) == nil and canvas:getLayerFromArray(-1) == nil;"
                                " unknown = canvas:getLayerByName('Z') == nil"));
     {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "../panel/TreskPanelMidiFixture.h"
+#include "../lua/TreskLuaTestSupport.h"
+
+#include <luabind/luabind.hpp>
+
+/** A loaded panel over the loopback ports, reached from real Lua through the
+    panel's own state. */
+class TreskScriptBindingsTest : public TreskPanelMidiTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskPanelMidiTest::SetUp();
+        lua = panel->getLuaManager();
+        ASSERT_NE (lua, nullptr);
+    }
+
+    std::string eval (const std::string& expression) { return evalLua (*lua, expression); }
+
+    bool run (const std::string& code) { return lua->runCode (code); }
+
+    /** The object a Lua global holds, or null. */
+    template <class T>
+    T* global (const char* name)
+    {
+        const juce::ScopedLock sl (lua->getLock());
+        const luabind::object value = luabind::globals (lua->getLuaState())[name];
+        if (luabind::type (value) == LUA_TNIL)
+            return nullptr;
+
+        return luabind::object_cast<T*> (value);
+    }
+
+    /** Sets a Lua global to an object the program keeps. */
+    template <class T>
+    void setGlobal (const char* name, T* object)
+    {
+        const juce::ScopedLock sl (lua->getLock());
+        luabind::globals (lua->getLuaState())[name] = object;
+    }
+
+    /** A stored method in real Lua; true when it compiled. */
+    bool addScript (const juce::String& name, const juce::String& code)
+    {
+        auto& methods = lua->getMethodManager();
+        methods.addMethod ({}, name, code, {}, juce::Uuid(), false);
+        auto* method = methods.getMethod (name);
+        return method != nullptr && method->isValid();
+    }
+
+    void setValue (TreskModulator& m, double value, int source = changedByGUI)
+    {
+        m.getProcessor().setValueGeneric ({ value, source }, false, true);
+    }
+
+    TreskLuaManager* lua = nullptr;
+};

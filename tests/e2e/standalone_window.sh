@@ -56,10 +56,15 @@ make_panel "$TMPDIR/Drums.panel"
 start twice-1 "$TMPDIR/Drums.panel"
 id="$(find_window '^TreskX - Drums$')"
 [ -n "$id" ] || fail "no window titled 'TreskX - Drums' for an absolute panel path"
-xdotool windowmove --sync "$id" 40 30 || xdotool windowmove "$id" 40 30
-xdotool windowsize --sync "$id" 900 700 || xdotool windowsize "$id" 900 700
-wait_for 10 bash -c "xdotool getwindowgeometry --shell $id | grep -qx 'WIDTH=900'" || fail "the window did not take 900x700"
-wait_for 10 bash -c "xdotool getwindowgeometry --shell $id | grep -qx 'X=40'" || fail "the window did not move to 40, 30"
+# A loaded machine can still be laying the new window out when the first
+# move arrives, so the move and the size are asked again until they hold.
+move_and_size() {
+    xdotool windowmove "$id" 40 30; xdotool windowsize "$id" 900 700
+    local g; g="$(xdotool getwindowgeometry --shell "$id")"
+    grep -qx 'X=40' <<<"$g" && grep -qx 'Y=30' <<<"$g" \
+        && grep -qx 'WIDTH=900' <<<"$g" && grep -qx 'HEIGHT=700' <<<"$g"
+}
+wait_for 20 move_and_size || fail "the window did not move to 40, 30 and take 900x700"
 import -window root "$shots/2-moved-and-sized.png"
 stop
 "$reader" "$(settings_file)" TRESK_WINDOW_STATE TRESK_FILTER_STATE > "$work/keys.txt" \

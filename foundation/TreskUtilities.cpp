@@ -110,6 +110,37 @@ namespace
 
         return result;
     }
+
+    // True when the text stops inside a hexadecimal character reference
+    // ("&#x" and up to eight digits): the framework's parser steps over the
+    // character that ends such a reference, here the terminating zero.
+    bool endsInsideHexReference (const char* text, size_t length)
+    {
+        const auto* end = text + length;
+        const auto* amp = end;
+
+        while (amp != text && *(amp - 1) != '&' && end - amp <= 10)
+            --amp;
+
+        if (amp == text || *(amp - 1) != '&')
+            return false;
+
+        const auto* p = amp;
+
+        if (end - p < 2 || p[0] != '#' || (p[1] != 'x' && p[1] != 'X'))
+            return false;
+
+        p += 2;
+
+        if (end - p > 8)
+            return false;
+
+        for (; p < end; ++p)
+            if (juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p) < 0)
+                return false;
+
+        return true;
+    }
 }
 
 int TreskXmlLimits::nestingDepth (const juce::String& xml, int limit)
@@ -128,6 +159,9 @@ std::unique_ptr<juce::XmlElement> TreskXmlLimits::parse (const juce::String& xml
     // The framework's parser can loop for ever on a processing instruction
     // followed by text inside an element; a panel never holds one.
     if (scan.deepest < 0 || scan.laterInstruction)
+        return {};
+
+    if (endsInsideHexReference (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return {};
 
     juce::XmlDocument document (text);

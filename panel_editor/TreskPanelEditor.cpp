@@ -344,8 +344,11 @@ void TreskPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
         if (auto* canvas = getCanvas())
         {
             canvas->setBounds (juce::Rectangle<int>::fromString (value.toString()));
-            editorTree.setProperty (TreskIds::uiViewPortFixedAspectRatio,
-                                    (double) canvas->getWidth() / (double) canvas->getHeight(), nullptr);
+
+            // An empty canvas has no ratio; the last one is kept.
+            if (canvas->getWidth() > 0 && canvas->getHeight() > 0)
+                editorTree.setProperty (TreskIds::uiViewPortFixedAspectRatio,
+                                        (double) canvas->getWidth() / (double) canvas->getHeight(), nullptr);
         }
 
         resized();

@@ -2,6 +2,8 @@
 
 #include "panel/TreskPanelUndoManager.h"
 
+#include <cmath>
+
 TreskSliderPropertyComponent::TreskSliderPropertyComponent (const juce::Value& v, double minimum, double maximum,
                                                             double step, TreskPanelUndoManager* um)
     : value (v), undoManager (um)
@@ -40,7 +42,9 @@ double TreskSliderPropertyComponent::getValue() const
 
 void TreskSliderPropertyComponent::showProperty()
 {
-    slider.setValue ((double) value.getValue(), juce::dontSendNotification);
+    // The framework slider never settles on a number that is not finite.
+    const auto v = (double) value.getValue();
+    slider.setValue (std::isfinite (v) ? v : slider.getMinimum(), juce::dontSendNotification);
 }
 
 void TreskSliderPropertyComponent::valueChanged (juce::Value&)

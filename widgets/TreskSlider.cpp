@@ -7,6 +7,7 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskColourIds.h"
 
+#include <cmath>
 #include <sstream>
 
 TreskSlider::TreskSlider (TreskModulator& m)
@@ -199,9 +200,18 @@ void TreskSlider::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
 void TreskSlider::applyRange()
 {
     using namespace TreskIds;
-    const double max = (double) getProperty (uiSliderMax);
-    const double min = (double) getProperty (uiSliderMin);
-    double interval = (double) getProperty (uiSliderInterval);
+    // A number a file or a script set that is not finite, or too large for
+    // the span to stay finite, reads as zero: the framework slider would
+    // never settle on it.
+    const auto number = [this] (const juce::Identifier& id)
+    {
+        const auto v = (double) getProperty (id);
+        return std::isfinite (v) && std::abs (v) <= 1.0e15 ? v : 0.0;
+    };
+
+    const double max = number (uiSliderMax);
+    const double min = number (uiSliderMin);
+    double interval = number (uiSliderInterval);
 
     // Neither a zero step nor an empty range reaches the framework.
     if (interval == 0.0)

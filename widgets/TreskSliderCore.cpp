@@ -72,12 +72,12 @@ bool TreskSliderCore::handleProperty (const juce::Identifier& id)
     }
     else if (id == uiSliderSpringValue)
     {
-        slider.setValue ((double) value, juce::dontSendNotification);
+        setSliderValue ((double) value, juce::dontSendNotification);
     }
     else if (id == uiSliderSpringMode)
     {
         if ((bool) value)
-            slider.setValue ((double) widget.getProperty (uiSliderSpringValue), juce::dontSendNotification);
+            setSliderValue ((double) widget.getProperty (uiSliderSpringValue), juce::dontSendNotification);
     }
     else if (id == uiSliderDoubleClickValue || id == uiSliderDoubleClickEnabled)
     {
@@ -184,8 +184,19 @@ void TreskSliderCore::resetSliderColours()
 }
 
 //==============================================================================
+void TreskSliderCore::setSliderValue (double value, juce::NotificationType notification)
+{
+    // A number that is not finite never equals itself: the framework slider
+    // would post change messages to itself for ever.
+    if (std::isfinite (value))
+        slider.setValue (value, notification);
+}
+
 void TreskSliderCore::setComponentValue (double value, bool sendChangeMessage)
 {
+    if (! std::isfinite (value))
+        return;
+
     slider.setValue (value, juce::dontSendNotification);
 
     if (! sendChangeMessage)
@@ -230,7 +241,7 @@ void TreskSliderCore::mouseUp (const juce::MouseEvent& e)
         widget.TreskComponent::mouseUp (e);
 
     if ((bool) widget.getProperty (TreskIds::uiSliderSpringMode))
-        slider.setValue ((double) widget.getProperty (TreskIds::uiSliderSpringValue), juce::sendNotificationSync);
+        setSliderValue ((double) widget.getProperty (TreskIds::uiSliderSpringValue), juce::sendNotificationSync);
 }
 
 void TreskSliderCore::layout()

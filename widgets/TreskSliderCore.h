@@ -31,7 +31,8 @@ public:
     void resetSliderColours();
 
     /** Shows the value; with sendChangeMessage the shown value (clamped and
-        snapped) goes to the modulator as a change from the GUI. */
+        snapped) goes to the modulator as a change from the GUI. A value that
+        is not finite is ignored. */
     void setComponentValue (double value, bool sendChangeMessage);
 
     /** The internal slider's change notification, by kind. */
@@ -51,6 +52,7 @@ public:
     juce::LookAndFeel* getNamedLookAndFeel() const noexcept { return namedLookAndFeel.get(); }
 
 private:
+    void setSliderValue (double value, juce::NotificationType notification);
     void writeColour (const juce::Identifier& property, int colourId);
     void applyTextBoxStyle();
     void applyVelocity();

@@ -40,6 +40,19 @@ TEST (ValueTreeFromXmlString, ParsesTreesAndRefusesBrokenText)
         EXPECT_FALSE (valueTreeFromXmlString (broken).isValid()) << broken;
 }
 
+TEST (ValueTreeFromXmlString, TextCutInsideAHexReferenceIsRefusedBeforeTheParserReadsPastIt)
+{
+    // Run under the address sanitizer, an accepted sample would stop the test.
+    for (auto* cut : { "<a b=\"&#x2", "<a>&#X", "<a>&#x", "<a>a?>\r\n b=\"&;&#x2", "<a b=\"&#x1234abcd" })
+        EXPECT_FALSE (valueTreeFromXmlString (cut).isValid()) << cut;
+
+    // Whole references still read, also beside a cut-off decimal one.
+    const auto tree = valueTreeFromXmlString ("<a b=\"&#x41;&#X62;&#67;\"/>");
+    ASSERT_TRUE (tree.isValid());
+    EXPECT_EQ (tree.getProperty ("b").toString(), "AbC");
+    EXPECT_FALSE (valueTreeFromXmlString ("<a>&#12").isValid());
+}
+
 TEST (ValueTreeFromXmlString, RefusesHostileNestingWithoutCrashing)
 {
     const auto deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);

@@ -291,6 +291,7 @@ TEST_F (TreskPanelHostileFilesTest, PlainXml)
         cases.push_back ({ "flip at " + juce::String ((int) position), flipped (good, position), eitherWay });
 
     cases.push_back ({ "100000 levels", textOf (nestedXml (100000), false), invalid });
+    cases.push_back ({ "cut inside a hexadecimal reference", textOf ("<panel name=\"&#x2", false), invalid });
     cases.push_back ({ "self-referring entity",
                        textOf ("<!DOCTYPE panel [<!ENTITY a \"&a;&a;\">]><panel x=\"&a;\"/>", false), eitherWay });
     run ("panel", cases);

@@ -325,6 +325,14 @@ TEST_F (TreskPanelEditorTest, CanvasRectangleSetsTheCanvasAndTheAspectRatio)
         EXPECT_DOUBLE_EQ ((double) e.getProperty (TreskIds::uiViewPortFixedAspectRatio),
                           (double) c.bounds.getWidth() / (double) c.bounds.getHeight());
     }
+
+    // An empty canvas (a file without the rectangle) has no ratio: the last
+    // one stays, never a division by zero.
+    for (auto* empty : { "", "0 0 0 0", "0 0 300 0", "0 0 0 200" })
+    {
+        e.setProperty (TreskIds::uiPanelCanvasRectangle, empty);
+        EXPECT_DOUBLE_EQ ((double) e.getProperty (TreskIds::uiViewPortFixedAspectRatio), 3.0) << empty;
+    }
 }
 
 TEST_F (TreskPanelEditorTest, SelectionMoveTransformTakesTheBoxToThePoint)

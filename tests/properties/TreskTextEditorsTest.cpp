@@ -4,8 +4,10 @@
 #include "properties/TreskTextPropertyComponent.h"
 #include "properties/TreskTimestampProperty.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 // Text, timestamp and number rows.
 
@@ -316,6 +318,22 @@ TEST_F (TreskNumberRowTest, FourDecimalsForASmallStep)
     TreskSliderPropertyComponent editor (v, 0.0, 1.0, 0.0001);
     EXPECT_EQ (editor.getSlider().getTextFromValue (0.5), "0.5000");
     EXPECT_EQ (editor.getSlider().getNumDecimalPlacesToDisplay(), 4);
+}
+
+TEST_F (TreskNumberRowTest, ANumberThatIsNotFiniteShowsTheMinimumAndIsNotWritten)
+{
+    for (double stored : { std::nan (""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() })
+    {
+        tree.setProperty ("odd", stored, nullptr);
+        juce::Value v (tree.getPropertyAsValue ("odd", nullptr));
+        TreskSliderPropertyComponent editor (v, 0.0, 10.0, 0.0001);
+        EXPECT_EQ (editor.getSlider().getValue(), 0.0) << stored;
+
+        // The framework slider settles: its change messages end.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (editor.getSlider().getValue(), 0.0) << stored;
+        EXPECT_EQ ((double) tree["odd"] == stored, ! std::isnan (stored)) << stored;
+    }
 }
 
 TEST_F (TreskNumberRowTest, TypingStoresADoubleInOneStep)

@@ -2,6 +2,8 @@
 
 #include "widgets/TreskComponentFactory.h"
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -72,6 +74,43 @@ TEST_F (TreskSliderTest, RangeComesFromTheSliderPropertiesAndReachesTheModulator
         EXPECT_DOUBLE_EQ ((double) modulator->getProperty (TreskIds::modulatorMax), slider.getMaximum()) << label;
         EXPECT_DOUBLE_EQ (widget.getComponentMaxValue(), slider.getMaximum()) << label;
         EXPECT_TRUE (undoHistoryIsEmpty()) << label;
+    }
+}
+
+TEST_F (TreskSliderTest, NumbersThatAreNotFiniteNeverReachTheFrameworkSlider)
+{
+    const double nan = std::nan (""), inf = std::numeric_limits<double>::infinity();
+    struct Row { const char* what; juce::Identifier id; double number; };
+    const Row rows[] = {
+        { "min NaN", TreskIds::uiSliderMin, nan },
+        { "max +inf", TreskIds::uiSliderMax, inf },
+        { "max -inf", TreskIds::uiSliderMax, -inf },
+        { "interval NaN", TreskIds::uiSliderInterval, nan },
+        { "interval +inf", TreskIds::uiSliderInterval, inf },
+        { "max 1e300", TreskIds::uiSliderMax, 1.0e300 },
+        { "min -1e300", TreskIds::uiSliderMin, -1.0e300 },
+        { "spring value NaN", TreskIds::uiSliderSpringValue, nan },
+    };
+
+    for (auto& row : rows)
+    {
+        auto& widget = makeSlider ({ { TreskIds::uiSliderMax, 127 } });
+        widget.setProperty (row.id, row.number);
+        widget.setProperty (TreskIds::uiSliderSpringMode, true);
+
+        auto& slider = *widget.getOwnedSlider();
+        for (double shown : { slider.getMinimum(), slider.getMaximum(), slider.getInterval(), slider.getValue() })
+            ASSERT_TRUE (std::isfinite (shown)) << row.what;
+
+        // Neither does a value from a script or from MIDI.
+        widget.setComponentValue (5.0, false);
+        widget.setComponentValue (nan, true);
+        widget.setComponentValue (-inf, true);
+        ASSERT_TRUE (std::isfinite (slider.getValue())) << row.what;
+
+        // The slider's own change messages end.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (std::isfinite (slider.getValue())) << row.what;
     }
 }
 

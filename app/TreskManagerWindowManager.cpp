@@ -54,11 +54,7 @@ void TreskManagerWindowManager::setContentFactory (ContentFactory factory)
 
 TreskChildWindow* TreskManagerWindowManager::findWindow (int type) const
 {
-    for (auto* window : windows)
-        if (window->getType() == type)
-            return window;
-
-    return nullptr;
+    return findWindowOfType (windows, type);
 }
 
 bool TreskManagerWindowManager::isCreated (int type) const
@@ -71,22 +67,7 @@ TreskChildWindow* TreskManagerWindowManager::createWindow (int type)
     if (isCreated (type))
         return nullptr;
 
-    auto content = contentFactory (type);
-    if (content == nullptr)
-        return nullptr;
-
-    // A content must answer the type it is made under, or it is never found again.
-    jassert (content->getType() == type);
-    if ((int) content->getType() != type)
-        return nullptr;
-
-    const auto contentName = content->getContentName();
-
-    auto window = std::make_unique<TreskChildWindow> (this);
-    window->setContent (std::move (content));
-    window->setName ("TreskX/" + contentName);
-
-    return windows.add (window.release());
+    return addWindow (windows, type, contentFactory (type), "TreskX");
 }
 
 void TreskManagerWindowManager::restoreWindow (int type, const juce::String& windowState)

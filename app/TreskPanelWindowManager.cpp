@@ -60,11 +60,7 @@ void TreskPanelWindowManager::setContentFactory (ContentFactory factory)
 
 TreskChildWindow* TreskPanelWindowManager::findWindow (int type) const
 {
-    for (auto* window : windows)
-        if (window->getType() == type)
-            return window;
-
-    return nullptr;
+    return findWindowOfType (windows, type);
 }
 
 bool TreskPanelWindowManager::isCreated (int type) const
@@ -77,22 +73,7 @@ TreskChildWindow* TreskPanelWindowManager::createWindow (int type)
     if (isCreated (type))
         return nullptr;
 
-    auto content = contentFactory (type);
-    if (content == nullptr)
-        return nullptr;
-
-    // A content must answer the type it is made under, or it is never found again.
-    jassert (content->getType() == type);
-    if ((int) content->getType() != type)
-        return nullptr;
-
-    const auto contentName = content->getContentName();
-
-    auto window = std::make_unique<TreskChildWindow> (this);
-    window->setContent (std::move (content));
-    window->setName (panel.getProperty (TreskIds::name).toString() + "/" + contentName);
-
-    return windows.add (window.release());
+    return addWindow (windows, type, contentFactory (type), panel.getProperty (TreskIds::name).toString());
 }
 
 void TreskPanelWindowManager::show (int type, const juce::String& windowState)

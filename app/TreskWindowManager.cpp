@@ -103,3 +103,33 @@ juce::ValueTree TreskWindowManager::placeWindow (juce::ValueTree& stateTree, con
 
     return savedEntry;
 }
+
+TreskChildWindow* TreskWindowManager::findWindowOfType (const juce::OwnedArray<TreskChildWindow>& windows, int type)
+{
+    for (auto* window : windows)
+        if (window->getType() == type)
+            return window;
+
+    return nullptr;
+}
+
+TreskChildWindow* TreskWindowManager::addWindow (juce::OwnedArray<TreskChildWindow>& windows, int type,
+                                                 std::unique_ptr<TreskChildWindowContent> content,
+                                                 const juce::String& titlePrefix)
+{
+    if (content == nullptr)
+        return nullptr;
+
+    // A content must answer the type it is made under, or it is never found again.
+    jassert (content->getType() == type);
+    if ((int) content->getType() != type)
+        return nullptr;
+
+    const auto contentName = content->getContentName();
+
+    auto window = std::make_unique<TreskChildWindow> (this);
+    window->setContent (std::move (content));
+    window->setName (titlePrefix + "/" + contentName);
+
+    return windows.add (window.release());
+}

@@ -2,7 +2,10 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 class TreskChildWindow;
+class TreskChildWindowContent;
 class TreskManager;
 
 /** The owner of tool windows: told of every move and resize of one, and of
@@ -34,6 +37,15 @@ protected:
         before, if any. */
     static juce::ValueTree placeWindow (juce::ValueTree& stateTree, const juce::String& name,
                                         TreskChildWindow& window, const juce::String& windowState);
+
+    /** The window of that type among the windows; null when there is none. */
+    static TreskChildWindow* findWindowOfType (const juce::OwnedArray<TreskChildWindow>& windows, int type);
+
+    /** A new window owned by the list, holding the content and titled
+        "<prefix>/<content name>". Null when the content is missing or
+        answers another type: such a window would never be found again. */
+    TreskChildWindow* addWindow (juce::OwnedArray<TreskChildWindow>& windows, int type,
+                                 std::unique_ptr<TreskChildWindowContent> content, const juce::String& titlePrefix);
 
 private:
     TreskManager& applicationManager;

@@ -6,6 +6,8 @@
 # (seeded from fuzz/corpus/<target>/), crashing inputs and hangs (over 5 s)
 # to build-fuzz/findings/<target>/, and a summary per target to
 # build-fuzz/fuzz-summary.txt: inputs run, crashes, hangs, memory peak.
+#   TRESK_FUZZ_TIMEOUT   seconds after which one input counts as a hang
+#                        (default 5; a loaded machine may need more)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-300}"
@@ -32,7 +34,7 @@ run_one() {
     cp -n "$here/fuzz/corpus/$t/"* "$corpus/" 2>/dev/null || true
     ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=1024" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        "$out/fuzz/$t" "$corpus" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+        "$out/fuzz/$t" "$corpus" -max_total_time="$seconds" -timeout="${TRESK_FUZZ_TIMEOUT:-5}" -rss_limit_mb=1024 \
             -max_len=65536 -artifact_prefix="$findings/" -print_final_stats=1 > "$log" 2>&1 || true
     local runs peak crashes hangs
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"

@@ -16,7 +16,7 @@ cat > "$panel" <<'PANEL'
 <panel name="Sliders" panelUID="e2eSliders02" panelVersionMajor="1" panelVersionMinor="0"
        panelMidiSnapshotAfterLoad="0">
   <uiPanelEditor uiPanelEditMode="0" uiPanelLegacyMode="0" uiPanelCanvasRectangle="0 0 400 200"
-                 uiPanelSnapActive="0" uiPanelPropertiesOnRight="1"/>
+                 uiPanelSnapActive="0"/>
   <modulator name="Volume" modulatorMin="0" modulatorMax="127">
     <component uiType="uiSlider" componentRectangle="40 40 200 30" uiSliderStyle="LinearHorizontal"
                uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
@@ -83,6 +83,8 @@ grep -q 'componentRectangle="80 40 200 30"' "$panel" \
 xdotool key --clearmodifiers ctrl+m
 monitor="$(find_window '^TreskX/MIDI Monitor$' 15)"
 [ -n "$monitor" ] || fail "Control+M opened no MIDI monitor"
+monitor_shown() { xdotool search --onlyvisible --name '^TreskX/MIDI Monitor$' | grep -q .; }
+wait_for 15 monitor_shown || fail "the MIDI monitor window is not shown"
 import -window root "$shots/menu-keys-monitor.png"
 
 # Control+Q in the main window ends the program at once, with exit code 0.

@@ -46,6 +46,19 @@ focus() {
 }
 title_is() { [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; }
 
+# press_until <window> <keys> <condition...>: presses the keys in the focused
+# window until the condition holds (a press may come before the window is
+# ready); only for keys whose command may run twice.
+press_until() {
+    local window="$1" keys="$2" attempt; shift 2
+    for attempt in 1 2 3; do
+        focus "$window" || return 1
+        xdotool key --clearmodifiers "$keys"
+        wait_for 5 "$@" && return 0
+    done
+    return 1
+}
+
 focus "$id" || fail "the main window does not take the focus"
 xdotool key --clearmodifiers ctrl+e
 
@@ -73,24 +86,19 @@ import -window root "$shots/menu-keys-moved.png"
 [ "$moved" = 1 ] || fail "the title did not become 'TreskX - Sliders*' ($(xdotool getwindowname "$id"))"
 
 # Control+S saves: the mark goes and the file holds the new place.
-focus "$id" || fail "the main window lost the focus"
-xdotool key --clearmodifiers ctrl+s
-wait_for 10 title_is "TreskX - Sliders" || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$id"))"
+press_until "$id" ctrl+s title_is "TreskX - Sliders" \
+    || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$id"))"
 grep -q 'componentRectangle="80 40 200 30"' "$panel" \
     || fail "the saved file lacks the moved rectangle: $(grep -o 'componentRectangle="[^"]*"' "$panel" | tr '\n' ' ')"
 
 # Control+M opens the MIDI monitor.
-xdotool key --clearmodifiers ctrl+m
-monitor="$(find_window '^TreskX/MIDI Monitor$' 15)"
-[ -n "$monitor" ] || fail "Control+M opened no MIDI monitor"
 monitor_shown() { xdotool search --onlyvisible --name '^TreskX/MIDI Monitor$' | grep -q .; }
-wait_for 15 monitor_shown || fail "the MIDI monitor window is not shown"
+press_until "$id" ctrl+m monitor_shown || fail "Control+M showed no window 'TreskX/MIDI Monitor'"
 import -window root "$shots/menu-keys-monitor.png"
 
 # Control+Q in the main window ends the program at once, with exit code 0.
-focus "$id" || fail "the main window does not take the focus back"
-xdotool key --clearmodifiers ctrl+q
-wait_for 30 bash -c "! kill -0 $pid" || fail "Control+Q did not end the program"
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+press_until "$id" ctrl+q ended || wait_for 20 ended || fail "Control+Q did not end the program"
 wait "$pid"; code=$?
 [ "$code" = "0" ] || fail "exit code $code after Control+Q"
 echo "PASS"

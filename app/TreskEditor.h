@@ -8,6 +8,7 @@ class TreskProcessor;
 class TreskManager;
 class TreskPanel;
 class TreskPanelEditor;
+class TreskLuaMethodEditor;
 
 /** The component that fills the main window: the menu bar over the tabbed
     panel area. It is the processor's editor, the first command target and
@@ -99,7 +100,7 @@ private:
     void performCommand (juce::CommandID commandID);
     void editKeyboardMapping();
     void performLuaEditorCommand (juce::CommandID commandID);
-    void editCodeEditorPreferences (class TreskLuaMethodEditor& scriptEditor);
+    void editCodeEditorPreferences (TreskLuaMethodEditor& scriptEditor);
     void toggleHostMidiOption (juce::CommandID commandID);
     void toggleSnapshotOption (juce::CommandID commandID);
     void togglePanelEditorProperty (const juce::Identifier& property);

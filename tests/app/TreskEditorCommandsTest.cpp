@@ -556,3 +556,58 @@ TEST_F (TreskEditorCommandTest, ScriptEditorCommandsNeedAPanel)
         EXPECT_FALSE (invoke (id));
     EXPECT_TRUE (dialogs().records.empty());
 }
+
+TEST_F (TreskEditorCommandTest, FileCommandsReachTheirDialogsAndFiles)
+{
+    auto& panel = addPanel();
+
+    // Each answered by a file in the home folder.
+    struct Case
+    {
+        juce::CommandID id;
+        const char* kind;
+        const char* fileName;
+    };
+
+    const Case cases[] = {
+        { 0x3007, "save", "AsXml.panel" },
+        { 0x4002, "save", "Compressed.panelz" },
+        { 0x4003, "save", "Binary.bpanel" },
+        { 0x2001, "open", "AsXml.panel" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto file = home.getChildFile (c.fileName);
+        dialogs().files = { file };
+        const int before = dialogs().count (c.kind);
+
+        invoke (c.id);
+        EXPECT_EQ (dialogs().count (c.kind), before + 1);
+        EXPECT_TRUE (file.existsAsFile());
+
+        // Save As moves the panel to its file.
+        if (c.id == 0x3007)
+            EXPECT_EQ (panel.getProperty (TreskIds::panelFilePath).toString(), file.getFullPathName());
+    }
+
+    // The opened copy is a second panel.
+    EXPECT_EQ (manager().getNumPanels(), 2);
+}
+
+TEST_F (TreskEditorCommandTest, SaveStateAsksTheWindowToSave)
+{
+    struct Listener : juce::ActionListener
+    {
+        void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    } listener;
+
+    manager().addActionListener (&listener);
+    invoke (0x2000);
+    pumpUntil ([&] { return ! listener.messages.isEmpty(); }, 2000);
+    manager().removeActionListener (&listener);
+
+    EXPECT_EQ (listener.messages, juce::StringArray ("save"));
+}

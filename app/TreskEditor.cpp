@@ -12,8 +12,6 @@
 
 namespace
 {
-    enum MenuItems { quitItem = 1 };
-
     bool isSingleMode (int mode)
     {
         return mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced;
@@ -25,6 +23,13 @@ TreskEditor::TreskEditor (TreskProcessor& p, TreskManager& m)
       owner (m),
       processor (p)
 {
+    clock = [] { return juce::Time::currentTimeMillis(); };
+    requestQuit = []
+    {
+        if (juce::JUCEApplicationBase::getInstance() != nullptr)
+            juce::JUCEApplicationBase::quit();
+    };
+
     lookAndFeel = std::make_unique<juce::LookAndFeel_V4> (juce::LookAndFeel_V4::getLightColourScheme());
     setLookAndFeel (lookAndFeel.get());
 
@@ -291,38 +296,6 @@ void TreskEditor::setColourScheme (const juce::String& lookAndFeelName, const ju
 
     repaint();
     menuBar->repaint();
-}
-
-//==============================================================================
-juce::ApplicationCommandTarget* TreskEditor::getNextCommandTarget()
-{
-    return nullptr;
-}
-
-void TreskEditor::getAllCommands (juce::Array<juce::CommandID>&) {}
-void TreskEditor::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
-bool TreskEditor::perform (const InvocationInfo&) { return false; }
-
-juce::StringArray TreskEditor::getMenuBarNames()
-{
-    return { "File" };
-}
-
-juce::PopupMenu TreskEditor::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
-{
-    juce::PopupMenu menu;
-
-    if (topLevelMenuIndex == 0)
-        menu.addItem (quitItem, "Quit");
-
-    return menu;
-}
-
-void TreskEditor::menuItemSelected (int menuItemID, int)
-{
-    // Quits like the window's close button: only when every panel agrees.
-    if (menuItemID == quitItem && juce::JUCEApplicationBase::getInstance() != nullptr && owner.canCloseWindow())
-        juce::JUCEApplicationBase::quit();
 }
 
 void TreskEditor::sliderValueChanged (juce::Slider* slider)

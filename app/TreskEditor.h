@@ -1,12 +1,14 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <functional>
 #include <memory>
 
 class TreskProcessor;
 class TreskManager;
 class TreskPanel;
 class TreskPanelEditor;
+class TreskLuaMethodEditor;
 
 /** The component that fills the main window: the menu bar over the tabbed
     panel area. It is the processor's editor, the first command target and
@@ -62,9 +64,55 @@ public:
     juce::String lastFileHandlerResult;
     juce::int64 lastCommandTime = 0;
 
+    /** The clock that spaces commands, in milliseconds; the system's own
+        unless replaced. */
+    std::function<juce::int64()> clock;
+
+    /** Asks the application to quit; the framework's application by default. */
+    std::function<void()> requestQuit;
+
+    /** The ids of the menu items that are not commands. */
+    enum MenuItemIds
+    {
+        recentFileBase = 0x9000,
+        inputDeviceBase = 0x71000,
+        outputDeviceBase = 0x72000,
+        controllerDeviceBase = 0x73000,
+        inputChannelBase = 0x6100,
+        outputChannelBase = 0x6200,
+        controllerChannelBase = 0x6300,
+        hostInputChannelBase = 0x6400,
+        hostOutputChannelBase = 0x6500
+    };
+
+    juce::PopupMenu getRecentFilesMenu();
+    juce::PopupMenu getMidiDeviceMenu (int kind);
+    juce::PopupMenu getMidiChannelMenu (int kind);
+    juce::String getMidiSummaryText (int kind);
+
 private:
     int getMenuBarHeight() const;
     void applySize();
+
+    // Commands
+    bool isCommandActive (int rule);
+    bool isCommandTicked (juce::CommandID commandID);
+    void performCommand (juce::CommandID commandID);
+    void editKeyboardMapping();
+    void performLuaEditorCommand (juce::CommandID commandID);
+    void editCodeEditorPreferences (TreskLuaMethodEditor& scriptEditor);
+    void toggleHostMidiOption (juce::CommandID commandID);
+    void toggleSnapshotOption (juce::CommandID commandID);
+    void togglePanelEditorProperty (const juce::Identifier& property);
+    void togglePanelProperty (const juce::Identifier& property);
+    void undoOrRedo (bool undo);
+    void zoom (double step);
+    void registerFileHandler();
+
+    // Menus
+    void openRecentFile (int itemId);
+    void selectMidiDevice (int itemId);
+    void selectMidiChannel (int itemId);
 
     std::unique_ptr<juce::MenuBarComponent> menuBar;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;

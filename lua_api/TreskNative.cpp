@@ -18,6 +18,13 @@ juce::Result TreskNative::getDefaultResources (juce::MemoryBlock&)
     return juce::Result::fail ("This program carries no resources");
 }
 
+juce::String TreskNative::registerFileHandler()
+{
+    // Stand-in: the desktop registration of the file types comes with the
+    // export support; until then it never claims success.
+    return "Registering the panel file types is not supported yet";
+}
+
 void TreskNative::wrapForLua (lua_State* L)
 {
     using namespace luabind;

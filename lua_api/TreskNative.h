@@ -25,6 +25,10 @@ public:
     virtual juce::Result getDefaultPanel (juce::MemoryBlock& data);
     virtual juce::Result getDefaultResources (juce::MemoryBlock& data);
 
+    /** Registers the program for the four panel file types: an error text,
+        empty on success. */
+    virtual juce::String registerFileHandler();
+
 protected:
     TreskManager& manager;
 

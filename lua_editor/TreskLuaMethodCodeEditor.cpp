@@ -22,3 +22,9 @@ TreskLuaMethod* TreskLuaMethodCodeEditor::getMethod() const
 {
     return method.get();
 }
+
+void TreskLuaMethodCodeEditor::saveAndCompileDocument()
+{
+    if (auto* m = method.get())
+        m->saveCode (true);
+}

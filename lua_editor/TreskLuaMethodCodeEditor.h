@@ -23,6 +23,21 @@ public:
     void triggerRefresh() override { ++refreshRequests; }
     int getNumRefreshRequests() const noexcept { return refreshRequests.load(); }
 
+    // What the program's commands reach. Stand-ins until the code editor
+    // component exists.
+
+    /** Stores the document as the method's code and compiles it. */
+    void saveAndCompileDocument();
+    void toggleSingleLineComment() {}
+    void toggleMultiLineComment() {}
+    void duplicateLine() {}
+
+    /** Shows the go-to-line panel, focused. */
+    void showGoToPanel() {}
+
+    /** Shows the find panel, with the replace row when asked. */
+    void showFindPanel (bool withReplace) { juce::ignoreUnused (withReplace); }
+
 private:
     juce::CodeDocument document;
     juce::WeakReference<TreskLuaMethod> method;

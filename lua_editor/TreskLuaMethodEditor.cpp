@@ -19,3 +19,15 @@ void TreskLuaMethodEditor::insertOutput (const juce::String& text, juce::Colour 
 {
     outputRuns.push_back ({ text, colour });
 }
+
+bool TreskLuaMethodEditor::closeTab (int tabIndex)
+{
+    // No method tabs yet: nothing to close.
+    return tabIndex < 0;
+}
+
+void TreskLuaMethodEditor::closeAllTabs() {}
+void TreskLuaMethodEditor::saveAndCompileAll() {}
+void TreskLuaMethodEditor::convertToFiles() {}
+void TreskLuaMethodEditor::setTabModified (TreskLuaMethodCodeEditor*) {}
+void TreskLuaMethodEditor::updateTabs() {}

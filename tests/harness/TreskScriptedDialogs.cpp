@@ -175,7 +175,7 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce
 }
 
 int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                                              juce::Component*)
+                                              juce::Component* componentToCentreAround)
 {
     Record r;
     r.kind = "component";
@@ -183,6 +183,8 @@ int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::C
     if (component != nullptr)
         r.componentSize = { component->getWidth(), component->getHeight() };
     r.resizable = resizable;
+    r.centreAround = componentToCentreAround;
+    r.component = component;
     records.push_back (r);
 
     if (onModal)

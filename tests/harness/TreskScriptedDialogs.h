@@ -18,6 +18,8 @@ public:
         juce::String patterns;
         juce::Point<int> componentSize {};   // "component" and "callOut": the shown component's size
         bool resizable = false;              // "component"
+        juce::Component* centreAround = nullptr;   // "component": what the window is centred on
+        juce::Component* component = nullptr;      // "component": the shown component, valid while it is open
         juce::String fieldName;   // text questions: the field, its label and its initial text
         juce::String fieldLabel;
         juce::String initialText;

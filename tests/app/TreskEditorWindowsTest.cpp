@@ -1,0 +1,228 @@
+#include "TreskEditorCommandFixture.h"
+#include "TreskTestWindowContent.h"
+
+#include "app/TreskChildWindow.h"
+#include "app/TreskManagerWindowManager.h"
+#include "app/TreskPanelWindowManager.h"
+#include "lua_editor/TreskLuaMethodEditor.h"
+
+// Xlib's macros would rename the framework's and the program's own names.
+#include "TreskXErrors.h"
+#undef KeyPress
+#undef None
+#undef Bool
+#undef Status
+#undef Success
+#undef Always
+
+/** Commands that show tool windows, on a display. */
+class TreskEditorWindowsTest : public TreskEditorCommandTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskEditorCommandTest::SetUp();
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display";
+
+        ignoreXErrors();
+    }
+
+    TreskPanelWindowManager& windows (TreskPanel& panel) { return panel.getPanelWindowManager(); }
+
+    static bool shows (TreskChildWindow* window) { return window != nullptr && window->isVisible(); }
+};
+
+TEST_F (TreskEditorWindowsTest, LuaEditorShowsAndTheCloseCommandToggles)
+{
+    auto& panel = addPanel();
+    const int type = TreskPanelWindowManager::LuaMethodEditor;
+
+    invoke (0x3011);
+    auto* window = windows (panel).getWindow (type);
+    ASSERT_TRUE (shows (window));
+    EXPECT_EQ (window->getName(), "Drums/LUA Editor");
+
+    // Asked again, it stays open.
+    invoke (0x3011);
+    EXPECT_TRUE (windows (panel).isCreated (type));
+    EXPECT_TRUE (shows (windows (panel).getWindow (type)));
+
+    invoke (1);
+    EXPECT_FALSE (windows (panel).isCreated (type) && shows (windows (panel).getWindow (type)));
+
+    invoke (1);
+    EXPECT_TRUE (shows (windows (panel).getWindow (type)));
+}
+
+TEST_F (TreskEditorWindowsTest, PanelAndGlobalWindowsShow)
+{
+    auto& panel = addPanel();
+
+    struct Case
+    {
+        juce::CommandID id;
+        int type;
+        bool global;
+    };
+
+    const Case cases[] = {
+        { 0x3010, TreskPanelWindowManager::MIDISettings, false },
+        { 0x3013, TreskPanelWindowManager::ModulatorList, false },
+        { 0x3016, TreskPanelWindowManager::LayerEditor, false },
+        { 0x3017, TreskPanelWindowManager::LuaConsole, false },
+        { 0x2005, TreskManagerWindowManager::MidiMonWindow, true },
+        { 0x2006, TreskManagerWindowManager::LogViewer, true },
+        { 0x2007, TreskManagerWindowManager::MIDICalculator, true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (c.id).toStdString());
+        invoke (c.id);
+
+        if (c.global)
+        {
+            ASSERT_TRUE (manager().getWindowManager().isCreated (c.type));
+            EXPECT_TRUE (shows (manager().getWindowManager().getWindow (c.type)));
+        }
+        else
+        {
+            ASSERT_TRUE (windows (panel).isCreated (c.type));
+            EXPECT_TRUE (shows (windows (panel).getWindow (c.type)));
+        }
+    }
+
+    manager().getWindowManager().deleteAllWindows();
+}
+
+TEST_F (TreskEditorWindowsTest, ControlLOpensTheLogViewer)
+{
+    addPanel();
+    mainEditor();
+    now += 100;
+    EXPECT_TRUE (commands().getKeyMappings()->keyPressed (juce::KeyPress ('l', juce::ModifierKeys::commandModifier, 0),
+                                                          editor.get()));
+    EXPECT_TRUE (shows (manager().getWindowManager().getWindow (TreskManagerWindowManager::LogViewer)));
+    EXPECT_FALSE ((bool) manager().getActivePanel()->getEditor (false)->getObjectTree().getProperty (TreskIds::uiPanelLock));
+    manager().getWindowManager().deleteAllWindows();
+}
+
+TEST_F (TreskEditorWindowsTest, TheScriptEditorIsTheNextTargetOnlyWithTheFocus)
+{
+    auto& panel = addPanel();
+    const int type = TreskPanelWindowManager::LuaMethodEditor;
+    ASSERT_FALSE (windows (panel).isCreated (type));
+
+    // Asked for the next target, the editor makes the window but does not show it.
+    auto* defaultTarget = mainEditor().getNextCommandTarget();
+    ASSERT_TRUE (windows (panel).isCreated (type));
+    EXPECT_FALSE (shows (windows (panel).getWindow (type)));
+    EXPECT_EQ (defaultTarget, nullptr);   // the editor has no parent that is a command target
+
+    // A script editor that is a command target is next only while it holds the focus.
+    struct TargetContent : public TreskTestWindowContent, public juce::ApplicationCommandTarget
+    {
+        TargetContent() : TreskTestWindowContent (1, "LUA Editor") { setWantsKeyboardFocus (true); }
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+        void getAllCommands (juce::Array<juce::CommandID>&) override {}
+        void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+        bool perform (const InvocationInfo&) override { return false; }
+    };
+
+    windows (panel).deleteAllWindows();
+    TargetContent* content = nullptr;
+    windows (panel).setContentFactory ([&content] (int)
+    {
+        auto made = std::make_unique<TargetContent>();
+        content = made.get();
+        return made;
+    });
+
+    EXPECT_EQ (mainEditor().getNextCommandTarget(), nullptr);
+    ASSERT_NE (content, nullptr);
+    windows (panel).getWindow (type)->setVisible (true);
+    content->grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([content] { return content->hasKeyboardFocus (false); }));
+    EXPECT_EQ (mainEditor().getNextCommandTarget(), static_cast<juce::ApplicationCommandTarget*> (content));
+
+    windows (panel).deleteAllWindows();
+}
+
+TEST_F (TreskEditorWindowsTest, CodeEditorCommandsNeedACurrentCodeEditor)
+{
+    auto& panel = addPanel();
+    invoke (0x3011);
+    auto* scriptEditor = windows (panel).getLuaMethodEditor();
+    ASSERT_NE (scriptEditor, nullptr);
+    scriptEditor->insertOutput ("kept", juce::Colours::black);
+    scriptEditor->selectLowerTab (3);
+    const auto before = panel.getObjectTree().toXmlString();
+
+    for (auto id : { 2, 3, 10, 11, 12, 13, 15, 16 })
+    {
+        SCOPED_TRACE (id);
+        EXPECT_TRUE (invoke (id));
+        EXPECT_EQ (scriptEditor->getOutputRuns().size(), 1u);
+        EXPECT_EQ (scriptEditor->getSelectedLowerTab(), 3);
+        EXPECT_EQ (panel.getObjectTree().toXmlString(), before);
+        EXPECT_TRUE (shows (windows (panel).getWindow (TreskPanelWindowManager::LuaMethodEditor)));
+    }
+
+    // The script editor's own commands still reach it.
+    invoke (9);
+    EXPECT_EQ (scriptEditor->getSelectedLowerTab(), 2);
+    invoke (8);
+    EXPECT_EQ (scriptEditor->getSelectedLowerTab(), 3);
+    invoke (17);
+    EXPECT_TRUE (scriptEditor->getOutputRuns().empty());
+}
+
+TEST_F (TreskEditorWindowsTest, CodeEditorPreferencesAreStoredInTheScriptEditorState)
+{
+    auto& panel = addPanel();
+    invoke (0x3011);
+    auto* scriptEditor = windows (panel).getLuaMethodEditor();
+    ASSERT_NE (scriptEditor, nullptr);
+
+    invoke (18);
+    ASSERT_EQ (dialogs().count ("component"), 1);
+    EXPECT_EQ (dialogs().records.back().title, "Code editor preferences");
+    EXPECT_FALSE (dialogs().records.back().resizable);
+    EXPECT_EQ (dialogs().records.back().centreAround, scriptEditor);
+
+    auto& state = scriptEditor->getCustomState();
+    EXPECT_TRUE (state.getProperty (TreskIds::luaMethodEditorFont).toString().isNotEmpty());
+    EXPECT_EQ (state.getProperty (TreskIds::luaMethodEditorBgColour).toString(), "ffffffff");
+    EXPECT_EQ (state.getProperty (TreskIds::luaMethodEditorLineNumbersColour).toString(), "ff000000");
+}
+
+TEST_F (TreskEditorWindowsTest, QuitWaitsForTheScriptEditors)
+{
+    for (bool allow : { false, true })
+    {
+        SCOPED_TRACE (allow ? "agreeing" : "refusing");
+        auto& panel = addPanel();
+        TreskTestWindowContent* content = nullptr;
+        windows (panel).setContentFactory ([&content, allow] (int type)
+        {
+            auto made = std::make_unique<TreskTestWindowContent> (type);
+            made->allowClose = allow;
+            content = made.get();
+            return made;
+        });
+
+        auto* window = windows (panel).getWindow (TreskPanelWindowManager::LuaMethodEditor);
+        ASSERT_NE (window, nullptr);
+        window->setVisible (true);
+
+        const int quitsBefore = quits;
+        invoke (0xfffffe);
+        EXPECT_EQ (content->closeQuestions, 1);
+        EXPECT_EQ (quits, quitsBefore + (allow ? 1 : 0));
+        EXPECT_EQ (manager().getNumPanels(), 1);
+
+        windows (panel).deleteAllWindows();
+        manager().removePanel (panel.getEditor (false));
+    }
+}

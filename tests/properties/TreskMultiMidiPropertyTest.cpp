@@ -309,6 +309,30 @@ TEST_F (TreskMultiMidiRowTest, ButtonsSitOnTheToolBarWithTheirTips)
         EXPECT_EQ (c.button->getName(), c.name);
         EXPECT_EQ (c.button->getBounds(), c.bounds);
         EXPECT_EQ (c.button->getTooltip(), c.tip);
+        EXPECT_EQ (c.button->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+        // Black line art: dark pixels, and no coloured ones.
+        auto* drawable = dynamic_cast<juce::DrawableButton*> (c.button);
+        ASSERT_NE (drawable, nullptr);
+        ASSERT_NE (drawable->getNormalImage(), nullptr);
+        juce::Image icon (juce::Image::ARGB, 24, 24, true);
+        {
+            juce::Graphics g (icon);
+            drawable->getNormalImage()->drawWithin (g, { 0.0f, 0.0f, 24.0f, 24.0f }, juce::RectanglePlacement::centred, 1.0f);
+        }
+
+        int dark = 0, coloured = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+            {
+                const auto p = icon.getPixelAt (x, y);
+                if (p.getAlpha() > 200 && p.getBrightness() < 0.2f)
+                    ++dark;
+                if (p.getAlpha() > 40 && p.getSaturation() > 0.2f)
+                    ++coloured;
+            }
+        EXPECT_GT (dark, 20);
+        EXPECT_EQ (coloured, 0);
     }
 
     EXPECT_EQ (editor.getList().getBounds(), juce::Rectangle<int> (0, 32, 300, 96));

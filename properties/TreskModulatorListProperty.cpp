@@ -50,15 +50,18 @@ TreskModulatorListProperty::TreskModulatorListProperty (const juce::Value& v, Tr
     combo->addListener (this);
 
     if (panel != nullptr)
+    {
         panel->addPanelListener (this);
+        listenedTo = panel;
+    }
 
     fillModulatorList();
 }
 
 TreskModulatorListProperty::~TreskModulatorListProperty()
 {
-    if (panel != nullptr)
-        panel->removePanelListener (this);
+    if (auto* p = listenedTo.get())
+        p->removePanelListener (this);
 
     combo->removeListener (this);
 }

@@ -39,6 +39,7 @@ public:
 
 private:
     TreskPanel* const panel;
+    juce::WeakReference<TreskPanel> listenedTo;   // left in the destructor unless it went first
     juce::Value value;
     juce::StringArray names;
     std::unique_ptr<juce::ComboBox> combo;

@@ -225,3 +225,17 @@ TEST_F (TreskModulatorListRowTest, TheListFollowsModulatorsAsTheyComeAndGo)
     pump();
     EXPECT_TRUE (tree.isEquivalentTo (before));
 }
+
+TEST_F (TreskModulatorListRowTest, ARowOutlivingItsPanelLetsGoOfNothing)
+{
+    auto& other = makePanel ("Other");
+    other.setRestoreState (false);
+    other.createNewModulator (TreskIds::uiSlider);
+
+    auto r = row (destination, tree, &other);
+    EXPECT_EQ (editorOf (*r).getNames().size(), 2);
+
+    panels.pop_back();
+    r = nullptr;
+    EXPECT_EQ (panels.size(), 1u);
+}

@@ -21,7 +21,7 @@ namespace
             }
 
             auto& lf = getLookAndFeel();
-            lf.drawComboBox (g, getWidth(), getHeight(), false, label->getRight(), 0,
+            lf.drawComboBox (g, getWidth(), getHeight(), isPopupActive(), label->getRight(), 0,
                              getWidth() - label->getRight(), getHeight(), *this);
 
             if (getTextWhenNothingSelected().isEmpty() || label->getText().isNotEmpty() || label->isBeingEdited())

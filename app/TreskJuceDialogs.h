@@ -29,7 +29,8 @@ public:
     juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,
                                                           const juce::String& patterns, bool useNativeDialog) override;
     std::function<void()> launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
-                               juce::Component* componentToCentreAround, juce::Colour background) override;
+                                                juce::Component* componentToCentreAround,
+                                                juce::Colour background) override;
     int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
                             juce::Component* componentToCentreAround) override;
     void showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;

@@ -69,9 +69,12 @@ public:
     /** Shows the component (owned from now on) in a window of its own with
         the title, centred around the other component, and returns at once;
         the window is modal, resizable, closes on Escape and deletes itself
-        with its content when closed. */
-    virtual void launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
-                                       juce::Component* componentToCentreAround, juce::Colour background) = 0;
+        with its content when closed. The function handed back closes it
+        from the program; once the window is gone it does nothing. */
+    virtual std::function<void()> launchAsyncComponent (const juce::String& title,
+                                                        std::unique_ptr<juce::Component> content,
+                                                        juce::Component* componentToCentreAround,
+                                                        juce::Colour background) = 0;
 
     /** Shows the component (not owned) modally in a window with the title,
         centred around the other component (the screen when null); returns

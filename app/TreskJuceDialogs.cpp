@@ -119,8 +119,10 @@ juce::Array<juce::File> TreskJuceDialogs::browseForMultipleFilesToOpen (const ju
     return chooser.browseForMultipleFilesToOpen() ? chooser.getResults() : juce::Array<juce::File>();
 }
 
-void TreskJuceDialogs::launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
-                                             juce::Component* componentToCentreAround, juce::Colour background)
+std::function<void()> TreskJuceDialogs::launchAsyncComponent (const juce::String& title,
+                                                              std::unique_ptr<juce::Component> content,
+                                                              juce::Component* componentToCentreAround,
+                                                              juce::Colour background)
 {
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned (content.release());
@@ -130,7 +132,14 @@ void TreskJuceDialogs::launchAsyncComponent (const juce::String& title, std::uni
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = true;
-    options.launchAsync();
+    options.useBottomRightCornerResizer = false;
+
+    // Deleting the window ends its modal state and deletes the content.
+    juce::Component::SafePointer<juce::DialogWindow> window (options.launchAsync());
+    return [window]
+    {
+        delete window.getComponent();
+    };
 }
 
 juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, const juce::File& initial)

@@ -28,8 +28,9 @@ public:
     juce::File browseForDirectory (const juce::String& title, const juce::File& initial) override;
     juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,
                                                           const juce::String& patterns, bool useNativeDialog) override;
-    void launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
-                               juce::Component* componentToCentreAround, juce::Colour background) override;
+    std::function<void()> launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                                juce::Component* componentToCentreAround,
+                                                juce::Colour background) override;
     int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
                             juce::Component* componentToCentreAround) override;
     void showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;

@@ -117,6 +117,11 @@ namespace
 }
 
 TreskSysExEditor::TreskSysExEditor (const juce::Value& value, TreskPanel& o)
+    : TreskSysExEditor (value, &o)
+{
+}
+
+TreskSysExEditor::TreskSysExEditor (const juce::Value& value, TreskPanel* o)
     : formulaValue (value), owner (o)
 {
     lengthSlider = std::make_unique<juce::Slider> ("messageLength");
@@ -210,7 +215,10 @@ std::unique_ptr<juce::Label> TreskSysExEditor::createByteLabel (const juce::Stri
 juce::PopupMenu TreskSysExEditor::getVendorMenu() const
 {
     juce::PopupMenu menu;
-    const auto& vendors = owner.getOwner().getIdDescriptions().getVendorTree();
+    if (owner == nullptr)
+        return menu;
+
+    const auto& vendors = owner->getOwner().getIdDescriptions().getVendorTree();
 
     // Ids past the vendor range would stand for other items.
     for (int k = 0; k < vendors.getNumChildren() && firstVendorId + k <= lastVendorId; ++k)
@@ -266,7 +274,10 @@ void TreskSysExEditor::applyMenuChoice (juce::Label& cell, int menuItemId)
 
 void TreskSysExEditor::applyVendor (juce::Label& cell, int vendorIndex)
 {
-    const auto& vendors = owner.getOwner().getIdDescriptions().getVendorTree();
+    if (owner == nullptr)
+        return;
+
+    const auto& vendors = owner->getOwner().getIdDescriptions().getVendorTree();
     const auto id = vendors.getChild (vendorIndex).getProperty (TreskIds::id).toString();
 
     if (id.length() == 2)

@@ -20,6 +20,9 @@ public:
     /** Splits the value's text into the initial items and makes one cell for
         each. Announces nothing. */
     TreskSysExEditor (const juce::Value& formulaValue, TreskPanel& owner);
+
+    /** Without a panel (a formula of the global settings) the vendor menu is empty. */
+    TreskSysExEditor (const juce::Value& formulaValue, TreskPanel* owner);
     ~TreskSysExEditor() override;
 
     /** The cells' texts in order, each followed by a space, trimmed. */
@@ -65,7 +68,7 @@ private:
     void applyVendor (juce::Label& cell, int vendorIndex);
 
     juce::Value formulaValue;
-    TreskPanel& owner;
+    TreskPanel* const owner;
     juce::StringArray initialItems;
     juce::String initialTail;   // the formula's text past maxCells items
     juce::OwnedArray<juce::Label> cells;

@@ -16,10 +16,13 @@
 #include "properties/TreskFontPropertyComponent.h"
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskLuaMethodProperty.h"
+#include "properties/TreskModulatorListProperty.h"
+#include "properties/TreskMultiMidiPropertyComponent.h"
 #include "properties/TreskPropertyChild.h"
 #include "properties/TreskPropertyValueSource.h"
 #include "properties/TreskReadOnlyProperty.h"
 #include "properties/TreskSliderPropertyComponent.h"
+#include "properties/TreskSysExPropertyComponent.h"
 #include "properties/TreskTextPropertyComponent.h"
 #include "properties/TreskTimestampProperty.h"
 #include "properties/TreskUnknownPropertyComponent.h"
@@ -138,8 +141,6 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
         return description.hasProperty (attribute) ? (double) description.getProperty (attribute) : fallback;
     };
 
-    // Kinds without an editor of their own yet show the property read-only:
-    // messages, SysEx and modulator lists each replace their case here.
     switch (kind)
     {
         case TreskPropertyType::Numeric:
@@ -180,8 +181,11 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
             return std::make_unique<TreskFileProperty> (value);
 
         case TreskPropertyType::MultiMidi:
+            return std::make_unique<TreskMultiMidiPropertyComponent> (value);
         case TreskPropertyType::SysEx:
+            return std::make_unique<TreskSysExPropertyComponent> (value, tree, identifier, panel);
         case TreskPropertyType::ModulatorList:
+            return std::make_unique<TreskModulatorListProperty> (value, panel);
         case TreskPropertyType::UnknownProperty:
             return std::make_unique<TreskUnknownPropertyComponent> (identifier, tree);
     }

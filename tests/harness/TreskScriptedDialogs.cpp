@@ -151,8 +151,9 @@ juce::Array<juce::File> TreskScriptedDialogs::browseForMultipleFilesToOpen (cons
     return set;
 }
 
-void TreskScriptedDialogs::launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
-                                                 juce::Component*, juce::Colour)
+std::function<void()> TreskScriptedDialogs::launchAsyncComponent (const juce::String& title,
+                                                                  std::unique_ptr<juce::Component> content,
+                                                                  juce::Component*, juce::Colour)
 {
     Record r;
     r.kind = "asyncComponent";
@@ -160,7 +161,21 @@ void TreskScriptedDialogs::launchAsyncComponent (const juce::String& title, std:
     if (content != nullptr)
         r.componentSize = { content->getWidth(), content->getHeight() };
     records.push_back (r);
+
+    // A content still alive is still kept here, and so are these dialogs.
+    juce::Component::SafePointer<juce::Component> shown (content.get());
     launched.push_back (std::move (content));
+
+    return [this, shown]
+    {
+        if (shown == nullptr)
+            return;
+
+        const auto found = std::find_if (launched.begin(), launched.end(),
+                                         [&shown] (const auto& c) { return c.get() == shown.getComponent(); });
+        if (found != launched.end())
+            launched.erase (found);
+    };
 }
 
 int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)

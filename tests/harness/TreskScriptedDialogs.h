@@ -84,9 +84,11 @@ public:
                                                           const juce::String& patterns, bool useNativeDialog) override;
 
     /** Records "asyncComponent" with the title and the content's size, and
-        keeps the content in launched. */
-    void launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
-                               juce::Component* componentToCentreAround, juce::Colour background) override;
+        keeps the content in launched; the function handed back deletes the
+        content, as closing the window would, while it is still there. */
+    std::function<void()> launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                                juce::Component* componentToCentreAround,
+                                                juce::Colour background) override;
 
     /** Records "menu" with the menu's texts. */
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;

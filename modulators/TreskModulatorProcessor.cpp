@@ -31,6 +31,18 @@ namespace
     }
 }
 
+#if TRESK_TEST_HOOKS
+namespace
+{
+    std::atomic<TreskModulatorProcessor::MidiValueObserver*> midiValueObserver { nullptr };
+}
+
+void TreskModulatorProcessor::setMidiValueObserver (MidiValueObserver* observer) noexcept
+{
+    midiValueObserver.store (observer);
+}
+#endif
+
 int TreskModulatorProcessor::truncate (double v) noexcept
 {
     if (! (v > -2147483649.0 && v < 2147483648.0))
@@ -245,6 +257,12 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
             return;
 
         storeLocked ({ (double) n, changedByMidiIn });
+
+       #if TRESK_TEST_HOOKS
+        if (auto* observer = midiValueObserver.load (std::memory_order_acquire))
+            observer->midiValueStored (*this, current.value);
+       #endif
+
         notifyHost (current.value, minimum, maximum);
         publishLater();
     });

@@ -138,6 +138,19 @@ public:
 
     void handleAsyncUpdate() override;
 
+   #if TRESK_TEST_HOOKS
+    /** Told of every value that a received message stored, on the input
+        thread, under the write lock; one observer for the whole process. */
+    struct MidiValueObserver
+    {
+        virtual ~MidiValueObserver() = default;
+        virtual void midiValueStored (TreskModulatorProcessor& processor, double value) = 0;
+    };
+
+    /** Null removes it; the caller keeps it alive until then. */
+    static void setMidiValueObserver (MidiValueObserver* observer) noexcept;
+   #endif
+
     //==========================================================================
     juce::String getScopeUID() const override { return "mProcessor"; }
     juce::Expression getSymbolValue (const juce::String& symbol) const override;

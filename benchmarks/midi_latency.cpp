@@ -40,6 +40,8 @@ namespace
         state.counters["widget_p50_us"] = result.widget.p50;
         state.counters["widget_p99_us"] = result.widget.p99;
         state.counters["widget_max_us"] = result.widget.max;
+        state.counters["input_cpu_us_per_msg"] = result.inputCpuPerMessage;
+        state.counters["loop_cpu_us_per_msg"] = result.loopCpuPerMessage;
         state.counters["messages"] = result.controllers;
         state.counters["superseded"] = result.superseded;
     }

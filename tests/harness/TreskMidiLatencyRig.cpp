@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
 #include <random>
+#include <time.h>
 #include <thread>
 
 #include "foundation/TreskIds.h"
@@ -24,6 +26,16 @@ namespace juce
 
 namespace
 {
+    /** The processor time a thread has used so far, in microseconds. */
+    double cpuMicroseconds (pthread_t thread) noexcept
+    {
+        clockid_t clock;
+        timespec t {};
+        if (pthread_getcpuclockid (thread, &clock) != 0 || clock_gettime (clock, &t) != 0)
+            return 0.0;
+        return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec / 1.0e3;
+    }
+
     constexpr int dumpSize = 4096;
     constexpr double streamPeriodMs = 100.0;
     constexpr int extraWaitMs = 5000;
@@ -97,7 +109,9 @@ TreskMidiLatencyRig::TreskMidiLatencyRig (int numModulators, int numControllers)
             c->channel = 1 + i / numbersPerChannel;
             c->number = i % numbersPerChannel;
             c->lastValue = juce::jlimit (0, 127, TreskModulatorProcessor::truncate (m->getProcessor().getValue()));
-            byProcessor[&m->getProcessor()] = c.get();
+
+            // The index finds the controller on the input thread without a search.
+            m->setProperty (TreskIds::modulatorCustomIndex, (int) controllers.size() + 1);
             byModulator[m] = c.get();
             controllers.push_back (std::move (c));
         }
@@ -236,19 +250,23 @@ TreskMidiLatencyRig::Result TreskMidiLatencyRig::inject (const std::vector<Injec
         (i.controller < 0 ? result.dumps : result.controllers)++;
 
     {
-        const std::lock_guard<std::mutex> sl (samplesLock);
-        valueSamples.clear();
-        widgetSamples.clear();
-        valueSamples.reserve ((size_t) result.controllers);
-        widgetSamples.reserve ((size_t) result.controllers);
+        // Values are recorded inside the input thread's passes.
+        const juce::ScopedLock sl (panel->getInputThread (false).getLock());
+        valueSamples.assign ((size_t) result.controllers, 0.0);
+        valuesStored = 0;
     }
 
-    valuesStored = 0;
+    widgetSamples.clear();
+    widgetSamples.reserve ((size_t) result.controllers);
     widgetsShown = 0;
     superseded = 0;
 
     std::atomic<bool> injected { false }, finished { false }, timedOut { false };
     const auto dump = makeDump();
+
+    const auto inputThread = (pthread_t) panel->getInputThread (false).getThreadId();
+    const auto inputCpuBefore = cpuMicroseconds (inputThread);
+    const auto loopCpuBefore = cpuMicroseconds (pthread_self());
 
     std::thread injector ([&]
     {
@@ -294,30 +312,38 @@ TreskMidiLatencyRig::Result TreskMidiLatencyRig::inject (const std::vector<Injec
     finished = true;
     injector.join();
 
+    if (result.controllers > 0)
+    {
+        result.inputCpuPerMessage = (cpuMicroseconds (inputThread) - inputCpuBefore) / result.controllers;
+        result.loopCpuPerMessage = (cpuMicroseconds (pthread_self()) - loopCpuBefore) / result.controllers;
+    }
+
     result.complete = ! timedOut.load() && valuesStored.load() == result.controllers
                       && widgetsShown.load() == result.controllers;
     result.superseded = superseded;
-
-    const std::lock_guard<std::mutex> sl (samplesLock);
-    result.value = figuresOf (valueSamples);
     result.widget = figuresOf (widgetSamples);
+
+    const juce::ScopedLock sl (panel->getInputThread (false).getLock());
+    valueSamples.resize ((size_t) juce::jmin (valuesStored.load(), result.controllers));
+    result.value = figuresOf (valueSamples);
     return result;
 }
 
 //==============================================================================
 void TreskMidiLatencyRig::midiValueStored (TreskModulatorProcessor& processor, double value)
 {
+    // On the input thread, inside a pass, under the thread's lock.
     const auto now = nowMicroseconds();
-    const auto found = byProcessor.find (&processor);
-    if (found == byProcessor.end() || ! (value >= 0.0 && value < 128.0))
+    const int index = processor.getCustomIndexMirror() - 1;
+    if (index < 0 || index >= (int) controllers.size() || ! (value >= 0.0 && value < 128.0))
         return;
 
-    const auto stamp = found->second->stampOf[(int) value].load();
-    {
-        const std::lock_guard<std::mutex> sl (samplesLock);
-        valueSamples.push_back (now - stamp);
-    }
-    ++valuesStored;
+    const auto stamp = controllers[(size_t) index]->stampOf[(int) value].load();
+    const int n = valuesStored.load (std::memory_order_relaxed);
+    if (n < (int) valueSamples.size())
+        valueSamples[(size_t) n] = now - stamp;
+
+    valuesStored.store (n + 1, std::memory_order_release);
 }
 
 void TreskMidiLatencyRig::modulatorChanged (TreskModulator* modulator)
@@ -336,10 +362,7 @@ void TreskMidiLatencyRig::modulatorChanged (TreskModulator* modulator)
     if (injection <= c.shownUpTo)
         return;
 
-    {
-        const std::lock_guard<std::mutex> sl (samplesLock);
-        widgetSamples.push_back (now - c.stampOf[(int) shown].load());
-    }
+    widgetSamples.push_back (now - c.stampOf[(int) shown].load());
 
     superseded += injection - c.shownUpTo - 1;
     widgetsShown += injection - c.shownUpTo;

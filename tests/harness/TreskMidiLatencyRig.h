@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +61,10 @@ public:
         int superseded = 0;    // messages whose value a later one replaced before the slider showed it
         bool complete = false; // every controller reached the processor and its slider in time
         Figures value, widget;
+
+        // Processor time per controller message of the input thread (its
+        // dumps included) and of the message thread, in microseconds.
+        double inputCpuPerMessage = 0, loopCpuPerMessage = 0;
     };
 
     /** Injects the stream for that many seconds, the controllers spread over
@@ -108,16 +111,15 @@ private:
     LoopbackMidiPortBackend* backend = nullptr;
     std::unique_ptr<TreskPanel> panel;
 
-    std::vector<std::unique_ptr<Controller>> controllers;
-    std::unordered_map<const TreskModulatorProcessor*, Controller*> byProcessor;
+    std::vector<std::unique_ptr<Controller>> controllers;   // custom index - 1
     std::unordered_map<const TreskModulator*, Controller*> byModulator;
     std::vector<int> spreadOrder;
     size_t nextSpread = 0;
 
-    std::mutex samplesLock;
-    std::vector<double> valueSamples, widgetSamples;   // under samplesLock
-    std::atomic<int> valuesStored { 0 };
-    std::atomic<int> widgetsShown { 0 };   // shown or superseded; message thread
+    std::vector<double> valueSamples;      // under the input thread's lock
+    std::atomic<int> valuesStored { 0 };   // written under the input thread's lock
+    std::vector<double> widgetSamples;     // message thread
+    std::atomic<int> widgetsShown { 0 };   // shown or superseded; written on the message thread
     int superseded = 0;                    // message thread
 
     JUCE_DECLARE_NON_COPYABLE (TreskMidiLatencyRig)

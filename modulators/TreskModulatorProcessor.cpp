@@ -62,6 +62,9 @@ TreskModulatorProcessor::~TreskModulatorProcessor()
 {
     cancelPendingUpdate();
 
+    if (publishQueued.load())
+        owner.getOwnerPanel().takeQueuedValuePublish (*this);
+
     if (reverseCounted)
         owner.getOwnerPanel().reverseMethodAttached (false);
 }
@@ -264,7 +267,7 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
        #endif
 
         notifyHost (current.value, minimum, maximum);
-        publishLater();
+        publishWithPanel();
     });
 }
 
@@ -340,8 +343,29 @@ void TreskModulatorProcessor::publishLater()
         publishPending = false;
 }
 
+void TreskModulatorProcessor::publishWithPanel()
+{
+    if (publishPending.exchange (true))
+        return;
+
+    publishQueued = true;
+    owner.getOwnerPanel().queueValuePublish (*this);
+}
+
+void TreskModulatorProcessor::handleUpdateNowIfNeeded()
+{
+    if (publishQueued.load() && owner.getOwnerPanel().takeQueuedValuePublish (*this))
+    {
+        handleAsyncUpdate();
+        return;
+    }
+
+    juce::AsyncUpdater::handleUpdateNowIfNeeded();
+}
+
 void TreskModulatorProcessor::handleAsyncUpdate()
 {
+    publishQueued = false;
     publishPending = false;
 
     TreskModulatorValue published;

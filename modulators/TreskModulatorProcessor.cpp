@@ -339,7 +339,7 @@ void TreskModulatorProcessor::publishLater()
 
     triggerAsyncUpdate();
 
-    if (! isUpdatePending())
+    if (! juce::AsyncUpdater::isUpdatePending())
         publishPending = false;
 }
 

@@ -142,6 +142,9 @@ public:
         way, also one that waits in the panel's queue of values from MIDI. */
     void handleUpdateNowIfNeeded();
 
+    /** Whether an update is on its way, by either road. */
+    bool isUpdatePending() const noexcept { return publishPending.load() || juce::AsyncUpdater::isUpdatePending(); }
+
    #if TRESK_TEST_HOOKS
     /** Told of every value that a received message stored, on the input
         thread, under the write lock; one observer for the whole process. */

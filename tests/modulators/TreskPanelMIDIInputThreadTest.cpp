@@ -355,11 +355,13 @@ TEST_F (TreskPanelMIDIInputThreadTest, TheValuesOfAPassArePublishedByThePanelsUp
     thread().runPass();
     EXPECT_TRUE (listener.told.isEmpty());
     EXPECT_EQ (volume.getProcessor().getCurrent().value, 33.0);
+    EXPECT_TRUE (volume.getProcessor().isUpdatePending());
 
     // One update of the panel publishes them all, each once with its latest value.
     panel->handleUpdateNowIfNeeded();
     EXPECT_EQ (listener.told.joinIntoString (", "), "value Pan=16, value Volume=33, value Cutoff=48, "
                                                     "midi b00a10, midi b00720, midi b04a30, midi b00721");
+    EXPECT_FALSE (volume.getProcessor().isUpdatePending());
 
     // Nothing is told twice.
     listener.told.clear();

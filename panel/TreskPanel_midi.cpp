@@ -275,7 +275,7 @@ void TreskPanel::handleAsyncUpdate()
         next->handleAsyncUpdate();
     }
 
-    // Matched multi-part messages first, each handed over outside the lock.
+    // Then matched multi-part messages, each handed over outside the lock.
     for (;;)
     {
         std::unique_ptr<TreskMidiMessage> next;

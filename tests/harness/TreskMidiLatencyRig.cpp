@@ -14,6 +14,7 @@
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
+#include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskSlider.h"
 
 namespace juce
@@ -117,6 +118,8 @@ TreskMidiLatencyRig::TreskMidiLatencyRig (int numModulators, int numControllers)
         }
     }
 
+    editor.reset (panel->getEditor (false));
+
     // Matching tables as a played panel has them.
     panel->setEditMode (true);
     panel->setEditMode (false);
@@ -148,6 +151,7 @@ TreskMidiLatencyRig::~TreskMidiLatencyRig()
     }
 
     panel->removePanelListener (this);
+    editor.reset();
     panel.reset();
     manager.reset();
 }

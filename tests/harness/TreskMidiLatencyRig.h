@@ -12,6 +12,7 @@
 class LoopbackMidiPortBackend;
 class TreskManager;
 class TreskModulator;
+class TreskPanelEditor;
 class TreskSlider;
 
 /** A played panel of controller modulators with real sliders, listening to
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<TreskManager> manager;
     LoopbackMidiPortBackend* backend = nullptr;
     std::unique_ptr<TreskPanel> panel;
+    std::unique_ptr<TreskPanelEditor> editor;   // made on demand by the sliders; the rig owns it as the panel area would
 
     std::vector<std::unique_ptr<Controller>> controllers;   // custom index - 1
     std::unordered_map<const TreskModulator*, Controller*> byModulator;

@@ -31,6 +31,18 @@ namespace
     }
 }
 
+#if TRESK_TEST_HOOKS
+namespace
+{
+    std::atomic<TreskModulatorProcessor::MidiValueObserver*> midiValueObserver { nullptr };
+}
+
+void TreskModulatorProcessor::setMidiValueObserver (MidiValueObserver* observer) noexcept
+{
+    midiValueObserver.store (observer);
+}
+#endif
+
 int TreskModulatorProcessor::truncate (double v) noexcept
 {
     if (! (v > -2147483649.0 && v < 2147483648.0))
@@ -49,6 +61,9 @@ TreskModulatorProcessor::TreskModulatorProcessor (TreskModulator& o)
 TreskModulatorProcessor::~TreskModulatorProcessor()
 {
     cancelPendingUpdate();
+
+    if (publishQueued.load())
+        owner.getOwnerPanel().takeQueuedValuePublish (*this);
 
     if (reverseCounted)
         owner.getOwnerPanel().reverseMethodAttached (false);
@@ -245,8 +260,14 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
             return;
 
         storeLocked ({ (double) n, changedByMidiIn });
+
+       #if TRESK_TEST_HOOKS
+        if (auto* observer = midiValueObserver.load (std::memory_order_acquire))
+            observer->midiValueStored (*this, current.value);
+       #endif
+
         notifyHost (current.value, minimum, maximum);
-        publishLater();
+        publishWithPanel();
     });
 }
 
@@ -318,12 +339,33 @@ void TreskModulatorProcessor::publishLater()
 
     triggerAsyncUpdate();
 
-    if (! isUpdatePending())
+    if (! juce::AsyncUpdater::isUpdatePending())
         publishPending = false;
+}
+
+void TreskModulatorProcessor::publishWithPanel()
+{
+    if (publishPending.exchange (true))
+        return;
+
+    publishQueued = true;
+    owner.getOwnerPanel().queueValuePublish (*this);
+}
+
+void TreskModulatorProcessor::handleUpdateNowIfNeeded()
+{
+    if (publishQueued.load() && owner.getOwnerPanel().takeQueuedValuePublish (*this))
+    {
+        handleAsyncUpdate();
+        return;
+    }
+
+    juce::AsyncUpdater::handleUpdateNowIfNeeded();
 }
 
 void TreskModulatorProcessor::handleAsyncUpdate()
 {
+    publishQueued = false;
     publishPending = false;
 
     TreskModulatorValue published;

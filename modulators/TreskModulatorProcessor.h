@@ -138,6 +138,26 @@ public:
 
     void handleAsyncUpdate() override;
 
+    /** Publishes at once, on the message thread, when an update is on its
+        way, also one that waits in the panel's queue of values from MIDI. */
+    void handleUpdateNowIfNeeded();
+
+    /** Whether an update is on its way, by either road. */
+    bool isUpdatePending() const noexcept { return publishPending.load() || juce::AsyncUpdater::isUpdatePending(); }
+
+   #if TRESK_TEST_HOOKS
+    /** Told of every value that a received message stored, on the input
+        thread, under the write lock; one observer for the whole process. */
+    struct MidiValueObserver
+    {
+        virtual ~MidiValueObserver() = default;
+        virtual void midiValueStored (TreskModulatorProcessor& processor, double value) = 0;
+    };
+
+    /** Null removes it; the caller keeps it alive until then. */
+    static void setMidiValueObserver (MidiValueObserver* observer) noexcept;
+   #endif
+
     //==========================================================================
     juce::String getScopeUID() const override { return "mProcessor"; }
     juce::Expression getSymbolValue (const juce::String& symbol) const override;
@@ -164,6 +184,10 @@ private:
     /** Triggers the asynchronous update unless one is on its way already. */
     void publishLater();
 
+    /** The same for a value from received MIDI: it waits in the panel's
+        queue, which one message of the panel publishes. */
+    void publishWithPanel();
+
     TreskModulator& owner;
     juce::ReadWriteLock lock;
     bool forwardValid = false;
@@ -180,6 +204,7 @@ private:
     std::atomic<int> customIndexMirror { 0 };
     std::atomic<bool> exportedMirror { false };
     std::atomic<bool> publishPending { false };   // an asynchronous update is on its way
+    std::atomic<bool> publishQueued { false };    // ... in the panel's queue
     int globalIndex = -1;
     double maximum = 127.0;
     double minimum = 0.0;

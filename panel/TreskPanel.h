@@ -21,6 +21,7 @@ class TreskLuaManager;
 class TreskLuaDebuggerLink;
 class TreskLuaMethod;
 class TreskModulator;
+class TreskModulatorProcessor;
 class TreskComponent;
 class TreskPanelEditor;
 class TreskPanelCanvas;
@@ -404,6 +405,15 @@ public:
 
     int getNumPendingMultiMidiMessages() const;
 
+    /** A value stored from received MIDI, published by the panel's next
+        update on the message thread (before the received MIDI it came with),
+        so that a pass posts one message however many values it set. Any
+        thread; the processor is queued once until it is published. */
+    void queueValuePublish (TreskModulatorProcessor& processor);
+
+    /** Takes the processor out of the queue; true when it was there. */
+    bool takeQueuedValuePublish (TreskModulatorProcessor& processor);
+
     /** Logs the matching tables of both input threads between markers. */
     void dumpMidiInputMaps();
 
@@ -547,6 +557,8 @@ private:
     std::vector<juce::MidiMessage> receivedMidi;
     juce::CriticalSection pendingMultiLock;
     std::deque<std::unique_ptr<TreskMidiMessage>> pendingMulti;
+    juce::CriticalSection valueQueueLock;
+    std::deque<TreskModulatorProcessor*> valueQueue;   // in the order the values were stored
     juce::WeakReference<TreskPanel> selfReference;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanel)

@@ -1,5 +1,7 @@
 #include "panel/TreskPanel.h"
 
+#include <algorithm>
+
 #include "app/TreskLog.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
@@ -9,6 +11,7 @@
 #include "midi_devices/TreskMIDIDevice.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "panel/TreskPanelProcessor.h"
 
@@ -229,9 +232,50 @@ void TreskPanel::queueReceivedMidi (const juce::MidiBuffer& buffer)
     triggerAsyncUpdate();
 }
 
+void TreskPanel::queueValuePublish (TreskModulatorProcessor& processor)
+{
+    {
+        const juce::ScopedLock sl (valueQueueLock);
+        valueQueue.push_back (&processor);
+    }
+
+    // Posts only when no update is on its way already.
+    triggerAsyncUpdate();
+}
+
+bool TreskPanel::takeQueuedValuePublish (TreskModulatorProcessor& processor)
+{
+    const juce::ScopedLock sl (valueQueueLock);
+    const auto found = std::find (valueQueue.begin(), valueQueue.end(), &processor);
+
+    if (found == valueQueue.end())
+        return false;
+
+    valueQueue.erase (found);
+    return true;
+}
+
 void TreskPanel::handleAsyncUpdate()
 {
-    // Matched multi-part messages first, each handed over outside the lock.
+    // Values stored from received MIDI first, in the order they were stored,
+    // one at a time: publishing one may remove or publish others. Those queued
+    // meanwhile have posted another update.
+    for (auto n = [this] { const juce::ScopedLock sl (valueQueueLock); return valueQueue.size(); }(); n > 0; --n)
+    {
+        TreskModulatorProcessor* next;
+        {
+            const juce::ScopedLock sl (valueQueueLock);
+            if (valueQueue.empty())
+                break;
+
+            next = valueQueue.front();
+            valueQueue.pop_front();
+        }
+
+        next->handleAsyncUpdate();
+    }
+
+    // Then matched multi-part messages, each handed over outside the lock.
     for (;;)
     {
         std::unique_ptr<TreskMidiMessage> next;

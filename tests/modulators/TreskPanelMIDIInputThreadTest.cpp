@@ -320,6 +320,90 @@ TEST_F (TreskPanelMIDIInputThreadTest, ASmallPanelDumpsItsTables)
                star + "\t\tMAP Multi size=0" + star + mid + mid + end);
 }
 
+namespace
+{
+    /** What the panel tells, in order: "value Name=v" and "midi hex". */
+    struct SequenceListener : public TreskPanel::Listener
+    {
+        void modulatorChanged (TreskModulator* m) override
+        {
+            told.add ("value " + m->getName() + "=" + juce::String ((double) m->getProperty (TreskIds::modulatorValue)));
+        }
+
+        void midiReceived (const juce::MidiMessage& m, int) override
+        {
+            told.add ("midi " + juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 0));
+        }
+
+        juce::StringArray told;
+    };
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, TheValuesOfAPassArePublishedByThePanelsUpdateInTheOrderStoredBeforeItsMidi)
+{
+    auto& volume = addController ("Volume", 7);
+    addController ("Pan", 10);
+    addController ("Cutoff", 74);
+    leaveEditMode();
+
+    SequenceListener listener;
+    panel->addPanelListener (&listener);
+
+    for (auto m : { bytes ({ 0xb0, 10, 0x10 }), bytes ({ 0xb0, 7, 0x20 }), bytes ({ 0xb0, 74, 0x30 }), bytes ({ 0xb0, 7, 0x21 }) })
+        thread().handleMIDIFromDevice (m);
+
+    thread().runPass();
+    EXPECT_TRUE (listener.told.isEmpty());
+    EXPECT_EQ (volume.getProcessor().getCurrent().value, 33.0);
+    EXPECT_TRUE (volume.getProcessor().isUpdatePending());
+
+    // One update of the panel publishes them all, each once with its latest value.
+    panel->handleUpdateNowIfNeeded();
+    EXPECT_EQ (listener.told.joinIntoString (", "), "value Pan=16, value Volume=33, value Cutoff=48, "
+                                                    "midi b00a10, midi b00720, midi b04a30, midi b00721");
+    EXPECT_FALSE (volume.getProcessor().isUpdatePending());
+
+    // Nothing is told twice.
+    listener.told.clear();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (listener.told.isEmpty());
+
+    panel->removePanelListener (&listener);
+}
+
+TEST_F (TreskPanelMIDIInputThreadTest, AValueWaitingForThePanelIsPublishedByItsModulatorOrDroppedWithIt)
+{
+    auto& volume = addController ("Volume", 7);
+    auto& pan = addController ("Pan", 10);
+    leaveEditMode();
+
+    SequenceListener listener;
+    panel->addPanelListener (&listener);
+
+    thread().handleMIDIFromDevice (bytes ({ 0xb0, 7, 0x40 }));
+    thread().handleMIDIFromDevice (bytes ({ 0xb0, 10, 0x41 }));
+    thread().runPass();
+
+    // The modulator's own "now" takes its value out of the panel's queue.
+    volume.getProcessor().handleUpdateNowIfNeeded();
+    EXPECT_EQ (listener.told.joinIntoString (", "), "value Volume=64");
+
+    // A modulator removed while its value waits is left out.
+    panel->removeModulator (&pan);
+    listener.told.clear();
+    panel->handleUpdateNowIfNeeded();
+    EXPECT_EQ (listener.told.joinIntoString (", "), "midi b00740, midi b00a41");
+
+    // Later values go the same way again.
+    thread().handleMIDIFromDevice (bytes ({ 0xb0, 7, 0x42 }));
+    thread().runPass();
+    listener.told.clear();
+    EXPECT_TRUE (pumpUntil ([&] { return listener.told.size() == 2; }));
+    EXPECT_EQ (listener.told.joinIntoString (", "), "value Volume=66, midi b00742");
+
+    panel->removePanelListener (&listener);
+}
+
 //==============================================================================
 class TreskPanelProcessorTest : public TreskPanelMIDIInputThreadTest
 {

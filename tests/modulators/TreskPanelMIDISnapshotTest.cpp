@@ -1,3 +1,4 @@
+#include <chrono>
 #include <atomic>
 #include <thread>
 
@@ -326,33 +327,36 @@ TEST_F (TreskPanelMIDISnapshotTest, SnapshotsWhileInputSetsModulatorsThatReadOth
     panel->setEditMode (false);
     backend->clearSentBlocks();
 
+    // The input floods the panel until several snapshots have run under it;
+    // a slow machine takes longer, it does not end the test early.
     std::atomic<bool> injecting { true };
     std::atomic<int> injected { 0 };
     std::thread injector ([&]
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 3000.0;
-
-        for (int i = 0; juce::Time::getMillisecondCounterHiRes() < end; ++i)
+        for (int i = 0; injecting; ++i)
         {
             backend->injectMessage ("in-a", juce::MidiMessage::controllerEvent (1 + (i / 100) % 2, i % 100, i % 128));
             ++injected;
-        }
 
-        injecting = false;
+            // Far above what a cable carries, yet the input thread keeps up.
+            if (i % 100 == 99)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
     });
 
     int snapshots = 0;
-    while (injecting && ! HasFatalFailure())
+    while (! HasFatalFailure() && (snapshots < 3 || injected.load() <= 2 * count))
     {
         runSnapshot();
         ++snapshots;
     }
 
+    injecting = false;
     injector.join();
     ASSERT_FALSE (HasFatalFailure());
 
-    EXPECT_GT (snapshots, 1);
-    EXPECT_GT (injected.load(), count);
+    EXPECT_GE (snapshots, 3);
+    EXPECT_GT (injected.load(), 2 * count);
     EXPECT_EQ (sent().size(), (size_t) (snapshots * count));
 
     // The input road went on: a reading modulator was set from MIDI.

@@ -23,7 +23,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick x11-utils
     dpkg-dev
-    clang libclang-rt-dev
+    clang libclang-rt-dev lld
 )
 
 missing=()

@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         TreskEditorCommandTest::SetUp();
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-
-        ignoreXErrors();
+        TRESK_NEEDS_WINDOWS();
     }
 
     TreskPanelWindowManager& windows (TreskPanel& panel) { return panel.getPanelWindowManager(); }

@@ -14,10 +14,7 @@ protected:
     void SetUp() override
     {
         TreskProcessorTestBase::SetUp();
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-
-        ignoreXErrors();
+        TRESK_NEEDS_WINDOWS();
     }
 
     void TearDown() override

@@ -12,10 +12,7 @@ protected:
     void SetUp() override
     {
         TreskProcessorTestBase::SetUp();
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-
-        ignoreXErrors();
+        TRESK_NEEDS_WINDOWS();
         juce::Component::unfocusAllComponents();
         dialogs().answers.clear();
         dialogs().onModal = nullptr;

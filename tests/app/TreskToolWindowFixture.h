@@ -35,10 +35,7 @@ protected:
     void SetUp() override
     {
         TreskManagerTest::SetUp();
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-
-        ignoreXErrors();
+        TRESK_NEEDS_WINDOWS();
         juce::Component::unfocusAllComponents();
     }
 

@@ -63,3 +63,22 @@ find_window() {
     done
     return 1
 }
+
+# prepare_gui_check <closer> <screenshot folder>: what a check that drives
+# windows with xdotool needs before it starts the program.
+prepare_gui_check() {
+    mkdir -p "$2"
+    command -v xdotool >/dev/null || fail "xdotool is missing"
+    hold_display "$1"
+}
+
+# open_window <title regex> <program arguments...>: starts $exe (with the
+# environment the caller exports) and sets pid and id to its process and the
+# window with that title; fails with the program's output when none shows.
+open_window() {
+    local title="$1"; shift
+    "$exe" "$@" > "$work/out.txt" 2>&1 &
+    pid=$!; pids+=("$pid")
+    id="$(find_window "$title")"
+    [ -n "$id" ] || fail "no window titled '$title' ($(cat "$work/out.txt"))"
+}

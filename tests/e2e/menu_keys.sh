@@ -4,11 +4,8 @@
 # monitor and Control+Q quits without a question.
 exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-mkdir -p "$shots"
 
-command -v xdotool >/dev/null || fail "xdotool is missing"
-
-hold_display "$closer"
+prepare_gui_check "$closer" "$shots"
 
 panel="$TMPDIR/Sliders.panel"
 cat > "$panel" <<'PANEL'
@@ -28,11 +25,7 @@ cat > "$panel" <<'PANEL'
 </panel>
 PANEL
 
-"$exe" "$panel" > "$work/out.txt" 2>&1 &
-pid=$!; pids+=("$pid")
-
-id="$(find_window '^TreskX - Sliders$')"
-[ -n "$id" ] || fail "no window titled 'TreskX - Sliders' ($(cat "$work/out.txt"))"
+open_window '^TreskX - Sliders$' "$panel"
 
 # focus <window>: gives the window the keyboard focus and waits until it has it.
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }

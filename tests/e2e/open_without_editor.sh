@@ -3,12 +3,9 @@
 # line, opens with its sliders drawn where their rectangles say.
 exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-mkdir -p "$shots"
-
-command -v xdotool >/dev/null || fail "xdotool is missing"
 command -v convert >/dev/null || fail "convert is missing"
 
-hold_display "$closer"
+prepare_gui_check "$closer" "$shots"
 
 # The thumbs are pure green, so the probe can tell a slider from the canvas.
 panel="$TMPDIR/Bare.panel"
@@ -30,11 +27,7 @@ cat > "$panel" <<'PANEL'
 </panel>
 PANEL
 
-"$exe" "$panel" > "$work/out.txt" 2>&1 &
-pid=$!; pids+=("$pid")
-
-id="$(find_window '^TreskX - Bare')"
-[ -n "$id" ] || fail "no window titled 'TreskX - Bare' ($(cat "$work/out.txt"))"
+open_window '^TreskX - Bare' "$panel"
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each).
 menuBar=24; tabBar=24

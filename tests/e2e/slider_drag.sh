@@ -4,11 +4,8 @@
 # nothing of the second slider's.
 exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-mkdir -p "$shots"
 
-command -v xdotool >/dev/null || fail "xdotool is missing"
-
-hold_display "$closer"
+prepare_gui_check "$closer" "$shots"
 
 panel="$TMPDIR/Sliders.panel"
 cat > "$panel" <<'PANEL'
@@ -30,12 +27,8 @@ cat > "$panel" <<'PANEL'
 PANEL
 
 log="$work/midi.log"
-TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log" \
-    "$exe" "$panel" > "$work/out.txt" 2>&1 &
-pid=$!; pids+=("$pid")
-
-id="$(find_window '^TreskX - Sliders$')"
-[ -n "$id" ] || fail "no window titled 'TreskX - Sliders' ($(cat "$work/out.txt"))"
+export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+open_window '^TreskX - Sliders$' "$panel"
 
 # The panel sends its values once as it loads, before it is shown; only what
 # follows the press counts.

@@ -3,11 +3,7 @@
 # kept across two starts, and a panel file named on the command line.
 exe="$(readlink -f "$1")"; closer="$2"; reader="$3"; shots="$4"
 source "$(dirname "$0")/common.sh"
-mkdir -p "$shots"
-
-"$closer" --hold > "$work/hold.txt" &
-pids+=("$!")
-wait_for 10 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
+prepare_gui_check "$closer" "$shots"
 
 # start <name> [args...]: the program in a fresh session of the current HOME.
 start() {
@@ -74,9 +70,12 @@ grep -q 'Drums' "$work/keys.txt" || fail "TRESK_FILTER_STATE does not hold the p
 start twice-2
 id="$(find_window '^TreskX - Drums$')"
 [ -n "$id" ] || fail "second start: the panel did not come back ($(xdotool search --name TreskX getwindowname 2>/dev/null))"
-eval "$(geometry "$id")"
-[ "$X" = "40" ] && [ "$Y" = "30" ] || fail "second start: at $X, $Y, not 40, 30"
-[ "$WIDTH" = "900" ] && [ "$HEIGHT" = "700" ] || fail "second start: ${WIDTH}x${HEIGHT}, not 900x700"
+# The X server may report the window before its kept bounds are applied.
+kept_bounds() {
+    eval "$(geometry "$id")"
+    [ "$X" = "40" ] && [ "$Y" = "30" ] && [ "$WIDTH" = "900" ] && [ "$HEIGHT" = "700" ]
+}
+wait_for 20 kept_bounds || { eval "$(geometry "$id")"; fail "second start: ${WIDTH}x${HEIGHT} at $X, $Y, not 900x700 at 40, 30"; }
 import -window root "$shots/3-second-start.png"
 stop
 

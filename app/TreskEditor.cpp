@@ -10,14 +10,6 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskLookAndFeelNames.h"
 
-namespace
-{
-    bool isSingleMode (int mode)
-    {
-        return mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced;
-    }
-}
-
 TreskEditor::TreskEditor (TreskProcessor& p, TreskManager& m)
     : juce::AudioProcessorEditor (p),
       owner (m),
@@ -103,7 +95,7 @@ void TreskEditor::applySize()
         return;
     }
 
-    if (! isSingleMode (mode))
+    if (! TreskManager::isSingleMode (mode))
     {
         setBounds (juce::Rectangle<int>::fromString (boundsText));
         return;

@@ -19,10 +19,6 @@ namespace
 {
     constexpr juce::uint32 stateMagic = 0x00001040;
 
-    bool isSingleMode (int mode)
-    {
-        return mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced;
-    }
 
     juce::ValueTree treeFromElement (const juce::XmlElement& element)
     {
@@ -104,7 +100,7 @@ void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBac
     if (auto* editor = manager->getEditor())
         editor->updateLookAndFeel();
 
-    if (isSingleMode (manager->getInstanceMode()))
+    if (TreskManager::isSingleMode (manager->getInstanceMode()))
         if (auto* panel = manager->getActivePanel())
             panel->initAfterLoad (false);
 }
@@ -206,7 +202,7 @@ void TreskProcessor::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 const juce::String TreskProcessor::getName() const
 {
-    if (manager == nullptr || ! isSingleMode (manager->getInstanceMode()))
+    if (manager == nullptr || ! TreskManager::isSingleMode (manager->getInstanceMode()))
         return "TreskX";
 
     return manager->getInstanceTree().getProperty (TreskIds::name).toString();
@@ -287,7 +283,7 @@ int TreskProcessor::getNumParameters()
     const int next = manager->getVstIndexMap().getNextFreeIndex();
     const int used = next > 0 ? next : 1;
 
-    if (isSingleMode (manager->getInstanceMode()))
+    if (TreskManager::isSingleMode (manager->getInstanceMode()))
         return used;
 
     const int least = (int) overrides.getProperty (TreskIds::treskMaxExportedVstParameters);

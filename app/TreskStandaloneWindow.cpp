@@ -15,10 +15,6 @@ namespace
     const char* const windowStateKey = "TRESK_WINDOW_STATE";
     const char* const filterStateKey = "TRESK_FILTER_STATE";
 
-    bool isSingleMode (int mode)
-    {
-        return mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced;
-    }
 
     juce::String oneLine (const juce::XmlElement& xml)
     {
@@ -265,7 +261,7 @@ void TreskStandaloneWindow::changeListenerCallback (juce::ChangeBroadcaster*)
     auto& manager = *processor->getManager();
     const int mode = manager.getInstanceMode();
 
-    if (isSingleMode (mode))
+    if (TreskManager::isSingleMode (mode))
     {
         setName (TreskText::forDisplay (manager.getInstanceTree().getProperty (TreskIds::name).toString()));
         return;

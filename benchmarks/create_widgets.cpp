@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 
+#include "TreskThreadClock.h"
+
 namespace
 {
     /** A panel with n modulators and a saved widget tree for each, as a panel
@@ -78,15 +80,6 @@ namespace
         std::vector<TreskModulator*> modulators;
         std::vector<juce::ValueTree> savedTrees;
     };
-
-    /** The calling thread's CPU time, so that other work on a shared machine
-        does not skew the ratio between sizes. */
-    double threadSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-    }
 
     std::map<int, double>& secondsPerWidget()
     {

@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 
+#include "TreskThreadClock.h"
+
 namespace
 {
     /** One property of one tree. */
@@ -90,13 +92,6 @@ namespace
         std::unique_ptr<TreskPanelEditor> editor;
         TreskComponent* slider = nullptr;
     };
-
-    double threadSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-    }
 
     std::map<int, double>& secondsPerRow()
     {

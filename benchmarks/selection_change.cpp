@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+#include "TreskThreadClock.h"
+
 namespace
 {
     struct SelectionPanel
@@ -70,13 +72,6 @@ namespace
         std::vector<TreskComponent*> sliders;
         TreskPanelComponentProperties* page = nullptr;
     };
-
-    double threadSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-    }
 
     /** The median seconds of one answer, the two sets alternated; CPU time of
         this thread, after one unmeasured answer to each set. */

@@ -214,7 +214,7 @@ int LBigInteger::checkedBit (double value, const char* where, const char* argume
 
 namespace
 {
-    void registerClasses (lua_State* L)
+    void registerBigIntegerClasses (lua_State* L)
     {
         using namespace luabind;
 
@@ -271,5 +271,5 @@ namespace
 
 void LBigInteger::wrapForLua (lua_State* L)
 {
-    registerClasses (L);
+    registerBigIntegerClasses (L);
 }

@@ -375,7 +375,7 @@ void LMemoryBlock::wrapMemoryInputStreamForLua (lua_State* L)
 
 namespace
 {
-    void registerClasses (lua_State* L)
+    void registerMemoryBlockClasses (lua_State* L)
     {
         using namespace luabind;
 
@@ -445,5 +445,5 @@ namespace
 
 void LMemoryBlock::wrapForLua (lua_State* L)
 {
-    registerClasses (L);
+    registerMemoryBlockClasses (L);
 }

@@ -60,7 +60,7 @@ int LSparseSet::get (double index) const
 
 namespace
 {
-    void registerClasses (lua_State* L)
+    void registerSparseSetClasses (lua_State* L)
     {
         using namespace luabind;
 
@@ -90,5 +90,5 @@ namespace
 
 void LSparseSet::wrapForLua (lua_State* L)
 {
-    registerClasses (L);
+    registerSparseSetClasses (L);
 }

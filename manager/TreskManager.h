@@ -89,7 +89,8 @@ public:
     void setInstanceMode (int mode) noexcept { instanceMode = mode; }
 
     /** Modes 0 and 2. */
-    bool isSingleInstance() const noexcept { return instanceMode == InstanceSingle || instanceMode == InstanceSingleRestriced; }
+    bool isSingleInstance() const noexcept { return isSingleMode (instanceMode); }
+    static bool isSingleMode (int mode) noexcept { return mode == InstanceSingle || mode == InstanceSingleRestriced; }
 
     /** "TreskX", or in the single modes the instance panel's name. */
     juce::String getInstanceName() const;

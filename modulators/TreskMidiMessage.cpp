@@ -1,4 +1,5 @@
 #include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskMidiBytes.h"
 
 #include <luabind/object.hpp>
 #include <luabind/error.hpp>
@@ -46,10 +47,7 @@ namespace
         return value.isDouble() ? TreskModulatorProcessor::truncate ((double) value) : (int) value;
     }
 
-    int byteOf (const juce::MidiMessage& m, int index) noexcept
-    {
-        return index >= 0 && index < m.getRawDataSize() ? (int) m.getRawData()[index] : 0;
-    }
+    using TreskMidiBytes::byteOf;
 
     bool isChannelType (int type) noexcept
     {

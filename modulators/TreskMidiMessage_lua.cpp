@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace { namespace scripted
+namespace { namespace scriptedMessage
 {
     /** Runs a change under the lock of the message's owner (a modulator's
         processor), which a script takes after the script-method lock. */
@@ -113,22 +113,22 @@ void TreskMidiMessage::wrapForLua (lua_State* L)
                 value ("MidiClockStop", MidiClockStop),
                 value ("MidiClockStart", MidiClockStart)
             ]
-            .def ("setChannel", &scripted::setChannel)
-            .def ("getChannel", &scripted::getChannel)
-            .def ("setNumber", &scripted::setNumber)
-            .def ("getNumber", &scripted::getNumber)
-            .def ("setValue", &scripted::setValue)
-            .def ("getValue", &scripted::getValue)
-            .def ("getSize", &scripted::getSize)
-            .def ("getData", &scripted::getData)
-            .def ("getLuaData", &scripted::getData)
-            .def ("getType", &scripted::getType)
-            .def ("setType", &scripted::setType)
-            .def ("getMidiMessageType", &scripted::getType)
-            .def ("setMidiMessageType", &scripted::setType)
-            .def ("toString", &scripted::toString)
+            .def ("setChannel", &scriptedMessage::setChannel)
+            .def ("getChannel", &scriptedMessage::getChannel)
+            .def ("setNumber", &scriptedMessage::setNumber)
+            .def ("getNumber", &scriptedMessage::getNumber)
+            .def ("setValue", &scriptedMessage::setValue)
+            .def ("getValue", &scriptedMessage::getValue)
+            .def ("getSize", &scriptedMessage::getSize)
+            .def ("getData", &scriptedMessage::getData)
+            .def ("getLuaData", &scriptedMessage::getData)
+            .def ("getType", &scriptedMessage::getType)
+            .def ("setType", &scriptedMessage::setType)
+            .def ("getMidiMessageType", &scriptedMessage::getType)
+            .def ("setMidiMessageType", &scriptedMessage::setType)
+            .def ("toString", &scriptedMessage::toString)
             .def ("getInitializationResult", &TreskMidiMessage::getInitializationResult)
-            .def ("getProperty", &scripted::getProperty)
-            .def ("setProperty", &scripted::setProperty)
+            .def ("getProperty", &scriptedMessage::getProperty)
+            .def ("setProperty", &scriptedMessage::setProperty)
     ];
 }

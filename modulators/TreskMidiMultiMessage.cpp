@@ -1,4 +1,5 @@
 // Multi-part messages: parts built from the lines of a multi list, and the
+#include "modulators/TreskMidiBytes.h"
 // value read back from the bits the parts carry.
 
 #include "modulators/TreskMidiMessage.h"
@@ -12,12 +13,7 @@
 
 namespace
 {
-    juce::MidiMessage midiOf (const std::vector<juce::uint8>& bytes, double timeStamp = 0.0)
-    {
-        static const juce::uint8 none = 0;
-        return bytes.empty() ? juce::MidiMessage (&none, 0, timeStamp)
-                             : juce::MidiMessage (bytes.data(), (int) bytes.size(), timeStamp);
-    }
+    using TreskMidiBytes::midiOf;
 
     const char* const quotes = "\"'";
 }

@@ -1,4 +1,5 @@
 #include "modulators/TreskMidiText.h"
+#include "modulators/TreskMidiBytes.h"
 
 #include "modulators/TreskMidiMessage.h"
 
@@ -6,10 +7,7 @@
 
 namespace
 {
-    int byteOf (const juce::MidiMessage& m, int index) noexcept
-    {
-        return index >= 0 && index < m.getRawDataSize() ? (int) m.getRawData()[index] : 0;
-    }
+    using TreskMidiBytes::byteOf;
 
     juce::String format (const char* pattern, int value)
     {

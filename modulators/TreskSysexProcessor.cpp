@@ -1,4 +1,5 @@
 #include "modulators/TreskSysexProcessor.h"
+#include "modulators/TreskMidiBytes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,12 +19,7 @@ namespace
         return std::vector<juce::uint8> (data, data + m.getRawDataSize());
     }
 
-    juce::MidiMessage midiOf (const std::vector<juce::uint8>& bytes, double timeStamp)
-    {
-        static const juce::uint8 none = 0;
-        return bytes.empty() ? juce::MidiMessage (&none, 0, timeStamp)
-                             : juce::MidiMessage (bytes.data(), (int) bytes.size(), timeStamp);
-    }
+    using TreskMidiBytes::midiOf;
 
     // The C library's reading of a decimal number: leading blanks, a sign,
     // then digits up to the first other character; none give 0.

@@ -21,7 +21,7 @@ namespace
         &TreskIds::panelMidiControllerChannelDevice
     };
 
-    const juce::Identifier* const optionProperties[] = {
+    const juce::Identifier* const midiOptionProperties[] = {
         &TreskIds::panelMidiInputFromHost, &TreskIds::panelMidiInputFromHostCompare, &TreskIds::panelMidiOutputToHost,
         &TreskIds::panelMidiThruH2H, &TreskIds::panelMidiThruH2HChannelize, &TreskIds::panelMidiThruH2D,
         &TreskIds::panelMidiThruH2DChannelize, &TreskIds::panelMidiThruD2D, &TreskIds::panelMidiThruD2DChannelize,
@@ -68,7 +68,7 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     {
         setMidiChannel (kind, (int) value);
     }
-    else if (const int option = indexIn (optionProperties, property); option >= 0)
+    else if (const int option = indexIn (midiOptionProperties, property); option >= 0)
     {
         setMidiOption (1 << (option + 1), (bool) value);
     }

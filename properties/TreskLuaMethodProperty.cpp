@@ -14,20 +14,6 @@ namespace
 {
     const juce::String noMethod ("-- None");
 
-    juce::String svgText (const char* data, int size)
-    {
-        return juce::String::fromUTF8 (data, size);
-    }
-
-    std::unique_ptr<juce::DrawableButton> iconButton (const juce::String& name, const juce::String& svg,
-                                                      const juce::String& tooltip)
-    {
-        auto button = TreskPropertyComponent::createDrawableButton (name, svg, {},
-                                                                    juce::MouseCursor::PointingHandCursor);
-        button->setTooltip (tooltip);
-        return button;
-    }
-
     TreskLuaMethodManager* methodsOf (TreskPanel* panel)
     {
         if (panel == nullptr || panel->getLuaManager() == nullptr)
@@ -48,11 +34,11 @@ TreskLuaMethodProperty::TreskLuaMethodProperty (const juce::Value& v, const juce
     methodSelector->setTextWhenNothingSelected ({});
     methodSelector->setTextWhenNoChoicesAvailable ("(no choices)");
 
-    editButton = iconButton ("Edit Metod", svgText (BuiltInResources::edit_svg, BuiltInResources::edit_svgSize),
+    editButton = TreskPropertyComponent::createIconButton ("Edit Metod", BuiltInResources::edit_svg, BuiltInResources::edit_svgSize,
                              "Edit selected method");
-    newButton = iconButton ("New Method", svgText (BuiltInResources::file_svg, BuiltInResources::file_svgSize),
+    newButton = TreskPropertyComponent::createIconButton ("New Method", BuiltInResources::file_svg, BuiltInResources::file_svgSize,
                             "Add new method");
-    deleteButton = iconButton ("Delete Method", svgText (BuiltInResources::clear_svg, BuiltInResources::clear_svgSize),
+    deleteButton = TreskPropertyComponent::createIconButton ("Delete Method", BuiltInResources::clear_svg, BuiltInResources::clear_svgSize,
                                "Remove selected method");
 
     for (auto* button : { editButton.get(), newButton.get(), deleteButton.get() })

@@ -11,14 +11,6 @@ namespace
 {
     const juce::String quotes ("\"'");
 
-    std::unique_ptr<juce::DrawableButton> iconButton (const juce::String& name, const char* svg, int size,
-                                                      const juce::String& tooltip)
-    {
-        auto button = TreskPropertyComponent::createDrawableButton (name, juce::String::fromUTF8 (svg, size), {},
-                                                                    juce::MouseCursor::PointingHandCursor);
-        button->setTooltip (tooltip);
-        return button;
-    }
 
     /** The message types the multi-part reader knows. */
     const juce::StringArray knownTypes { "CC", "Aftertouch", "NoteOn", "NoteOff", "ChannelPressure", "ProgramChange",
@@ -28,13 +20,13 @@ namespace
 TreskMultiMidiPropertyComponent::TreskMultiMidiPropertyComponent (const juce::Value& v)
     : value (v)
 {
-    addButton = iconButton ("Add", BuiltInResources::file_svg, BuiltInResources::file_svgSize, "Add message");
-    removeButton = iconButton ("Remove", BuiltInResources::clear_svg, BuiltInResources::clear_svgSize,
+    addButton = TreskPropertyComponent::createIconButton ("Add", BuiltInResources::file_svg, BuiltInResources::file_svgSize, "Add message");
+    removeButton = TreskPropertyComponent::createIconButton ("Remove", BuiltInResources::clear_svg, BuiltInResources::clear_svgSize,
                                "Remove selected message");
-    copyButton = iconButton ("Copy", BuiltInResources::copy_svg, BuiltInResources::copy_svgSize, "Copy to clipboard");
-    pasteButton = iconButton ("Paste", BuiltInResources::paste_svg, BuiltInResources::paste_svgSize,
+    copyButton = TreskPropertyComponent::createIconButton ("Copy", BuiltInResources::copy_svg, BuiltInResources::copy_svgSize, "Copy to clipboard");
+    pasteButton = TreskPropertyComponent::createIconButton ("Paste", BuiltInResources::paste_svg, BuiltInResources::paste_svgSize,
                               "Paste from clipboard");
-    insertButton = iconButton ("Insert", BuiltInResources::receive_svg, BuiltInResources::receive_svgSize,
+    insertButton = TreskPropertyComponent::createIconButton ("Insert", BuiltInResources::receive_svg, BuiltInResources::receive_svgSize,
                                "Insert pre-defined");
 
     for (auto* button : { addButton.get(), removeButton.get(), copyButton.get(), pasteButton.get(), insertButton.get() })

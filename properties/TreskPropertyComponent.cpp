@@ -240,3 +240,13 @@ std::unique_ptr<juce::DrawableButton> TreskPropertyComponent::createDrawableButt
     button->setMouseCursor (cursor);
     return button;
 }
+
+std::unique_ptr<juce::DrawableButton> TreskPropertyComponent::createIconButton (const juce::String& name,
+                                                                                const char* svg, int svgSize,
+                                                                                const juce::String& tooltip)
+{
+    auto button = createDrawableButton (name, juce::String::fromUTF8 (svg, svgSize), {},
+                                        juce::MouseCursor::PointingHandCursor);
+    button->setTooltip (tooltip);
+    return button;
+}

@@ -34,6 +34,11 @@ public:
                                                                        const juce::String& downSvg,
                                                                        const juce::MouseCursor& cursor);
 
+    /** A row's icon button from a built-in SVG resource, with a pointing
+        hand and the tooltip. */
+    static std::unique_ptr<juce::DrawableButton> createIconButton (const juce::String& name, const char* svg,
+                                                                   int svgSize, const juce::String& tooltip);
+
     const juce::String& getLabelText() const noexcept { return labelText; }
     const juce::String& getButtonText() const noexcept { return buttonText; }
     TreskPropertyType getType() const noexcept { return static_cast<TreskPropertyType> (type); }

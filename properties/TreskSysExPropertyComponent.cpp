@@ -10,18 +10,6 @@
 
 const juce::String TreskSysExPropertyComponent::allowedCharacters ("0123456789abcdefABCDEFxyXYlsLSMmkKrzi :;");
 
-namespace
-{
-    std::unique_ptr<juce::DrawableButton> iconButton (const juce::String& name, const char* svg, int size,
-                                                      const juce::String& tooltip)
-    {
-        auto button = TreskPropertyComponent::createDrawableButton (name, juce::String::fromUTF8 (svg, size), {},
-                                                                    juce::MouseCursor::PointingHandCursor);
-        button->setTooltip (tooltip);
-        return button;
-    }
-}
-
 TreskSysExPropertyComponent::TreskSysExPropertyComponent (const juce::Value& v, const juce::ValueTree& t,
                                                           const juce::Identifier& id, TreskPanel* p)
     : value (v), tree (t), identifier (id), panel (p)
@@ -41,11 +29,11 @@ TreskSysExPropertyComponent::TreskSysExPropertyComponent (const juce::Value& v, 
     addAndMakeVisible (*editButton);
     editButton->addListener (this);
 
-    copyButton = iconButton ("Copy", BuiltInResources::copy_svg, BuiltInResources::copy_svgSize, "Copy to clipboard");
+    copyButton = TreskPropertyComponent::createIconButton ("Copy", BuiltInResources::copy_svg, BuiltInResources::copy_svgSize, "Copy to clipboard");
     addAndMakeVisible (*copyButton);
     copyButton->addListener (this);
 
-    pasteButton = iconButton ("Paste", BuiltInResources::paste_svg, BuiltInResources::paste_svgSize,
+    pasteButton = TreskPropertyComponent::createIconButton ("Paste", BuiltInResources::paste_svg, BuiltInResources::paste_svgSize,
                               "Paste from clipboard");
     addAndMakeVisible (*pasteButton);
     pasteButton->addListener (this);

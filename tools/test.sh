@@ -15,7 +15,7 @@ build="$here/build-asan"
 [ -n "$sanitize" ] || build="$here/build-test"
 
 bash "$here/tools/setup.sh"
-cmake -S "$here" -B "$build" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_SANITIZE="$sanitize" ${TRESK_CMAKE_ARGS:-} >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE="$sanitize" ${TRESK_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
 
 (cd "$build" && \
@@ -25,7 +25,7 @@ cmake --build "$build"
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" ${TRESK_CTEST_ARGS:-})
 
 if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
-    cmake -S "$here" -B "$here/build-tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_SANITIZE=thread >/dev/null
+    cmake -S "$here" -B "$here/build-tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread >/dev/null
     cmake --build "$here/build-tsan" --target tresk_thread_tests
     cd "$here/build-tsan"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -53,14 +53,27 @@ start twice-1 "$TMPDIR/Drums.panel"
 id="$(find_window '^TreskX - Drums$')"
 [ -n "$id" ] || fail "no window titled 'TreskX - Drums' for an absolute panel path"
 # A loaded machine can still be laying the new window out when the first
-# move arrives, so the move and the size are asked again until they hold.
-move_and_size() {
-    xdotool windowmove "$id" 40 30; xdotool windowsize "$id" 900 700
+# move arrives, and without a window manager the program now and then misses
+# the resize that follows a move at once. So the move and the size are asked
+# again until the window has them and the program has kept them (its
+# settings are saved shortly after a change).
+at_new_bounds() {
     local g; g="$(xdotool getwindowgeometry --shell "$id")"
     grep -qx 'X=40' <<<"$g" && grep -qx 'Y=30' <<<"$g" \
         && grep -qx 'WIDTH=900' <<<"$g" && grep -qx 'HEIGHT=700' <<<"$g"
 }
-wait_for 20 move_and_size || fail "the window did not move to 40, 30 and take 900x700"
+kept_new_bounds() {
+    "$reader" "$(settings_file)" TRESK_WINDOW_STATE | grep -qx 'TRESK_WINDOW_STATE=40 30 900 700'
+}
+move_and_size() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        xdotool windowmove "$id" 40 30; xdotool windowsize "$id" 901 701; xdotool windowsize "$id" 900 700
+        wait_for 5 at_new_bounds && wait_for 5 kept_new_bounds && return 0
+    done
+    return 1
+}
+move_and_size || fail "the window did not move to 40, 30 and take 900x700, or the program did not keep it"
 import -window root "$shots/2-moved-and-sized.png"
 stop
 "$reader" "$(settings_file)" TRESK_WINDOW_STATE TRESK_FILTER_STATE > "$work/keys.txt" \

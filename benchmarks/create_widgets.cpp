@@ -1,5 +1,8 @@
 // Widgets made from the saved trees of a panel file: createComponentFromTree
 // for every modulator of panels of different sizes, measured in one run.
+// BM_CreateWidgets cycles through every registered widget type;
+// BM_CreateSliders makes only sliders, the widgets a loaded panel of sliders
+// (BM_PanelLoad) builds, so the two can be compared per widget.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -25,7 +28,7 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
-        explicit WidgetPanel (int numWidgets)
+        WidgetPanel (int numWidgets, bool slidersOnly)
         {
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
@@ -42,7 +45,8 @@ namespace
                 modulators.push_back (m);
 
                 juce::ValueTree saved (TreskIds::component);
-                saved.setProperty (TreskIds::uiType, types[i % types.size()].toString(), nullptr);
+                const auto& type = slidersOnly ? TreskIds::uiSlider : types[i % types.size()];
+                saved.setProperty (TreskIds::uiType, type.toString(), nullptr);
                 saved.setProperty (TreskIds::componentVisibleName, name, nullptr);
                 saved.setProperty (TreskIds::componentRectangle,
                                    juce::String ((i % 40) * 24) + " " + juce::String ((i / 40) * 24) + " 64 48", nullptr);
@@ -81,60 +85,69 @@ namespace
         std::vector<juce::ValueTree> savedTrees;
     };
 
-    std::map<int, double>& secondsPerWidget()
+    /** Seconds per widget by size, one table per benchmark. */
+    using WidgetTimes = std::map<int, double>;
+
+    void createWidgets (benchmark::State& state, bool slidersOnly, WidgetTimes& times)
     {
-        static std::map<int, double> times;
-        return times;
+        const int n = (int) state.range (0);
+        WidgetPanel fixture (n, slidersOnly);
+        double seconds = 0.0;
+        int rounds = 0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            fixture.removeWidgets();
+            fixture.panel->getUndoManager()->clearUndoHistory();
+            state.ResumeTiming();
+
+            const auto start = threadSeconds();
+
+            for (int i = 0; i < n; ++i)
+                fixture.modulators[(size_t) i]->setComponent (
+                    createComponentFromTree (fixture.savedTrees[(size_t) i], *fixture.modulators[(size_t) i]));
+
+            seconds += threadSeconds() - start;
+            ++rounds;
+
+            state.PauseTiming();
+            if (fixture.panel->getUndoManager()->canUndo())
+            {
+                state.SkipWithError ("loading widgets left something to undo");
+                break;
+            }
+            state.ResumeTiming();
+        }
+
+        if (rounds == 0)
+            return;
+
+        const double perWidget = seconds / rounds / n;
+        times[n] = perWidget;
+        state.counters["cpu_us_per_widget"] = perWidget * 1.0e6;
+
+        if (n == 5000 && times.count (500) > 0)
+        {
+            const double ratio = (perWidget * 5000) / (times[500] * 500);
+            state.counters["ratio_5000_to_500"] = ratio;
+
+            if (ratio > 12.0)
+                state.SkipWithError ("time(5000) / time(500) is above 12");
+        }
     }
 }
 
 static void BM_CreateWidgets (benchmark::State& state)
 {
-    const int n = (int) state.range (0);
-    WidgetPanel fixture (n);
-    double seconds = 0.0;
-    int rounds = 0;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        fixture.removeWidgets();
-        fixture.panel->getUndoManager()->clearUndoHistory();
-        state.ResumeTiming();
-
-        const auto start = threadSeconds();
-
-        for (int i = 0; i < n; ++i)
-            fixture.modulators[(size_t) i]->setComponent (
-                createComponentFromTree (fixture.savedTrees[(size_t) i], *fixture.modulators[(size_t) i]));
-
-        seconds += threadSeconds() - start;
-        ++rounds;
-
-        state.PauseTiming();
-        if (fixture.panel->getUndoManager()->canUndo())
-        {
-            state.SkipWithError ("loading widgets left something to undo");
-            break;
-        }
-        state.ResumeTiming();
-    }
-
-    if (rounds == 0)
-        return;
-
-    const double perWidget = seconds / rounds / n;
-    secondsPerWidget()[n] = perWidget;
-    state.counters["cpu_us_per_widget"] = perWidget * 1.0e6;
-
-    auto& times = secondsPerWidget();
-    if (n == 5000 && times.count (500) > 0)
-    {
-        const double ratio = (perWidget * 5000) / (times[500] * 500);
-        state.counters["ratio_5000_to_500"] = ratio;
-
-        if (ratio > 12.0)
-            state.SkipWithError ("time(5000) / time(500) is above 12");
-    }
+    static WidgetTimes times;
+    createWidgets (state, false, times);
 }
 BENCHMARK (BM_CreateWidgets)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
+
+static void BM_CreateSliders (benchmark::State& state)
+{
+    static WidgetTimes times;
+    createWidgets (state, true, times);
+}
+BENCHMARK (BM_CreateSliders)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);

@@ -41,6 +41,35 @@ TreskFontManager::TreskFontManager (TreskManager* managerThatOwnsThis)
 //==============================================================================
 juce::String TreskFontManager::getStringFromFont (const juce::Font& font) const
 {
+    if (! lastStringValid || ! (lastFontIn == font))
+    {
+        lastStringOut = makeStringFromFont (font);
+        lastFontIn = font;
+        lastStringValid = true;
+    }
+
+    return lastStringOut;
+}
+
+juce::Font TreskFontManager::getFontFromString (const juce::String& text) const
+{
+    if (! lastFontValid || lastStringIn != text)
+    {
+        lastFontOut = makeFontFromString (text);
+        lastStringIn = text;
+        lastFontValid = true;
+    }
+
+    return lastFontOut;
+}
+
+void TreskFontManager::forgetLastConversions()
+{
+    lastStringValid = lastFontValid = false;
+}
+
+juce::String TreskFontManager::makeStringFromFont (const juce::Font& font) const
+{
     juce::StringArray fields;
     fields.add (font.getTypefaceName());
     fields.add (juce::String (font.getHeight()));
@@ -53,7 +82,7 @@ juce::String TreskFontManager::getStringFromFont (const juce::Font& font) const
     return fields.joinIntoString (";");
 }
 
-juce::Font TreskFontManager::getFontFromString (const juce::String& text) const
+juce::Font TreskFontManager::makeFontFromString (const juce::String& text) const
 {
     if (! text.containsChar (';'))
         return text.isEmpty() ? juce::Font (15.0f) : juce::Font::fromString (text);
@@ -175,6 +204,7 @@ void TreskFontManager::fillFontCombo (juce::ComboBox& comboBox)
 //==============================================================================
 void TreskFontManager::reloadFonts()
 {
+    forgetLastConversions();
     osFonts.clear();
     osTypefaceNames.clear();
     osTypefaceNames = juce::Font::findAllTypefaceNames();
@@ -190,6 +220,7 @@ void TreskFontManager::reloadFonts()
 
 void TreskFontManager::reloadImportedFonts (TreskPanel* panel)
 {
+    forgetLastConversions();
     importedFonts.clear();
 
     if (panel == nullptr && owner != nullptr)
@@ -208,6 +239,7 @@ void TreskFontManager::reloadImportedFonts (TreskPanel* panel)
 
 void TreskFontManager::reloadDefaultFonts()
 {
+    forgetLastConversions();
     placeholderFonts.clear();
 
     for (const auto& name : { juce::Font::getDefaultMonospacedFontName(),

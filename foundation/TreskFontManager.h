@@ -58,6 +58,9 @@ public:
 
 private:
     const juce::Array<juce::Font>& getSet (int set) const;
+    juce::String makeStringFromFont (const juce::Font& font) const;
+    juce::Font makeFontFromString (const juce::String& text) const;
+    void forgetLastConversions();
 
     TreskManager* owner;
     juce::Array<juce::Font> osFonts;
@@ -66,6 +69,12 @@ private:
     juce::Array<juce::Font> importedFonts;
     juce::StringArray osTypefaceNames;
     juce::int64 itemIdBase = 0;
+
+    // Widgets convert the same font and text over and over while a panel
+    // loads; the last conversion each way is kept until a set changes.
+    mutable bool lastStringValid = false, lastFontValid = false;
+    mutable juce::Font lastFontIn, lastFontOut;
+    mutable juce::String lastStringOut, lastStringIn;
 
     JUCE_DECLARE_NON_COPYABLE (TreskFontManager)
 };

@@ -246,6 +246,11 @@ juce::Array<TreskModulator*> TreskPanel::getModulatorsOfComponentType (const juc
 {
     juce::Array<TreskModulator*> found;
 
+    // The widget type's text is compared as it is, without making an
+    // identifier of each modulator's type; no type at all counts as uiNone.
+    const auto& typeName = uiType.toString();
+    const bool wantsNone = uiType == TreskIds::uiNone;
+
     for (int i = 0; i < getNumModulators(); ++i)
     {
         TreskModulator* m;
@@ -254,7 +259,11 @@ juce::Array<TreskModulator*> TreskPanel::getModulatorsOfComponentType (const juc
             m = modulators[i];
         }
 
-        if (m != nullptr && m->getComponentType() == uiType)
+        if (m == nullptr)
+            continue;
+
+        const auto type = m->getObjectTree().getChildWithName (TreskIds::component).getProperty (TreskIds::uiType).toString();
+        if (type.isEmpty() ? wantsNone : type == typeName)
             found.add (m);
     }
 

@@ -57,7 +57,9 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     if (tree.hasType (TreskIds::modulator))
         return;
 
-    const auto& value = getProperty (property);
+    // Read only by the rows that use it: most changes below the panel tree
+    // (its widgets' properties) match no row.
+    const auto value = [this, &property]() -> const juce::var& { return getProperty (property); };
 
     if (property == TreskIds::panelMidiInputDevice || property == TreskIds::panelMidiControllerDevice
         || property == TreskIds::panelMidiOutputDevice)
@@ -66,41 +68,41 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (const int kind = indexIn (channelProperties, property); kind >= 0)
     {
-        setMidiChannel (kind, (int) value);
+        setMidiChannel (kind, (int) value());
     }
     else if (const int option = indexIn (midiOptionProperties, property); option >= 0)
     {
-        setMidiOption (1 << (option + 1), (bool) value);
+        setMidiOption (1 << (option + 1), (bool) value());
     }
     else if (property == TreskIds::panelMidiPauseOut)
     {
-        midiPauseOut.store ((bool) value);
+        midiPauseOut.store ((bool) value());
     }
     else if (property == TreskIds::panelMidiPauseIn)
     {
-        midiPauseIn.store ((bool) value);
+        midiPauseIn.store ((bool) value());
     }
     else if (property == TreskIds::panelMidiGlobalDelay)
     {
-        globalMidiDelay.store ((double) value);
+        globalMidiDelay.store ((double) value());
     }
     else if (property == TreskIds::name)
     {
         if (auto* ed = editor.get())
-            ed->setProperty (TreskIds::name, value, false);
+            ed->setProperty (TreskIds::name, value(), false);
     }
     else if (property == TreskIds::panelVersionMajor || property == TreskIds::panelVersionMinor)
     {
         // Comes back here once with an integer.
-        if (value.isDouble())
-            panelTree.setProperty (property, (int) (double) value, nullptr);
+        if (value().isDouble())
+            panelTree.setProperty (property, (int) (double) value(), nullptr);
     }
     else if (property == TreskIds::panelCertificateMacSelectId)
     {
         if (getRestoreState())
             return;
 
-        if ((bool) value)
+        if ((bool) value())
         {
             const auto identity = selectMacSigningIdentity();
             if (identity.isNotEmpty())
@@ -124,11 +126,11 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     else if (property == TreskIds::panelGlobalVariables)
     {
         if (tree == panelTree && ! writingGlobalsText)
-            installGlobalVariables (value.toString());
+            installGlobalVariables (value().toString());
     }
     else if (property == TreskIds::panelMidiSnapshotDelay)
     {
-        snapshot->setDelay ((int) value);
+        snapshot->setDelay ((int) value());
     }
     else if (property == TreskIds::panelMidiProgram || property == TreskIds::panelMidiBankLsb
              || property == TreskIds::panelMidiBankMsb)

@@ -32,7 +32,7 @@ void TreskComponentResizableBorder::Look::drawResizableFrame (juce::Graphics& g,
 TreskComponentResizableBorder::TreskComponentResizableBorder (juce::Component* w)
     : juce::ResizableBorderComponent (w, nullptr), widget (w)
 {
-    setLookAndFeel (&look);
+    setLookAndFeel (&look.get());
 }
 
 TreskComponentResizableBorder::~TreskComponentResizableBorder()

@@ -19,7 +19,8 @@ public:
 
     static constexpr juce::uint32 frameColour = 0x66ffa500;
 
-    /** The look of the frame; nothing else differs from the old framework look. */
+    /** The look of the frame; nothing else differs from the old framework look.
+        It holds no state of its own, so every border shares one. */
     class Look : public juce::LookAndFeel_V2
     {
     public:
@@ -27,7 +28,7 @@ public:
     };
 
 private:
-    Look look;
+    juce::SharedResourcePointer<Look> look;
     juce::Component* widget;
 
     JUCE_DECLARE_NON_COPYABLE (TreskComponentResizableBorder)

@@ -226,6 +226,7 @@ void TreskPanelEditor::resized()
 //==============================================================================
 void TreskPanelEditor::editModeChanged()
 {
+    ++editModeChanges;
     const bool editMode = (bool) editorTree.getProperty (TreskIds::uiPanelEditMode);
     panel.setEditMode (editMode);
 
@@ -439,6 +440,7 @@ void TreskPanelEditor::restoreState (const juce::ValueTree& savedPanel)
 
     selection->sendChangeMessage();
 
+    const int changesBefore = editModeChanges;
     const int mode = owner.getInstanceMode();
     if (mode == TreskManager::InstanceSingle || mode == TreskManager::InstanceSingleRestriced)
     {
@@ -447,7 +449,10 @@ void TreskPanelEditor::restoreState (const juce::ValueTree& savedPanel)
         editorTree.setProperty (TreskIds::uiPanelEditMode, false, nullptr);
     }
 
-    editModeChanged();
+    // When that change has just applied the mode (a full rebuild of the
+    // panel's MIDI matching tables among it), nothing has changed since.
+    if (editModeChanges == changesBefore)
+        editModeChanged();
     restoring = false;
     setVisible (true);
 }

@@ -94,6 +94,7 @@ private:
     TreskManager& owner;
     juce::StretchableLayoutManager layout;
     bool restoring = true;
+    int editModeChanges = 0;   // counts editModeChanged, so a restore applies the mode once
     juce::ValueTree editorTree;
     juce::WeakReference<TreskLuaMethod> viewPortResizedMethod;
 

@@ -22,6 +22,7 @@
 
 #include <luabind/object.hpp>
 
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -303,8 +304,10 @@ juce::Rectangle<int> TreskComponent::rectangleFromText (const juce::String& text
 
 juce::String TreskComponent::rectangleToText (juce::Rectangle<int> r)
 {
-    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " "
-         + juce::String (r.getWidth()) + " " + juce::String (r.getHeight());
+    // Written on every move and resize: one buffer instead of seven texts.
+    char text[4 * 12 + 4];
+    std::snprintf (text, sizeof (text), "%d %d %d %d", r.getX(), r.getY(), r.getWidth(), r.getHeight());
+    return juce::String (text);
 }
 
 //==============================================================================

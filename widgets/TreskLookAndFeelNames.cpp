@@ -1,5 +1,8 @@
 #include "widgets/TreskLookAndFeelNames.h"
 
+#include <map>
+#include <mutex>
+
 namespace
 {
     struct Scheme
@@ -62,4 +65,25 @@ std::unique_ptr<juce::LookAndFeel> lookAndFeelFromName (const juce::String& name
             return std::make_unique<juce::LookAndFeel_V4> (toScheme (s));
 
     return std::make_unique<juce::LookAndFeel_V4> (toScheme (schemes[0]));
+}
+
+std::shared_ptr<juce::LookAndFeel> sharedLookAndFeelFromName (const juce::String& name)
+{
+    static std::mutex sharedLooksLock;
+    static std::map<juce::String, std::weak_ptr<juce::LookAndFeel>> sharedLooks;
+
+    const std::lock_guard<std::mutex> guard (sharedLooksLock);
+
+    if (auto found = sharedLooks.find (name); found != sharedLooks.end())
+        if (auto look = found->second.lock())
+            return look;
+
+    // Names nobody uses any more are forgotten, so a file full of odd names
+    // leaves nothing behind.
+    for (auto i = sharedLooks.begin(); i != sharedLooks.end();)
+        i = i->second.expired() ? sharedLooks.erase (i) : std::next (i);
+
+    std::shared_ptr<juce::LookAndFeel> look (lookAndFeelFromName (name));
+    sharedLooks[name] = look;
+    return look;
 }

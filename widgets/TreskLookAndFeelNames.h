@@ -7,6 +7,10 @@
     scheme named after an optional "V4 " prefix (Light for anything else). */
 std::unique_ptr<juce::LookAndFeel> lookAndFeelFromName (const juce::String& name);
 
+/** The look-and-feel of that name shared by everyone who asks for it while
+    one of them still holds it; its users never change it. */
+std::shared_ptr<juce::LookAndFeel> sharedLookAndFeelFromName (const juce::String& name);
+
 /** The colour scheme of that exact name (no prefix); Light otherwise. */
 juce::LookAndFeel_V4::ColourScheme colourSchemeFromName (const juce::String& name);
 

@@ -132,7 +132,7 @@ void TreskSliderCore::applyLookAndFeelByName()
     const auto name = widget.getProperty (TreskIds::uiSliderLookAndFeel).toString();
     const bool isDefault = name == "Default";
 
-    auto made = isDefault ? nullptr : lookAndFeelFromName (name);
+    auto made = isDefault ? nullptr : sharedLookAndFeelFromName (name);
 
     // The framework only acts when it differs; the old object goes once unused.
     widget.setLookAndFeel (made.get());

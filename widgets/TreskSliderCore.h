@@ -61,7 +61,7 @@ private:
     TreskComponent& widget;
     TreskSliderInternal& slider;
     const Kind kind;
-    std::unique_ptr<juce::LookAndFeel> namedLookAndFeel;
+    std::shared_ptr<juce::LookAndFeel> namedLookAndFeel;   // shared with the widgets of the same name
 
     JUCE_DECLARE_NON_COPYABLE (TreskSliderCore)
 };

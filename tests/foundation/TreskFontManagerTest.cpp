@@ -210,6 +210,35 @@ TEST_F (TreskFontManagerTest, FontResourcesOfTheActivePanelAreTheImportedSet)
     EXPECT_EQ (manager->getActivePanel(), nullptr);
 }
 
+TEST_F (TreskFontManagerTest, ConversionsFollowTheSetsWhenTheyAreReloaded)
+{
+    auto& panel = activePanelWithFontResource();
+    const auto face = TreskFontManager::getBuiltInFont (0).getTypefaceName();
+    const juce::Font lcd (face, 14.0f, juce::Font::plain);
+    const auto importedText = face + ";14;0;0;0;0;1;1";
+
+    // Asked twice each way before and after every reload: an answer made
+    // for the old sets must not outlive them.
+    auto expectSets = [&] (bool imported, const juce::String& context)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ (fonts().getStringFromFont (lcd), face + (imported ? ";14;0;0;0;0;1;1" : ";14;0;0;0;0;1;2")) << context;
+            EXPECT_EQ (fonts().getFontFromString (importedText).getTypefaceName(), imported ? face : defaultFace) << context;
+        }
+    };
+
+    manager->setActivePanelEditor (nullptr);
+    fonts().reloadImportedFonts();
+    expectSets (false, "no imported fonts");
+
+    fonts().reloadImportedFonts (&panel);
+    expectSets (true, "the panel's font imported");
+
+    fonts().reloadImportedFonts();
+    expectSets (false, "imported fonts gone again");
+}
+
 TEST_F (TreskFontManagerTest, ComboOffersTheFourSetsWithGrowingIds)
 {
     activePanelWithFontResource();

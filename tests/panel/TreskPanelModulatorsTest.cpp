@@ -192,6 +192,28 @@ TEST_F (TreskModulatorTest, FindModulatorsWithProperty)
     EXPECT_EQ (panel->getModulatorsOfComponentType (TreskIds::uiSlider).size(), 3);
 }
 
+TEST_F (TreskModulatorTest, ModulatorsAreFoundByTheirWidgetType)
+{
+    auto& slider = add (TreskIds::uiSlider);
+    auto& group = add (TreskIds::uiGroup);
+    auto& tabs = add (TreskIds::uiTabs);
+    auto& bare = *panel->createNewModulator (TreskIds::uiSlider);   // no widget: uiNone
+    auto& emptyType = add (TreskIds::uiGroup);
+    emptyType.getComponent()->setProperty (TreskIds::uiType, "");   // an empty type is uiNone too
+
+    struct Case { const juce::Identifier* type; juce::Array<TreskModulator*> expected; };
+    const Case cases[] = {
+        { &TreskIds::uiSlider, { &slider } },
+        { &TreskIds::uiGroup, { &group } },
+        { &TreskIds::uiTabs, { &tabs } },
+        { &TreskIds::uiNone, { &bare, &emptyType } },
+        { &TreskIds::uiCombo, {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (panel->getModulatorsOfComponentType (*c.type), c.expected) << c.type->toString();
+}
+
 namespace
 {
     struct CountingWindows : public TreskManagerWindowManager

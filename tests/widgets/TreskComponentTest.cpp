@@ -10,6 +10,8 @@
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskCustomComponent.h"
 
+#include <limits>
+
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
 
@@ -225,6 +227,24 @@ TEST_F (TreskComponentTest, RectangleTextGivesTheBoundsAndATransformStopsTheLayo
     widget.setBounds (1, 2, 80, 90);
     EXPECT_EQ (widget.getProperty (TreskIds::componentRectangle).toString(), "10 20 30 40");
     EXPECT_EQ (widget.getNameLabel().getBounds(), labelBefore);
+}
+
+TEST_F (TreskComponentTest, RectangleTextHoldsAnyBoundsAndReadsBack)
+{
+    const juce::Rectangle<int> cases[] = {
+        { 0, 0, 0, 0 },
+        { -40, -7, 3, 1 },
+        { -std::numeric_limits<int>::max(), -std::numeric_limits<int>::max(),
+          std::numeric_limits<int>::max(), std::numeric_limits<int>::max() },
+    };
+
+    for (auto r : cases)
+    {
+        const auto text = TreskComponent::rectangleToText (r);
+        EXPECT_EQ (text, juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
+                             + juce::String (r.getHeight()));
+        EXPECT_EQ (TreskComponent::rectangleFromText (text), r) << text;
+    }
 }
 
 TEST_F (TreskComponentTest, OnlyAUserGestureWritesTheBoundsUndoably)

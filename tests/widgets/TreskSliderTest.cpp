@@ -305,6 +305,35 @@ TEST_F (TreskSliderTest, ClearingACustomLookPutsTheOwnV4LookBackOnTheSlider)
     EXPECT_EQ (&widget.getOwnedSlider()->getLookAndFeel(), &widget.getSliderLookAndFeelV2());
 }
 
+TEST_F (TreskSliderTest, SlidersOfOneLookNameShareItsLookAndFeelWhileOneHoldsIt)
+{
+    using namespace TreskIds;
+    auto& first = makeSlider ({ { uiSliderLookAndFeel, "V4 Dark" } });
+    auto& second = makeSlider ({ { uiSliderLookAndFeel, "V4 Dark" } });
+    auto* secondModulator = modulator;
+    auto& grey = makeSlider ({ { uiSliderLookAndFeel, "V4 Grey" } });
+
+    auto* dark = &first.getLookAndFeel();
+    EXPECT_EQ (&second.getLookAndFeel(), dark);
+    EXPECT_NE (&grey.getLookAndFeel(), dark);
+    EXPECT_NE (&first.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+
+    // One leaving the name changes nothing for the other, which keeps the
+    // colours the name gives.
+    const auto windowColour = second.findColour (juce::ResizableWindow::backgroundColourId).toString();
+    EXPECT_NE (windowColour, grey.findColour (juce::ResizableWindow::backgroundColourId).toString());
+    first.setProperty (uiSliderLookAndFeel, "Default");
+    EXPECT_EQ (&second.getLookAndFeel(), dark);
+    EXPECT_EQ (second.findColour (juce::ResizableWindow::backgroundColourId).toString(), windowColour);
+
+    // Once nobody holds it, the name makes its look-and-feel anew: the last
+    // holder's widget going first must leave no slider on a deleted one.
+    panel->removeModulator (secondModulator);
+    first.setProperty (uiSliderLookAndFeel, "V4 Dark");
+    EXPECT_NE (&first.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+    EXPECT_EQ (first.findColour (juce::ResizableWindow::backgroundColourId).toString(), windowColour);
+}
+
 TEST_F (TreskSliderTest, TextBoxLookPropertiesReapplyTheOwnLookAndMarkTheColoursCustom)
 {
     auto& widget = makeSlider();

@@ -79,6 +79,12 @@ public:
     /** Keeps the tree's openness and the open tabs in the content state. */
     void saveState();
 
+    // The debugger's waiting point and its exchange with the debugger pane;
+    // no pane yet: nothing to wait for, no command, output dropped.
+    int waitForDebuggerCommand() { return 0; }
+    juce::String getDebuggerCommand() { return {}; }
+    void setDebuggerOutput (const juce::String&) {}
+
     /** Selects a lower tab: 0 output, 1 find, 2 debugger, 3 console. */
     void selectLowerTab (int index);
     int getSelectedLowerTab() const;

@@ -331,3 +331,51 @@ TEST_F (TreskLuaMethodEditorTest, OutputPaneTakesRunsAndKeepsItsLook)
     EXPECT_EQ (pane.getText(), "red text");
     EXPECT_EQ (pane.getLineAt (1), "red text");
 }
+
+TEST_F (TreskLuaMethodEditorTest, MethodTreeNamesItsRowsAndOpensOnDoubleClick)
+{
+    methods().addGroup ("Drum kit", juce::Uuid::null(), juce::Uuid());
+    auto group = methods().getGroupByName ("Drum kit");
+    methods().addMethod (group, "inGroup", "x = 1", {}, juce::Uuid::null(), false);
+    add ("top", "y = 2");
+    pumpUntil ([] { return false; }, 50);   // the tree is rebuilt asynchronously
+
+    auto* root = scriptEditor->getMethodTree().getRootItem();
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getUniqueName(), "LUA");
+    root->setOpen (true);
+
+    juce::StringArray names;
+    juce::TreeViewItem* groupItem = nullptr;
+    juce::TreeViewItem* topItem = nullptr;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+    {
+        auto* item = root->getSubItem (i);
+        names.add (item->getUniqueName());
+        if (item->getUniqueName() == "Drum kit") groupItem = item;
+        if (item->getUniqueName() == "top") topItem = item;
+    }
+
+    EXPECT_TRUE (names.contains ("Drum kit") && names.contains ("top")) << names.joinIntoString ("|");
+    ASSERT_NE (groupItem, nullptr);
+    groupItem->setOpen (true);
+    ASSERT_EQ (groupItem->getNumSubItems(), 1);
+    EXPECT_EQ (groupItem->getSubItem (0)->getUniqueName(), "inGroup");
+
+    // A double click on a group opens nothing; on a method its tab.
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click { juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(),
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                   juce::MouseInputSource::defaultTiltY, scriptEditor.get(), scriptEditor.get(), now, {}, now, 2, false };
+    groupItem->itemDoubleClicked (click);
+    EXPECT_EQ (tabs().getNumTabs(), 0);
+
+    ASSERT_NE (topItem, nullptr);
+    topItem->itemDoubleClicked (click);
+    ASSERT_EQ (tabs().getNumTabs(), 1);
+    EXPECT_EQ (title (0), "top");
+
+    // The openness goes into the saved state.
+    EXPECT_TRUE (scriptEditor->getCustomState().getProperty (TreskIds::luaMethodEditor).toString().contains ("Drum kit"));
+}

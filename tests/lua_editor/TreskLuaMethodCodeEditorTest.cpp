@@ -221,3 +221,27 @@ TEST_F (TreskLuaMethodCodeEditorTest, ControlClickOnAWebAddressOpensIt)
     EXPECT_FALSE (codeEditor.getUrlAt (3));
     EXPECT_FALSE (codeEditor.getUrlAt (1000));
 }
+
+TEST_F (TreskLuaMethodCodeEditorTest, LinesAndRangesAreSelectedByName)
+{
+    add ("lines", "one\ntwo\nthree\nfour\n");
+    scriptEditor->setSize (900, 600);
+
+    scriptEditor->openMethodAtLine ("lines", 3);
+    auto* codeEditor = scriptEditor->getCurrentEditor();
+    ASSERT_NE (codeEditor, nullptr);
+    auto& component = codeEditor->getCodeComponent();
+    auto selected = [&] { return codeEditor->getDocument().getTextBetween (component.getSelectionStart(), component.getSelectionEnd()); };
+    EXPECT_EQ (selected(), "three");
+
+    scriptEditor->openMethodAndSelect ("lines", 4, 7);
+    EXPECT_EQ (tabs().getNumTabs(), 1);
+    EXPECT_EQ (selected(), "two");
+
+    codeEditor->selectLine (4);
+    EXPECT_EQ (selected(), "four");
+    EXPECT_EQ (component.getCaretPos().getPosition(), 18);
+
+    scriptEditor->openMethodAtLine ("missing", 1);
+    EXPECT_EQ (tabs().getNumTabs(), 1);
+}

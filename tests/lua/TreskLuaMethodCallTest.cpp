@@ -239,7 +239,7 @@ TEST_F (TreskLuaMethodCallTest, FailingMethodIsDisabledAndReportedInFull)
         ASSERT_EQ (lines.size(), 1u);
         EXPECT_EQ (lines[0], "Callback error: [m] " + error + " " + error + ".\nMethod disabled");
 
-        EXPECT_TRUE (outputText (*editor).endsWith (error)) << "[" << outputText (*editor) << "] [" << error << "]";
+        EXPECT_EQ (outputText (*editor), error);
         EXPECT_TRUE (outputShowsColour (*editor, juce::Colour (0xffff0000)));
         editor->clearOutput();
 

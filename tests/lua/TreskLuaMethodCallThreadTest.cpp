@@ -1,9 +1,9 @@
 #include "../panel/TreskModulatorFixture.h"
 #include "TreskLuaTestSupport.h"
+#include "TreskOutputPane.h"
 #include "TreskScriptedDialogs.h"
 
 #include "lua_editor/TreskLuaMethodEditor.h"
-#include "TreskOutputPane.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiMessage.h"
 

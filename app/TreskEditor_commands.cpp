@@ -521,25 +521,7 @@ void TreskEditor::performLuaEditorCommand (juce::CommandID id)
 
     switch (id)
     {
-        case 2:
-        {
-            auto& document = codeEditor->getDocument();
-            const bool changed = document.hasChangedSinceSavePoint();
-            document.setSavePoint();
-
-            if (auto* method = codeEditor->getMethod())
-            {
-                method->saveCode (false);
-                scriptEditor->selectLowerTab (0);
-
-                if (changed && ! method->isSourceFile())
-                    activePanel->luaManagerChanged();
-            }
-
-            scriptEditor->setTabModified (codeEditor);
-            return;
-        }
-
+        case 2:  codeEditor->saveDocument(); return;
         case 3:  codeEditor->saveAndCompileDocument(); return;
         case 10: codeEditor->toggleSingleLineComment(); return;
         case 11: codeEditor->toggleMultiLineComment(); return;

@@ -169,28 +169,31 @@ bool TreskLuaMethod::compile (const juce::String& code)
     return false;
 }
 
-void TreskLuaMethod::saveCode (bool recompile)
+bool TreskLuaMethod::saveCode (bool recompile)
 {
     auto* editor = codeEditor.get();
     if (editor == nullptr)
-        return;
+        return false;
 
     const auto text = editor->getDocument().getAllContent();
 
     if (isSourceFile())
     {
+        const bool refused = owner.isSourceRefused (methodTree);
         const auto file = getSourceFile();
 
-        if (! writeSourceFile (file, text))
+        if (refused || ! writeSourceFile (file, text))
         {
-            TreskLog::log ("TreskLuaMethod::saveCode can't write " + file.getFullPathName(), TreskLog::Warn);
+            const auto reason = refused ? juce::String ("its source path was refused when the panel was loaded")
+                                        : "can't write " + file.getFullPathName();
+            TreskLog::log ("TreskLuaMethod::saveCode " + reason, TreskLog::Warn);
             TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Can't save method",
-                                                     "I can't write to the specified file: " + file.getFullPathName(),
+                                                     refused ? "The method's source path was refused: " + getName()
+                                                             : "I can't write to the specified file: " + file.getFullPathName(),
                                                      "OK");
             compileReport.clear();
-            compileReport.append (getName() + " not saved, can't write " + file.getFullPathName() + "\n",
-                                  reportFont.boldened(), reportRed);
-            return;   // the document keeps its unsaved changes
+            compileReport.append (getName() + " was not saved: " + reason + "\n", reportFont, juce::Colour (0xffff0000));
+            return false;   // the document keeps its unsaved changes
         }
     }
     else
@@ -203,12 +206,13 @@ void TreskLuaMethod::saveCode (bool recompile)
     if (recompile)
     {
         compile (getCode());
-        return;
+        return true;
     }
 
     compileReport.clear();
     compileReport.append (juce::Time::getCurrentTime().formatted (getName() + " saved at %m/%d/%y %H:%M:%S\n"),
                           reportFont, reportBlack);
+    return true;
 }
 
 void TreskLuaMethod::setValid (bool isValid)

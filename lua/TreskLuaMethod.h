@@ -42,9 +42,11 @@ public:
         method's name; rewrites the compile report. */
     bool compile (const juce::String& code);
 
-    /** Stores the code editor's text (in the file or the tree), then compiles
-        it or notes the time of the save in the report. */
-    void saveCode (bool recompile);
+    /** Stores the code editor's text (in the file or the tree) and marks it
+        saved, then compiles it or notes the time of the save in the report.
+        False when nothing was stored (no editor, the file not written); the
+        report then says why. */
+    bool saveCode (bool recompile);
 
     /** True when the code compiled and no call failed since; any thread. */
     bool isValid() const noexcept { return valid.load(); }

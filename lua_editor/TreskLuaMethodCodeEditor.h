@@ -1,47 +1,93 @@
 #pragma once
 
 #include <juce_gui_extra/juce_gui_extra.h>
-#include <atomic>
+#include <memory>
 
 #include "lua/TreskLuaCodeSource.h"
 
+class GenericCodeEditorComponent;
+class TreskLuaCodeTokeniser;
 class TreskLuaMethod;
+class TreskLuaMethodEditor;
 
-/** The code editor of one method: holds the document whose text the method
-    saves. Stand-in until the script editor exists; it registers itself with
-    its method and counts the refreshes asked of its tab. */
-class TreskLuaMethodCodeEditor : public TreskLuaCodeSource
+/** The editor of one open method, in its tab of the script editor: the
+    method's code in a document, shown coloured by the Lua tokeniser, stored
+    back into the method on save. Every insertion and removal is one undo
+    step. Message thread only. */
+class TreskLuaMethodCodeEditor : public juce::Component,
+                                 public juce::KeyListener,
+                                 public juce::CodeDocument::Listener,
+                                 public juce::AsyncUpdater,
+                                 public juce::Value::Listener,
+                                 public TreskLuaCodeSource
 {
 public:
-    explicit TreskLuaMethodCodeEditor (TreskLuaMethod& method);
+    TreskLuaMethodCodeEditor (TreskLuaMethodEditor& owner, TreskLuaMethod& method);
     ~TreskLuaMethodCodeEditor() override;
 
     juce::CodeDocument& getDocument() override { return document; }
     TreskLuaMethod* getMethod() const;
+    TreskLuaMethodEditor& getOwner() noexcept { return owner; }
+    GenericCodeEditorComponent& getCodeComponent() noexcept { return *codeComponent; }
 
-    /** Asks for the tab's title to be refreshed (the method was renamed). */
-    void triggerRefresh() override { ++refreshRequests; }
-    int getNumRefreshRequests() const noexcept { return refreshRequests.load(); }
+    /** The method's name as last seen; kept when the method goes. */
+    const juce::String& getMethodName() const noexcept { return methodName; }
 
-    // What the program's commands reach. Stand-ins until the code editor
-    // component exists.
+    /** The method renamed: the tab follows, asynchronously. */
+    void triggerRefresh() override { triggerAsyncUpdate(); }
 
-    /** Stores the document as the method's code and compiles it. */
+    /** Stores the document as the method's code, then compiles it or notes
+        the save. Nothing is marked saved unless the code was stored. */
     void saveAndCompileDocument();
-    void toggleSingleLineComment() {}
-    void toggleMultiLineComment() {}
-    void duplicateLine() {}
+    void saveDocument();
 
-    /** Shows the go-to-line panel, focused. */
+    void toggleMultiLineComment();
+    void toggleSingleLineComment();
+    void duplicateLine();
+
+    /** Shows line (counted from 1) as the third row, caret at its start; with
+        select the line's text (up to 1024 characters) is selected. */
+    void goToLine (int line, bool select);
+
+    /** Scrolls line (counted from 1) to the top and selects its text. */
+    void selectLine (int line);
+
+    /** True when the word around the position starts with "http://"; the
+        word goes to link when given. */
+    bool getUrlAt (int position, juce::String* link = nullptr) const;
+
+    /** The go-to and find panels; not offered yet. */
     void showGoToPanel() {}
-
-    /** Shows the find panel, with the replace row when asked. */
     void showFindPanel (bool withReplace) { juce::ignoreUnused (withReplace); }
 
+    /** Takes the look of the script editor's state: font, background, line
+        numbers and, when includeTextColour, the default text colour. */
+    void applyLook (const juce::ValueTree& state, bool includeTextColour);
+
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
+    using juce::Component::keyPressed;
+    using juce::Component::keyStateChanged;
+
+    void codeDocumentTextInserted (const juce::String& newText, int insertIndex) override;
+    void codeDocumentTextDeleted (int startIndex, int endIndex) override;
+    void handleAsyncUpdate() override;
+    void valueChanged (juce::Value&) override {}
+
 private:
-    juce::CodeDocument document;
+    void save (bool compile);
+    void refreshTab (bool afterSave, bool afterCompile);
+
+    TreskLuaMethodEditor& owner;
     juce::WeakReference<TreskLuaMethod> method;
-    std::atomic<int> refreshRequests { 0 };
+    juce::String methodName;
+    juce::CodeDocument document;
+    std::unique_ptr<TreskLuaCodeTokeniser> tokeniser;
+    std::unique_ptr<GenericCodeEditorComponent> codeComponent;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodCodeEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodCodeEditor)

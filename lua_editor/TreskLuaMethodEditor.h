@@ -2,79 +2,122 @@
 
 #include "app/TreskChildWindowContent.h"
 #include "lua/TreskLuaOutputTarget.h"
-#include <vector>
+#include <memory>
 
 class TreskPanel;
+class TreskLuaMethod;
 class TreskLuaMethodCodeEditor;
+class TreskLuaMethodEditArea;
+class TreskLuaMethodEditorTabs;
+class TreskLuaMethodManager;
+class TreskLuaMethodTreeItem;
 
-/** The script editor of a panel, shown in its tool window, as far as others
-    reach it: its window type and name and its output pane. Stand-in until
-    the script editor exists; it registers itself with the panel's method
-    manager and keeps each text run written to the output. Used on the
-    message thread only. */
+/** The script editor of a panel, the content of its "LUA Editor" tool
+    window: the method tree on the left, the method tabs and the output on
+    the right. It turns its keys and menus into the application's "Lua
+    Editor" commands and keeps its open tabs in its content state. Message
+    thread only. */
 class TreskLuaMethodEditor : public TreskChildWindowContent,
-                             public TreskLuaOutputTarget
+                             public TreskLuaOutputTarget,
+                             public juce::KeyListener,
+                             public juce::ValueTree::Listener,
+                             private juce::AsyncUpdater
 {
 public:
     explicit TreskLuaMethodEditor (TreskPanel& panel);
     ~TreskLuaMethodEditor() override;
 
-    juce::uint8 getType() override { return 1; }
+    //==========================================================================
     juce::String getContentName() override { return "LUA Editor"; }
+    juce::uint8 getType() override { return 1; }
+    void restoreState (const juce::ValueTree& savedState) override;
+    bool canCloseWindow() override;
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    using TreskChildWindowContent::keyPressed;
 
-    struct OutputRun
-    {
-        juce::String text;
-        juce::Colour colour;
-    };
-
-    /** Appends the text as one run in that colour to the output pane. */
+    /** Appends the text in that colour to the output pane. */
     void insertOutput (const juce::String& text, juce::Colour colour) override;
 
-    const std::vector<OutputRun>& getOutputRuns() const noexcept { return outputRuns; }
-
-    TreskPanel& getOwner() noexcept { return panel; }
-
     //==========================================================================
-    // What the program's commands reach. Stand-ins until the method tabs, the
-    // lower tabs and the code editor settings exist: there are no method tabs,
-    // so there is never a current code editor.
+    /** Opens the method of that name in its tab (made when not open). */
+    TreskLuaMethod* openMethod (const juce::String& name);
+    void openMethodAtLine (const juce::String& name, int line);
+    void openMethodAndSelect (const juce::String& name, int start, int end);
+    TreskLuaMethod* openMethodByUuid (const juce::Uuid& uuid);
 
-    /** The code editor of the selected method tab; null when none is selected. */
-    TreskLuaMethodCodeEditor* getCurrentEditor() { return nullptr; }
+    void createMethodTab (TreskLuaMethod& method);
+    void selectMethodTab (TreskLuaMethod& method);
+    TreskLuaMethodCodeEditor* findCodeEditorForMethod (TreskLuaMethod& method);
 
-    /** The index of the selected method tab; -1 when none is selected. */
-    int getSelectedTabIndex() const noexcept { return -1; }
+    /** The code editor of the selected method tab, or null. */
+    TreskLuaMethodCodeEditor* getCurrentEditor();
+    int getSelectedTabIndex() const;
 
-    /** Closes that tab, asking first about unsaved changes; false when the
-        user declines. */
+    /** Renews the title of that editor's tab ("*" while unsaved) and, after a
+        save, shows the method's last result in the output. */
+    void setTabModified (TreskLuaMethodCodeEditor* codeEditor, bool afterSave = false, bool afterCompile = false);
+
+    /** Colours the tabs by their methods' compile state. */
+    void updateTabs();
+
+    /** Closes the tab, asking first about unsaved changes; false when the
+        user keeps it. */
     bool closeTab (int tabIndex);
+    void closeCurrentTab();
 
-    /** Closes every tab; stops when the user declines. */
+    /** Closes the tabs from the first on; stops at the first kept. */
     void closeAllTabs();
 
     void saveAndCompileAll();
 
-    /** Converts the panel's methods to files after asking. */
+    /** Writes every method to a file in the panel's Lua folder, after asking. */
     void convertToFiles();
 
-    /** Adds or removes the "*" of that editor's tab. */
-    void setTabModified (TreskLuaMethodCodeEditor* codeEditor);
+    /** Keeps the tree's openness and the open tabs in the content state. */
+    void saveState();
 
-    /** Re-colours the tabs by their compile state. */
-    void updateTabs();
+    // The debugger's waiting point and its exchange with the debugger pane;
+    // no pane yet: nothing to wait for, no command, output dropped.
+    int waitForDebuggerCommand() { return 0; }
+    juce::String getDebuggerCommand() { return {}; }
+    void setDebuggerOutput (const juce::String&) {}
 
-    /** Selects a tab of the lower tabs: 0 output, 2 debugger, 3 console. */
-    void selectLowerTab (int index) { selectedLowerTab = index; }
-    int getSelectedLowerTab() const noexcept { return selectedLowerTab; }
+    /** Selects a lower tab: 0 output, 1 find, 2 debugger, 3 console. */
+    void selectLowerTab (int index);
+    int getSelectedLowerTab() const;
+    void clearOutput();
 
-    /** Empties the output pane. */
-    void clearOutput() { outputRuns.clear(); }
+    TreskPanel& getOwner() noexcept { return panel; }
+    TreskLuaMethodManager* getMethodManager() const;
+    TreskLuaMethodEditArea& getEditArea() noexcept { return *editArea; }
+    TreskLuaMethodEditorTabs& getMethodTabs();
+    juce::TreeView& getMethodTree() noexcept { return *methodTree; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { triggerAsyncUpdate(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { triggerAsyncUpdate(); }
 
 private:
+    void handleAsyncUpdate() override;
+    void rebuildTree();
+    bool hasUnsavedChanges (int tabIndex);
+    bool askToCloseModifiedTab (int tabIndex);
+    TreskLuaMethodCodeEditor* getCodeEditorAt (int tabIndex);
+    void performCommand (int commandId, juce::Component* originatingComponent);
+
     TreskPanel& panel;
-    std::vector<OutputRun> outputRuns;
-    int selectedLowerTab = 0;
+    juce::StretchableLayoutManager layout;
+    std::unique_ptr<juce::StretchableLayoutResizerBar> resizer;
+    std::unique_ptr<juce::TreeView> methodTree;
+    std::unique_ptr<TreskLuaMethodEditArea> editArea;
+    std::unique_ptr<TreskLuaMethodTreeItem> rootItem;
+    juce::ValueTree methodsTree;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodEditor)

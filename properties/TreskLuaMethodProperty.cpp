@@ -1,5 +1,7 @@
 #include "properties/TreskLuaMethodProperty.h"
 
+#include "lua_editor/TreskLuaMethodEditor.h"
+
 #include "BuiltInResources.h"
 #include "app/TreskChildWindow.h"
 #include "app/TreskDialogs.h"
@@ -7,6 +9,7 @@
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaMethodManager.h"
+#include "lua_editor/TreskLuaMethodEditor.h"
 #include "panel/TreskPanel.h"
 #include "properties/TreskPropertyComponent.h"
 
@@ -108,7 +111,12 @@ void TreskLuaMethodProperty::editMethod()
         return;
 
     if (auto* window = panel->getPanelWindowManager().getWindow (TreskPanelWindowManager::LuaMethodEditor))
+    {
         window->setVisible (true);
+
+        if (auto* scriptEditor = dynamic_cast<TreskLuaMethodEditor*> (window->getContent()))
+            scriptEditor->openMethod (name);
+    }
 }
 
 bool TreskLuaMethodProperty::isUsableMethodName (const juce::String& name)

@@ -5,6 +5,7 @@
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
+#include "TreskOutputPane.h"
 
 // Xlib's macros would rename the framework's and the program's own names.
 #include "TreskXErrors.h"
@@ -160,7 +161,7 @@ TEST_F (TreskEditorWindowsTest, CodeEditorCommandsNeedACurrentCodeEditor)
     {
         SCOPED_TRACE (id);
         EXPECT_TRUE (invoke (id));
-        EXPECT_EQ (scriptEditor->getOutputRuns().size(), 1u);
+        EXPECT_EQ (outputText (*scriptEditor), "kept");
         EXPECT_EQ (scriptEditor->getSelectedLowerTab(), 3);
         EXPECT_EQ (panel.getObjectTree().toXmlString(), before);
         EXPECT_TRUE (shows (windows (panel).getWindow (TreskPanelWindowManager::LuaMethodEditor)));
@@ -172,7 +173,7 @@ TEST_F (TreskEditorWindowsTest, CodeEditorCommandsNeedACurrentCodeEditor)
     invoke (8);
     EXPECT_EQ (scriptEditor->getSelectedLowerTab(), 3);
     invoke (17);
-    EXPECT_TRUE (scriptEditor->getOutputRuns().empty());
+    EXPECT_TRUE (outputText (*scriptEditor).isEmpty());
 }
 
 TEST_F (TreskEditorWindowsTest, CodeEditorPreferencesAreStoredInTheScriptEditorState)

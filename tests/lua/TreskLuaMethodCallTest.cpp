@@ -1,5 +1,6 @@
 #include "../panel/TreskModulatorFixture.h"
 #include "TreskLuaTestSupport.h"
+#include "TreskOutputPane.h"
 #include "TreskScriptedDialogs.h"
 
 #include "lua/TreskLuaMethodCall.h"
@@ -238,9 +239,9 @@ TEST_F (TreskLuaMethodCallTest, FailingMethodIsDisabledAndReportedInFull)
         ASSERT_EQ (lines.size(), 1u);
         EXPECT_EQ (lines[0], "Callback error: [m] " + error + " " + error + ".\nMethod disabled");
 
-        ASSERT_FALSE (editor->getOutputRuns().empty());
-        EXPECT_EQ (editor->getOutputRuns().back().text, error);
-        EXPECT_EQ (editor->getOutputRuns().back().colour, juce::Colour (0xffff0000));
+        EXPECT_EQ (outputText (*editor), error);
+        EXPECT_TRUE (outputShowsColour (*editor, juce::Colour (0xffff0000)));
+        editor->clearOutput();
 
         // Disabled: the next call does not run.
         EXPECT_EQ (row.call (methods(), m), row.notValid);
@@ -261,9 +262,8 @@ TEST_F (TreskLuaMethodCallTest, ResizeFailureIsReportedWithoutABox)
     EXPECT_TRUE (dialogs().records.empty());
     EXPECT_EQ (methods().getLastError(), "");
 
-    ASSERT_EQ (editor->getOutputRuns().size(), 1u);
-    const auto whole = editor->getOutputRuns()[0].text;
-    EXPECT_EQ (editor->getOutputRuns()[0].colour, juce::Colour (0xffff0000));
+    const auto whole = outputText (*editor);
+    EXPECT_TRUE (outputShowsColour (*editor, juce::Colour (0xffff0000)));
     EXPECT_TRUE (whole.startsWith ("\nAt line [")) << whole;
     EXPECT_TRUE (whole.contains ("Error message: ")) << whole;
     EXPECT_TRUE (whole.contains ("bad size")) << whole;

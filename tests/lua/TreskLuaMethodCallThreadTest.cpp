@@ -1,5 +1,6 @@
 #include "../panel/TreskModulatorFixture.h"
 #include "TreskLuaTestSupport.h"
+#include "TreskOutputPane.h"
 #include "TreskScriptedDialogs.h"
 
 #include "lua_editor/TreskLuaMethodEditor.h"
@@ -85,7 +86,7 @@ TEST_F (TreskLuaMethodCallThreadTest, FailingCallOnAnotherThreadNeverWaitsForThe
     auto& dialogs = TreskScriptedDialogs::get();
     ASSERT_TRUE (pumpUntil ([&]
     {
-        return ! dialogs.records.empty() && ! editor->getOutputRuns().empty()
+        return ! dialogs.records.empty() && outputText (*editor).isNotEmpty()
             && countLogged (capture, TreskLog::LuaError) > 0;
     }));
 
@@ -94,7 +95,7 @@ TEST_F (TreskLuaMethodCallThreadTest, FailingCallOnAnotherThreadNeverWaitsForThe
     EXPECT_EQ (dialogs.records[0].title, "Callback error: m");
     EXPECT_EQ (dialogs.records[0].message, methods().getLastError() + "\n\nMethod disabled");
     EXPECT_FALSE ((bool) failing->getMethodTree().getProperty (TreskIds::luaMethodValid));
-    EXPECT_EQ (editor->getOutputRuns().size(), 1u);
+    EXPECT_EQ (outputCount (*editor, methods().getLastError()), 1);
     EXPECT_EQ (countLogged (capture, TreskLog::LuaError, "Callback error: [m] "), 1);
 }
 

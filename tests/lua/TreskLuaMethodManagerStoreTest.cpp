@@ -1,6 +1,6 @@
 #include "TreskLuaMethodFixture.h"
 
-#include "lua_editor/TreskLuaMethodCodeEditor.h"
+#include "TreskTestCodeSource.h"
 
 namespace
 {
@@ -239,7 +239,7 @@ TEST_F (TreskLuaMethodTest, RestoredSourcePathsStayInTheLuaFolder)
         auto* m = methods().getMethod (name);
         ASSERT_NE (m, nullptr) << name;
         EXPECT_EQ (m->getCode(), "");
-        TreskLuaMethodCodeEditor editor (*m);
+        TreskTestCodeSource editor (*m);
         editor.getDocument().replaceAllContent ("written = true");
         m->saveCode (false);
     }

@@ -3,7 +3,7 @@
 #include <luabind/luabind.hpp>
 #include <regex>
 
-#include "lua_editor/TreskLuaMethodCodeEditor.h"
+#include "TreskTestCodeSource.h"
 
 namespace
 {
@@ -129,7 +129,7 @@ TEST_F (TreskLuaMethodTest, SaveWritesFilesWithCrLfAndNotesTheTime)
     EXPECT_EQ (m->getCompileReport().getText(), reportBefore);
 
     {
-        TreskLuaMethodCodeEditor editor (*m);
+        TreskTestCodeSource editor (*m);
         EXPECT_EQ (m->getCodeEditor(), &editor);
         editor.getDocument().replaceAllContent ("function saved()\n\treturn 2\nend\n");
         m->saveCode (false);
@@ -148,7 +148,7 @@ TEST_F (TreskLuaMethodTest, SaveWritesFilesWithCrLfAndNotesTheTime)
 
         // Code in the tree: stored there, and compiled when asked.
         auto& inTree = add ("inTree", "function inTree() end");
-        TreskLuaMethodCodeEditor treeEditor (inTree);
+        TreskTestCodeSource treeEditor (inTree);
         treeEditor.getDocument().replaceAllContent ("function inTree() return 5 end");
         inTree.saveCode (true);
         EXPECT_EQ (inTree.getMethodTree().getProperty (TreskIds::luaMethodCode).toString(), "function inTree() return 5 end");
@@ -179,7 +179,7 @@ TEST_F (TreskLuaMethodTest, SavingToAFileReportsWhatCouldNotBeWritten)
 
     TreskLog log (false);
     TreskLogCapture capture (log);
-    TreskLuaMethodCodeEditor editor (*m);
+    TreskTestCodeSource editor (*m);
 
     for (auto& c : cases)
     {

@@ -1,0 +1,249 @@
+#include "TreskLuaMethodEditorFixture.h"
+
+#include "app/TreskChildWindow.h"
+#include "app/TreskPanelWindowManager.h"
+#include "properties/TreskLuaMethodProperty.h"
+
+// Xlib's macros would rename the framework's and the program's own names.
+#include "../app/TreskXErrors.h"
+#undef KeyPress
+#undef None
+#undef Bool
+#undef Status
+#undef Success
+#undef Always
+
+/** The script editor in its tool window, reached through the program's
+    commands and keys, on a display. */
+class TreskLuaMethodEditorWindowTest : public TreskEditorCommandTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskEditorCommandTest::SetUp();
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display";
+
+        ignoreXErrors();
+        dialogs().records.clear();
+        panel = &addPanel();
+        mainEditor();
+    }
+
+    void TearDown() override
+    {
+        if (panel != nullptr)
+            windows().deleteAllWindows();
+        TreskEditorCommandTest::TearDown();
+    }
+
+    TreskPanelWindowManager& windows() { return panel->getPanelWindowManager(); }
+    TreskLuaMethodManager& methods() { return panel->getLuaManager()->getMethodManager(); }
+
+    void add (const juce::String& name, const juce::String& code = "x = 1\n")
+    {
+        methods().addMethod ({}, name, code, {}, juce::Uuid::null(), false);
+    }
+
+    /** The script editor of the panel's shown window. */
+    TreskLuaMethodEditor& scriptEditor()
+    {
+        auto* window = windows().getWindow (TreskPanelWindowManager::LuaMethodEditor);
+        EXPECT_NE (window, nullptr);
+        window->setVisible (true);
+        return *dynamic_cast<TreskLuaMethodEditor*> (window->getContent());
+    }
+
+    static bool shows (TreskChildWindow* window) { return window != nullptr && window->isVisible(); }
+
+    TreskPanel* panel = nullptr;
+};
+
+TEST_F (TreskLuaMethodEditorWindowTest, KeysPerformTheCommands)
+{
+    add ("a");
+    add ("b");
+    auto& editor = scriptEditor();
+    const auto ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier;
+
+    auto reset = [&]
+    {
+        for (int i = 0; i < editor.getMethodTabs().getNumTabs(); ++i)
+            if (auto* codeEditor = dynamic_cast<TreskLuaMethodCodeEditor*> (editor.getMethodTabs().getTabContentComponent (i)))
+                codeEditor->getDocument().setSavePoint();
+
+        editor.closeAllTabs();
+        for (auto* name : { "a", "b" })
+        {
+            methods().getMethod (name)->getMethodTree().setProperty (TreskIds::luaMethodCode, "x = 1\n", nullptr);
+            editor.openMethod (name);
+        }
+
+        editor.getCurrentEditor()->getCodeComponent().moveCaretTo (
+            juce::CodeDocument::Position (editor.getCurrentEditor()->getDocument(), 0), false);
+        editor.clearOutput();
+        dialogs().records.clear();
+        mainEditor().lastCommandTime = 0;
+    };
+
+    // Which command the key led to, by its effect.
+    auto performed = [&]
+    {
+        const int count = editor.getMethodTabs().getNumTabs();
+        if (count == 0) return 6;
+        if (count == 1) return 5;
+        if (dialogs().count ("component") == 1) return 18;
+
+        const auto text = editor.getCurrentEditor()->getDocument().getAllContent();
+        if (text == "--x = 1\n") return 10;
+        if (text.startsWith ("--[[")) return 11;
+        if (text == "x = 1\nx = 1\n") return 12;
+
+        const auto output = outputText (editor);
+        if (output.contains ("Compile: a")) return 4;
+        if (output.contains ("Compile: b")) return 3;
+        if (output.contains ("b saved at")) return 2;
+        return 0;
+    };
+
+    struct Row
+    {
+        const char* keys;
+        juce::KeyPress key;
+        int command;
+    };
+
+    const Row rows[] = {
+        { "Control+S", juce::KeyPress ('S', ctrl, 0), 2 },
+        { "Control+Shift+S", juce::KeyPress ('S', ctrl | shift, 0), 3 },
+        { "F7", juce::KeyPress (juce::KeyPress::F7Key), 3 },
+        { "F8", juce::KeyPress (juce::KeyPress::F8Key), 4 },
+        { "Control+W", juce::KeyPress ('W', ctrl, 0), 5 },
+        { "Control+Shift+W", juce::KeyPress ('W', ctrl | shift, 0), 6 },
+        { "Control+/", juce::KeyPress ('/', ctrl, 0), 10 },
+        { "Control+Shift+/", juce::KeyPress ('/', ctrl | shift, 0), 11 },
+        { "Control+Shift+?", juce::KeyPress ('?', ctrl | shift, 0), 11 },
+        { "Control+D", juce::KeyPress ('D', ctrl, 0), 12 },
+        { "Control+P", juce::KeyPress ('P', ctrl, 0), 18 },
+        { "Control+Shift+D", juce::KeyPress ('D', ctrl | shift, 0), 0 },
+        { "Control+F7", juce::KeyPress (juce::KeyPress::F7Key, ctrl, 0), 0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.keys);
+        reset();
+        EXPECT_EQ (editor.keyPressed (row.key, &editor), row.command != 0);
+        EXPECT_EQ (performed(), row.command);
+    }
+}
+
+TEST_F (TreskLuaMethodEditorWindowTest, ControlTabMovesToTheNextTabAlsoFromACodeEditor)
+{
+    for (auto* name : { "a", "b", "c" })
+        add (name);
+
+    auto& editor = scriptEditor();
+    for (auto* name : { "a", "b", "c" })
+        editor.openMethod (name);
+
+    ASSERT_EQ (editor.getSelectedTabIndex(), 2);
+    const juce::KeyPress controlTab (juce::KeyPress::tabKey, juce::ModifierKeys::ctrlModifier, 0);
+    EXPECT_TRUE (editor.keyPressed (controlTab, &editor));
+    EXPECT_EQ (editor.getSelectedTabIndex(), 0);
+
+    // Typed into the focused code editor, the key reaches the script editor.
+    editor.getMethodTabs().setCurrentTabIndex (2);
+    auto& component = editor.getCurrentEditor()->getCodeComponent();
+    const auto before = editor.getCurrentEditor()->getDocument().getAllContent();
+    component.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&component] { return component.hasKeyboardFocus (true); }));
+
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (controlTab);
+    EXPECT_EQ (editor.getSelectedTabIndex(), 0);
+    EXPECT_EQ (dynamic_cast<TreskLuaMethodCodeEditor*> (editor.getMethodTabs().getTabContentComponent (2))->getDocument().getAllContent(),
+               before);
+}
+
+TEST_F (TreskLuaMethodEditorWindowTest, CancelKeepsTheWindowThePanelAndTheProgram)
+{
+    add ("f", "function f() end");
+    auto& editor = scriptEditor();
+    editor.openMethod ("f");
+    editor.getCurrentEditor()->getCodeComponent().insertTextAtCaret ("-- changed\n");
+
+    auto* window = windows().getWindow (TreskPanelWindowManager::LuaMethodEditor);
+
+    dialogs().answers = { TreskDialogs::cancel };
+    window->closeButtonPressed();
+    EXPECT_TRUE (windows().isCreated (TreskPanelWindowManager::LuaMethodEditor));
+
+    dialogs().answers = { TreskDialogs::cancel };
+    EXPECT_FALSE (panel->canClose (false));
+
+    dialogs().answers = { TreskDialogs::cancel };
+    EXPECT_FALSE (manager().canCloseWindow());
+
+    dialogs().answers = { TreskDialogs::cancel };
+    const int quitsBefore = quits;
+    invoke (0xfffffe);
+    EXPECT_EQ (quits, quitsBefore);
+    EXPECT_EQ (dialogs().count ("saveDiscardCancel"), 4);
+    EXPECT_EQ (dialogs().records.back().title, "Save changes (Drums)");
+
+    // Discarding lets the window go.
+    dialogs().answers = { TreskDialogs::discard };
+    window->closeButtonPressed();
+    EXPECT_FALSE (windows().isCreated (TreskPanelWindowManager::LuaMethodEditor));
+}
+
+TEST_F (TreskLuaMethodEditorWindowTest, CloseCommandClosesThenShows)
+{
+    scriptEditor();
+    invoke (1);
+    EXPECT_FALSE (windows().isCreated (TreskPanelWindowManager::LuaMethodEditor)
+                  && shows (windows().getWindow (TreskPanelWindowManager::LuaMethodEditor)));
+    invoke (1);
+    EXPECT_TRUE (shows (windows().getWindow (TreskPanelWindowManager::LuaMethodEditor)));
+}
+
+TEST_F (TreskLuaMethodEditorWindowTest, ReopenedWindowRestoresItsTabs)
+{
+    add ("a");
+    add ("b");
+    {
+        auto& editor = scriptEditor();
+        editor.openMethod ("a");
+        editor.openMethod ("b");
+        editor.getMethodTabs().setCurrentTabIndex (0);
+    }
+
+    auto* window = windows().getWindow (TreskPanelWindowManager::LuaMethodEditor);
+    window->closeButtonPressed();
+    ASSERT_FALSE (windows().isCreated (TreskPanelWindowManager::LuaMethodEditor));
+
+    auto& reopened = scriptEditor();
+    EXPECT_EQ (reopened.getMethodTabs().getTabNames(), juce::StringArray ({ "a", "b" }));
+}
+
+TEST_F (TreskLuaMethodEditorWindowTest, EditButtonOfAMethodRowOpensTheMethod)
+{
+    add ("first");
+    add ("second");
+    juce::Value value (juce::var ("second"));
+    TreskLuaMethodProperty row (value, TreskIds::luaModulatorValueChange, panel);
+    row.setSize (400, 30);
+    row.refresh();
+
+    row.getEditButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return windows().isCreated (TreskPanelWindowManager::LuaMethodEditor); }));
+
+    auto* window = windows().getWindow (TreskPanelWindowManager::LuaMethodEditor);
+    ASSERT_TRUE (pumpUntil ([window] { return window->isVisible(); }));
+    auto* editor = dynamic_cast<TreskLuaMethodEditor*> (window->getContent());
+    ASSERT_NE (editor, nullptr);
+    ASSERT_NE (editor->getCurrentEditor(), nullptr);
+    EXPECT_EQ (editor->getCurrentEditor()->getMethod()->getName(), "second");
+}

@@ -317,8 +317,22 @@ void TreskMidiInputComparator::matchMidiBuffer (const juce::MidiBuffer& buffer)
         // The values set go to the panel together, before the MIDI they came with.
         const TreskModulatorProcessor::PublishBatch::Gathering gathering (publishBatch);
 
+        // A burst's modulators are spread over memory: those of the messages
+        // a few places ahead are on their way while this one is matched.
+        constexpr int lookAhead = 8;
+        auto ahead = buffer.begin();
+
+        for (int i = 0; i < lookAhead && ahead != buffer.end(); ++i, ++ahead)
+            prefetchTargets ((*ahead).data, (*ahead).numBytes);
+
         for (const auto metadata : buffer)
         {
+            if (ahead != buffer.end())
+            {
+                prefetchTargets ((*ahead).data, (*ahead).numBytes);
+                ++ahead;
+            }
+
             const auto message = metadata.getMessage();
             matchSingle (message);
             multi->match (message);
@@ -427,6 +441,39 @@ void TreskMidiInputComparator::matchSingle (const juce::MidiMessage& received)
 
     if (setTargets (found->second, channel))
         updateCache (index, number, found->second);
+}
+
+void TreskMidiInputComparator::prefetchTargets (const juce::uint8* data, int size) const noexcept
+{
+    // Channel messages only, found the way matchSingle finds them, in the
+    // table itself: the cache holds the same target lists.
+    if (size < 1 || size > 3 || data[0] < 0x80 || data[0] >= 0xf0)
+        return;
+
+    const juce::MidiMessage received (data, size);
+    const int type = classifyMidiMessage (received);
+    const int number = (type == CC || type == Aftertouch || type == NoteOn || type == NoteOff)
+                         ? (size > 1 ? (int) data[1] : 0) : -1;
+    const int channel = (data[0] & 0x0f) + 1;
+    const int ownerChannel = juce::jlimit (1, 16, owner.getOwnedMidiMessageChannel());
+
+    const auto& table = typeTables[(size_t) tableIndexOf (type)];
+    const auto found = table.find (number);
+
+    if (found == table.end())
+        return;
+
+    for (const auto& target : found->second)
+    {
+        const auto overridden = target.overrideChannel;
+
+        if ((overridden == TreskOwnedMidiMessage::followsOwner ? ownerChannel : overridden) != channel)
+            continue;
+
+        // Addresses only: the parts themselves are read under the processor's lock.
+        target.processor->prefetchForMidi();
+        __builtin_prefetch (&target.mainMessage->getParts(), 1);
+    }
 }
 
 void TreskMidiInputComparator::followOverrideChannels()

@@ -146,6 +146,11 @@ private:
         when one changed since they were copied. */
     void followOverrideChannels();
 
+    /** Starts loading what matching these bytes will touch of the
+        processors and messages of the modulators they set, without matching
+        them and without waiting. */
+    void prefetchTargets (const juce::uint8* data, int size) const noexcept;
+
     TreskPanel& owner;
     const int source;
     const int messageSelector;

@@ -278,6 +278,16 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
     });
 }
 
+void TreskModulatorProcessor::prefetchForMidi() const noexcept
+{
+    // The fields a received value touches lie in front of the lock.
+    const auto* from = reinterpret_cast<const char*> (methodAttached);
+    const auto* to = reinterpret_cast<const char*> (&lock) + sizeof (lock);
+
+    for (auto* line = from; line < to; line += 64)
+        __builtin_prefetch (line, 1);
+}
+
 void TreskModulatorProcessor::setValueFromHost (float normalised)
 {
     double min, max;

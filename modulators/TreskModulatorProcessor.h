@@ -74,6 +74,10 @@ public:
     /** Tells the host the normalised current value when the modulator is exported. */
     void setParameterNotifyingHost();
 
+    /** Starts loading what setValueFromMIDI reads and writes, its lock
+        included, into the cache, without waiting for it or changing it. */
+    void prefetchForMidi() const noexcept;
+
     /** A value toward zero, clamped to the int range; NaN gives 0. Values
         come from scripts, hosts and files: no plain cast may see them. */
     static int truncate (double value) noexcept;

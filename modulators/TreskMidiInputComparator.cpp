@@ -180,7 +180,8 @@ TreskMidiInputComparator::TreskMidiInputComparator (TreskPanel& o, int s)
     : owner (o),
       source (s),
       messageSelector (inputDevice),
-      multi (std::make_unique<TreskMidiInputComparatorMulti> (o))
+      multi (std::make_unique<TreskMidiInputComparatorMulti> (o)),
+      publishBatch (o)
 {
     for (auto& cache : typeCaches)
         cache.reserve (cacheLimit + 1);
@@ -250,7 +251,8 @@ void TreskMidiInputComparator::rebuildMaps()
 void TreskMidiInputComparator::addSingle (TreskModulator* modulator, TreskMidiMessage& message, int type)
 {
     auto& processor = modulator->getProcessor();
-    TreskInputTarget target { modulator, &processor, &processor.getMainMessage() };
+    TreskInputTarget target { modulator, &processor, &processor.getMainMessage(),
+                              processor.getMainMessage().getOverrideChannel() };
 
     if (type == SysEx)
     {
@@ -311,11 +313,30 @@ void TreskMidiInputComparator::matchMidiBuffer (const juce::MidiBuffer& buffer)
     if (buffer.isEmpty())
         return;
 
-    for (const auto metadata : buffer)
     {
-        const auto message = metadata.getMessage();
-        matchSingle (message);
-        multi->match (message);
+        // The values set go to the panel together, before the MIDI they came with.
+        const TreskModulatorProcessor::PublishBatch::Gathering gathering (publishBatch);
+
+        // A burst's modulators are spread over memory: those of the messages
+        // a few places ahead are on their way while this one is matched.
+        constexpr int lookAhead = 8;
+        auto ahead = buffer.begin();
+
+        for (int i = 0; i < lookAhead && ahead != buffer.end(); ++i, ++ahead)
+            prefetchTargets ((*ahead).data, (*ahead).numBytes);
+
+        for (const auto metadata : buffer)
+        {
+            if (ahead != buffer.end())
+            {
+                prefetchTargets ((*ahead).data, (*ahead).numBytes);
+                ++ahead;
+            }
+
+            const auto message = metadata.getMessage();
+            matchSingle (message);
+            multi->match (message);
+        }
     }
 
     owner.queueReceivedMidi (buffer);
@@ -345,9 +366,8 @@ bool TreskMidiInputComparator::setTargets (const TreskInputTargets& targets, int
 
     for (const auto& target : targets)
     {
-        // The channel as it is now: a script, the property panel or the
-        // panel's channel may have changed it since the tables were built.
-        const auto overridden = target.mainMessage->getOverrideChannel();
+        // The channel as it is now (see followOverrideChannels).
+        const auto overridden = target.overrideChannel;
 
         if ((overridden == TreskOwnedMidiMessage::followsOwner ? ownerChannel : overridden) == channel)
         {
@@ -406,6 +426,8 @@ void TreskMidiInputComparator::matchSingle (const juce::MidiMessage& received)
                          ? (size > 1 ? (int) data[1] : 0) : -1;
     const int index = tableIndexOf (type);
 
+    followOverrideChannels();
+
     for (const auto& entry : typeCaches[(size_t) index])
         if (entry.number == number)
             if (setTargets (*entry.targets, channel))
@@ -419,6 +441,58 @@ void TreskMidiInputComparator::matchSingle (const juce::MidiMessage& received)
 
     if (setTargets (found->second, channel))
         updateCache (index, number, found->second);
+}
+
+void TreskMidiInputComparator::prefetchTargets (const juce::uint8* data, int size) const noexcept
+{
+    // Channel messages only, found the way matchSingle finds them, in the
+    // table itself: the cache holds the same target lists.
+    if (size < 1 || size > 3 || data[0] < 0x80 || data[0] >= 0xf0)
+        return;
+
+    const juce::MidiMessage received (data, size);
+    const int type = classifyMidiMessage (received);
+    const int number = (type == CC || type == Aftertouch || type == NoteOn || type == NoteOff)
+                         ? (size > 1 ? (int) data[1] : 0) : -1;
+    const int channel = (data[0] & 0x0f) + 1;
+    const int ownerChannel = juce::jlimit (1, 16, owner.getOwnedMidiMessageChannel());
+
+    const auto& table = typeTables[(size_t) tableIndexOf (type)];
+    const auto found = table.find (number);
+
+    if (found == table.end())
+        return;
+
+    for (const auto& target : found->second)
+    {
+        const auto overridden = target.overrideChannel;
+
+        if ((overridden == TreskOwnedMidiMessage::followsOwner ? ownerChannel : overridden) != channel)
+            continue;
+
+        // Addresses only: the parts themselves are read under the processor's lock.
+        target.processor->prefetchForMidi();
+        __builtin_prefetch (&target.mainMessage->getParts(), 1);
+    }
+}
+
+void TreskMidiInputComparator::followOverrideChannels()
+{
+    // A script, the property panel or the panel may change a message's
+    // channel at any time; each arrival matches by the channels as they are.
+    // Reading them from the messages themselves would cost every target a
+    // trip to memory on each arrival.
+    const auto changes = TreskOwnedMidiMessage::getOverrideChannelChanges();
+
+    if (changes == overrideChannelsSeen)
+        return;
+
+    for (auto& table : typeTables)
+        for (auto& entry : table)
+            for (auto& target : entry.second)
+                target.overrideChannel = target.mainMessage->getOverrideChannel();
+
+    overrideChannelsSeen = changes;
 }
 
 void TreskMidiInputComparator::updateCache (int table, int number, const TreskInputTargets& targets)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskModulatorProcessor.h"
 #include "modulators/TreskSysexProcessor.h"
 
 class TreskMidiMessagePart;
@@ -43,13 +44,15 @@ struct TreskInputPatternOrder
     bool operator() (const juce::MemoryBlock& a, const juce::MemoryBlock& b) const noexcept;
 };
 
-/** One modulator in a matching table, with its main message, whose channel
-    is read at each arrival. */
+/** One modulator in a matching table, with its main message and a copy of
+    that message's override channel, which the comparator reads again
+    whenever some override channel changed. */
 struct TreskInputTarget
 {
     TreskModulator* modulator = nullptr;
     TreskModulatorProcessor* processor = nullptr;
     const TreskOwnedMidiMessage* mainMessage = nullptr;
+    juce::int64 overrideChannel = TreskOwnedMidiMessage::followsOwner;
 };
 
 using TreskInputTargets = std::vector<TreskInputTarget>;
@@ -139,6 +142,15 @@ private:
     bool setTargets (const TreskInputTargets& targets, int channel);
     void updateCache (int table, int number, const TreskInputTargets& targets);
 
+    /** Copies the override channels into the type tables' targets again
+        when one changed since they were copied. */
+    void followOverrideChannels();
+
+    /** Starts loading what matching these bytes will touch of the
+        processors and messages of the modulators they set, without matching
+        them and without waiting. */
+    void prefetchTargets (const juce::uint8* data, int size) const noexcept;
+
     TreskPanel& owner;
     const int source;
     const int messageSelector;
@@ -149,6 +161,8 @@ private:
     std::array<std::vector<NumberCacheEntry>, numTypeTables> typeCaches;
     TreskInputPatternTable sysexTable;
     std::unique_ptr<TreskMidiInputComparatorMulti> multi;
+    TreskModulatorProcessor::PublishBatch publishBatch;
+    juce::uint32 overrideChannelsSeen = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TreskMidiInputComparator)
 };

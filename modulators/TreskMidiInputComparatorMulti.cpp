@@ -66,6 +66,8 @@ void TreskMidiInputComparatorMulti::apply (const TreskInputTargets& targets)
         if (matchObserver)
             matchObserver (*target.modulator);
 
+        // The panel publishes the value before it hands on the message.
+        TreskModulatorProcessor::PublishBatch::handOverGathering();
         owner.queueMultiMidiMessage (pendingMessage);
     }
 }

@@ -745,10 +745,15 @@ int TreskOwnedMidiMessage::getOverriddenChannel() const
     return intFromProperty (getProperty (TreskIds::midiMessageChannel));
 }
 
+std::atomic<juce::uint32> TreskOwnedMidiMessage::overrideChannelChanges { 0 };
+
 void TreskOwnedMidiMessage::updateChannelMirror()
 {
     const bool overridden = (bool) getProperty (TreskIds::midiMessageChannelOverride);
-    overrideChannel.store (overridden ? (juce::int64) getOverriddenChannel() : followsOwner, std::memory_order_relaxed);
+    const auto channel = overridden ? (juce::int64) getOverriddenChannel() : followsOwner;
+
+    if (overrideChannel.exchange (channel, std::memory_order_relaxed) != channel)
+        overrideChannelChanges.fetch_add (1, std::memory_order_release);
 }
 
 juce::ReadWriteLock* TreskOwnedMidiMessage::getOwnerLock()

@@ -215,12 +215,18 @@ public:
         threads; followsOwner while the owner's channel is used. */
     juce::int64 getOverrideChannel() const noexcept { return overrideChannel.load (std::memory_order_relaxed); }
 
+    /** Counts changes of any message's override channel, so that a reader
+        that keeps copies of them knows when to read them again: a reader
+        that loads a count sees every change counted up to it. */
+    static juce::uint32 getOverrideChannelChanges() noexcept { return overrideChannelChanges.load (std::memory_order_acquire); }
+
 private:
     int getOverriddenChannel() const;
     void updateChannelMirror();
 
     TreskMidiMessageOwner& owner;
     std::atomic<juce::int64> overrideChannel { followsOwner };
+    static std::atomic<juce::uint32> overrideChannelChanges;
 
     JUCE_DECLARE_NON_COPYABLE (TreskOwnedMidiMessage)
 };

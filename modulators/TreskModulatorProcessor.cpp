@@ -12,6 +12,7 @@
 #include "panel/TreskEvaluationScopes.h"
 #include "panel/TreskPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -29,6 +30,12 @@ namespace
 
         return juce::roundToInt (v);
     }
+}
+
+namespace
+{
+    /** The batch whose Gathering scope is open on this thread, innermost. */
+    thread_local TreskModulatorProcessor::PublishBatch* gatheringPublishBatch = nullptr;
 }
 
 #if TRESK_TEST_HOOKS
@@ -52,7 +59,7 @@ int TreskModulatorProcessor::truncate (double v) noexcept
 }
 
 TreskModulatorProcessor::TreskModulatorProcessor (TreskModulator& o)
-    : owner (o)
+    : owner (o), ownerPanel (o.getOwnerPanel())
 {
     mainMessage = std::make_unique<TreskOwnedMidiMessage> (*this, TreskIds::midi);
     controllerMessage = std::make_unique<TreskOwnedMidiMessage> (*this, TreskIds::controllerMIDI);
@@ -62,17 +69,17 @@ TreskModulatorProcessor::~TreskModulatorProcessor()
 {
     cancelPendingUpdate();
 
-    if (publishQueued.load())
-        owner.getOwnerPanel().takeQueuedValuePublish (*this);
+    if (publishQueued.load() && ! PublishBatch::forget (*this))
+        ownerPanel.takeQueuedValuePublish (*this);
 
     if (reverseCounted)
-        owner.getOwnerPanel().reverseMethodAttached (false);
+        ownerPanel.reverseMethodAttached (false);
 }
 
 //==============================================================================
 juce::CriticalSection* TreskModulatorProcessor::getScriptLock() const
 {
-    if (auto* lua = owner.getOwnerPanel().getLuaManager())
+    if (auto* lua = ownerPanel.getLuaManager())
         return &lua->getMethodManager().getLock();
 
     return nullptr;
@@ -168,7 +175,7 @@ void TreskModulatorProcessor::sendLocked()
     if (restoring || muted)
         return;
 
-    owner.getOwnerPanel().sendMidi (*mainMessage, -1.0);
+    ownerPanel.sendMidi (*mainMessage, -1.0);
 }
 
 //==============================================================================
@@ -204,7 +211,7 @@ int TreskModulatorProcessor::valueForMidi (int value)
 
     if (auto* method = methods[forwardMethod].get())
         if (method->isValid())
-            if (auto* lua = owner.getOwnerPanel().getLuaManager())
+            if (auto* lua = ownerPanel.getLuaManager())
                 result = lua->getMethodManager().callWithResult (method, &owner, result);
 
     return result;
@@ -232,7 +239,7 @@ int TreskModulatorProcessor::midiToValue (TreskMidiMessage& message)
     {
         if (method->isValid())
         {
-            if (auto* lua = owner.getOwnerPanel().getLuaManager())
+            if (auto* lua = ownerPanel.getLuaManager())
                 result = lua->getMethodManager().callWithResult (method, &owner, message, result);
         }
     }
@@ -269,6 +276,16 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
         notifyHost (current.value, minimum, maximum);
         publishWithPanel();
     });
+}
+
+void TreskModulatorProcessor::prefetchForMidi() const noexcept
+{
+    // The fields a received value touches lie in front of the lock.
+    const auto* from = reinterpret_cast<const char*> (methodAttached);
+    const auto* to = reinterpret_cast<const char*> (&lock) + sizeof (lock);
+
+    for (auto* line = from; line < to; line += 64)
+        __builtin_prefetch (line, 1);
 }
 
 void TreskModulatorProcessor::setValueFromHost (float normalised)
@@ -319,7 +336,7 @@ void TreskModulatorProcessor::notifyHost (double value, double min, double max)
     if (index < 0 || ! exportedMirror.load())
         return;
 
-    auto* host = owner.getOwnerPanel().getOwner().getProcessor();
+    auto* host = ownerPanel.getOwner().getProcessor();
     if (host == nullptr)
         return;
 
@@ -349,12 +366,75 @@ void TreskModulatorProcessor::publishWithPanel()
         return;
 
     publishQueued = true;
-    owner.getOwnerPanel().queueValuePublish (*this);
+
+    if (auto* batch = gatheringPublishBatch; batch != nullptr && &batch->panel == &ownerPanel)
+        batch->waiting.push_back (this);
+    else
+        ownerPanel.queueValuePublish (*this);
+}
+
+//==============================================================================
+TreskModulatorProcessor::PublishBatch::PublishBatch (TreskPanel& p) : panel (p)
+{
+    waiting.reserve (256);
+}
+
+TreskModulatorProcessor::PublishBatch::~PublishBatch()
+{
+    jassert (waiting.empty());
+}
+
+void TreskModulatorProcessor::PublishBatch::handOver()
+{
+    if (waiting.empty())
+        return;
+
+    panel.queueValuePublishes (waiting);
+    waiting.clear();
+}
+
+void TreskModulatorProcessor::PublishBatch::handOverGathering()
+{
+    if (auto* batch = gatheringPublishBatch)
+        batch->handOver();
+}
+
+bool TreskModulatorProcessor::PublishBatch::forget (TreskModulatorProcessor& processor)
+{
+    // Only this thread's batches can hold it: a batch hands over before the
+    // lock that guards its modulators is released.
+    auto* batch = gatheringPublishBatch;
+    if (batch == nullptr)
+        return false;
+
+    auto& list = batch->waiting;
+    const auto found = std::find (list.begin(), list.end(), &processor);
+    if (found == list.end())
+        return false;
+
+    list.erase (found);
+    return true;
+}
+
+TreskModulatorProcessor::PublishBatch::Gathering::Gathering (PublishBatch& b)
+    : batch (b), outer (gatheringPublishBatch)
+{
+    // A batch of an outer scope hands over first, so values keep their order.
+    if (outer != nullptr)
+        outer->handOver();
+
+    gatheringPublishBatch = &batch;
+}
+
+TreskModulatorProcessor::PublishBatch::Gathering::~Gathering()
+{
+    batch.handOver();
+    gatheringPublishBatch = outer;
 }
 
 void TreskModulatorProcessor::handleUpdateNowIfNeeded()
 {
-    if (publishQueued.load() && owner.getOwnerPanel().takeQueuedValuePublish (*this))
+    if (publishQueued.load() && ownerPanel.takeQueuedValuePublish (*this))
     {
         handleAsyncUpdate();
         return;
@@ -394,7 +474,7 @@ void TreskModulatorProcessor::handleAsyncUpdate()
     callValueChangeMethod (published);
 
     if (linked)
-        owner.getOwnerPanel().setGlobalVariable (index, truncate (published.value), TreskPanel::fromValueTraffic);
+        ownerPanel.setGlobalVariable (index, truncate (published.value), TreskPanel::fromValueTraffic);
 }
 
 void TreskModulatorProcessor::callValueChangeMethod (const TreskModulatorValue& published)
@@ -403,7 +483,7 @@ void TreskModulatorProcessor::callValueChangeMethod (const TreskModulatorValue& 
     if (method == nullptr)
         return;
 
-    auto& panel = owner.getOwnerPanel();
+    auto& panel = ownerPanel;
     const bool warnInBootstrap = (bool) panel.getOwner().getManagerTree().getProperty (TreskIds::treskWarningInBootstrapState, false);
 
     if (panel.getRestoreState())
@@ -670,7 +750,7 @@ void TreskModulatorProcessor::setMethod (MethodSlot slot, const juce::String& na
         return;
 
     TreskLuaMethod* method = nullptr;
-    if (auto* lua = owner.getOwnerPanel().getLuaManager())
+    if (auto* lua = ownerPanel.getLuaManager())
         method = lua->getMethodManager().getMethod (name);
 
     const juce::ScopedWriteLock sl (lock);
@@ -680,7 +760,7 @@ void TreskModulatorProcessor::setMethod (MethodSlot slot, const juce::String& na
     if (slot == reverseMethod && reverseCounted != (method != nullptr))
     {
         reverseCounted = method != nullptr;
-        owner.getOwnerPanel().reverseMethodAttached (reverseCounted);
+        ownerPanel.reverseMethodAttached (reverseCounted);
     }
 }
 
@@ -710,12 +790,12 @@ juce::Expression TreskModulatorProcessor::getSymbolValue (const juce::String& sy
 double TreskModulatorProcessor::evaluateFunction (const juce::String& functionName, const double* parameters,
                                                   int numParameters) const
 {
-    return TRESK::expr (owner.getOwnerPanel(), functionName, parameters, numParameters);
+    return TRESK::expr (ownerPanel, functionName, parameters, numParameters);
 }
 
 void TreskModulatorProcessor::visitRelativeScope (const juce::String& scopeName, Visitor& visitor) const
 {
-    auto& panel = owner.getOwnerPanel();
+    auto& panel = ownerPanel;
 
     if (scopeName == "panel")
         visitor.visit (panel.getPanelEvaluationScope());
@@ -726,15 +806,15 @@ void TreskModulatorProcessor::visitRelativeScope (const juce::String& scopeName,
 //==============================================================================
 int TreskModulatorProcessor::getOwnedMidiMessageChannel()
 {
-    return owner.getOwnerPanel().getOwnedMidiMessageChannel();
+    return ownerPanel.getOwnedMidiMessageChannel();
 }
 
 TreskSysexProcessor* TreskModulatorProcessor::getSysexProcessor()
 {
-    return owner.getOwnerPanel().getSysexProcessor();
+    return ownerPanel.getSysexProcessor();
 }
 
 juce::Array<int, juce::CriticalSection>& TreskModulatorProcessor::getGlobalVariables()
 {
-    return owner.getOwnerPanel().getGlobalVariables();
+    return ownerPanel.getGlobalVariables();
 }

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskMidiMessageOwner.h"
@@ -10,6 +11,7 @@
 
 class TreskModulator;
 class TreskLuaMethod;
+class TreskPanel;
 
 /** Where a modulator value change came from. */
 enum TreskModulatorValueChangeSource
@@ -71,6 +73,10 @@ public:
 
     /** Tells the host the normalised current value when the modulator is exported. */
     void setParameterNotifyingHost();
+
+    /** Starts loading what setValueFromMIDI reads and writes, its lock
+        included, into the cache, without waiting for it or changing it. */
+    void prefetchForMidi() const noexcept;
 
     /** A value toward zero, clamped to the int range; NaN gives 0. Values
         come from scripts, hosts and files: no plain cast may see them. */
@@ -145,6 +151,51 @@ public:
     /** Whether an update is on its way, by either road. */
     bool isUpdatePending() const noexcept { return publishPending.load() || juce::AsyncUpdater::isUpdatePending(); }
 
+    /** Values stored from received MIDI on one thread, for one panel, handed
+        to the panel's queue together: one hand-off for a whole buffer of
+        received messages instead of one for each value. While a Gathering
+        scope of a batch is open on a thread, the values of that panel's
+        modulators stored there wait in the batch until it hands them over,
+        in the order stored; the scope's end hands over what is left. */
+    class PublishBatch
+    {
+    public:
+        explicit PublishBatch (TreskPanel& panel);
+        ~PublishBatch();
+
+        /** Hands the waiting values to the panel's queue. */
+        void handOver();
+
+        /** handOver of the batch gathering on this thread, if any: whatever
+            the panel is told next comes after these values. */
+        static void handOverGathering();
+
+        class Gathering
+        {
+        public:
+            explicit Gathering (PublishBatch& batch);
+            ~Gathering();
+
+        private:
+            PublishBatch& batch;
+            PublishBatch* const outer;
+
+            JUCE_DECLARE_NON_COPYABLE (Gathering)
+        };
+
+    private:
+        friend class TreskModulatorProcessor;
+
+        /** Takes a processor that goes away out of this thread's batch;
+            true when it was there. */
+        static bool forget (TreskModulatorProcessor& processor);
+
+        TreskPanel& panel;
+        std::vector<TreskModulatorProcessor*> waiting;
+
+        JUCE_DECLARE_NON_COPYABLE (PublishBatch)
+    };
+
    #if TRESK_TEST_HOOKS
     /** Told of every value that a received message stored, on the input
         thread, under the write lock; one observer for the whole process. */
@@ -189,29 +240,34 @@ private:
     void publishWithPanel();
 
     TreskModulator& owner;
-    juce::ReadWriteLock lock;
+    TreskPanel& ownerPanel;
+
+    // What a received message reads and writes lies together, in front of
+    // the lock, so that a value from MIDI touches few cache lines.
+    // methodAttached: set with the slot under the write lock; stays set when
+    // the method is deleted, so that slot is then still read under the
+    // script-method lock.
+    std::atomic<bool> methodAttached[3] {};
     bool forwardValid = false;
     bool reverseValid = false;
     bool valueMapInUse = false;
     bool linkedToGlobal = false;
     bool muted = false;
-    juce::Expression forwardExpression, reverseExpression;
-    std::unique_ptr<TreskOwnedMidiMessage> mainMessage, controllerMessage;
     TreskModulatorValue current;
-    // Beside the value: a received message touches them all.
     std::atomic<double> valueSnapshot { -1.0 };
+    double maximum = 127.0;
+    double minimum = 0.0;
+    std::unique_ptr<TreskOwnedMidiMessage> mainMessage, controllerMessage;
+    juce::WeakReference<TreskLuaMethod> methods[3];
     std::atomic<int> vstIndexMirror { -1 };
     std::atomic<int> customIndexMirror { 0 };
     std::atomic<bool> exportedMirror { false };
     std::atomic<bool> publishPending { false };   // an asynchronous update is on its way
-    std::atomic<bool> publishQueued { false };    // ... in the panel's queue
+    std::atomic<bool> publishQueued { false };    // ... in the panel's queue or a batch for it
+
+    juce::ReadWriteLock lock;
+    juce::Expression forwardExpression, reverseExpression;
     int globalIndex = -1;
-    double maximum = 127.0;
-    double minimum = 0.0;
-    juce::WeakReference<TreskLuaMethod> methods[3];
-    // Set with the slot under the write lock; stays set when the method is
-    // deleted, so that slot is then still read under the script-method lock.
-    std::atomic<bool> methodAttached[3] {};
     bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
 

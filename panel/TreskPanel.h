@@ -411,6 +411,9 @@ public:
         thread; the processor is queued once until it is published. */
     void queueValuePublish (TreskModulatorProcessor& processor);
 
+    /** The same for several, in this order, with one hand-off. */
+    void queueValuePublishes (const std::vector<TreskModulatorProcessor*>& processors);
+
     /** Takes the processor out of the queue; true when it was there. */
     bool takeQueuedValuePublish (TreskModulatorProcessor& processor);
 

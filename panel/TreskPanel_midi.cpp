@@ -243,6 +243,16 @@ void TreskPanel::queueValuePublish (TreskModulatorProcessor& processor)
     triggerAsyncUpdate();
 }
 
+void TreskPanel::queueValuePublishes (const std::vector<TreskModulatorProcessor*>& processors)
+{
+    {
+        const juce::ScopedLock sl (valueQueueLock);
+        valueQueue.insert (valueQueue.end(), processors.begin(), processors.end());
+    }
+
+    triggerAsyncUpdate();
+}
+
 bool TreskPanel::takeQueuedValuePublish (TreskModulatorProcessor& processor)
 {
     const juce::ScopedLock sl (valueQueueLock);

@@ -253,11 +253,18 @@ TreskMidiLatencyRig::Result TreskMidiLatencyRig::inject (const std::vector<Injec
     for (auto& i : schedule)
         (i.controller < 0 ? result.dumps : result.controllers)++;
 
+    std::vector<int> perController (controllers.size(), 0);
+    int mostForOne = 0;
+    for (auto& i : schedule)
+        if (i.controller >= 0)
+            mostForOne = juce::jmax (mostForOne, ++perController[(size_t) i.controller]);
+
     {
         // Values are recorded inside the input thread's passes.
         const juce::ScopedLock sl (panel->getInputThread (false).getLock());
-        valueSamples.assign ((size_t) result.controllers, 0.0);
+        storedValues.assign ((size_t) result.controllers, {});
         valuesStored = 0;
+        stampsWhenStored = mostForOne >= 128;
     }
 
     widgetSamples.clear();
@@ -328,8 +335,18 @@ TreskMidiLatencyRig::Result TreskMidiLatencyRig::inject (const std::vector<Injec
     result.widget = figuresOf (widgetSamples);
 
     const juce::ScopedLock sl (panel->getInputThread (false).getLock());
-    valueSamples.resize ((size_t) juce::jmin (valuesStored.load(), result.controllers));
-    result.value = figuresOf (valueSamples);
+    std::vector<double> valueSamples;
+    valueSamples.reserve (storedValues.size());
+
+    for (size_t n = 0; n < storedValues.size() && n < (size_t) valuesStored.load(); ++n)
+    {
+        const auto& stored = storedValues[n];
+        const auto stamp = stampsWhenStored ? stored.stampUs
+                                            : controllers[(size_t) stored.controller]->stampOf[stored.value].load();
+        valueSamples.push_back (stored.atUs - stamp);
+    }
+
+    result.value = figuresOf (std::move (valueSamples));
     return result;
 }
 
@@ -342,10 +359,17 @@ void TreskMidiLatencyRig::midiValueStored (TreskModulatorProcessor& processor, d
     if (index < 0 || index >= (int) controllers.size() || ! (value >= 0.0 && value < 128.0))
         return;
 
-    const auto stamp = controllers[(size_t) index]->stampOf[(int) value].load();
     const int n = valuesStored.load (std::memory_order_relaxed);
-    if (n < (int) valueSamples.size())
-        valueSamples[(size_t) n] = now - stamp;
+    if (n < (int) storedValues.size())
+    {
+        auto& stored = storedValues[(size_t) n];
+        stored.controller = index;
+        stored.value = (int) value;
+        stored.atUs = now;
+
+        if (stampsWhenStored)
+            stored.stampUs = controllers[(size_t) index]->stampOf[stored.value].load();
+    }
 
     valuesStored.store (n + 1, std::memory_order_release);
 }

@@ -118,8 +118,20 @@ private:
     std::vector<int> spreadOrder;
     size_t nextSpread = 0;
 
-    std::vector<double> valueSamples;      // under the input thread's lock
+    /** A value as stored on the input thread; its latency is worked out
+        after the run, so that the observer adds little to the pass. */
+    struct StoredValue
+    {
+        int controller = 0, value = 0;
+        double atUs = 0;     // when stored
+        double stampUs = 0;  // the injection's stamp when read at once
+    };
+
+    std::vector<StoredValue> storedValues; // under the input thread's lock
     std::atomic<int> valuesStored { 0 };   // written under the input thread's lock
+    // A controller that gets 128 values or more in one run may carry one
+    // value twice, so its stamp is then read when the value is stored.
+    bool stampsWhenStored = false;
     std::vector<double> widgetSamples;     // message thread
     std::atomic<int> widgetsShown { 0 };   // shown or superseded; written on the message thread
     int superseded = 0;                    // message thread

@@ -257,6 +257,14 @@ TEST_F (TreskPanelMIDIInputThreadTest, AChangedChannelAnswersAtTheNextArrival)
         { "override 0", overrideWith (0), {} },
         { "override 17", overrideWith (17), {} },
         { "override 1e12", overrideWith (1.0e12), {} },
+        { "its own channel 5, then the panel's again",
+          [&channelsMoving, overrideWith] (TreskPanel& p, TreskModulator& m)
+          {
+              overrideWith (5) (p, m);
+              EXPECT_EQ (channelsMoving (m), std::vector<int> ({ 5 }));
+              m.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageChannelOverride, false);
+          },
+          { 1 } },
     };
 
     for (auto& row : rows)

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "app/TreskLog.h"
+
 class TreskLuaMethodEditor;
 class TreskLuaMethodEditorTabs;
 class TreskTextEditor;
@@ -11,7 +13,8 @@ class TreskTextEditor;
     tabs "Output", "Find and replace", "Debugger output" and "Console" below.
     The output pane is where the script editor reports to the user. Message
     thread only. */
-class TreskLuaMethodEditArea : public juce::Component
+class TreskLuaMethodEditArea : public juce::Component,
+                               public TreskLog::Listener
 {
 public:
     explicit TreskLuaMethodEditArea (TreskLuaMethodEditor& owner);
@@ -27,6 +30,18 @@ public:
     void insertOutput (const juce::AttributedString& text);
 
     void clearOutput();
+
+    /** Script log lines (LUA) and runtime errors (LUA RERR) go to the output. */
+    void messageLogged (const TreskLogMessage& message) override;
+
+    /** Jumps to what an output line names: an "ERROR ...]:<line>" line
+        selects that line of the current tab, a search result line
+        ("Method: <name>\t...start: <a>\tend: <b>") selects the match. */
+    void handleOutputLine (const juce::String& line);
+
+    /** Closes the first tab editing the method of that tree, unsaved
+        changes included. */
+    void closeTabsOfMethod (const juce::ValueTree& methodTree);
 
     void showOutputTab();
     void showDebuggerOutputTab();
@@ -45,9 +60,13 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override {}
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
 
 private:
     TreskLuaMethodEditor& owner;
+    TreskLog* log = nullptr;
+    juce::StretchableLayoutManager layout;
+    std::unique_ptr<juce::StretchableLayoutResizerBar> resizer;
     std::unique_ptr<juce::TabbedComponent> lowerTabs;
     std::unique_ptr<TreskLuaMethodEditorTabs> methodTabs;
     TreskTextEditor* output = nullptr;   // owned by the lower tabs

@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
+#include "lua_editor/TreskMethodEditorTabCloseButton.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 
@@ -13,3 +14,19 @@ TreskLuaMethodEditorTabs::TreskLuaMethodEditorTabs (TreskLuaMethodEditor& o)
 }
 
 TreskLuaMethodEditorTabs::~TreskLuaMethodEditorTabs() = default;
+
+void TreskLuaMethodEditorTabs::currentTabChanged (int, const juce::String&)
+{
+}
+
+juce::TabBarButton* TreskLuaMethodEditorTabs::createTabButton (const juce::String& tabName, int tabIndex)
+{
+    auto* tabButton = new juce::TabBarButton (tabName, getTabbedButtonBar());
+
+    auto* closeButton = new TreskMethodEditorTabCloseButton (owner, tabIndex);
+    closeButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    closeButton->setSize (22, 20);
+
+    tabButton->setExtraComponent (closeButton, juce::TabBarButton::afterText);
+    return tabButton;
+}

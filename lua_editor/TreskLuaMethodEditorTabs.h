@@ -13,6 +13,12 @@ public:
     explicit TreskLuaMethodEditorTabs (TreskLuaMethodEditor& owner);
     ~TreskLuaMethodEditorTabs() override;
 
+    /** Where the find panel will follow the selected tab. */
+    void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
+
+    /** A tab button with the "X" that closes its tab after its text. */
+    juce::TabBarButton* createTabButton (const juce::String& tabName, int tabIndex) override;
+
 private:
     TreskLuaMethodEditor& owner;
 

@@ -16,23 +16,19 @@ void TreskTextEditor::insertText (const juce::String& text, const juce::Font& fo
 
     setFont (previousFont);
     setColour (juce::TextEditor::textColourId, previousColour);
-    scrollEditorToPositionCaret (0, 0);
 }
 
 void TreskTextEditor::insertAttributedText (const juce::AttributedString& text)
 {
+    const int numRuns = text.getNumAttributes();
+    if (numRuns == 0)
+        return;
+
     const auto all = getText();
     if (all.isEmpty() || ! all.endsWithChar ('\n'))
     {
         moveCaretToEnd();
         insertTextAtCaret ("\n");
-    }
-
-    const int numRuns = text.getNumAttributes();
-    if (numRuns == 0)
-    {
-        insertTextAtCaret (text.getText());
-        return;
     }
 
     const auto& source = text.getText();

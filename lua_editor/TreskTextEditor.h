@@ -14,7 +14,8 @@ public:
     void insertText (const juce::String& text, const juce::Font& font, juce::Colour colour);
 
     /** Inserts the runs of the attributed text, starting on a new line; the
-        editor keeps the last run's font and colour. */
+        editor keeps the last run's font and colour. A text without runs inserts
+        nothing. */
     void insertAttributedText (const juce::AttributedString& text);
 
     /** The line around the character index, with the line break before it. */

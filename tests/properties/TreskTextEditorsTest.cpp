@@ -138,12 +138,14 @@ TEST_F (TreskTextRowTest, TypedTextIsCutAtTheKindsLimitButACodeSetTextShowsWhole
         auto& label = labelOf (*r);
 
         auto& editor = startEditing (label);
-        editor.insertTextAtCaret (juce::String::repeatedString ("x", c.limit + 10));
+        // Words, not one endless word: the framework lays out a word longer
+        // than a line in time that grows with the square of its length.
+        editor.insertTextAtCaret (juce::String::repeatedString ("word ", c.limit / 5 + 10));
         EXPECT_EQ (editor.getTotalNumChars(), c.limit);
         loseFocus (editor);
         EXPECT_EQ (tree[c.id].toString().length(), c.limit);
 
-        const auto longer = juce::String::repeatedString ("y", c.limit + 100);
+        const auto longer = juce::String::repeatedString ("long ", c.limit / 5 + 20);
         tree.setProperty (c.id, longer, nullptr);
         ASSERT_TRUE (pumpUntil ([&] { return label.getText() == longer; }));
     }

@@ -89,7 +89,9 @@ protected:
 
         // The file exists, so saving writes it without asking.
         if (file != juce::File())
+        {
             EXPECT_TRUE (TreskPanel::savePanelXml (file, added, false).isEmpty());
+        }
 
         return *added;
     }

@@ -7,14 +7,7 @@
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "TreskOutputPane.h"
 
-// Xlib's macros would rename the framework's and the program's own names.
 #include "TreskXErrors.h"
-#undef KeyPress
-#undef None
-#undef Bool
-#undef Status
-#undef Success
-#undef Always
 
 /** Commands that show tool windows, on a display. */
 class TreskEditorWindowsTest : public TreskEditorCommandTest

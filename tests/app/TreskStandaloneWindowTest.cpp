@@ -6,6 +6,13 @@
 #include "app/TreskStandaloneWindow.h"
 #include "panel/TreskPanel.h"
 
+/** The window's frame, none where the window manager has not told it yet. */
+static juce::BorderSize<int> frameOf (juce::Component& window)
+{
+    const auto frame = window.getPeer()->getFrameSizeIfPresent();
+    return frame ? *frame : juce::BorderSize<int>();
+}
+
 /** Main windows over loopback ports, optionally started as an exported
     instance from prepared blocks; quitting is counted, not done. */
 class TreskStandaloneWindowTest : public TreskProcessorTestBase
@@ -73,7 +80,7 @@ protected:
 
     int borderHeight()
     {
-        const auto frame = window->getPeer()->getFrameSize();
+        const auto frame = frameOf (*window);
         return frame.getTop() + frame.getBottom();
     }
 
@@ -269,7 +276,7 @@ TEST_F (TreskStandaloneWindowTest, RestrictedFreeRatioTakesTheFourLimitsPlusBord
     });
     auto& w = makeWindow();
 
-    const auto frame = w.getPeer()->getFrameSize();
+    const auto frame = frameOf (w);
     auto* constrainer = w.getConstrainer();
     ASSERT_NE (constrainer, nullptr);
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);

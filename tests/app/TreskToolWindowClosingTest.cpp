@@ -139,7 +139,9 @@ TEST_F (TreskToolWindowClosingTest, AScriptEditorThatRefusesKeepsEverythingOpen)
                 EXPECT_EQ (manager().getNumPanels(), 1);
                 EXPECT_EQ (quits, 0);
                 if (c.asksThroughThePanel)
+                {
                     EXPECT_EQ (frontWindow(), editorWindow);
+                }
             }
             else if (askedToSave)
             {

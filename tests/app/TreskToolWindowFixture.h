@@ -8,15 +8,7 @@
 #include "app/TreskPanelWindowManager.h"
 #include "modulators/TreskMidiMessage.h"
 
-// Xlib's macros would rename the framework's and the program's own names.
 #include "TreskXErrors.h"
-#undef KeyPress
-#undef KeyRelease
-#undef None
-#undef Bool
-#undef Status
-#undef Success
-#undef Always
 
 /** The front-most visible window on the desktop that is not always on top. */
 inline juce::Component* frontWindow()

@@ -4,14 +4,7 @@
 #include "app/TreskPanelWindowManager.h"
 #include "properties/TreskLuaMethodProperty.h"
 
-// Xlib's macros would rename the framework's and the program's own names.
-#include "../app/TreskXErrors.h"
-#undef KeyPress
-#undef None
-#undef Bool
-#undef Status
-#undef Success
-#undef Always
+#include "TreskXErrors.h"
 
 /** The script editor in its tool window, reached through the program's
     commands and keys, on a display. */
@@ -21,10 +14,7 @@ protected:
     void SetUp() override
     {
         TreskEditorCommandTest::SetUp();
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-
-        ignoreXErrors();
+        TRESK_NEEDS_WINDOWS();
         dialogs().records.clear();
         panel = &addPanel();
         mainEditor();

@@ -471,6 +471,8 @@ private:
     void writeGlobalVariablesText (int index, int value, GlobalWriteSource source);
     void indexName (TreskModulator* modulator, const juce::String& name);
     void unindexName (TreskModulator* modulator);
+    /** Only once the input threads are joined: their matching tables still
+        point at the modulators. */
     void deleteAllModulators();
     void setMidiOutputDevice (TreskMIDIDevice* device);
     void midiDeviceChanged (const juce::Identifier& property);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
+#include "TreskMidiLatencyRig.h"
 
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
@@ -60,26 +61,7 @@ namespace
             for (int i = 0; i < numModulators; ++i)
             {
                 auto* m = panel->createNewModulator (TreskIds::uiSlider);
-                m->setProperty (TreskIds::modulatorMin, 0);
-                m->setProperty (TreskIds::modulatorMax, 127);
-                auto* message = m->getPrimaryMidiMessage();
-
-                if (i < numControllerModulators)
-                {
-                    message->setProperty (TreskIds::midiMessageChannelOverride, true);
-                    message->setProperty (TreskIds::midiMessageChannel, 1 + i / 120);
-                    message->setProperty (TreskIds::midiMessageType, CC);
-                    message->setProperty (TreskIds::midiMessageTreskNumber, i % 120);
-                }
-                else
-                {
-                    juce::String formula ("F0 7D");
-                    for (int shift : { 14, 7, 0 })
-                        formula << " " << juce::String::toHexString ((i >> shift) & 0x7f).paddedLeft ('0', 2);
-                    formula << " 01 02 03 04 05 06 07 08 09 0A 0B F7";
-                    message->setProperty (TreskIds::midiMessageSysExFormula, formula);
-                    message->setProperty (TreskIds::midiMessageType, SysEx);
-                }
+                TreskMidiLatencyRig::setUpMatchingModulator (*m, i, numControllerModulators);
             }
 
             panel->setEditMode (true);

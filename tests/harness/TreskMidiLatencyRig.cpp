@@ -61,6 +61,30 @@ struct TreskMidiLatencyRig::Controller
 };
 
 //==============================================================================
+void TreskMidiLatencyRig::setUpMatchingModulator (TreskModulator& m, int i, int numControllers)
+{
+    m.setProperty (TreskIds::modulatorMin, 0);
+    m.setProperty (TreskIds::modulatorMax, 127);
+    auto* message = m.getPrimaryMidiMessage();
+
+    if (i < numControllers)
+    {
+        message->setProperty (TreskIds::midiMessageChannelOverride, true);
+        message->setProperty (TreskIds::midiMessageChannel, 1 + i / numbersPerChannel);
+        message->setProperty (TreskIds::midiMessageType, CC);
+        message->setProperty (TreskIds::midiMessageTreskNumber, i % numbersPerChannel);
+    }
+    else
+    {
+        juce::String formula ("F0 7D");
+        for (int shift : { 14, 7, 0 })
+            formula << " " << juce::String::toHexString ((i >> shift) & 0x7f).paddedLeft ('0', 2);
+        formula << " 01 02 03 04 05 06 07 08 09 0A 0B F7";
+        message->setProperty (TreskIds::midiMessageSysExFormula, formula);
+        message->setProperty (TreskIds::midiMessageType, SysEx);
+    }
+}
+
 TreskMidiLatencyRig::TreskMidiLatencyRig (int numModulators, int numControllers)
 {
     numControllers = juce::jlimit (0, juce::jmin (numModulators, numChannels * numbersPerChannel), numControllers);
@@ -77,27 +101,7 @@ TreskMidiLatencyRig::TreskMidiLatencyRig (int numModulators, int numControllers)
     for (int i = 0; i < numModulators; ++i)
     {
         auto* m = panel->createNewModulator (TreskIds::uiSlider);
-        m->setProperty (TreskIds::modulatorMin, 0);
-        m->setProperty (TreskIds::modulatorMax, 127);
-        auto* message = m->getPrimaryMidiMessage();
-
-        if (i < numControllers)
-        {
-            message->setProperty (TreskIds::midiMessageChannelOverride, true);
-            message->setProperty (TreskIds::midiMessageChannel, 1 + i / numbersPerChannel);
-            message->setProperty (TreskIds::midiMessageType, CC);
-            message->setProperty (TreskIds::midiMessageTreskNumber, i % numbersPerChannel);
-        }
-        else
-        {
-            juce::String formula ("F0 7D");
-            for (int shift : { 14, 7, 0 })
-                formula << " " << juce::String::toHexString ((i >> shift) & 0x7f).paddedLeft ('0', 2);
-            formula << " 01 02 03 04 05 06 07 08 09 0A 0B F7";
-            message->setProperty (TreskIds::midiMessageSysExFormula, formula);
-            message->setProperty (TreskIds::midiMessageType, SysEx);
-        }
-
+        setUpMatchingModulator (*m, i, numControllers);
         m->replaceComponentType (TreskIds::uiSlider);
         auto* slider = dynamic_cast<TreskSlider*> (m->getComponent());
         jassert (slider != nullptr);

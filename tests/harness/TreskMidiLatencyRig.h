@@ -88,6 +88,11 @@ public:
     /** The 4 KB dump of the SysEx stream. */
     static juce::MidiMessage makeDump();
 
+    /** Makes the index-th modulator of such a panel: a controller (0-119 on
+        channels 1-16 in that order) below numControllers, otherwise a SysEx
+        message of its own. */
+    static void setUpMatchingModulator (TreskModulator& modulator, int index, int numControllers);
+
     /** The median, 99th percentile (nearest rank) and maximum. */
     static Figures figuresOf (std::vector<double> samples);
 

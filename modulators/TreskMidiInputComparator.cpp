@@ -206,19 +206,9 @@ int TreskMidiInputComparator::tableIndexOf (int type) noexcept
 
 void TreskMidiInputComparator::rebuildMaps()
 {
-    for (int i = 0;; ++i)
+    for (int i = 0; auto* modulator = owner.getModulatorIfPresent (i); ++i)
     {
-        TreskModulator* modulator;
-        {
-            const juce::ScopedLock sl (owner.getModulatorListLock());
-
-            if (i >= owner.getNumModulators())
-                break;
-
-            modulator = owner.getModulatorByIndex (i);
-        }
-
-        if (modulator == nullptr || modulator->isStatic())
+        if (modulator->isStatic())
             continue;
 
         // The controller input routes by the controller message; both work

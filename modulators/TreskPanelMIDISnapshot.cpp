@@ -64,21 +64,11 @@ void TreskPanelMIDISnapshot::collectSnapshot()
 {
     buffer.clear();
 
-    for (int i = 0;; ++i)
+    // Only the fetch holds the list lock: a MIDI input thread may hold a
+    // processor's lock while its reverse expression asks for the list lock.
+    // Modulators are removed on this thread, so each stays valid.
+    for (int i = 0; auto* modulator = owner.getModulatorIfPresent (i); ++i)
     {
-        // Only the fetch holds the list lock: a MIDI input thread may hold a
-        // processor's lock while its reverse expression asks for the list
-        // lock. Modulators are removed on this thread, so it stays valid.
-        TreskModulator* modulator;
-        {
-            const juce::ScopedLock sl (owner.getModulatorListLock());
-
-            if (i >= owner.getNumModulators())
-                break;
-
-            modulator = owner.getModulatorByIndex (i);
-        }
-
         if ((bool) modulator->getProperty (TreskIds::modulatorIsStatic))
             continue;
 

@@ -97,6 +97,11 @@ public:
 
     /** Never null: the manager's placeholder for an index outside the list. */
     TreskModulator* getModulatorByIndex (int index);
+
+    /** The modulator at the index, or null past the end; holds the list lock
+        for the look-up only, so a walk by index never holds it while it works
+        on a modulator. */
+    TreskModulator* getModulatorIfPresent (int index) const;
     int getNumModulators() const;
     juce::CriticalSection& getModulatorListLock() const noexcept { return modulatorListLock; }
 

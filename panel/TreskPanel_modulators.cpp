@@ -195,6 +195,12 @@ TreskModulator* TreskPanel::getModulatorByName (const juce::String& name)
     return found != nameIndex.end() ? found->second.front().second : nullptr;
 }
 
+TreskModulator* TreskPanel::getModulatorIfPresent (int index) const
+{
+    const juce::ScopedLock sl (modulatorListLock);
+    return juce::isPositiveAndBelow (index, modulators.size()) ? modulators.getUnchecked (index) : nullptr;
+}
+
 TreskModulator* TreskPanel::getModulatorByIndex (int index)
 {
     {
@@ -352,18 +358,9 @@ void TreskPanel::setEditMode (bool shouldEdit)
 
     editMode = shouldEdit;
 
-    for (int i = 0; i < getNumModulators(); ++i)
-    {
-        TreskModulator* m;
-        {
-            const juce::ScopedLock sl (modulatorListLock);
-            m = modulators[i];
-        }
-
-        if (m != nullptr)
-            if (auto* widget = m->getComponent())
-                widget->panelEditModeChanged (shouldEdit);
-    }
+    for (int i = 0; auto* m = getModulatorIfPresent (i); ++i)
+        if (auto* widget = m->getComponent())
+            widget->panelEditModeChanged (shouldEdit);
 }
 
 void TreskPanel::performInternalFunction (TreskComponent* button)

@@ -102,6 +102,7 @@ TEST_F (TreskContainersTest, AClickOnATabCallsTheScriptWithoutChangingTheValue)
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0].first, method);
     ASSERT_EQ (calls[0].second.size(), 2);
+    EXPECT_EQ ((juce::int64) calls[0].second[0], (juce::int64) (juce::pointer_sized_int) &tabs.getOwner());
     EXPECT_EQ ((int) calls[0].second[1], 2);
     EXPECT_EQ (tabs.getOwner().getModulatorValue(), valueBefore);
 

@@ -237,6 +237,28 @@ TEST_F (TreskContainersTest, DropsAdoptOnlyFreeUnlockedWidgetsAtTheDropPoint)
     EXPECT_EQ (free3.getPosition(), juce::Point<int> (40, 60 - 24));
 }
 
+TEST_F (TreskContainersTest, DroppedOnTheCanvasMembersLeaveTheirGroup)
+{
+    auto& canvas = editCanvas();
+    setScheme (4);
+    auto& group = groupAt (canvas, 200, 100, "G");
+    auto& member = named (canvas, 5, 5, "member");
+    group.setOwned (&member, 0, true);
+    auto& selection = canvas.getEditor().getSelection();
+    selection.addToSelection (&member);
+    undo().clearUndoHistory();
+
+    undo().beginNewTransaction();
+    canvas.itemDropped (selectionDrop ({ 100, 50 }));
+    EXPECT_EQ (member.getParentComponent(), canvas.getCurrentLayer());
+    EXPECT_EQ (member.getPosition(), juce::Point<int> (100, 50));
+    EXPECT_EQ (member.getProperty (TreskIds::componentGroupped), juce::var (false));
+    EXPECT_EQ (member.getProperty (TreskIds::componentGroupName).toString(), "G");
+
+    ASSERT_TRUE (undo().undo());
+    EXPECT_EQ (member.getParentComponent(), &group.getContent());
+}
+
 TEST_F (TreskContainersTest, TheLassoNeverTakesWidgetsInsideAGroup)
 {
     auto& canvas = editCanvas();

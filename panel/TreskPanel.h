@@ -106,6 +106,21 @@ public:
     juce::CriticalSection& getModulatorListLock() const noexcept { return modulatorListLock; }
 
     juce::Array<TreskModulator*> findModulatorsWithProperty (const juce::Identifier& property, const juce::var& value);
+
+    /** While it lives, findModulatorsWithProperty answers text values of
+        the given properties from one pass over the modulators made here
+        (a load asks once for every container). The trees must not change
+        those properties meanwhile. */
+    class ScopedPropertyIndex
+    {
+    public:
+        ScopedPropertyIndex (TreskPanel& panel, std::initializer_list<juce::Identifier> properties);
+        ~ScopedPropertyIndex();
+
+    private:
+        TreskPanel& panel;
+        JUCE_DECLARE_NON_COPYABLE (ScopedPropertyIndex)
+    };
     juce::Array<TreskModulator*> getModulatorsOfComponentType (const juce::Identifier& uiType);
     juce::Array<TreskModulator*> getMidiMessagesOfModulators();
 
@@ -556,6 +571,8 @@ private:
     NameSearch lastNameSearch;
     juce::uint64 nameRemovals = 0;
     juce::Array<juce::WeakReference<TreskComponent>> componentList;
+    // Set while a ScopedPropertyIndex lives: property name, then value text.
+    std::unique_ptr<std::map<juce::String, std::map<juce::String, juce::Array<TreskModulator*>>>> propertyIndex;
     juce::Array<Listener*> listeners;
     bool writingGlobalsText = false;
     std::atomic<int> reverseMethods { 0 };

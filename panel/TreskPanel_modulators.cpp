@@ -104,6 +104,13 @@ void TreskPanel::removeModulator (TreskModulator* modulator)
             return;
     }
 
+    // A container's members go back to their canvas layers first, keeping
+    // their membership, instead of losing their parent with it.
+    if (auto* widget = modulator->getComponent())
+        if (getExistingCanvas() != nullptr)
+            for (auto* member : widget->getOwnedChildren())
+                member->putBackOnLayer();
+
     owner.getVstIndexMap().removeModulator (modulator);
     owner.removeModulator (modulator);
 
@@ -220,9 +227,67 @@ int TreskPanel::getNumModulators() const
     return modulators.size();
 }
 
+TreskPanel::ScopedPropertyIndex::ScopedPropertyIndex (TreskPanel& p, std::initializer_list<juce::Identifier> properties)
+    : panel (p)
+{
+    auto index = std::make_unique<std::map<juce::String, std::map<juce::String, juce::Array<TreskModulator*>>>>();
+
+    for (auto& property : properties)
+    {
+        auto& byValue = (*index)[property.toString()];
+
+        for (int i = 0; i < panel.getNumModulators(); ++i)
+        {
+            TreskModulator* m;
+            {
+                const juce::ScopedLock sl (panel.modulatorListLock);
+                m = panel.modulators[i];
+            }
+
+            if (m == nullptr)
+                continue;
+
+            // Once per modulator, even when its own tree and its widget's both match.
+            juce::String ownValue;
+            if (m->getObjectTree().hasProperty (property))
+            {
+                ownValue = m->getObjectTree().getProperty (property).toString();
+                byValue[ownValue].add (m);
+            }
+
+            if (auto* widget = m->getComponent())
+                if (widget->getObjectTree().hasProperty (property))
+                {
+                    const auto widgetValue = widget->getObjectTree().getProperty (property).toString();
+                    if (! m->getObjectTree().hasProperty (property) || widgetValue != ownValue)
+                        byValue[widgetValue].add (m);
+                }
+        }
+    }
+
+    panel.propertyIndex = std::move (index);
+}
+
+TreskPanel::ScopedPropertyIndex::~ScopedPropertyIndex()
+{
+    panel.propertyIndex.reset();
+}
+
 juce::Array<TreskModulator*> TreskPanel::findModulatorsWithProperty (const juce::Identifier& property, const juce::var& value)
 {
     juce::Array<TreskModulator*> found;
+
+    if (propertyIndex != nullptr && value.isString())
+    {
+        auto byProperty = propertyIndex->find (property.toString());
+        if (byProperty != propertyIndex->end())
+        {
+            auto byValue = byProperty->second.find (value.toString());
+            if (byValue != byProperty->second.end())
+                found = byValue->second;
+            return found;
+        }
+    }
 
     auto matches = [&] (const juce::ValueTree& tree)
     {

@@ -154,6 +154,7 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
 void TreskPanelCanvas::finishRestore()
 {
     auto& panel = editor.getPanel();
+    const TreskPanel::ScopedPropertyIndex members (panel, { TreskIds::componentTabName, TreskIds::componentGroupName });
 
     for (auto* type : { &TreskIds::uiTabs, &TreskIds::uiGroup })
         for (auto* modulator : panel.getModulatorsOfComponentType (*type))

@@ -19,10 +19,13 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponentFactory.h"
+#include "widgets/TreskGrouppingComponent.h"
 
 #include <luabind/object.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace
@@ -247,9 +250,83 @@ bool TreskComponent::hasInternalFunction() const
 
 void TreskComponent::updateOwnership (bool own)
 {
-    // Containers come with the group and tabs widgets; until then no widget
-    // holds others, so there is no one to hand this widget to.
-    juce::ignoreUnused (own);
+    const int tabId = toInt (getProperty (TreskIds::componentTabId));
+    auto& panel = owner.getOwnerPanel();
+
+    if (own)
+    {
+        auto containerNamed = [&panel] (const juce::var& name) -> TreskGrouppingComponent*
+        {
+            auto* modulator = panel.getModulatorByName (name.toString());
+            auto* widget = modulator != nullptr ? modulator->getComponent() : nullptr;
+
+            if (widget == nullptr)
+                widget = panel.getOwner().getPlaceholderModulator().getComponent();
+
+            return dynamic_cast<TreskGrouppingComponent*> (widget);
+        };
+
+        if (auto* group = containerNamed (getProperty (TreskIds::componentGroupName)))
+            group->setOwned (this, tabId, true);
+        else if (auto* tabs = containerNamed (getProperty (TreskIds::componentTabName)))
+            tabs->setOwned (this, tabId, true);
+
+        return;
+    }
+
+    // The nearest container above the widget lets it go.
+    for (auto* parent = TreskGrouppingComponent::getHolderOf (this); parent != nullptr;
+         parent = TreskGrouppingComponent::getHolderOf (parent))
+    {
+        if (auto* container = dynamic_cast<TreskGrouppingComponent*> (parent))
+        {
+            container->setOwned (this, tabId, false);
+            return;
+        }
+    }
+}
+
+void TreskComponent::setOwnershipProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable)
+{
+    auto* undo = owner.getOwnerPanel().getUndoManager();
+    setProperty (name, value, isUndoable && undo != nullptr && ! undo->isPerformingUndoRedo());
+}
+
+bool TreskComponent::putBackOnLayer()
+{
+    auto* canvas = owner.getOwnerPanel().getCanvas();
+    if (canvas == nullptr)
+        return false;
+
+    auto* layer = canvas->getLayer (getProperty (TreskIds::componentLayerUid).toString());
+    if (layer == nullptr)
+        layer = canvas->getCurrentLayer();
+
+    if (layer == nullptr)
+        return false;
+
+    canvas->assignToLayer (this, layer, true);
+    return true;
+}
+
+int TreskComponent::toInt (const juce::var& value)
+{
+    if (value.isDouble())
+    {
+        const auto d = (double) value;
+        if (std::isnan (d))
+            return 0;
+        return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), d);
+    }
+
+    if (value.isInt64())
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
+
+    if (value.isString())
+        return toInt (juce::var (value.toString().getDoubleValue()));
+
+    return (int) value;
 }
 
 double TreskComponent::getMinimum() const { return owner.getMinModulatorValue(); }

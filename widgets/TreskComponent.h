@@ -86,6 +86,19 @@ public:
         (own) or takes it from the container above it. */
     void updateOwnership (bool own);
 
+    /** A membership write: through the undo history when asked, except
+        while that history undoes or redoes (such a write goes without). */
+    void setOwnershipProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable);
+
+    /** Puts the widget on the canvas layer its componentLayerUid names,
+        else on the current layer; the widget keeps its bounds. False when
+        the panel has no canvas or the canvas no layer. */
+    bool putBackOnLayer();
+
+    /** A property read as an integer; numbers outside the int range and
+        non-finite ones are clamped (0 for NaN). */
+    static int toInt (const juce::var& value);
+
     void applyComponentEffect();
 
     /** A script's look-and-feel; nil means none. Anything else that is not a

@@ -2,7 +2,9 @@
 
 #include "foundation/TreskIds.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskGroup.h"
 #include "widgets/TreskSlider.h"
+#include "widgets/TreskTabsComponent.h"
 
 #include <map>
 #include <mutex>
@@ -46,6 +48,10 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
 
     if (uiType == TreskIds::uiSlider)
         return std::make_unique<TreskSlider> (owner);
+    if (uiType == TreskIds::uiGroup)
+        return std::make_unique<TreskGroup> (owner);
+    if (uiType == TreskIds::uiTabs)
+        return std::make_unique<TreskTabsComponent> (owner);
 
     // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
@@ -71,6 +77,10 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
 {
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return TreskIds::uiSlider;
+    if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
+        return TreskIds::uiGroup;
+    if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
+        return TreskIds::uiTabs;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
 
@@ -84,9 +94,13 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
 
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return uiType == TreskIds::uiSlider;
+    if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
+        return uiType == TreskIds::uiGroup;
+    if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
+        return uiType == TreskIds::uiTabs;
 
     if (auto* standIn = dynamic_cast<const TreskCustomComponent*> (widget))
-        return uiType != TreskIds::uiSlider
+        return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs
             && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
 
     return false;

@@ -1,43 +1,71 @@
 #include "lua_editor/TreskTextSearch.h"
 
-TreskTextSearch::TreskTextSearch (const juce::String& t, const juce::String& s, bool matchCase)
-    : original (charactersOf (t, false)),
-      text (matchCase ? original : charactersOf (t, true)),
-      term (charactersOf (s, ! matchCase))
+#include <string>
+
+TreskTextSearch::TreskTextSearch (const juce::String& t, const juce::String& s, bool c)
+    : text (t), term (s), matchCase (c), textLength (t.length()), termLength (s.length()), cursor (text.getCharPointer())
 {
 }
 
-std::u32string TreskTextSearch::charactersOf (const juce::String& source, bool fold)
+TreskTextSearch::Pointer TreskTextSearch::pointerAt (int index) const
 {
-    std::u32string result;
-    result.reserve ((size_t) source.length());
-
-    for (auto p = source.getCharPointer(); ! p.isEmpty();)
+    if (index < cursorIndex)
     {
-        const auto c = p.getAndAdvance();
-        result.push_back ((char32_t) (fold ? juce::CharacterFunctions::toLowerCase (c) : c));
+        cursor = text.getCharPointer();
+        cursorIndex = 0;
     }
 
-    return result;
+    while (cursorIndex < index && ! cursor.isEmpty())
+    {
+        ++cursor;
+        ++cursorIndex;
+    }
+
+    return cursor;
+}
+
+bool TreskTextSearch::matchesAt (Pointer p) const
+{
+    for (auto t = term.getCharPointer(); ! t.isEmpty();)
+    {
+        if (p.isEmpty())
+            return false;
+
+        const auto a = p.getAndAdvance(), b = t.getAndAdvance();
+        if (a != b && (matchCase || juce::CharacterFunctions::toLowerCase (a) != juce::CharacterFunctions::toLowerCase (b)))
+            return false;
+    }
+
+    return true;
 }
 
 int TreskTextSearch::find (int from) const
 {
-    if (term.empty() || from < 0 || (size_t) from > text.size())
+    if (termLength == 0 || from < 0 || from + termLength > textLength)
         return -1;
 
-    const auto at = text.find (term, (size_t) from);
-    return at == std::u32string::npos ? -1 : (int) at;
+    auto p = pointerAt (from);
+    for (int index = from; index + termLength <= textLength; ++index, ++p)
+    {
+        if (matchesAt (p))
+        {
+            // The next forward search starts from here.
+            cursor = p;
+            cursorIndex = index;
+            return index;
+        }
+    }
+
+    return -1;
 }
 
 int TreskTextSearch::findLastBefore (int end) const
 {
-    if (term.empty() || end < (int) term.size())
-        return -1;
+    int last = -1;
+    for (int at = find (0); at >= 0 && at + termLength <= end; at = find (at + 1))
+        last = at;
 
-    const auto last = (size_t) juce::jmin (end, (int) text.size()) - term.size();
-    const auto at = text.rfind (term, last);
-    return at == std::u32string::npos ? -1 : (int) at;
+    return last;
 }
 
 juce::String TreskTextSearch::replaceAll (const juce::String& replacement, int& first, int& end) const
@@ -45,27 +73,37 @@ juce::String TreskTextSearch::replaceAll (const juce::String& replacement, int& 
     first = -1;
     end = -1;
 
-    const auto inserted = charactersOf (replacement, false);
-    std::u32string result;
-    size_t copied = 0;
+    // UTF-8 bytes appended as they are: building a framework string piece
+    // by piece would measure its whole length each time.
+    std::string result;
+    const auto* replacementBytes = replacement.toRawUTF8();
+    const auto replacementSize = replacement.getNumBytesAsUTF8();
+    const char* copied = nullptr;
 
-    for (int at = find (0); at >= 0; at = find (at + (int) term.size()))
+    // The size of the result first, so that it is made once.
+    size_t matches = 0;
+    for (int at = find (0); at >= 0; at = find (at + termLength))
+        ++matches;
+
+    for (int at = find (0); at >= 0; at = find (at + termLength))
     {
+        const auto* matchStart = pointerAt (at).getAddress();
         if (first < 0)
         {
             first = at;
-            copied = (size_t) at;
+            copied = matchStart;
+            const auto rest = (size_t) (text.getCharPointer().findTerminatingNull().getAddress() - matchStart);
+            result.reserve (rest + matches * replacementSize);
         }
 
-        result.append (original, copied, (size_t) at - copied);
-        result.append (inserted);
-        copied = (size_t) at + term.size();
-        end = (int) copied;
+        result.append (copied, (size_t) (matchStart - copied));
+        result.append (replacementBytes, replacementSize);
+        copied = pointerAt (at + termLength).getAddress();
+        end = at + termLength;
     }
 
     if (first < 0)
         return {};
 
-    // Only the changed span: from the first match to the end of the last.
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (result.c_str())), result.size());
+    return juce::String::fromUTF8 (result.data(), (int) result.size());
 }

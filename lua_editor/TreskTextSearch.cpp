@@ -1,6 +1,7 @@
 #include "lua_editor/TreskTextSearch.h"
 
 #include <string>
+#include <vector>
 
 TreskTextSearch::TreskTextSearch (const juce::String& t, const juce::String& s, bool c)
     : text (t), term (s), matchCase (c), textLength (t.length()), termLength (s.length()), cursor (text.getCharPointer())
@@ -44,10 +45,13 @@ int TreskTextSearch::find (int from) const
     if (termLength == 0 || from < 0 || from + termLength > textLength)
         return -1;
 
+    const auto fold = [this] (juce::juce_wchar c) { return matchCase ? c : juce::CharacterFunctions::toLowerCase (c); };
+    const auto firstOfTerm = fold (*term.getCharPointer());
+
     auto p = pointerAt (from);
     for (int index = from; index + termLength <= textLength; ++index, ++p)
     {
-        if (matchesAt (p))
+        if (fold (*p) == firstOfTerm && matchesAt (p))
         {
             // The next forward search starts from here.
             cursor = p;
@@ -73,37 +77,37 @@ juce::String TreskTextSearch::replaceAll (const juce::String& replacement, int& 
     first = -1;
     end = -1;
 
-    // UTF-8 bytes appended as they are: building a framework string piece
+    // One pass for the matches (kept small: character indexes), then the
+    // result made once, as UTF-8 bytes: building a framework string piece
     // by piece would measure its whole length each time.
-    std::string result;
+    std::vector<int> matches;
+    for (int at = find (0); at >= 0; at = find (at + termLength))
+        matches.push_back (at);
+
+    if (matches.empty())
+        return {};
+
+    first = matches.front();
+    end = matches.back() + termLength;
+
     const auto* replacementBytes = replacement.toRawUTF8();
     const auto replacementSize = replacement.getNumBytesAsUTF8();
-    const char* copied = nullptr;
+    // Walked in order from the first match: the cursor only moves on.
+    const auto* spanStart = pointerAt (first).getAddress();
+    const auto* textEnd = text.getCharPointer().findTerminatingNull().getAddress();
 
-    // The size of the result first, so that it is made once.
-    size_t matches = 0;
-    for (int at = find (0); at >= 0; at = find (at + termLength))
-        ++matches;
+    std::string result;
+    result.reserve ((size_t) (textEnd - spanStart) + matches.size() * replacementSize);
 
-    for (int at = find (0); at >= 0; at = find (at + termLength))
+    for (size_t i = 0; i < matches.size(); ++i)
     {
-        const auto* matchStart = pointerAt (at).getAddress();
-        if (first < 0)
-        {
-            first = at;
-            copied = matchStart;
-            const auto rest = (size_t) (text.getCharPointer().findTerminatingNull().getAddress() - matchStart);
-            result.reserve (rest + matches * replacementSize);
-        }
-
-        result.append (copied, (size_t) (matchStart - copied));
         result.append (replacementBytes, replacementSize);
-        copied = pointerAt (at + termLength).getAddress();
-        end = at + termLength;
+        if (i + 1 < matches.size())
+        {
+            const auto* gapStart = pointerAt (matches[i] + termLength).getAddress();
+            result.append (gapStart, (size_t) (pointerAt (matches[i + 1]).getAddress() - gapStart));
+        }
     }
-
-    if (first < 0)
-        return {};
 
     return juce::String::fromUTF8 (result.data(), (int) result.size());
 }

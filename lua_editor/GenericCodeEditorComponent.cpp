@@ -115,8 +115,7 @@ juce::String GenericCodeEditorComponent::getSearchText() const
     if (findPanel != nullptr)
         return findPanel->searchField.getText();
 
-    return const_cast<GenericCodeEditorComponent*> (this)->getTextInRange (
-        const_cast<GenericCodeEditorComponent*> (this)->getHighlightedRegion());
+    return getTextInRange (getHighlightedRegion());
 }
 
 bool GenericCodeEditorComponent::getCaseFlag()

@@ -8,6 +8,8 @@
 #include "lua_editor/TreskLuaCodeTokeniser.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
+#include "lua_editor/TreskLuaMethodFind.h"
+#include "lua_editor/TreskTextSearch.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 
@@ -37,6 +39,11 @@ TreskLuaMethodCodeEditor::TreskLuaMethodCodeEditor (TreskLuaMethodEditor& o, Tre
     codeComponent = std::make_unique<GenericCodeEditorComponent> (*this, document, tokeniser.get());
     addAndMakeVisible (*codeComponent);
 
+    addAndMakeVisible (searchToggle);
+    keepMethodsOpened.referTo (TreskLuaMethodFind::getKeepMethodsOpenedValue());
+    searchToggle.getToggleStateValue().referTo (keepMethodsOpened);
+    keepMethodsOpened.addListener (this);
+
     const int thickness = (int) owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskScrollbarThickness);
     if (thickness > 0)
         codeComponent->setScrollbarThickness (thickness);
@@ -65,6 +72,7 @@ TreskLuaMethodCodeEditor::~TreskLuaMethodCodeEditor()
         if (m->getCodeEditor() == this)
             m->setCodeEditor (nullptr);
 
+    keepMethodsOpened.removeListener (this);
     document.removeListener (this);
     codeComponent->removeMouseListener (this);
     codeComponent->removeKeyListener (this);
@@ -272,6 +280,7 @@ void TreskLuaMethodCodeEditor::goToLine (int line, bool select)
     }
 
     codeComponent->grabKeyboardFocus();
+    codeComponent->hideGoToPanel();
 }
 
 void TreskLuaMethodCodeEditor::selectLine (int line)
@@ -352,12 +361,18 @@ void TreskLuaMethodCodeEditor::resized()
 //==============================================================================
 void TreskLuaMethodCodeEditor::codeDocumentTextInserted (const juce::String&, int)
 {
+    if (editingAsOneStep)
+        return;
+
     document.newTransaction();
     refreshTab (false, false);
 }
 
 void TreskLuaMethodCodeEditor::codeDocumentTextDeleted (int, int)
 {
+    if (editingAsOneStep)
+        return;
+
     document.newTransaction();
     refreshTab (false, false);
 }
@@ -365,4 +380,120 @@ void TreskLuaMethodCodeEditor::codeDocumentTextDeleted (int, int)
 void TreskLuaMethodCodeEditor::handleAsyncUpdate()
 {
     refreshTab (false, false);
+}
+
+//==============================================================================
+void TreskLuaMethodCodeEditor::showGoToPanel()                 { codeComponent->showGoToPanel(); }
+void TreskLuaMethodCodeEditor::showFindPanel (bool withReplace) { codeComponent->showFindPanel (withReplace); }
+
+bool TreskLuaMethodCodeEditor::isValidSearchTerm (const juce::String& term)
+{
+    const auto trimmed = term.trimCharactersAtStart (" \t\n\v\f\r").trimCharactersAtEnd (" \t\n\v\f\r");
+    if (trimmed.length() < 3)
+        return false;
+
+    const auto first = trimmed[0];
+    bool allSame = true;
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty() && allSame;)
+        allSame = p.getAndAdvance() == first;
+
+    if (allSame)
+        return false;
+
+    for (auto* common : { "and", "the", "for", "with" })
+        if (trimmed.equalsIgnoreCase (common))
+            return false;
+
+    return true;
+}
+
+juce::Array<juce::Range<int>> TreskLuaMethodCodeEditor::findAllMatches (juce::CodeDocument& searched, const juce::String& term)
+{
+    lastMatchPosition = -1;
+    return TreskLuaMethodFind::matchesIn (searched, term, codeComponent->getCaseFlag());
+}
+
+void TreskLuaMethodCodeEditor::reportSearchResult (juce::CodeDocument& searched, const juce::String& name,
+                                                   juce::Range<int> range)
+{
+    owner.getEditArea().insertOutput (TreskLuaMethodFind::makeResultLine (searched, name, range));
+}
+
+void TreskLuaMethodCodeEditor::searchInAllMethods (const juce::String& term)
+{
+    if (! isValidSearchTerm (term))
+    {
+        owner.getEditArea().insertOutput ("\n\nInvalid search term: \"" + term
+                                              + "\". Please enter a meaningful search term (at least 3 characters, "
+                                                "not just whitespace or common single characters).\n",
+                                          juce::Colour (0xffff0000));
+        return;
+    }
+
+    // The searching editor stays open: its tab is never one of those closed.
+    const bool keepOpened = searchToggle.getToggleState();
+    TreskLuaMethodFind::searchAcrossMethods (owner, term, codeComponent->getCaseFlag(), true, keepOpened);
+    lastMatchPosition = -1;
+}
+
+void TreskLuaMethodCodeEditor::searchInOpenedMethods (const juce::String& term)
+{
+    TreskLuaMethodFind::searchAcrossMethods (owner, term, codeComponent->getCaseFlag(), false, false);
+    lastMatchPosition = -1;
+}
+
+void TreskLuaMethodCodeEditor::findNextMatch (const juce::String& term, bool matchCase)
+{
+    if (owner.getCurrentEditor() == nullptr)
+        return;
+
+    const TreskTextSearch search (document.getAllContent(), term, matchCase);
+    lastMatchPosition = search.find (lastMatchPosition + 1);
+
+    if (lastMatchPosition >= 0)
+    {
+        codeComponent->moveCaretTo (Position (document, lastMatchPosition), false);
+        codeComponent->moveCaretTo (Position (document, lastMatchPosition + search.getTermLength()), true);
+    }
+}
+
+void TreskLuaMethodCodeEditor::replaceNextMatch (const juce::String& term, const juce::String& replacement, bool matchCase)
+{
+    if (owner.getCurrentEditor() == nullptr)
+        return;
+
+    findNextMatch (term, matchCase);
+    if (lastMatchPosition >= 0)
+        replaceRange (lastMatchPosition, lastMatchPosition + term.length(), replacement);
+}
+
+void TreskLuaMethodCodeEditor::replaceAllMatches (const juce::String& term, const juce::String& replacement, bool matchCase)
+{
+    lastMatchPosition = -1;
+
+    if (owner.getCurrentEditor() != nullptr)
+        replaceAll (term, replacement, matchCase);
+}
+
+void TreskLuaMethodCodeEditor::replaceRange (int start, int end, const juce::String& text)
+{
+    document.newTransaction();
+    editingAsOneStep = true;
+    document.deleteSection (start, end);
+    document.insertText (start, text);
+    editingAsOneStep = false;
+
+    document.newTransaction();
+    refreshTab (false, false);
+}
+
+void TreskLuaMethodCodeEditor::replaceAll (const juce::String& term, const juce::String& replacement, bool matchCase)
+{
+    // One pass over the text read once; the changed span is replaced in one step.
+    const TreskTextSearch search (document.getAllContent(), term, matchCase);
+    int first = -1, end = -1;
+    const auto replaced = search.replaceAll (replacement, first, end);
+
+    if (first >= 0)
+        replaceRange (first, end, replaced);
 }

@@ -56,9 +56,51 @@ public:
         word goes to link when given. */
     bool getUrlAt (int position, juce::String* link = nullptr) const;
 
-    /** The go-to and find panels; not offered yet. */
-    void showGoToPanel() {}
-    void showFindPanel (bool withReplace) { juce::ignoreUnused (withReplace); }
+    /** The go-to and find strips of the code editor component. */
+    void showGoToPanel();
+    void showFindPanel (bool withReplace);
+
+    //==========================================================================
+    /** False for terms too short or too common to search all methods for:
+        fewer than 3 characters after trimming, one repeated character, or
+        "and", "the", "for", "with" in any case. */
+    static bool isValidSearchTerm (const juce::String& term);
+
+    /** Every match in the document (overlapping ones included), matching
+        case when the component's "Match Case" is on. */
+    juce::Array<juce::Range<int>> findAllMatches (juce::CodeDocument& document, const juce::String& term);
+
+    /** Appends the result line of that match to the output. */
+    void reportSearchResult (juce::CodeDocument& document, const juce::String& methodName, juce::Range<int> range);
+
+    /** Checks the term, then lists its matches in every method of the panel;
+        closed methods are opened for the search and closed again unless the
+        keep option is on and they had a match. */
+    void searchInAllMethods (const juce::String& term);
+    void searchInOpenedMethods (const juce::String& term);
+
+    /** Selects the next match after the last one; after the last match
+        nothing is selected and the next search starts at the top. */
+    void findNextMatch (const juce::String& term, bool matchCase);
+
+    /** Replaces the next match: one undo step. */
+    void replaceNextMatch (const juce::String& term, const juce::String& replacement, bool matchCase);
+
+    /** Replaces every match from the top; a replacement is never searched
+        again, so a replacement that holds the term ends. */
+    void replaceAllMatches (const juce::String& term, const juce::String& replacement, bool matchCase);
+
+    /** Replaces the characters from start to end with the text: one undo
+        step. */
+    void replaceRange (int start, int end, const juce::String& text);
+
+    /** Replaces every match of the term in the document as one undo step. */
+    void replaceAll (const juce::String& term, const juce::String& replacement, bool matchCase);
+
+    int getLastMatchPosition() const noexcept { return lastMatchPosition; }
+
+    /** The hidden toggle that shows the keep-methods-opened option. */
+    juce::ToggleButton& getSearchToggle() noexcept { return searchToggle; }
 
     /** Takes the look of the script editor's state: font, background, line
         numbers and, when includeTextColour, the default text colour. */
@@ -88,6 +130,10 @@ private:
     juce::CodeDocument document;
     std::unique_ptr<TreskLuaCodeTokeniser> tokeniser;
     std::unique_ptr<GenericCodeEditorComponent> codeComponent;
+    juce::ToggleButton searchToggle { "Hidden Search Tabs" };
+    juce::Value keepMethodsOpened;
+    int lastMatchPosition = -1;
+    bool editingAsOneStep = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodCodeEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodCodeEditor)

@@ -6,6 +6,7 @@
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
+#include "lua_editor/TreskLuaMethodFind.h"
 #include "lua_editor/TreskTextEditor.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -63,9 +64,10 @@ TreskLuaMethodEditArea::TreskLuaMethodEditArea (TreskLuaMethodEditor& o)
 
     const juce::Colour tabColour (0xffd3d3d3);
     lowerTabs->addTab ("Output", tabColour, pane.release(), true);
+    lowerTabs->addTab ("Find and replace", tabColour, new TreskLuaMethodFind (owner), true);
 
-    // Filled in by the search pane, the debugger pane and the console.
-    for (auto* name : { "Find and replace", "Debugger output", "Console" })
+    // Filled in by the debugger pane and the console.
+    for (auto* name : { "Debugger output", "Console" })
     {
         auto* page = new juce::Component (name);
         lowerTabs->addTab (name, tabColour, page, true);

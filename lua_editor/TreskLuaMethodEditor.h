@@ -90,6 +90,19 @@ public:
     int getSelectedLowerTab() const;
     void clearOutput();
 
+    /** The find strips' settings, shared by all code editors of this editor:
+        a strip opened later shows them again. */
+    struct FindSettings
+    {
+        bool matchCase = true;
+        bool panelShown = false;
+        juce::String target { "Current" };
+        juce::String scope { "Editor" };
+        juce::String lastSearchText;
+    };
+
+    FindSettings& getFindSettings() noexcept { return findSettings; }
+
     TreskPanel& getOwner() noexcept { return panel; }
     TreskLuaMethodManager* getMethodManager() const;
     TreskLuaMethodEditArea& getEditArea() noexcept { return *editArea; }
@@ -118,6 +131,7 @@ private:
     std::unique_ptr<TreskLuaMethodEditArea> editArea;
     std::unique_ptr<TreskLuaMethodTreeItem> rootItem;
     juce::ValueTree methodsTree;
+    FindSettings findSettings;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodEditor)

@@ -1,6 +1,8 @@
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
 
 #include "foundation/TreskIds.h"
+#include "lua_editor/GenericCodeEditorComponent.h"
+#include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskMethodEditorTabCloseButton.h"
 #include "manager/TreskManager.h"
@@ -15,8 +17,18 @@ TreskLuaMethodEditorTabs::TreskLuaMethodEditorTabs (TreskLuaMethodEditor& o)
 
 TreskLuaMethodEditorTabs::~TreskLuaMethodEditorTabs() = default;
 
-void TreskLuaMethodEditorTabs::currentTabChanged (int, const juce::String&)
+void TreskLuaMethodEditorTabs::currentTabChanged (int newCurrentTabIndex, const juce::String&)
 {
+    auto* codeEditor = dynamic_cast<TreskLuaMethodCodeEditor*> (getTabContentComponent (newCurrentTabIndex));
+    if (codeEditor == nullptr)
+        return;
+
+    // The find strip follows the user from tab to tab, without its replace row.
+    auto& component = codeEditor->getCodeComponent();
+    if (owner.getFindSettings().panelShown)
+        component.showFindPanel (false);
+    else
+        component.hideFindPanel();
 }
 
 juce::TabBarButton* TreskLuaMethodEditorTabs::createTabButton (const juce::String& tabName, int tabIndex)

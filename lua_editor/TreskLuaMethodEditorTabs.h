@@ -13,7 +13,8 @@ public:
     explicit TreskLuaMethodEditorTabs (TreskLuaMethodEditor& owner);
     ~TreskLuaMethodEditorTabs() override;
 
-    /** Where the find panel will follow the selected tab. */
+    /** Shows the find strip on the selected tab while it is shown, else
+        removes it there. */
     void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
 
     /** A tab button with the "X" that closes its tab after its text. */

@@ -2,6 +2,7 @@
 
 #include "app/TreskChildWindow.h"
 #include "app/TreskPanelWindowManager.h"
+#include "lua_editor/TreskLuaMethodFind.h"
 #include "properties/TreskLuaMethodProperty.h"
 
 #include "TreskXErrors.h"
@@ -63,6 +64,7 @@ TEST_F (TreskLuaMethodEditorWindowTest, KeysPerformTheCommands)
                 codeEditor->getDocument().setSavePoint();
 
         editor.closeAllTabs();
+        editor.getFindSettings().panelShown = false;
         for (auto* name : { "a", "b" })
         {
             methods().getMethod (name)->getMethodTree().setProperty (TreskIds::luaMethodCode, "x = 1\n", nullptr);
@@ -83,6 +85,10 @@ TEST_F (TreskLuaMethodEditorWindowTest, KeysPerformTheCommands)
         if (count == 0) return 6;
         if (count == 1) return 5;
         if (dialogs().count ("component") == 1) return 18;
+
+        auto& component = editor.getCurrentEditor()->getCodeComponent();
+        if (component.getGoToPanel() != nullptr) return 13;
+        if (auto* strip = component.getFindPanel()) return strip->hasReplaceRow() ? 16 : 15;
 
         const auto text = editor.getCurrentEditor()->getDocument().getAllContent();
         if (text == "--x = 1\n") return 10;
@@ -115,6 +121,10 @@ TEST_F (TreskLuaMethodEditorWindowTest, KeysPerformTheCommands)
         { "Control+Shift+?", juce::KeyPress ('?', ctrl | shift, 0), 11 },
         { "Control+D", juce::KeyPress ('D', ctrl, 0), 12 },
         { "Control+P", juce::KeyPress ('P', ctrl, 0), 18 },
+        { "Control+G", juce::KeyPress ('G', ctrl, 0), 13 },
+        { "Control+Shift+G", juce::KeyPress ('G', ctrl | shift, 0), 13 },
+        { "Control+F", juce::KeyPress ('F', ctrl, 0), 15 },
+        { "Control+Shift+F", juce::KeyPress ('F', ctrl | shift, 0), 16 },
         { "Control+Shift+D", juce::KeyPress ('D', ctrl | shift, 0), 0 },
         { "Control+F7", juce::KeyPress (juce::KeyPress::F7Key, ctrl, 0), 0 },
     };
@@ -155,6 +165,60 @@ TEST_F (TreskLuaMethodEditorWindowTest, ControlTabMovesToTheNextTabAlsoFromACode
     EXPECT_EQ (editor.getSelectedTabIndex(), 0);
     EXPECT_EQ (dynamic_cast<TreskLuaMethodCodeEditor*> (editor.getMethodTabs().getTabContentComponent (2))->getDocument().getAllContent(),
                before);
+}
+
+TEST_F (TreskLuaMethodEditorWindowTest, ControlFFocusesTheSearchFieldWithItsTextSelected)
+{
+    add ("a", "local needle = 1\n");
+    auto& editor = scriptEditor();
+    editor.openMethod ("a");
+    editor.getFindSettings().lastSearchText = "needle";
+
+    auto& component = editor.getCurrentEditor()->getCodeComponent();
+    component.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&component] { return component.hasKeyboardFocus (true); }));
+
+    mainEditor().lastCommandTime = 0;
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (juce::KeyPress ('F', juce::ModifierKeys::ctrlModifier, 0));
+
+    auto* strip = component.getFindPanel();
+    ASSERT_NE (strip, nullptr);
+    ASSERT_TRUE (pumpUntil ([strip] { return strip->searchField.hasKeyboardFocus (false); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (strip->searchField.getText(), "needle");
+    EXPECT_EQ (strip->searchField.getHighlightedRegion(), juce::Range<int> (0, 6));
+
+    // Escape typed into the field closes the strip.
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (pumpUntil ([&component] { return component.getFindPanel() == nullptr; }));
+    EXPECT_FALSE (editor.getFindSettings().panelShown);
+
+    // Control+G: the go-to input takes the keys.
+    mainEditor().lastCommandTime = 0;
+    component.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&component] { return component.hasKeyboardFocus (true); }));
+    peer->handleKeyPress (juce::KeyPress ('G', juce::ModifierKeys::ctrlModifier, 0));
+    auto* goTo = component.getGoToPanel();
+    ASSERT_NE (goTo, nullptr);
+    ASSERT_TRUE (pumpUntil ([goTo] { return goTo->input.hasKeyboardFocus (false); }));
+}
+
+TEST_F (TreskLuaMethodEditorWindowTest, ShowingTheFindPageFocusesItsFindField)
+{
+    add ("a");
+    auto& editor = scriptEditor();
+    editor.openMethod ("a");
+
+    auto* pane = dynamic_cast<TreskLuaMethodFind*> (editor.getEditArea().getLowerTabs().getTabContentComponent (1));
+    ASSERT_NE (pane, nullptr);
+    pane->findField.setText ("abc", false);
+    ASSERT_FALSE (pane->isVisible());
+
+    editor.selectLowerTab (1);
+    ASSERT_TRUE (pumpUntil ([pane] { return pane->findField.hasKeyboardFocus (false); }));
+    EXPECT_EQ (pane->findField.getHighlightedRegion(), juce::Range<int> (0, 3));
 }
 
 TEST_F (TreskLuaMethodEditorWindowTest, CancelKeepsTheWindowThePanelAndTheProgram)

@@ -3,6 +3,7 @@
 #include "../app/TreskProcessorFixture.h"
 #include "TreskScriptedClipboard.h"
 #include "TreskScriptedLauncher.h"
+#include "TreskScriptedSeams.h"
 
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -58,16 +59,6 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    TreskDialogs::install (std::make_unique<TreskScriptedDialogs>());
-    TreskClipboard::install (std::make_unique<TreskScriptedClipboard>());
-    TreskLauncher::install (std::make_unique<TreskScriptedLauncher>());
-    TreskHostEnvironment::install (std::make_unique<TreskScriptedHostEnvironment>());
-
-    const int result = RUN_ALL_TESTS();
-
-    TreskDialogs::install (nullptr);
-    TreskClipboard::install (nullptr);
-    TreskLauncher::install (nullptr);
-    TreskHostEnvironment::install (nullptr);
-    return result;
+    const TreskScriptedSeams seams;
+    return RUN_ALL_TESTS();
 }

@@ -210,6 +210,7 @@ TEST_F (TreskCanvasMenusTest, ComponentFiles)
     EXPECT_EQ (dialogs().records.back().patterns, "*.component");
     EXPECT_EQ (dialogs().records.back().initialFile, documents.getChildFile ("A.component"));
     EXPECT_EQ (editor.getProperty (TreskIds::lastBrowsedComponentDir).toString(), documents.getFullPathName());
+    EXPECT_EQ (documents.getNumberOfChildFiles (juce::File::findFiles), 0);
 
     const auto folder = juce::File::createTempFile ("parts");
     folder.createDirectory();

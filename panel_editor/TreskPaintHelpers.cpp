@@ -18,3 +18,21 @@ void fillTypeFromProperties (juce::Graphics& g, juce::Rectangle<int> bounds, con
         default: g.setColour (c1); break;
     }
 }
+
+int justificationFromProperty (const juce::var& value)
+{
+    static const std::pair<const char*, int> names[] = {
+        { "left", 1 }, { "right", 2 }, { "horizontallyCentred", 4 }, { "top", 8 }, { "bottom", 16 },
+        { "verticallyCentred", 32 }, { "horizontallyJustified", 64 }, { "centred", 36 },
+        { "centredLeft", 33 }, { "centredRight", 34 }, { "centredTop", 12 }, { "centredBottom", 20 },
+        { "topLeft", 9 }, { "topRight", 10 }, { "bottomLeft", 17 }, { "bottomRight", 18 }
+    };
+
+    const auto text = value.toString();
+
+    for (auto& n : names)
+        if (text == n.first)
+            return n.second;
+
+    return 36;
+}

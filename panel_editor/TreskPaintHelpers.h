@@ -10,3 +10,7 @@
 void fillTypeFromProperties (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::ValueTree& tree,
                              const juce::Identifier& typeProperty, const juce::Identifier& colour1Property,
                              const juce::Identifier& colour2Property);
+
+/** The framework's justification flags of a justification name ("left",
+    "centredTop", ...), compared exactly; centred (36) for any other text. */
+int justificationFromProperty (const juce::var& value);

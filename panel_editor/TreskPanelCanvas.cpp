@@ -13,6 +13,7 @@
 #include "panel_editor/TreskPaintHelpers.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "panel_editor/TreskPopupMenuLook.h"
 #include "widgets/TreskComponent.h"
 
 /** The canvas's own resize frame; a drag that changes the canvas is an
@@ -54,7 +55,8 @@ namespace
 }
 
 //==============================================================================
-TreskPanelCanvas::TreskPanelCanvas (TreskPanelEditor& e) : editor (e)
+TreskPanelCanvas::TreskPanelCanvas (TreskPanelEditor& e)
+    : editor (e), popupMenuLook (std::make_unique<TreskPopupMenuLook>())
 {
     resizeFrame = std::make_unique<ResizeFrame> (*this);
     addAndMakeVisible (*resizeFrame);

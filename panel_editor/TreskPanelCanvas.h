@@ -10,6 +10,8 @@ class TreskPanelCanvasLayer;
 class TreskComponent;
 class TreskLuaMethod;
 class TreskComponentSelection;
+class TreskModulator;
+class TreskPopupMenuLook;
 namespace luabind { namespace adl { class object; } }
 struct lua_State;
 
@@ -128,13 +130,68 @@ public:
         as a resource named after the file. */
     void importImageAsComponent (const juce::File& file, int x, int y);
 
-    // Stand-ins for copying and pasting widgets and for the context menus;
-    // they do nothing yet.
-    void copySelectionToClipboard() {}
-    void pasteFromClipboard() {}
-    void showSelectionMenu (const juce::MouseEvent&) {}
-    void showCanvasMenu (const juce::MouseEvent&) {}
-    void showComponentMenu (const juce::MouseEvent&) {}
+    //==========================================================================
+    /** The selected widgets' modulator trees as clipboard text, with the
+        bounding box of their bounds. */
+    void copySelectionToClipboard();
+
+    /** The clipboard's widgets added to the current layer, moved by half
+        their size and selected; a copied container comes back with its
+        members. */
+    void pasteFromClipboard();
+
+    /** The clipboard's widgets added at the press position (the top-left of
+        their bounding box there), keeping their arrangement; not selected. */
+    void pasteAtPosition (const juce::MouseEvent& e);
+
+    /** A group or tabs widget with its members as clipboard text. */
+    void copyWithChildren (TreskComponent* container);
+
+    /** Adds a copied container and its members; a position below 0 moves it
+        by half its size instead. */
+    void pasteGroupTree (const juce::ValueTree& root, int x, int y);
+
+    /** Asks where to save the widget's modulator tree as a component file. */
+    void exportComponent (TreskComponent* widget);
+
+    /** exportComponent for each selected widget, in selection order. */
+    void exportSelectedComponents();
+
+    /** Adds the widget of a component file with its top-left corner at
+        (x, y); a file that cannot be read adds nothing. */
+    TreskComponent* importComponentFile (const juce::File& file, int x, int y);
+
+    //==========================================================================
+    /** The canvas's context menus, shown at the mouse and handled at once. */
+    void showSelectionMenu (const juce::MouseEvent& e);
+    void showComponentMenu (const juce::MouseEvent& e);
+    void showCanvasMenu (const juce::MouseEvent& e);
+
+    /** Appends the Edit items, and the Align items for two or more selected. */
+    void addEditMenu (juce::PopupMenu& menu);
+
+    /** One item per layer, in layer order, with the id 4096 + its index. */
+    juce::PopupMenu getLayersMenu();
+
+    /** Copy, Paste, Cut, Delete and the Align items by their ids. */
+    void handleEditMenu (int id, const juce::MouseEvent& e);
+
+    /** Lines the selected widgets up on an edge of their bounding box:
+        2054 top, 2055 left, 2056 bottom, 2057 right. One undo step. */
+    void alignSelection (int id);
+
+    /** Moves the selected widgets onto the layer 4096 + index. */
+    void sendSelectionToLayer (int id);
+
+    /** Gives the modulator a widget of another type in the old one's place,
+        container and layer, with the properties both types share. */
+    void replaceComponent (TreskModulator& modulator, const juce::String& type);
+
+    /** Removes a container with its members, nested ones included. */
+    void deleteWithChildren (TreskComponent* container);
+
+    /** The look of the canvas's menus. */
+    juce::LookAndFeel& getPopupMenuLook();
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -181,6 +238,9 @@ private:
     void setMethodReference (juce::WeakReference<TreskLuaMethod>& reference, const juce::var& name);
     bool callPanelMethod (TreskLuaMethod* method, const juce::StringArray& files, int x, int y, bool withPosition);
     static TreskLuaMethod* validMethod (const juce::WeakReference<TreskLuaMethod>& reference);
+    juce::ValueTree clipboardTree();
+    TreskComponent* addPastedComponent (const juce::ValueTree& savedModulator, juce::Component* layerHint, bool force);
+    int showMenu (const juce::PopupMenu& menu);
 
     TreskPanelEditor& editor;
     juce::LassoComponent<TreskComponent*> lasso;
@@ -191,6 +251,7 @@ private:
     bool selectionDragStarted = false;
     juce::OwnedArray<TreskPanelCanvasLayer> layers;
     std::unique_ptr<ResizeFrame> resizeFrame;
+    std::unique_ptr<TreskPopupMenuLook> popupMenuLook;
 
     JUCE_DECLARE_NON_COPYABLE (TreskPanelCanvas)
 };

@@ -444,20 +444,7 @@ void TreskPanelCanvas::filesDropped (const juce::StringArray& files, int x, int 
 
         if (file.hasFileExtension ("component"))
         {
-            // Read whole, within the size every tree file is held to.
-            if (! file.existsAsFile() || file.getSize() > (juce::int64) TreskFileLimits::maxFileSize)
-                continue;
-
-            juce::MemoryBlock data;
-            if (! file.loadFileAsData (data))
-                continue;
-
-            const auto tree = TreskBinaryTreeReader::read (data);
-            if (! tree.isValid())
-                continue;
-
-            if (auto* widget = addNewComponent (tree, nullptr, false))
-                widget->setTopLeftPosition (x, y);
+            importComponentFile (file, x, y);
         }
         else if (! file.hasFileExtension ("bpanel;bpanelz;panel;panelz")
                  && juce::ImageFileFormat::loadFrom (file).isValid())

@@ -14,6 +14,7 @@
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskComponentResizableBorder.h"
 #include "panel_editor/TreskComponentSelection.h"
+#include "panel_editor/TreskPaintHelpers.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -354,18 +355,7 @@ juce::Colour TreskComponent::colourFromText (const juce::String& text)
 
 int TreskComponent::justificationFromText (const juce::String& text)
 {
-    static const std::pair<const char*, int> names[] = {
-        { "left", 1 }, { "right", 2 }, { "horizontallyCentred", 4 }, { "top", 8 }, { "bottom", 16 },
-        { "verticallyCentred", 32 }, { "horizontallyJustified", 64 }, { "centred", 36 },
-        { "centredLeft", 33 }, { "centredRight", 34 }, { "centredTop", 12 }, { "centredBottom", 20 },
-        { "topLeft", 9 }, { "topRight", 10 }, { "bottomLeft", 17 }, { "bottomRight", 18 }
-    };
-
-    for (auto& n : names)
-        if (text == n.first)
-            return n.second;
-
-    return 36;
+    return justificationFromProperty (text);
 }
 
 juce::Rectangle<int> TreskComponent::rectangleFromText (const juce::String& text)

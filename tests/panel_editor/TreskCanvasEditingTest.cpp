@@ -1,6 +1,8 @@
 #include "TreskCanvasEditingFixture.h"
 #include "TreskScriptedDialogs.h"
 
+#include "app/TreskClipboard.h"
+
 #include "manager/TreskVstIndexMap.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -635,7 +637,7 @@ TEST_F (TreskCanvasEditingTest, KeysNudgeAndDeleteByMode)
         { "delete played",    false, juce::KeyPress (juce::KeyPress::deleteKey), false, { 50, 50 }, 2 },
         { "ctrl C played",    false, juce::KeyPress ('c', ctrl, 0), false, { 50, 50 }, 2 },
         { "ctrl C",           true,  juce::KeyPress ('c', ctrl, 0), true,  { 50, 50 }, 2 },
-        { "ctrl V",           true,  juce::KeyPress ('V', ctrl, 0), true,  { 50, 50 }, 2 },
+        { "ctrl V, empty",    true,  juce::KeyPress ('V', ctrl, 0), true,  { 50, 50 }, 2 },
         { "ctrl X",           true,  juce::KeyPress ('x', ctrl, 0), true,  { 50, 50 }, 1 },
         { "ctrl shift X",     true,  juce::KeyPress ('x', juce::ModifierKeys (ctrl | shift), 0), false, { 50, 50 }, 2 },
         { "plain X",          true,  juce::KeyPress ('x'), false, { 50, 50 }, 2 },
@@ -645,6 +647,7 @@ TEST_F (TreskCanvasEditingTest, KeysNudgeAndDeleteByMode)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        TreskClipboard::get().copyText ({});
         editors.clear();
         for (int i = panel->getNumModulators(); --i >= 0;)
             panel->removeModulator (panel->getModulatorByIndex (i));
@@ -931,7 +934,8 @@ TEST_F (TreskCanvasEditingTest, RightPressesNeitherSelectNorLassoNorMove)
     canvas.mouseDown (event (b, press, press, right, ++clock));
     canvas.mouseDrag (event (b, press + juce::Point<float> (20.0f, 20.0f), press, right, ++clock));
     canvas.mouseUp (event (b, press, press, {}, ++clock));
-    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &a }));
+    // Its menu (dismissed) selected the pressed widget alone; nothing moved.
+    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ &b }));
     EXPECT_EQ (a.getPosition(), juce::Point<int> (10, 10));
     EXPECT_EQ (b.getPosition(), juce::Point<int> (100, 10));
 

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Copy and paste on the canvas end to end, through the real X clipboard: in
+# edit mode the first slider is clicked, copied, pasted and the panel saved;
+# the file then holds a third slider with a name of its own, half a slider
+# down and right. A right press on the empty canvas shows a menu that Escape
+# closes without changing anything.
+exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
+source "$(dirname "$0")/common.sh"
+
+prepare_gui_check "$closer" "$shots"
+command -v python3 >/dev/null || fail "python3 is missing"
+
+panel="$TMPDIR/Sliders.panel"
+cat > "$panel" <<'PANEL'
+<?xml version="1.0" encoding="UTF-8"?>
+<panel name="Sliders" panelUID="e2eSliders03" panelVersionMajor="1" panelVersionMinor="0"
+       panelMidiSnapshotAfterLoad="0">
+  <uiPanelEditor uiPanelEditMode="1" uiPanelLegacyMode="0" uiPanelCanvasRectangle="0 0 400 200"
+                 uiPanelSnapActive="0"/>
+  <modulator name="Volume" modulatorMin="0" modulatorMax="127">
+    <component uiType="uiSlider" componentRectangle="40 40 200 30" uiSliderStyle="LinearHorizontal"
+               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
+  </modulator>
+  <modulator name="Pan" modulatorMin="0" modulatorMax="127">
+    <component uiType="uiSlider" componentRectangle="40 100 200 30" uiSliderStyle="LinearHorizontal"
+               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
+  </modulator>
+</panel>
+PANEL
+
+open_window '^TreskX - Sliders$' "$panel"
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focus() {
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool windowfocus "$1" 2>/dev/null
+        wait_for 2 has_focus "$1" && return 0
+    done
+    return 1
+}
+title_is() { [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; }
+
+# The canvas lies below the menu bar and the tab bar (24 pixels each).
+menuBar=24; tabBar=24
+at() {
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove --sync $(( X + $1 )) $(( Y + menuBar + tabBar + $2 ))
+}
+
+# Click the first slider (40 40 200 30), copy and paste it until the title
+# shows the change: an empty copy pastes nothing, so a press lost while the
+# window was still being laid out is simply tried again.
+pasted=0
+for attempt in 1 2 3; do
+    focus "$id" || fail "the main window does not take the focus"
+    at 50 55
+    xdotool click 1
+    xdotool key --clearmodifiers ctrl+c
+    xdotool key --clearmodifiers ctrl+v
+    if wait_for 5 title_is "TreskX - Sliders*"; then pasted=1; break; fi
+done
+import -window root "$shots/canvas-clipboard-pasted.png"
+[ "$pasted" = 1 ] || fail "the title did not become 'TreskX - Sliders*' ($(xdotool getwindowname "$id"))"
+
+saved=0
+for attempt in 1 2 3; do
+    focus "$id" || fail "the main window does not take the focus"
+    xdotool key --clearmodifiers ctrl+s
+    if wait_for 5 title_is "TreskX - Sliders"; then saved=1; break; fi
+done
+[ "$saved" = 1 ] || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$id"))"
+
+python3 - "$panel" <<'PY' || fail "the saved panel is not as expected: $(cat "$panel")"
+import sys, xml.etree.ElementTree as ET
+mods = ET.parse(sys.argv[1]).getroot().findall("modulator")
+names = [m.get("name") for m in mods]
+assert len(mods) == 3, names
+assert len(set(names)) == 3, names
+new = [m for m in mods if m.get("name") not in ("Volume", "Pan")][0]
+rect = new.find("component").get("componentRectangle")
+assert rect == "140 55 200 30", rect
+PY
+
+# A right press on the empty canvas shows a menu (a new window of the
+# program); Escape closes it and nothing changes.
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+before=$(windows)
+more_windows() { [ "$(windows)" -gt "$before" ]; }
+shown=0
+for attempt in 1 2 3; do
+    focus "$id" || fail "the main window does not take the focus"
+    at 380 185
+    xdotool click 3
+    if wait_for 5 more_windows; then shown=1; break; fi
+done
+import -window root "$shots/canvas-clipboard-menu.png"
+[ "$shown" = 1 ] || fail "a right press on the canvas showed no menu"
+
+back_to_before() { [ "$(windows)" -le "$before" ]; }
+for attempt in 1 2 3; do
+    xdotool key Escape
+    wait_for 5 back_to_before && break
+done
+back_to_before || fail "Escape did not close the menu"
+title_is "TreskX - Sliders" || fail "the menu changed the panel ($(xdotool getwindowname "$id"))"
+[ "$(python3 -c 'import sys, xml.etree.ElementTree as ET; print(len(ET.parse(sys.argv[1]).getroot().findall("modulator")))' "$panel")" = 3 ] \
+    || fail "the panel file changed"
+
+quit_on_sigint "$pid"
+echo "PASS"

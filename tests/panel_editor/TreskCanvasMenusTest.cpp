@@ -1,0 +1,287 @@
+#include "TreskCanvasMenusFixture.h"
+
+namespace
+{
+    /** A test widget with a menu of its own and a property of its own type. */
+    class MenuWidget : public TreskTestWidget
+    {
+    public:
+        MenuWidget (TreskModulator& m, const juce::Identifier& type) : TreskTestWidget (m, type, false)
+        {
+            componentTree.setProperty ("menuWidgetOnly", 1, nullptr);
+        }
+
+        juce::PopupMenu getComponentMenu() override
+        {
+            juce::PopupMenu menu;
+            menu.addItem (7, "Seven");
+            return menu;
+        }
+
+        void handleComponentMenu (int id) override { handled.push_back (id); }
+
+        std::vector<int> handled;
+    };
+}
+
+class TreskCanvasMenusItemsTest : public TreskCanvasMenusTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskCanvasMenusTest::SetUp();
+        for (auto* type : { &TreskIds::uiImageSlider, &TreskIds::uiXYSurface })
+            TreskComponentFactory::registerType (*type, [type] (TreskModulator& m)
+            {
+                return std::make_unique<MenuWidget> (m, *type);
+            });
+    }
+
+    void TearDown() override
+    {
+        for (auto* type : { &TreskIds::uiImageSlider, &TreskIds::uiXYSurface })
+            TreskComponentFactory::unregisterType (*type);
+        TreskCanvasMenusTest::TearDown();
+    }
+
+    const juce::PopupMenu& lastMenu() { return dialogs().lastMenu; }
+};
+
+//==============================================================================
+TEST_F (TreskCanvasMenusItemsTest, SelectionAndComponentMenus)
+{
+    auto& canvas = fixtureCanvas();
+    l0->setProperty (TreskIds::uiPanelCanvasLayerName, "");
+    select (canvas, { a, b });
+
+    rightPress (canvas, *a, { 1.0f, 1.0f }, 0);
+    EXPECT_EQ (textsOf (lastMenu()), juce::StringArray ({ "Edit", "Copy", "Paste", "Cut", "Delete", "Align", "Align to top",
+                                                          "Align to bottom", "Align to left", "Align to right",
+                                                          "Send to layer", "Replace with" }));
+    std::vector<int> ids;
+    for (auto& i : itemsOf (lastMenu()))
+        if (! i.header && ! i.hasSubMenu)
+            ids.push_back (i.id);
+    EXPECT_EQ (ids, std::vector<int> ({ 2048, 2049, 2050, 2051, 2054, 2056, 2055, 2057 }));
+
+    const auto layerItems = itemsOf (*subMenu (lastMenu(), "Send to layer"));
+    ASSERT_EQ (layerItems.size(), 2u);
+    EXPECT_EQ (layerItems[0].id, 4096);
+    EXPECT_EQ (layerItems[0].text, "");
+    EXPECT_EQ (layerItems[1].id, 4097);
+    EXPECT_EQ (layerItems[1].text, "L1");
+    EXPECT_EQ (textsOf (*subMenu (lastMenu(), "Replace with")), textsOf (getAddComponentMenu (true)));
+    EXPECT_EQ (selected (canvas).size(), 2);
+
+    // The component menu selects the pressed widget alone: no Align.
+    select (canvas, { a });
+    a->setProperty (TreskIds::componentIsLocked, true);
+    rightPress (canvas, *a, { 1.0f, 1.0f }, 0);
+    EXPECT_EQ (selected (canvas), juce::Array<TreskComponent*> ({ a }));
+    EXPECT_EQ (textsOf (lastMenu()), juce::StringArray ({ "Actions", "Export component", "Lock", "Layout", "Send to back",
+                                                          "Send to front", "Send to layer", "Replace with", "Edit", "Copy",
+                                                          "Paste", "Cut", "Delete" }));
+    auto items = itemsOf (lastMenu());
+    EXPECT_EQ (items[1].id, 512);
+    EXPECT_EQ (items[2].id, 513);
+    EXPECT_TRUE (items[2].ticked);
+    EXPECT_EQ (items[4].id, 1024);
+    EXPECT_EQ (items[5].id, 1025);
+
+    auto& g = groupAt (canvas, 200, 100, "G", l0);
+    rightPress (canvas, g, { 1.0f, 1.0f }, 0);
+    items = itemsOf (lastMenu());
+    EXPECT_EQ (items[items.size() - 2].id, 1026);
+    EXPECT_EQ (items[items.size() - 2].text, "Delete with children");
+    EXPECT_EQ (items.back().id, 1027);
+    EXPECT_EQ (items.back().text, "Copy with children");
+    EXPECT_FALSE (items[2].ticked);
+}
+
+TEST_F (TreskCanvasMenusItemsTest, CanvasMenuAndPlayedWidgetMenu)
+{
+    auto& canvas = fixtureCanvas();
+
+    rightPress (canvas, *l1, { 120.0f, 80.0f }, 32);
+    auto now = added();
+    ASSERT_EQ (now.size(), 1);
+    EXPECT_EQ (now[0]->getProperty (TreskIds::uiType).toString(), "uiXYSurface");
+    EXPECT_EQ (now[0]->getPosition(), juce::Point<int> (120, 80));
+    EXPECT_EQ (now[0]->getParentComponent(), l1);
+    EXPECT_TRUE (itemsOf (lastMenu())[0].header);
+    EXPECT_EQ (itemsOf (lastMenu())[0].text, "Add component");
+    EXPECT_EQ (textsOf (lastMenu())[6], "Edit");
+
+    // Played, the widget's own menu and its choice.
+    auto& own = *dynamic_cast<MenuWidget*> (now[0]);
+    canvas.getEditor().setProperty (TreskIds::uiPanelEditMode, false);
+    panel->setEditMode (false);
+    rightPress (canvas, own, { 2.0f, 2.0f }, 7);
+    EXPECT_EQ (textsOf (lastMenu()), juce::StringArray ({ "Seven" }));
+    rightPress (canvas, own, { 2.0f, 2.0f }, 0);
+    EXPECT_EQ (own.handled, std::vector<int> ({ 7, 0 }));
+    EXPECT_EQ (added().size(), 1);
+}
+
+TEST_F (TreskCanvasMenusItemsTest, ItemResults)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> ids;
+        std::function<void()> check;
+        bool changes;
+    };
+
+    const std::vector<Case> cases {
+        { "lock twice", { 513, 513 }, [this]
+          {
+              EXPECT_EQ (a->getProperty (TreskIds::componentIsLocked), juce::var (false));
+          }, true },
+        { "lock", { 513 }, [this]
+          {
+              EXPECT_EQ (a->getProperty (TreskIds::componentIsLocked), juce::var (true));
+          }, true },
+        { "to back", { 1024 }, [this]
+          {
+              EXPECT_EQ (l0->getChildComponent (0), a);
+              EXPECT_EQ (a->getProperty (TreskIds::componentSentBack), juce::var (true));
+          }, true },
+        { "to front", { 1024, 1025 }, [this]
+          {
+              EXPECT_EQ (l0->getChildComponent (l0->getNumChildComponents() - 1), a);
+              EXPECT_EQ (a->getProperty (TreskIds::componentSentBack), juce::var (false));
+          }, true },
+        { "to layer L1", { 4097 }, [this]
+          {
+              EXPECT_EQ (a->getParentComponent(), l1);
+              EXPECT_EQ (a->getProperty (TreskIds::componentLayerUid).toString(), "uid-l1");
+              EXPECT_TRUE (a->isVisible());
+              EXPECT_EQ (l1->getChildComponent (l1->getNumChildComponents() - 1), a);
+          }, true },
+        { "no such layer", { 4099 }, [this]
+          {
+              EXPECT_EQ (a->getParentComponent(), l0);
+          }, false },
+        { "cut", { 2050 }, [this]
+          {
+              EXPECT_EQ (panel->getModulatorByName ("A"), nullptr);
+              const auto copied = valueTreeFromXmlString (clipboard().text);
+              EXPECT_EQ (copied.getChild (0).getProperty (TreskIds::name).toString(), "A");
+          }, true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        freshPanel();
+        auto& canvas = fixtureCanvas();
+        a->toFront (false);
+        markSaved();
+
+        for (int id : c.ids)
+            rightPress (canvas, *a, { 1.0f, 1.0f }, id);
+
+        c.check();
+        EXPECT_EQ (panel->hasChangesToSave(), c.changes);
+    }
+}
+
+TEST_F (TreskCanvasMenusItemsTest, AlignIsOneUndoStep)
+{
+    struct Case { int id; std::vector<int> ys; };
+    const Case cases[] = { { 2056, { 70, 70, 50 } }, { 2054, { 10, 10, 10 } } };
+
+    for (bool panelLocked : { false, true })
+    {
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.id) + (panelLocked ? " locked" : ""));
+            freshPanel();
+            auto& canvas = fixtureCanvas();
+            auto& third = named (canvas, 100, 50, "C", l0);
+            a->setBounds (0, 10, 20, 20);
+            b->setBounds (40, 30, 10, 20);
+            third.setSize (10, 40);
+            b->setProperty (TreskIds::componentIsLocked, true);
+            canvas.getEditor().setProperty (TreskIds::uiPanelLock, panelLocked);
+            undo().clearUndoHistory();
+            markSaved();
+
+            select (canvas, { a, b, &third });
+            canvas.alignSelection (c.id);
+
+            EXPECT_EQ (std::vector<int> ({ a->getY(), b->getY(), third.getY() }), c.ys);
+            EXPECT_EQ (a->getX(), 0);
+            EXPECT_TRUE (panel->hasChangesToSave());
+
+            EXPECT_TRUE (undo().undo());
+            EXPECT_EQ (std::vector<int> ({ a->getY(), b->getY(), third.getY() }), std::vector<int> ({ 10, 30, 50 }));
+        }
+    }
+}
+
+TEST_F (TreskCanvasMenusItemsTest, AlignFromTheSelectionMenu)
+{
+    auto& canvas = fixtureCanvas();
+    select (canvas, { a, b });
+    rightPress (canvas, *b, { 1.0f, 1.0f }, 2057);
+    EXPECT_EQ (a->getX(), 40);
+    EXPECT_EQ (b->getX(), 50);
+}
+
+//==============================================================================
+TEST_F (TreskCanvasMenusItemsTest, ReplaceWithAnotherType)
+{
+    auto& canvas = fixtureCanvas();
+    auto& g = groupAt (canvas, 100, 100, "G", l0);
+    g.setSize (100, 80);
+    auto& s1 = named (canvas, 1, 1, "S1", l0);
+    auto& s2 = named (canvas, 2, 30, "S2", l0);
+    g.setOwned (&s1, 0, true);
+    g.setOwned (&s2, 0, true);
+    s1.setProperty (TreskIds::componentVisibleName, "shown");
+    s1.setBounds (5, 6, 30, 20);
+    s1.getObjectTree().setProperty ("sliderOnly", 3, nullptr);
+
+    rightPress (canvas, s1, { 1.0f, 1.0f }, 12);
+    auto* replaced = panel->getModulatorByName ("S1")->getComponent();
+    ASSERT_NE (replaced, nullptr);
+    EXPECT_EQ (replaced->getProperty (TreskIds::uiType).toString(), "uiImageSlider");
+    EXPECT_TRUE (g.getOwnedChildren().contains (replaced));
+    EXPECT_EQ (replaced->getProperty (TreskIds::componentVisibleName).toString(), "shown");
+    EXPECT_EQ (replaced->getProperty (TreskIds::componentRectangle).toString(), "5 6 30 20");
+    EXPECT_FALSE (replaced->getObjectTree().hasProperty ("sliderOnly"));
+    EXPECT_TRUE (replaced->getObjectTree().hasProperty ("menuWidgetOnly"));
+
+    // A container replaced gives its members back to its layer.
+    rightPress (canvas, g, { 1.0f, 1.0f }, 18);
+    EXPECT_EQ (panel->getModulatorByName ("G")->getComponent()->getProperty (TreskIds::uiType).toString(), "uiLabel");
+    for (auto* name : { "S1", "S2" })
+    {
+        auto* w = widgetNamed (*panel, name);
+        EXPECT_EQ (w->getParentComponent(), l0) << name;
+        EXPECT_TRUE (w->isVisible()) << name;
+    }
+}
+
+TEST_F (TreskCanvasMenusItemsTest, DeleteWithChildrenTakesNestedMembers)
+{
+    auto& canvas = fixtureCanvas();
+    auto& t = tabsAt (canvas, 100, 100, 2, "T");
+    auto& slider = named (canvas, 1, 1, "S");
+    auto& g = groupAt (canvas, 5, 5, "G");
+    auto& m1 = named (canvas, 1, 1, "M1");
+    auto& m2 = named (canvas, 2, 2, "M2");
+    g.setOwned (&m1, 0, true);
+    g.setOwned (&m2, 0, true);
+    t.setOwned (&slider, 0, true);
+    t.setOwned (&g, 1, true);
+    markSaved();
+
+    rightPress (canvas, t, { 1.0f, 1.0f }, 1026);
+    for (auto* name : { "T", "S", "G", "M1", "M2" })
+        EXPECT_EQ (panel->getModulatorByName (name), nullptr) << name;
+    EXPECT_EQ (panel->getNumModulators(), 2);
+    EXPECT_TRUE (panel->hasChangesToSave());
+}

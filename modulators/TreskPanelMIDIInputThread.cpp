@@ -171,7 +171,7 @@ void TreskPanelMIDIInputThread::handleMIDIFromDevice (const juce::MidiMessage& m
     // buffer out after they were added. A held-back thread is woken when it
     // is let go.
     if (first && ! heldBack.load (std::memory_order_relaxed))
-        wakeUp.signal();
+        wakeForArrival();
 }
 
 void TreskPanelMIDIInputThread::handleMIDIBuffer (const juce::MidiBuffer& buffer)
@@ -190,7 +190,29 @@ void TreskPanelMIDIInputThread::handleMIDIBuffer (const juce::MidiBuffer& buffer
     }
 
     if (first && ! heldBack.load (std::memory_order_relaxed))
+        wakeForArrival();
+}
+
+void TreskPanelMIDIInputThread::wakeForArrival()
+{
+    // An awake thread takes the arrival after its pass without being told.
+    // A sleeping one is woken, and the caller steps aside once: the woken
+    // thread is often queued on this caller's core, where it would wait for
+    // as long as the caller keeps delivering (a whole burst).
+    if (sleeping.load())
+    {
         wakeUp.signal();
+        juce::Thread::yield();
+    }
+}
+
+bool TreskPanelMIDIInputThread::hasArrivals() const
+{
+    if (heldBack.load())
+        return false;
+
+    const juce::ScopedLock sl (bufferLock);
+    return deviceEvents > 0 || ! hostBuffer.isEmpty();
 }
 
 juce::MidiBuffer TreskPanelMIDIInputThread::getPendingDeviceBuffer() const
@@ -211,7 +233,15 @@ void TreskPanelMIDIInputThread::run()
     while (! threadShouldExit())
     {
         pass (true);
-        wakeUp.wait (idleWaitMs);
+
+        // What arrived during the pass is taken at once; only an empty buffer
+        // lets the thread sleep until an arrival wakes it. The flag is set
+        // before the buffer is looked at, and an arrival looks at the flag
+        // after adding to the buffer, so one of the two always sees the other.
+        sleeping.store (true);
+        if (! hasArrivals())
+            wakeUp.wait (idleWaitMs);
+        sleeping.store (false);
     }
 
     TreskLog::log ("TreskPanelMIDIInputThread::run stopping", TreskLog::Warn);

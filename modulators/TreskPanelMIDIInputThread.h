@@ -106,6 +106,10 @@ private:
     mutable juce::CriticalSection bufferLock;
     juce::MidiBuffer deviceBuffer, hostBuffer;              // under bufferLock
     int deviceEvents = 0;                                   // under bufferLock
+    std::atomic<bool> sleeping { false };                   // the thread waits for a wake-up
+
+    bool hasArrivals() const;
+    void wakeForArrival();
     TreskMIDIDevice* midiInputDevice = nullptr;   // under the lock
 
     JUCE_DECLARE_NON_COPYABLE (TreskPanelMIDIInputThread)

@@ -11,35 +11,9 @@ prepare_gui_check "$closer" "$shots"
 command -v python3 >/dev/null || fail "python3 is missing"
 
 panel="$TMPDIR/Sliders.panel"
-cat > "$panel" <<'PANEL'
-<?xml version="1.0" encoding="UTF-8"?>
-<panel name="Sliders" panelUID="e2eSliders03" panelVersionMajor="1" panelVersionMinor="0"
-       panelMidiSnapshotAfterLoad="0">
-  <uiPanelEditor uiPanelEditMode="1" uiPanelLegacyMode="0" uiPanelCanvasRectangle="0 0 400 200"
-                 uiPanelSnapActive="0"/>
-  <modulator name="Volume" modulatorMin="0" modulatorMax="127">
-    <component uiType="uiSlider" componentRectangle="40 40 200 30" uiSliderStyle="LinearHorizontal"
-               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
-  </modulator>
-  <modulator name="Pan" modulatorMin="0" modulatorMax="127">
-    <component uiType="uiSlider" componentRectangle="40 100 200 30" uiSliderStyle="LinearHorizontal"
-               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
-  </modulator>
-</panel>
-PANEL
+write_sliders_panel "$panel" e2eSliders03 1
 
 open_window '^TreskX - Sliders$' "$panel"
-
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-focus() {
-    local i
-    for i in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool windowfocus "$1" 2>/dev/null
-        wait_for 2 has_focus "$1" && return 0
-    done
-    return 1
-}
-title_is() { [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; }
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each).
 menuBar=24; tabBar=24

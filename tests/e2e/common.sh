@@ -82,3 +82,39 @@ open_window() {
     id="$(find_window "$title")"
     [ -n "$id" ] || fail "no window titled '$title' ($(cat "$work/out.txt"))"
 }
+
+# write_sliders_panel <file> <panel uid> <edit mode 0|1>: the panel "Sliders"
+# with two horizontal sliders without MIDI, "Volume" (40 40 200 30) and
+# "Pan" (40 100 200 30), on a 400 x 200 canvas.
+write_sliders_panel() {
+    cat > "$1" <<PANEL
+<?xml version="1.0" encoding="UTF-8"?>
+<panel name="Sliders" panelUID="$2" panelVersionMajor="1" panelVersionMinor="0"
+       panelMidiSnapshotAfterLoad="0">
+  <uiPanelEditor uiPanelEditMode="$3" uiPanelLegacyMode="0" uiPanelCanvasRectangle="0 0 400 200"
+                 uiPanelSnapActive="0"/>
+  <modulator name="Volume" modulatorMin="0" modulatorMax="127">
+    <component uiType="uiSlider" componentRectangle="40 40 200 30" uiSliderStyle="LinearHorizontal"
+               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
+  </modulator>
+  <modulator name="Pan" modulatorMin="0" modulatorMax="127">
+    <component uiType="uiSlider" componentRectangle="40 100 200 30" uiSliderStyle="LinearHorizontal"
+               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
+  </modulator>
+</panel>
+PANEL
+}
+
+# focus <window>: gives the window the keyboard focus and waits until it has it.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focus() {
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool windowfocus "$1" 2>/dev/null
+        wait_for 2 has_focus "$1" && return 0
+    done
+    return 1
+}
+
+# title_is <text>: the title of the window $id is exactly the text.
+title_is() { [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; }

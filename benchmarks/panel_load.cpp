@@ -100,24 +100,36 @@ static void BM_PanelLoad (benchmark::State& state)
     LoadBench bench;
     const auto saved = makeSavedPanel ((int) state.range (0));
 
-    for (auto _ : state)
+    auto load = [&] (bool timed)
     {
-        state.PauseTiming();
+        if (timed)
+            state.PauseTiming();
         auto panel = std::make_unique<TreskPanel> (*bench.manager, "Load");
-        state.ResumeTiming();
+        if (timed)
+            state.ResumeTiming();
 
         const auto error = panel->restoreState (saved);
         panel->initAfterLoad (true);
 
-        state.PauseTiming();
+        if (timed)
+            state.PauseTiming();
         if (error.isNotEmpty() || panel->getNumModulators() != state.range (0))
             state.SkipWithError ("the panel did not load");
 
         std::unique_ptr<TreskPanelEditor> editor (panel->getEditor (false));
         editor.reset();
         panel.reset();
-        state.ResumeTiming();
-    }
+        if (timed)
+            state.ResumeTiming();
+    };
+
+    // The first load of a size touches memory the process never had, which
+    // costs a page fault per page; a large panel runs once, a small one many
+    // times. One untimed load first measures every size on mapped memory.
+    load (false);
+
+    for (auto _ : state)
+        load (true);
 
     state.SetItemsProcessed (state.iterations() * state.range (0));
 }

@@ -212,29 +212,18 @@ void TreskMidiInputComparator::rebuildMaps()
             continue;
 
         // The controller input routes by the controller message; both work
-        // from the main message beyond that.
-        auto* routing = modulator->getProcessorMidiMessage (source == controllerDevice ? controllerDevice : inputDevice);
-        auto* main = modulator->getProcessorMidiMessage (messageSelector);
+        // from the main message beyond that. One read lock for all of it.
+        auto& processor = modulator->getProcessor();
+        const juce::ScopedReadLock sl (processor.getLock());
 
-        if (routing == nullptr || main == nullptr)
-            continue;
-
-        int routingType;
-        {
-            const juce::ScopedReadLock sl (modulator->getProcessor().getLock());
-            routingType = routing->getMidiMessageType();
-        }
+        auto& routing = source == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
+        auto& main = messageSelector == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
+        const int routingType = routing.getMidiMessageType();
 
         if (routingType == Multi)
-        {
-            const juce::ScopedReadLock sl (modulator->getProcessor().getLock());
-            multi->add (modulator, *main);
-        }
+            multi->add (modulator, main);
         else if (routingType >= CC && routingType <= PitchWheel)
-        {
-            const juce::ScopedReadLock sl (modulator->getProcessor().getLock());
-            addSingle (modulator, *main, main->getMidiMessageType());
-        }
+            addSingle (modulator, main, main.getMidiMessageType());
     }
 }
 

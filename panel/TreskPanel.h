@@ -571,7 +571,10 @@ private:
     NameSearch lastNameSearch;
     juce::uint64 nameRemovals = 0;
     juce::Array<juce::WeakReference<TreskComponent>> componentList;
-    // Set while a ScopedPropertyIndex lives: property name, then value text.
+    // While a ScopedPropertyIndex lives: the properties it answers, and once
+    // asked, the index by property name, then value text.
+    std::vector<juce::Identifier> indexedProperties;
+    void buildPropertyIndex();
     std::unique_ptr<std::map<juce::String, std::map<juce::String, juce::Array<TreskModulator*>>>> propertyIndex;
     juce::Array<Listener*> listeners;
     bool writingGlobalsText = false;

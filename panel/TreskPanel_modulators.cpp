@@ -230,23 +230,27 @@ int TreskPanel::getNumModulators() const
 TreskPanel::ScopedPropertyIndex::ScopedPropertyIndex (TreskPanel& p, std::initializer_list<juce::Identifier> properties)
     : panel (p)
 {
+    // Built on the first question only: a panel without containers never asks.
+    panel.indexedProperties.assign (properties.begin(), properties.end());
+    panel.propertyIndex.reset();
+}
+
+TreskPanel::ScopedPropertyIndex::~ScopedPropertyIndex()
+{
+    panel.indexedProperties.clear();
+    panel.propertyIndex.reset();
+}
+
+void TreskPanel::buildPropertyIndex()
+{
     auto index = std::make_unique<std::map<juce::String, std::map<juce::String, juce::Array<TreskModulator*>>>>();
 
-    for (auto& property : properties)
+    for (auto& property : indexedProperties)
     {
         auto& byValue = (*index)[property.toString()];
 
-        for (int i = 0; i < panel.getNumModulators(); ++i)
+        for (int i = 0; auto* m = getModulatorIfPresent (i); ++i)
         {
-            TreskModulator* m;
-            {
-                const juce::ScopedLock sl (panel.modulatorListLock);
-                m = panel.modulators[i];
-            }
-
-            if (m == nullptr)
-                continue;
-
             // Once per modulator, even when its own tree and its widget's both match.
             juce::String ownValue;
             if (m->getObjectTree().hasProperty (property))
@@ -265,20 +269,18 @@ TreskPanel::ScopedPropertyIndex::ScopedPropertyIndex (TreskPanel& p, std::initia
         }
     }
 
-    panel.propertyIndex = std::move (index);
-}
-
-TreskPanel::ScopedPropertyIndex::~ScopedPropertyIndex()
-{
-    panel.propertyIndex.reset();
+    propertyIndex = std::move (index);
 }
 
 juce::Array<TreskModulator*> TreskPanel::findModulatorsWithProperty (const juce::Identifier& property, const juce::var& value)
 {
     juce::Array<TreskModulator*> found;
 
-    if (propertyIndex != nullptr && value.isString())
+    if (value.isString() && std::find (indexedProperties.begin(), indexedProperties.end(), property) != indexedProperties.end())
     {
+        if (propertyIndex == nullptr)
+            buildPropertyIndex();
+
         auto byProperty = propertyIndex->find (property.toString());
         if (byProperty != propertyIndex->end())
         {

@@ -158,10 +158,24 @@ void TreskPanelCanvas::finishRestore()
     auto& panel = editor.getPanel();
     const TreskPanel::ScopedPropertyIndex members (panel, { TreskIds::componentTabName, TreskIds::componentGroupName });
 
-    for (auto* type : { &TreskIds::uiTabs, &TreskIds::uiGroup })
-        for (auto* modulator : panel.getModulatorsOfComponentType (*type))
-            if (auto* widget = modulator->getComponent())
-                widget->reclaimOwnedComponents();
+    // One pass for both kinds of container; tabs reclaim theirs first.
+    juce::Array<TreskComponent*> tabs, groups;
+    const auto& tabsType = TreskIds::uiTabs.toString();
+    const auto& groupType = TreskIds::uiGroup.toString();
+
+    for (int i = 0; auto* modulator = panel.getModulatorIfPresent (i); ++i)
+        if (auto* widget = modulator->getComponent())
+        {
+            const auto& type = widget->getObjectTree().getProperty (TreskIds::uiType);
+            if (type == tabsType)
+                tabs.add (widget);
+            else if (type == groupType)
+                groups.add (widget);
+        }
+
+    for (auto* list : { &tabs, &groups })
+        for (auto* widget : *list)
+            widget->reclaimOwnedComponents();
 
     setLayersInterceptClicks ((bool) editorTree().getProperty (TreskIds::uiPanelEditMode));
 }
@@ -345,8 +359,9 @@ void TreskPanelCanvas::attachToLayer (TreskComponent* widget, TreskPanelCanvasLa
     if (widget == nullptr || layer == nullptr)
         return;
 
-    widget->setProperty (TreskIds::componentLayerUid, layer->getProperty (TreskIds::uiPanelCanvasLayerUid), false);
+    // On the layer first, so the uid's own handler finds it there already.
     layer->addAndMakeVisible (widget);
+    widget->setProperty (TreskIds::componentLayerUid, layer->getProperty (TreskIds::uiPanelCanvasLayerUid), false);
 }
 
 void TreskPanelCanvas::setLayersInterceptClicks (bool editMode)

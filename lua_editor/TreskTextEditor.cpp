@@ -596,7 +596,8 @@ void TreskTextEditor::copy()
 //==============================================================================
 juce::Point<int> TreskTextEditor::getTextOrigin() const
 {
-    return { border + leftIndent - viewport->getViewPositionX(), border + topIndent - viewport->getViewPositionY() };
+    return { border.getLeft() + leftIndent - viewport->getViewPositionX(),
+             border.getTop() + topIndent - viewport->getViewPositionY() };
 }
 
 int TreskTextEditor::rowAtY (float y) const
@@ -792,7 +793,7 @@ void TreskTextEditor::paintOverChildren (juce::Graphics& g)
 
 void TreskTextEditor::resized()
 {
-    viewport->setBounds (getLocalBounds().reduced (border));
+    viewport->setBounds (border.subtractedFrom (getLocalBounds()));
     viewport->setSingleStepSizes (16, juce::roundToInt (currentFont.getHeight()));
     updateLayoutForWidth();
 }

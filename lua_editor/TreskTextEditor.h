@@ -170,7 +170,8 @@ private:
     std::unique_ptr<Content> content;
     std::unique_ptr<Scroller> viewport;
 
-    static constexpr int leftIndent = 4, topIndent = 4, border = 1, rightEdgeSpace = 2;
+    static constexpr int leftIndent = 4, topIndent = 4, rightEdgeSpace = 2;
+    static inline const juce::BorderSize<int> border { 1, 1, 1, 3 };   // top, left, bottom, right
 
     JUCE_DECLARE_NON_COPYABLE (TreskTextEditor)
 };

@@ -135,6 +135,45 @@ TEST_F (TreskTextEditorTest, WrapsWordsAndFindsCharactersAtPoints)
     }
 }
 
+TEST_F (TreskTextEditorTest, ColouredRunsWrapAsInTheFrameworkEditor)
+{
+    // Result lines: runs in turn black and blue, words split across runs.
+    const char* runs[] = { "Method: ", "method_12", "\tline: ", "7", "\tstart: ", "120", "\tend: ", "126",
+                           "\n", "Method: ", "a", "b", "c", "\tline: 1", "\n" };
+
+    for (const int charsPerRow : { 6, 11, 20, 45 })
+    {
+        SCOPED_TRACE (charsPerRow);
+        pane.clear();
+        pane.setSize (paneWidthForChars (charsPerRow), 600);
+
+        juce::TextEditor framework;
+        framework.setMultiLine (true, true);
+        framework.setReadOnly (true);
+        framework.setFont (paneTestFont());
+        framework.setSize (pane.getWidth(), pane.getHeight());
+
+        bool blue = false;
+        for (auto* run : runs)
+        {
+            const auto colour = blue ? juce::Colours::blue : juce::Colours::black;
+            add (run, colour);
+            framework.setColour (juce::TextEditor::textColourId, colour);
+            framework.insertTextAtCaret (run);
+            blue = ! blue;
+        }
+
+        ASSERT_EQ (pane.getText(), framework.getText());
+        const int rows = (pane.getTextHeight() - 4) / 16;
+        for (int row = 0; row < rows; ++row)
+            for (float column = 0.25f; column < (float) charsPerRow + 2.0f; column += 0.5f)
+            {
+                const auto p = paneTestCell (row, column);
+                EXPECT_EQ (indexAt (p), framework.getTextIndexAt (p.x, p.y)) << "row " << row << " column " << column;
+            }
+    }
+}
+
 TEST_F (TreskTextEditorTest, ScrollsToTheLastRowAndPaintsIt)
 {
     pane.setSize (300, 100);

@@ -117,8 +117,6 @@ void TreskLuaMethodEditArea::insertOutput (const juce::AttributedString& text)
 
 void TreskLuaMethodEditArea::clearOutput()
 {
-    // Not setText: its pending value update would later wipe what is
-    // inserted right after.
     output->clear();
 }
 

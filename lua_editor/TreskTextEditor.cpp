@@ -189,7 +189,7 @@ void TreskTextEditor::insertTextAtCaret (const juce::String& newText)
             if (! newSections.empty() && newSections.back().font == font && newSections.back().colour == c)
                 newSections.back().length += length;
             else
-                newSections.push_back ({ font, c, start, length, 0 });
+                newSections.push_back ({ font, c, start, length });
         };
 
         for (const auto& s : sections)
@@ -230,7 +230,7 @@ void TreskTextEditor::append (const juce::String& text, const juce::Font& font, 
     if (! sections.empty() && sections.back().font == font && sections.back().colour == colour)
         sections.back().length += length;
     else
-        sections.push_back ({ font, colour, from, length, (int) atoms.size() });
+        sections.push_back ({ font, colour, from, length });
 
     addAtoms (from, (int) sections.size() - 1);
     layOutFrom (lastParagraphAtom);
@@ -243,10 +243,7 @@ void TreskTextEditor::rebuild (std::vector<juce::juce_wchar> newChars, std::vect
     atoms.clear();
 
     for (int i = 0; i < (int) sections.size(); ++i)
-    {
-        sections[(size_t) i].firstAtom = (int) atoms.size();
         addAtoms (sections[(size_t) i].start, i);
-    }
 
     layOutAll();
 }

@@ -93,7 +93,6 @@ private:
         juce::Font font;
         juce::Colour colour;
         int start = 0, length = 0;
-        int firstAtom = 0;
     };
 
     enum class AtomKind : juce::uint8 { word, space, newLine };

@@ -152,6 +152,8 @@ TEST_F (TreskTextEditorTest, ColouredRunsWrapAsInTheFrameworkEditor)
         framework.setReadOnly (true);
         framework.setFont (paneTestFont());
         framework.setSize (pane.getWidth(), pane.getHeight());
+        for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId })
+            framework.setColour (id, pane.findColour (id));
 
         bool blue = false;
         for (auto* run : runs)
@@ -171,6 +173,15 @@ TEST_F (TreskTextEditorTest, ColouredRunsWrapAsInTheFrameworkEditor)
                 const auto p = paneTestCell (row, column);
                 EXPECT_EQ (indexAt (p), framework.getTextIndexAt (p.x, p.y)) << "row " << row << " column " << column;
             }
+
+        // And both paint the same pixels.
+        const auto ours = pane.createComponentSnapshot (pane.getLocalBounds(), true, 1.0f);
+        const auto theirs = framework.createComponentSnapshot (framework.getLocalBounds(), true, 1.0f);
+        int differing = 0;
+        for (int y = 0; y < ours.getHeight(); ++y)
+            for (int x = 0; x < ours.getWidth(); ++x)
+                differing += ours.getPixelAt (x, y) != theirs.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
     }
 }
 

@@ -73,10 +73,8 @@ TreskTextEditor::TreskTextEditor (const juce::String& componentName)
     updateContentSize();
 }
 
-TreskTextEditor::~TreskTextEditor()
-{
-    viewport->setViewedComponent (nullptr, false);
-}
+// The viewport goes first and lets go of the content without laying it out again.
+TreskTextEditor::~TreskTextEditor() = default;
 
 //==============================================================================
 void TreskTextEditor::insertText (const juce::String& text, const juce::Font& font, juce::Colour colour)

@@ -5,13 +5,11 @@
 // against 1,000. Each ratio should be at most 12 (ten times the work, with
 // room for noise).
 //
-// The search's result lines go into the output pane, the framework's text
-// editor, which lays out all the text it holds on every insertion: appending
-// n coloured result lines costs n squared. The search is therefore also
-// timed with a term that matches nothing ("no_match_ratio"), which opens,
-// searches and closes the same methods but writes only its header; that
-// ratio is the one held to 12 here, the full one is reported. A missed goal
-// is named in the case's label.
+// The search writes one coloured result line per match into the output
+// pane, so its ratio also holds the pane's appending to the goal. The same
+// search with a term that matches nothing ("no_match_ratio") opens, searches
+// and closes the same methods but writes only its header: the search alone.
+// A missed goal is named in the case's label.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -129,7 +127,7 @@ namespace
         if (quietRatio > 12.0)
             state.SetLabel ("GOAL MISSED: without result lines, 400 methods take more than 12 times as long as 40");
         else if (ratio > 12.0)
-            state.SetLabel ("with result lines above 12: the output pane's appending");
+            state.SetLabel ("GOAL MISSED: with result lines, 400 methods take more than 12 times as long as 40");
     }
 
     /** Seconds of replace all over a document with that many matches;

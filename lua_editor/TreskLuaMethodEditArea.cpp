@@ -49,8 +49,6 @@ TreskLuaMethodEditArea::TreskLuaMethodEditArea (TreskLuaMethodEditor& o)
 
     auto pane = std::make_unique<TreskTextEditor> ("Output");
     pane->setFont (getOutputFont());
-    pane->setMultiLine (true, true);
-    pane->setReadOnly (true);
     pane->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xffffffff));
     pane->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
     pane->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
@@ -119,8 +117,6 @@ void TreskLuaMethodEditArea::insertOutput (const juce::AttributedString& text)
 
 void TreskLuaMethodEditArea::clearOutput()
 {
-    // Not setText: its pending value update would later wipe what is
-    // inserted right after.
     output->clear();
 }
 

@@ -301,3 +301,36 @@ TEST_F (TreskLuaMethodEditorWindowTest, EditButtonOfAMethodRowOpensTheMethod)
     ASSERT_NE (editor->getCurrentEditor(), nullptr);
     EXPECT_EQ (editor->getCurrentEditor()->getMethod()->getName(), "second");
 }
+
+TEST_F (TreskLuaMethodEditorWindowTest, DoubleClickOnAnOutputLineReachesTheEditArea)
+{
+    add ("target", "local a = 1\nlocal needle = 2\n");
+    auto& editor = scriptEditor();
+    auto& area = editor.getEditArea();
+    area.showOutputTab();
+    editor.clearOutput();
+    area.insertOutput ("Method: target\tline: 2\tstart: 18\tend: 24\n", juce::Colours::black);
+
+    auto* window = windows().getWindow (TreskPanelWindowManager::LuaMethodEditor);
+    ASSERT_NE (window, nullptr);
+    auto& pane = area.getOutput();
+    ASSERT_TRUE (pane.isShowing());
+    ASSERT_GT (pane.getHeight(), 21);
+
+    // Two clicks on the first row, through the window's peer as the system sends them.
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = peer->getComponent().getLocalPoint (&pane, juce::Point<int> (40, 13)).toFloat();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    const juce::ModifierKeys none, left (juce::ModifierKeys::leftButtonModifier);
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (source, at, none, 0.0f, 0.0f, time);
+    for (int click = 0; click < 2; ++click)
+    {
+        peer->handleMouseEvent (source, at, left, 0.0f, 0.0f, time + 10 + click * 40);
+        peer->handleMouseEvent (source, at, none, 0.0f, 0.0f, time + 30 + click * 40);
+    }
+
+    ASSERT_TRUE (pumpUntil ([&editor] { return editor.getCurrentEditor() != nullptr; }, 2000));
+    EXPECT_EQ (editor.getCurrentEditor()->getCodeComponent().getHighlightedRegion(), juce::Range<int> (18, 24));
+}

@@ -25,7 +25,9 @@
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <string>
 
 namespace
@@ -166,17 +168,25 @@ namespace
         // number of matches in all (100 documents of 1,000, 10 of 10,000):
         // alternating single runs would time the small one with the caches
         // the large one left, and a best single run of the small one would
-        // be one that found everything in the cache.
+        // be one that found everything in the cache. The median run counts,
+        // so one run that the scheduler interrupted does not.
         auto timeRuns = [&scriptEditor] (int matches)
         {
             const int runs = 100000 / matches;
-            double total = searchBenchReplaceAll (scriptEditor, matches) < 0.0 ? -1.0 : 0.0;
-            for (int i = 0; i < runs && total >= 0.0; ++i)
+            if (searchBenchReplaceAll (scriptEditor, matches) < 0.0)
+                return -1.0;
+
+            std::vector<double> times;
+            for (int i = 0; i < runs; ++i)
             {
                 const double seconds = searchBenchReplaceAll (scriptEditor, matches);
-                total = seconds < 0.0 ? -1.0 : total + seconds;
+                if (seconds < 0.0)
+                    return -1.0;
+                times.push_back (seconds);
             }
-            return total < 0.0 ? -1.0 : total / runs;
+
+            std::sort (times.begin(), times.end());
+            return times[times.size() / 2];
         };
 
         for (auto _ : state)

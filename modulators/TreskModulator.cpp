@@ -255,7 +255,7 @@ bool TreskModulator::getRestoreState() const
 
 bool TreskModulator::isStatic() const
 {
-    return (bool) modulatorTree.getProperty (TreskIds::modulatorIsStatic);
+    return staticFlag;
 }
 
 double TreskModulator::getModulatorValue() const        { return processor.getValue(); }
@@ -287,6 +287,10 @@ void TreskModulator::removeProperty (const juce::Identifier& name)
 void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     const auto& value = modulatorTree.getProperty (property);
+
+    // Asked for every modulator whenever the input tables are built.
+    if (property == TreskIds::modulatorIsStatic)
+        staticFlag = (bool) value;
 
     if (property == TreskIds::name)
     {

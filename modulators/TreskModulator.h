@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
@@ -107,6 +109,7 @@ private:
     juce::WeakReference<TreskPanel> linkedPanel;
     bool exported = false;
     bool constructed = false;
+    std::atomic<bool> staticFlag { false };   // mirrors modulatorIsStatic
     juce::WeakReference<TreskModulator> selfReference;   // made here, copied by other threads
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskModulator)

@@ -25,9 +25,7 @@
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 
-#include <algorithm>
 #include <chrono>
-#include <vector>
 #include <string>
 
 namespace
@@ -168,25 +166,17 @@ namespace
         // number of matches in all (100 documents of 1,000, 10 of 10,000):
         // alternating single runs would time the small one with the caches
         // the large one left, and a best single run of the small one would
-        // be one that found everything in the cache. The median run counts,
-        // so one run that the scheduler interrupted does not.
+        // be one that found everything in the cache.
         auto timeRuns = [&scriptEditor] (int matches)
         {
             const int runs = 100000 / matches;
-            if (searchBenchReplaceAll (scriptEditor, matches) < 0.0)
-                return -1.0;
-
-            std::vector<double> times;
-            for (int i = 0; i < runs; ++i)
+            double total = searchBenchReplaceAll (scriptEditor, matches) < 0.0 ? -1.0 : 0.0;
+            for (int i = 0; i < runs && total >= 0.0; ++i)
             {
                 const double seconds = searchBenchReplaceAll (scriptEditor, matches);
-                if (seconds < 0.0)
-                    return -1.0;
-                times.push_back (seconds);
+                total = seconds < 0.0 ? -1.0 : total + seconds;
             }
-
-            std::sort (times.begin(), times.end());
-            return times[times.size() / 2];
+            return total < 0.0 ? -1.0 : total / runs;
         };
 
         for (auto _ : state)

@@ -28,55 +28,80 @@ namespace
     {
         return instanceMode == TreskManager::InstanceSingle || instanceMode == TreskManager::InstanceSingleRestriced;
     }
+
+    /** The default texts of a new modulator, shared by all of them. */
+    struct ModulatorDefaultTexts
+    {
+        const juce::var none { juce::String (::none) };
+        const juce::var valueExpression { juce::String ("modulatorValue") };
+        const juce::var valueExpressionReverse { juce::String ("midiValue") };
+        const juce::var controllerExpression { juce::String ("value") };
+        const juce::var linkedToComponent { juce::String ("Modulator") };
+        const juce::var vstNameFormat { juce::String ("%n") };
+        const juce::var empty { juce::String() };
+    };
+
+    const ModulatorDefaultTexts& modulatorDefaultTexts()
+    {
+        static const ModulatorDefaultTexts texts;
+        return texts;
+    }
 }
 
 TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
-    : owner (o), modulatorTree (TreskIds::modulator), deferredTree (TreskIds::modulator), processor (*this)
+    : owner (o),
+      modulatorTree (TreskIds::modulator, {
+          { TreskIds::modulatorVstExported, true },
+          { TreskIds::vstIndex, vstIndex },
+          { TreskIds::modulatorIsStatic, false },
+          { TreskIds::modulatorGlobalVariable, -1 },
+          { TreskIds::modulatorMuteOnStart, false },
+          { TreskIds::modulatorMute, false },
+          { TreskIds::modulatorExcludeFromSnapshot, false },
+          { TreskIds::modulatorValueExpression, modulatorDefaultTexts().valueExpression },
+          { TreskIds::modulatorValueExpressionReverse, modulatorDefaultTexts().valueExpressionReverse },
+          { TreskIds::modulatorControllerExpression, modulatorDefaultTexts().controllerExpression },
+          { TreskIds::luaModulatorGetValueForMIDI, modulatorDefaultTexts().none },
+          { TreskIds::luaModulatorGetValueFromMIDI, modulatorDefaultTexts().none },
+          { TreskIds::modulatorLinkedToPanelProperty, modulatorDefaultTexts().none },
+          { TreskIds::modulatorLinkedToModulatorProperty, modulatorDefaultTexts().none },
+          { TreskIds::modulatorLinkedToModulator, modulatorDefaultTexts().none },
+          { TreskIds::modulatorLinkedToModulatorSource, true },
+          { TreskIds::modulatorLinkedToComponent, modulatorDefaultTexts().linkedToComponent },
+          { TreskIds::modulatorBaseValue, 0 },
+          { TreskIds::modulatorCustomIndex, 0 },
+          { TreskIds::modulatorCustomName, modulatorDefaultTexts().empty },
+          { TreskIds::modulatorCustomIndexGroup, 0 },
+          { TreskIds::modulatorCustomNameGroup, modulatorDefaultTexts().empty },
+          { TreskIds::modulatorVstNameFormat, modulatorDefaultTexts().vstNameFormat },
+          { TreskIds::luaModulatorValueChange, modulatorDefaultTexts().none },
+          { TreskIds::name, modulatorDefaultTexts().empty },
+          { TreskIds::modulatorMin, -65536.0 },
+          { TreskIds::modulatorMax, 65536.0 },
+          { TreskIds::modulatorValue, modulatorDefaultTexts().empty } }),
+      deferredTree (TreskIds::modulator), processor (*this)
 {
     modulatorTree.appendChild (processor.getMainMessage().getMidiMessageTree(), nullptr);
     modulatorTree.addListener (this);
 
-    auto set = [this] (const juce::Identifier& id, const juce::var& v) { modulatorTree.setProperty (id, v, nullptr); };
+    // The defaults went into the tree at once; the handler hears of each in
+    // their order, as it would have one by one.
+    applyAllProperties();
 
-    set (TreskIds::modulatorVstExported, true);
-    set (TreskIds::vstIndex, vstIndex);
-    set (TreskIds::modulatorIsStatic, false);
-    set (TreskIds::modulatorGlobalVariable, -1);
-    set (TreskIds::modulatorMuteOnStart, false);
-    set (TreskIds::modulatorMute, false);
-    set (TreskIds::modulatorExcludeFromSnapshot, false);
-    set (TreskIds::modulatorValueExpression, "modulatorValue");
-    set (TreskIds::modulatorValueExpressionReverse, "midiValue");
-    set (TreskIds::modulatorControllerExpression, "value");
-    set (TreskIds::luaModulatorGetValueForMIDI, none);
-    set (TreskIds::luaModulatorGetValueFromMIDI, none);
-    set (TreskIds::modulatorLinkedToPanelProperty, none);
-    set (TreskIds::modulatorLinkedToModulatorProperty, none);
-    set (TreskIds::modulatorLinkedToModulator, none);
-    set (TreskIds::modulatorLinkedToModulatorSource, true);
-    set (TreskIds::modulatorLinkedToComponent, "Modulator");
-    set (TreskIds::modulatorBaseValue, 0);
-    set (TreskIds::modulatorCustomIndex, 0);
-    set (TreskIds::modulatorCustomName, "");
-    set (TreskIds::modulatorCustomIndexGroup, 0);
-    set (TreskIds::modulatorCustomNameGroup, "");
-    set (TreskIds::modulatorVstNameFormat, "%n");
-    set (TreskIds::luaModulatorValueChange, none);
-    set (TreskIds::name, "");
-    set (TreskIds::modulatorMin, -65536.0);
-    set (TreskIds::modulatorMax, 65536.0);
-    set (TreskIds::modulatorValue, "");
     selfReference = this;
     constructed = true;
 }
 
 TreskModulator::TreskModulator (TreskPanel& o)
-    : owner (o), modulatorTree (TreskIds::modulator), deferredTree (TreskIds::modulator), processor (*this)
+    : owner (o),
+      modulatorTree (TreskIds::modulator, {
+          { TreskIds::modulatorCustomIndex, 0 },
+          { TreskIds::modulatorCustomIndexGroup, 0 },
+          { TreskIds::modulatorIsStatic, true } }),
+      deferredTree (TreskIds::modulator), processor (*this)
 {
     modulatorTree.addListener (this);
-    modulatorTree.setProperty (TreskIds::modulatorCustomIndex, 0, nullptr);
-    modulatorTree.setProperty (TreskIds::modulatorCustomIndexGroup, 0, nullptr);
-    modulatorTree.setProperty (TreskIds::modulatorIsStatic, true, nullptr);
+    applyAllProperties();
     selfReference = this;
     constructed = true;
 }
@@ -101,6 +126,12 @@ TreskModulator::~TreskModulator()
 
     masterReference.clear();
     component.reset();
+}
+
+void TreskModulator::applyAllProperties()
+{
+    for (int i = 0; i < modulatorTree.getNumProperties(); ++i)
+        valueTreePropertyChanged (modulatorTree, modulatorTree.getPropertyName (i));
 }
 
 //==============================================================================

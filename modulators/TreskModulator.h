@@ -92,6 +92,8 @@ public:
     void valueTreeParentChanged (juce::ValueTree&) override {}
 
 private:
+    /** Runs the property handler for every property, in the tree's order. */
+    void applyAllProperties();
     void setReference (const juce::String& name);
     void applyLinks (int value);
     void handleValueChange();

@@ -167,9 +167,6 @@ public:
     /** Registers "TreskMidiMessage". */
     static void wrapForLua (lua_State* L);
 
-protected:
-    void initialiseTree();
-
 private:
     void writeDefaults();
     juce::String initFromMidiData (const juce::MidiMessage& bytes);

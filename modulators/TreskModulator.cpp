@@ -79,7 +79,7 @@ TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
           { TreskIds::modulatorMin, -65536.0 },
           { TreskIds::modulatorMax, 65536.0 },
           { TreskIds::modulatorValue, modulatorDefaultTexts().empty } }),
-      deferredTree (TreskIds::modulator), processor (*this)
+      processor (*this)
 {
     modulatorTree.appendChild (processor.getMainMessage().getMidiMessageTree(), nullptr);
     modulatorTree.addListener (this);
@@ -98,7 +98,7 @@ TreskModulator::TreskModulator (TreskPanel& o)
           { TreskIds::modulatorCustomIndex, 0 },
           { TreskIds::modulatorCustomIndexGroup, 0 },
           { TreskIds::modulatorIsStatic, true } }),
-      deferredTree (TreskIds::modulator), processor (*this)
+      processor (*this)
 {
     modulatorTree.addListener (this);
     applyAllProperties();
@@ -214,7 +214,12 @@ void TreskModulator::setupNewComponent (const juce::ValueTree& savedState)
         else if (id == TreskIds::modulatorLinkedToModulator || id == TreskIds::modulatorLinkedToModulatorProperty
                  || id == TreskIds::modulatorLinkedToPanelProperty || id == TreskIds::modulatorVstExported
                  || (id == TreskIds::modulatorValue && defersValue (mode)))
+        {
+            if (! deferredTree.isValid())
+                deferredTree = juce::ValueTree (TreskIds::modulator);
+
             deferredTree.setProperty (id, value, nullptr);
+        }
         else if (id == TreskIds::modulatorValue && mode == TreskManager::InstanceMulti)
             continue;
         else if (id == TreskIds::modulatorMax || id == TreskIds::modulatorMin)
@@ -274,19 +279,17 @@ TreskMidiMessage* TreskModulator::getPrimaryMidiMessage()
 
 void TreskModulator::setRestoreState (bool shouldRestore)
 {
-    const juce::ScopedWriteLock sl (restoreLock);
-    restoring = shouldRestore;
+    restoring.store (shouldRestore);
 }
 
 bool TreskModulator::getRestoreState() const
 {
-    const juce::ScopedReadLock sl (restoreLock);
-    return restoring;
+    return restoring.load();
 }
 
 bool TreskModulator::isStatic() const
 {
-    return (bool) modulatorTree.getProperty (TreskIds::modulatorIsStatic);
+    return staticMirror.load (std::memory_order_relaxed);
 }
 
 double TreskModulator::getModulatorValue() const        { return processor.getValue(); }
@@ -398,6 +401,10 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     else if (property == TreskIds::modulatorCustomIndex)
     {
         processor.setCustomIndexMirror (TreskLuaArgs::toInt (value));
+    }
+    else if (property == TreskIds::modulatorIsStatic)
+    {
+        staticMirror.store ((bool) value, std::memory_order_relaxed);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <atomic>
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
@@ -100,11 +101,11 @@ private:
 
     TreskPanel& owner;
     juce::ValueTree modulatorTree;
-    juce::ValueTree deferredTree;
+    juce::ValueTree deferredTree;   // made when a restore first defers a property
     TreskModulatorProcessor processor;
     std::unique_ptr<TreskComponent> component;
-    bool restoring = false;
-    juce::ReadWriteLock restoreLock;
+    std::atomic<bool> restoring { false };
+    std::atomic<bool> staticMirror { false };   // modulatorIsStatic, kept by the handler
     juce::WeakReference<TreskModulator> linkedModulator;
     juce::WeakReference<TreskPanel> linkedPanel;
     bool exported = false;

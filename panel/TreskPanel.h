@@ -491,6 +491,7 @@ private:
     void writeGlobalVariablesText (int index, int value, GlobalWriteSource source);
     void indexName (TreskModulator* modulator, const juce::String& name);
     void unindexName (TreskModulator* modulator);
+    void dropNameHolder (const juce::String& name, juce::uint64 order, TreskModulator* modulator);
     /** Only once the input threads are joined: their matching tables still
         point at the modulators. */
     void deleteAllModulators();
@@ -564,6 +565,7 @@ private:
     using NameHolders = std::vector<std::pair<juce::uint64, TreskModulator*>>;
     std::map<juce::String, NameHolders> nameIndex;
     std::unordered_map<TreskModulator*, IndexedName> indexedNames;
+    std::map<juce::String, NameHolders>::node_type spareNameEntry;   // an emptied entry, used again for the next name
     juce::uint64 nextListOrder = 0;
     // Under the list lock: the last unique-name search. While no name has
     // left the index since, every candidate it passed over is still taken.

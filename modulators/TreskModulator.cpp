@@ -29,57 +29,48 @@ namespace
         return instanceMode == TreskManager::InstanceSingle || instanceMode == TreskManager::InstanceSingleRestriced;
     }
 
-    /** The default texts of a new modulator, shared by all of them. */
-    struct ModulatorDefaultTexts
+    /** The tree of a new modulator: its default properties, in their order,
+        copied at once from one made the first time. */
+    juce::ValueTree newModulatorTree (int vstIndex)
     {
-        const juce::var none { juce::String (::none) };
-        const juce::var valueExpression { juce::String ("modulatorValue") };
-        const juce::var valueExpressionReverse { juce::String ("midiValue") };
-        const juce::var controllerExpression { juce::String ("value") };
-        const juce::var linkedToComponent { juce::String ("Modulator") };
-        const juce::var vstNameFormat { juce::String ("%n") };
-        const juce::var empty { juce::String() };
-    };
+        static const juce::ValueTree defaults (TreskIds::modulator, {
+            { TreskIds::modulatorVstExported, true },
+            { TreskIds::vstIndex, 0 },
+            { TreskIds::modulatorIsStatic, false },
+            { TreskIds::modulatorGlobalVariable, -1 },
+            { TreskIds::modulatorMuteOnStart, false },
+            { TreskIds::modulatorMute, false },
+            { TreskIds::modulatorExcludeFromSnapshot, false },
+            { TreskIds::modulatorValueExpression, "modulatorValue" },
+            { TreskIds::modulatorValueExpressionReverse, "midiValue" },
+            { TreskIds::modulatorControllerExpression, "value" },
+            { TreskIds::luaModulatorGetValueForMIDI, none },
+            { TreskIds::luaModulatorGetValueFromMIDI, none },
+            { TreskIds::modulatorLinkedToPanelProperty, none },
+            { TreskIds::modulatorLinkedToModulatorProperty, none },
+            { TreskIds::modulatorLinkedToModulator, none },
+            { TreskIds::modulatorLinkedToModulatorSource, true },
+            { TreskIds::modulatorLinkedToComponent, "Modulator" },
+            { TreskIds::modulatorBaseValue, 0 },
+            { TreskIds::modulatorCustomIndex, 0 },
+            { TreskIds::modulatorCustomName, "" },
+            { TreskIds::modulatorCustomIndexGroup, 0 },
+            { TreskIds::modulatorCustomNameGroup, "" },
+            { TreskIds::modulatorVstNameFormat, "%n" },
+            { TreskIds::luaModulatorValueChange, none },
+            { TreskIds::name, "" },
+            { TreskIds::modulatorMin, -65536.0 },
+            { TreskIds::modulatorMax, 65536.0 },
+            { TreskIds::modulatorValue, "" } });
 
-    const ModulatorDefaultTexts& modulatorDefaultTexts()
-    {
-        static const ModulatorDefaultTexts texts;
-        return texts;
+        auto tree = defaults.createCopy();
+        tree.setProperty (TreskIds::vstIndex, vstIndex, nullptr);
+        return tree;
     }
 }
 
 TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
-    : owner (o),
-      modulatorTree (TreskIds::modulator, {
-          { TreskIds::modulatorVstExported, true },
-          { TreskIds::vstIndex, vstIndex },
-          { TreskIds::modulatorIsStatic, false },
-          { TreskIds::modulatorGlobalVariable, -1 },
-          { TreskIds::modulatorMuteOnStart, false },
-          { TreskIds::modulatorMute, false },
-          { TreskIds::modulatorExcludeFromSnapshot, false },
-          { TreskIds::modulatorValueExpression, modulatorDefaultTexts().valueExpression },
-          { TreskIds::modulatorValueExpressionReverse, modulatorDefaultTexts().valueExpressionReverse },
-          { TreskIds::modulatorControllerExpression, modulatorDefaultTexts().controllerExpression },
-          { TreskIds::luaModulatorGetValueForMIDI, modulatorDefaultTexts().none },
-          { TreskIds::luaModulatorGetValueFromMIDI, modulatorDefaultTexts().none },
-          { TreskIds::modulatorLinkedToPanelProperty, modulatorDefaultTexts().none },
-          { TreskIds::modulatorLinkedToModulatorProperty, modulatorDefaultTexts().none },
-          { TreskIds::modulatorLinkedToModulator, modulatorDefaultTexts().none },
-          { TreskIds::modulatorLinkedToModulatorSource, true },
-          { TreskIds::modulatorLinkedToComponent, modulatorDefaultTexts().linkedToComponent },
-          { TreskIds::modulatorBaseValue, 0 },
-          { TreskIds::modulatorCustomIndex, 0 },
-          { TreskIds::modulatorCustomName, modulatorDefaultTexts().empty },
-          { TreskIds::modulatorCustomIndexGroup, 0 },
-          { TreskIds::modulatorCustomNameGroup, modulatorDefaultTexts().empty },
-          { TreskIds::modulatorVstNameFormat, modulatorDefaultTexts().vstNameFormat },
-          { TreskIds::luaModulatorValueChange, modulatorDefaultTexts().none },
-          { TreskIds::name, modulatorDefaultTexts().empty },
-          { TreskIds::modulatorMin, -65536.0 },
-          { TreskIds::modulatorMax, 65536.0 },
-          { TreskIds::modulatorValue, modulatorDefaultTexts().empty } }),
-      processor (*this)
+    : owner (o), modulatorTree (newModulatorTree (vstIndex)), processor (*this)
 {
     modulatorTree.appendChild (processor.getMainMessage().getMidiMessageTree(), nullptr);
     modulatorTree.addListener (this);

@@ -402,7 +402,11 @@ void TreskMidiMessage::valueTreePropertyChanged (juce::ValueTree&, const juce::I
         setNumber (readInt (TreskIds::midiMessageTreskNumber));
     }
 
-    rebuildInputPattern();
+    // A restore builds the pattern once, from all its properties.
+    if (restoring)
+        patternStale = true;
+    else
+        rebuildInputPattern();
 }
 
 //==============================================================================
@@ -702,6 +706,9 @@ TreskSysexProcessor* TreskMidiMessage::getSysexProcessor()
 
 void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
 {
+    const juce::ScopedValueSetter<bool> restoringNow (restoring, true);
+    patternStale = false;
+
     for (int i = 0; i < savedState.getNumProperties(); ++i)
     {
         const auto name = savedState.getPropertyName (i);
@@ -725,6 +732,9 @@ void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
             messageTree.setProperty (TreskIds::midiMessageType, (int) SysEx, nullptr);
         }
     }
+
+    if (patternStale)
+        rebuildInputPattern();
 }
 
 //==============================================================================

@@ -24,13 +24,23 @@ void TreskVstIndexMap::addModulator (TreskModulator* modulator, int index)
     if (modulator == nullptr || ! (bool) modulator->getProperty (TreskIds::modulatorVstExported))
         return;
 
-    if (index == -1 && find (modulator) != entries.end())
+    const auto found = registrations.find (modulator);
+
+    if (index == -1 && found != registrations.end())
         return;
 
-    removeModulator (modulator);
+    // After the equal numbers; an earlier registration of the modulator goes.
+    const auto entry = entries.emplace_hint (entries.upper_bound (index), index, modulator);
 
-    // After the equal numbers.
-    registrations[modulator] = entries.emplace_hint (entries.upper_bound (index), index, modulator);
+    if (found != registrations.end())
+    {
+        entries.erase (found->second);
+        found->second = entry;
+    }
+    else
+    {
+        registrations.emplace (modulator, entry);
+    }
 }
 
 void TreskVstIndexMap::removeModulator (TreskModulator* modulator)

@@ -59,6 +59,21 @@ namespace
     {
         return type == CC || type == Aftertouch || type == NoteOn || type == NoteOff;
     }
+
+    /** The properties of a new message, in their order. */
+    std::initializer_list<juce::NamedValueSet::NamedValue> midiMessageDefaults()
+    {
+        static const std::initializer_list<juce::NamedValueSet::NamedValue> defaults {
+            { TreskIds::midiMessageType, (int) None },
+            { TreskIds::midiMessageChannelOverride, false },
+            { TreskIds::midiMessageChannel, 1 },
+            { TreskIds::midiMessageTreskNumber, 1 },
+            { TreskIds::midiMessageTreskValue, 0 },
+            { TreskIds::midiMessageMultiList, juce::String() },
+            { TreskIds::midiMessageSysExFormula, juce::String() }
+        };
+        return defaults;
+    }
 }
 
 //==============================================================================
@@ -188,9 +203,9 @@ TreskMidiMessage::TreskMidiMessage() : TreskMidiMessage (TreskIds::midi)
 {
 }
 
-TreskMidiMessage::TreskMidiMessage (const juce::Identifier& treeType) : messageTree (treeType)
+TreskMidiMessage::TreskMidiMessage (const juce::Identifier& treeType) : messageTree (treeType, midiMessageDefaults())
 {
-    initialiseTree();
+    messageTree.addListener (this);
 }
 
 TreskMidiMessage::TreskMidiMessage (const TreskMidiMessage& other)
@@ -279,21 +294,10 @@ TreskMidiMessage& TreskMidiMessage::operator= (const TreskMidiMessage& other)
     return *this;
 }
 
-void TreskMidiMessage::initialiseTree()
-{
-    writeDefaults();
-    messageTree.addListener (this);
-}
-
 void TreskMidiMessage::writeDefaults()
 {
-    messageTree.setProperty (TreskIds::midiMessageType, (int) None, nullptr);
-    messageTree.setProperty (TreskIds::midiMessageChannelOverride, false, nullptr);
-    messageTree.setProperty (TreskIds::midiMessageChannel, 1, nullptr);
-    messageTree.setProperty (TreskIds::midiMessageTreskNumber, 1, nullptr);
-    messageTree.setProperty (TreskIds::midiMessageTreskValue, 0, nullptr);
-    messageTree.setProperty (TreskIds::midiMessageMultiList, juce::String(), nullptr);
-    messageTree.setProperty (TreskIds::midiMessageSysExFormula, juce::String(), nullptr);
+    for (const auto& property : midiMessageDefaults())
+        messageTree.setProperty (property.name, property.value, nullptr);
 }
 
 int TreskMidiMessage::typeFromMidiData (const juce::MidiMessage& bytes)
@@ -398,7 +402,11 @@ void TreskMidiMessage::valueTreePropertyChanged (juce::ValueTree&, const juce::I
         setNumber (readInt (TreskIds::midiMessageTreskNumber));
     }
 
-    rebuildInputPattern();
+    // A restore builds the pattern once, from all its properties.
+    if (restoring)
+        patternStale = true;
+    else
+        rebuildInputPattern();
 }
 
 //==============================================================================
@@ -654,9 +662,12 @@ void TreskMidiMessage::rebuildInputPattern()
         }
         else
         {
-            const auto tokens = part.tokens;
-            const auto partPattern = createInputPattern (part, tokens, getGlobalVariables());
-            inputPattern.append (partPattern.getData(), partPattern.getSize());
+            auto partPattern = createInputPattern (part, part.tokens, getGlobalVariables());
+
+            if (inputPattern.isEmpty())
+                inputPattern = std::move (partPattern);
+            else
+                inputPattern.append (partPattern.getData(), partPattern.getSize());
         }
     }
 }
@@ -695,6 +706,9 @@ TreskSysexProcessor* TreskMidiMessage::getSysexProcessor()
 
 void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
 {
+    const juce::ScopedValueSetter<bool> restoringNow (restoring, true);
+    patternStale = false;
+
     for (int i = 0; i < savedState.getNumProperties(); ++i)
     {
         const auto name = savedState.getPropertyName (i);
@@ -718,6 +732,9 @@ void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
             messageTree.setProperty (TreskIds::midiMessageType, (int) SysEx, nullptr);
         }
     }
+
+    if (patternStale)
+        rebuildInputPattern();
 }
 
 //==============================================================================

@@ -167,9 +167,6 @@ public:
     /** Registers "TreskMidiMessage". */
     static void wrapForLua (lua_State* L);
 
-protected:
-    void initialiseTree();
-
 private:
     void writeDefaults();
     juce::String initFromMidiData (const juce::MidiMessage& bytes);
@@ -189,6 +186,8 @@ private:
     int messageNumber = 1;
     juce::MidiBuffer midiBuffer;
     juce::MemoryBlock inputPattern;
+    bool restoring = false;      // in restoreState: the pattern is built at its end
+    bool patternStale = false;
 
     JUCE_LEAK_DETECTOR (TreskMidiMessage)
 };

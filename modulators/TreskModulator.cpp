@@ -28,55 +28,71 @@ namespace
     {
         return instanceMode == TreskManager::InstanceSingle || instanceMode == TreskManager::InstanceSingleRestriced;
     }
+
+    /** The tree of a new modulator: its default properties, in their order,
+        copied at once from one made the first time. */
+    juce::ValueTree newModulatorTree (int vstIndex)
+    {
+        static const juce::ValueTree defaults (TreskIds::modulator, {
+            { TreskIds::modulatorVstExported, true },
+            { TreskIds::vstIndex, 0 },
+            { TreskIds::modulatorIsStatic, false },
+            { TreskIds::modulatorGlobalVariable, -1 },
+            { TreskIds::modulatorMuteOnStart, false },
+            { TreskIds::modulatorMute, false },
+            { TreskIds::modulatorExcludeFromSnapshot, false },
+            { TreskIds::modulatorValueExpression, "modulatorValue" },
+            { TreskIds::modulatorValueExpressionReverse, "midiValue" },
+            { TreskIds::modulatorControllerExpression, "value" },
+            { TreskIds::luaModulatorGetValueForMIDI, none },
+            { TreskIds::luaModulatorGetValueFromMIDI, none },
+            { TreskIds::modulatorLinkedToPanelProperty, none },
+            { TreskIds::modulatorLinkedToModulatorProperty, none },
+            { TreskIds::modulatorLinkedToModulator, none },
+            { TreskIds::modulatorLinkedToModulatorSource, true },
+            { TreskIds::modulatorLinkedToComponent, "Modulator" },
+            { TreskIds::modulatorBaseValue, 0 },
+            { TreskIds::modulatorCustomIndex, 0 },
+            { TreskIds::modulatorCustomName, "" },
+            { TreskIds::modulatorCustomIndexGroup, 0 },
+            { TreskIds::modulatorCustomNameGroup, "" },
+            { TreskIds::modulatorVstNameFormat, "%n" },
+            { TreskIds::luaModulatorValueChange, none },
+            { TreskIds::name, "" },
+            { TreskIds::modulatorMin, -65536.0 },
+            { TreskIds::modulatorMax, 65536.0 },
+            { TreskIds::modulatorValue, "" } });
+
+        auto tree = defaults.createCopy();
+        tree.setProperty (TreskIds::vstIndex, vstIndex, nullptr);
+        return tree;
+    }
 }
 
 TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
-    : owner (o), modulatorTree (TreskIds::modulator), deferredTree (TreskIds::modulator), processor (*this)
+    : owner (o), modulatorTree (newModulatorTree (vstIndex)), processor (*this)
 {
     modulatorTree.appendChild (processor.getMainMessage().getMidiMessageTree(), nullptr);
     modulatorTree.addListener (this);
 
-    auto set = [this] (const juce::Identifier& id, const juce::var& v) { modulatorTree.setProperty (id, v, nullptr); };
+    // The defaults went into the tree at once; the handler hears of each in
+    // their order, as it would have one by one.
+    applyAllProperties();
 
-    set (TreskIds::modulatorVstExported, true);
-    set (TreskIds::vstIndex, vstIndex);
-    set (TreskIds::modulatorIsStatic, false);
-    set (TreskIds::modulatorGlobalVariable, -1);
-    set (TreskIds::modulatorMuteOnStart, false);
-    set (TreskIds::modulatorMute, false);
-    set (TreskIds::modulatorExcludeFromSnapshot, false);
-    set (TreskIds::modulatorValueExpression, "modulatorValue");
-    set (TreskIds::modulatorValueExpressionReverse, "midiValue");
-    set (TreskIds::modulatorControllerExpression, "value");
-    set (TreskIds::luaModulatorGetValueForMIDI, none);
-    set (TreskIds::luaModulatorGetValueFromMIDI, none);
-    set (TreskIds::modulatorLinkedToPanelProperty, none);
-    set (TreskIds::modulatorLinkedToModulatorProperty, none);
-    set (TreskIds::modulatorLinkedToModulator, none);
-    set (TreskIds::modulatorLinkedToModulatorSource, true);
-    set (TreskIds::modulatorLinkedToComponent, "Modulator");
-    set (TreskIds::modulatorBaseValue, 0);
-    set (TreskIds::modulatorCustomIndex, 0);
-    set (TreskIds::modulatorCustomName, "");
-    set (TreskIds::modulatorCustomIndexGroup, 0);
-    set (TreskIds::modulatorCustomNameGroup, "");
-    set (TreskIds::modulatorVstNameFormat, "%n");
-    set (TreskIds::luaModulatorValueChange, none);
-    set (TreskIds::name, "");
-    set (TreskIds::modulatorMin, -65536.0);
-    set (TreskIds::modulatorMax, 65536.0);
-    set (TreskIds::modulatorValue, "");
     selfReference = this;
     constructed = true;
 }
 
 TreskModulator::TreskModulator (TreskPanel& o)
-    : owner (o), modulatorTree (TreskIds::modulator), deferredTree (TreskIds::modulator), processor (*this)
+    : owner (o),
+      modulatorTree (TreskIds::modulator, {
+          { TreskIds::modulatorCustomIndex, 0 },
+          { TreskIds::modulatorCustomIndexGroup, 0 },
+          { TreskIds::modulatorIsStatic, true } }),
+      processor (*this)
 {
     modulatorTree.addListener (this);
-    modulatorTree.setProperty (TreskIds::modulatorCustomIndex, 0, nullptr);
-    modulatorTree.setProperty (TreskIds::modulatorCustomIndexGroup, 0, nullptr);
-    modulatorTree.setProperty (TreskIds::modulatorIsStatic, true, nullptr);
+    applyAllProperties();
     selfReference = this;
     constructed = true;
 }
@@ -101,6 +117,12 @@ TreskModulator::~TreskModulator()
 
     masterReference.clear();
     component.reset();
+}
+
+void TreskModulator::applyAllProperties()
+{
+    for (int i = 0; i < modulatorTree.getNumProperties(); ++i)
+        valueTreePropertyChanged (modulatorTree, modulatorTree.getPropertyName (i));
 }
 
 //==============================================================================
@@ -183,7 +205,12 @@ void TreskModulator::setupNewComponent (const juce::ValueTree& savedState)
         else if (id == TreskIds::modulatorLinkedToModulator || id == TreskIds::modulatorLinkedToModulatorProperty
                  || id == TreskIds::modulatorLinkedToPanelProperty || id == TreskIds::modulatorVstExported
                  || (id == TreskIds::modulatorValue && defersValue (mode)))
+        {
+            if (! deferredTree.isValid())
+                deferredTree = juce::ValueTree (TreskIds::modulator);
+
             deferredTree.setProperty (id, value, nullptr);
+        }
         else if (id == TreskIds::modulatorValue && mode == TreskManager::InstanceMulti)
             continue;
         else if (id == TreskIds::modulatorMax || id == TreskIds::modulatorMin)
@@ -243,19 +270,17 @@ TreskMidiMessage* TreskModulator::getPrimaryMidiMessage()
 
 void TreskModulator::setRestoreState (bool shouldRestore)
 {
-    const juce::ScopedWriteLock sl (restoreLock);
-    restoring = shouldRestore;
+    restoring.store (shouldRestore);
 }
 
 bool TreskModulator::getRestoreState() const
 {
-    const juce::ScopedReadLock sl (restoreLock);
-    return restoring;
+    return restoring.load();
 }
 
 bool TreskModulator::isStatic() const
 {
-    return staticFlag;
+    return staticMirror.load (std::memory_order_relaxed);
 }
 
 double TreskModulator::getModulatorValue() const        { return processor.getValue(); }
@@ -287,10 +312,6 @@ void TreskModulator::removeProperty (const juce::Identifier& name)
 void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     const auto& value = modulatorTree.getProperty (property);
-
-    // Asked for every modulator whenever the input tables are built.
-    if (property == TreskIds::modulatorIsStatic)
-        staticFlag = (bool) value;
 
     if (property == TreskIds::name)
     {
@@ -371,6 +392,10 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     else if (property == TreskIds::modulatorCustomIndex)
     {
         processor.setCustomIndexMirror (TreskLuaArgs::toInt (value));
+    }
+    else if (property == TreskIds::modulatorIsStatic)
+    {
+        staticMirror.store ((bool) value, std::memory_order_relaxed);
     }
 }
 

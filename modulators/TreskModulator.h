@@ -1,8 +1,7 @@
 #pragma once
 
-#include <atomic>
-
 #include <juce_data_structures/juce_data_structures.h>
+#include <atomic>
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
@@ -94,22 +93,23 @@ public:
     void valueTreeParentChanged (juce::ValueTree&) override {}
 
 private:
+    /** Runs the property handler for every property, in the tree's order. */
+    void applyAllProperties();
     void setReference (const juce::String& name);
     void applyLinks (int value);
     void handleValueChange();
 
     TreskPanel& owner;
     juce::ValueTree modulatorTree;
-    juce::ValueTree deferredTree;
+    juce::ValueTree deferredTree;   // made when a restore first defers a property
     TreskModulatorProcessor processor;
     std::unique_ptr<TreskComponent> component;
-    bool restoring = false;
-    juce::ReadWriteLock restoreLock;
+    std::atomic<bool> restoring { false };
+    std::atomic<bool> staticMirror { false };   // modulatorIsStatic, kept by the handler
     juce::WeakReference<TreskModulator> linkedModulator;
     juce::WeakReference<TreskPanel> linkedPanel;
     bool exported = false;
     bool constructed = false;
-    std::atomic<bool> staticFlag { false };   // mirrors modulatorIsStatic
     juce::WeakReference<TreskModulator> selfReference;   // made here, copied by other threads
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskModulator)

@@ -491,6 +491,7 @@ private:
     void writeGlobalVariablesText (int index, int value, GlobalWriteSource source);
     void indexName (TreskModulator* modulator, const juce::String& name);
     void unindexName (TreskModulator* modulator);
+    void dropNameHolder (const juce::String& name, juce::uint64 order, TreskModulator* modulator);
     /** Only once the input threads are joined: their matching tables still
         point at the modulators. */
     void deleteAllModulators();
@@ -562,8 +563,11 @@ private:
     // at its end), so the first holder is the first in the list.
     struct IndexedName { juce::String name; juce::uint64 listOrder; };
     using NameHolders = std::vector<std::pair<juce::uint64, TreskModulator*>>;
-    std::map<juce::String, NameHolders> nameIndex;
+    struct NameHash { size_t operator() (const juce::String& name) const noexcept { return (size_t) name.hash(); } };
+    using NameIndex = std::unordered_map<juce::String, NameHolders, NameHash>;
+    NameIndex nameIndex;
     std::unordered_map<TreskModulator*, IndexedName> indexedNames;
+    NameIndex::node_type spareNameEntry;   // an emptied entry, used again for the next name
     juce::uint64 nextListOrder = 0;
     // Under the list lock: the last unique-name search. While no name has
     // left the index since, every candidate it passed over is still taken.

@@ -33,7 +33,8 @@ TreskModulator* TreskPanel::createNewModulator (const juce::Identifier& uiType)
     auto* modulator = isStaticType (uiType) ? new TreskModulator (*this)
                                             : new TreskModulator (*this, vstMap.getNextFreeIndex());
 
-    modulator->setProperty (TreskIds::name, getUniqueModulatorName ("modulator-1"), false);
+    static const juce::String firstName ("modulator-1");
+    modulator->setProperty (TreskIds::name, getUniqueModulatorName (firstName), false);
 
     {
         const juce::ScopedLock sl (modulatorListLock);
@@ -158,16 +159,37 @@ void TreskPanel::modulatorNameChanged (TreskModulator& modulator)
 void TreskPanel::indexName (TreskModulator* modulator, const juce::String& name)
 {
     auto found = indexedNames.find (modulator);
-    const auto order = found != indexedNames.end() ? found->second.listOrder : nextListOrder++;
 
-    unindexName (modulator);
+    if (found != indexedNames.end())
+    {
+        dropNameHolder (found->second.name, found->second.listOrder, modulator);
+        found->second.name = name;
+        ++nameRemovals;
+    }
+    else
+    {
+        found = indexedNames.emplace (modulator, IndexedName { name, nextListOrder++ }).first;
+    }
 
-    auto& holders = nameIndex[name];
-    const NameHolders::value_type entry { order, modulator };
-    holders.insert (std::upper_bound (holders.begin(), holders.end(), entry,
+    auto entry = nameIndex.find (name);
+    if (entry == nameIndex.end())
+    {
+        if (! spareNameEntry.empty())
+        {
+            spareNameEntry.key() = name;
+            entry = nameIndex.insert (std::move (spareNameEntry)).position;
+        }
+        else
+        {
+            entry = nameIndex.emplace (name, NameHolders()).first;
+        }
+    }
+
+    auto& holders = entry->second;
+    const NameHolders::value_type holder { found->second.listOrder, modulator };
+    holders.insert (std::upper_bound (holders.begin(), holders.end(), holder,
                                       [] (const auto& a, const auto& b) { return a.first < b.first; }),
-                    entry);
-    indexedNames[modulator] = { name, order };
+                    holder);
 }
 
 void TreskPanel::unindexName (TreskModulator* modulator)
@@ -176,22 +198,31 @@ void TreskPanel::unindexName (TreskModulator* modulator)
     if (found == indexedNames.end())
         return;
 
-    auto entry = nameIndex.find (found->second.name);
-    if (entry != nameIndex.end())
-    {
-        auto& holders = entry->second;
-        const auto order = found->second.listOrder;
-        auto at = std::lower_bound (holders.begin(), holders.end(), order,
-                                    [] (const auto& holder, juce::uint64 o) { return holder.first < o; });
-        if (at != holders.end() && at->second == modulator)
-            holders.erase (at);
-
-        if (holders.empty())
-            nameIndex.erase (entry);
-    }
-
+    dropNameHolder (found->second.name, found->second.listOrder, modulator);
     indexedNames.erase (found);
     ++nameRemovals;
+}
+
+void TreskPanel::dropNameHolder (const juce::String& name, juce::uint64 order, TreskModulator* modulator)
+{
+    auto entry = nameIndex.find (name);
+    if (entry == nameIndex.end())
+        return;
+
+    auto& holders = entry->second;
+    auto at = std::lower_bound (holders.begin(), holders.end(), order,
+                                [] (const auto& holder, juce::uint64 o) { return holder.first < o; });
+    if (at != holders.end() && at->second == modulator)
+        holders.erase (at);
+
+    if (holders.empty())
+    {
+        // A load names every new modulator twice: the entry is kept for the next name.
+        if (spareNameEntry.empty())
+            spareNameEntry = nameIndex.extract (entry);
+        else
+            nameIndex.erase (entry);
+    }
 }
 
 //==============================================================================
@@ -457,8 +488,6 @@ bool TreskPanel::getShowDialogs() const
 
 void TreskPanel::addNamedValue (const juce::String& name, const juce::var& value)
 {
-    juce::ValueTree child (TreskIds::value);
-    child.setProperty (TreskIds::name, name, nullptr);
-    child.setProperty (TreskIds::value, value, nullptr);
-    programState.appendChild (child, nullptr);
+    programState.appendChild (juce::ValueTree (TreskIds::value, { { TreskIds::name, name }, { TreskIds::value, value } }),
+                              nullptr);
 }

@@ -73,6 +73,7 @@ TEST_F (TreskVstIndexMapTest, RegistrationTable)
         { "-1 keeps the number",       { { 'a', 0, 2 }, { 'a', 0, -1 } },         { { 2, 0 }, { -1, -1 } },   3 },
         { "-1 first, then a number",   { { 'a', 0, -1 } },                        { { -1, 0 } },              0 },
         { "... which replaces it",     { { 'a', 0, -1 }, { 'a', 0, 4 } },         { { -1, -1 }, { 4, 0 } },   5 },
+        { "again under its number: after the others", { { 'a', 0, 5 }, { 'a', 1, 5 }, { 'a', 0, 5 } }, { { 5, 1 } }, 6 },
     };
 
     for (const auto& row : rows)

@@ -1,5 +1,6 @@
 #include "TreskMidiTestSupport.h"
 
+#include "foundation/TreskIds.h"
 #include "modulators/TreskMidiInputComparator.h"
 
 TEST (TreskMidiInputPattern, MarksTheBytesThatCarryAValue)
@@ -70,4 +71,59 @@ TEST (TreskMidiInputPattern, SysExTokensDecideWhichBytesMatchAnything)
                                                 { token (0, StaticByte), token (1, GlobalVariable, 0), token (2, StaticByte) }));
     owned.rebuildInputPattern();
     EXPECT_EQ (hexOf (owned.getInputPattern()), "f0 21 f7");
+}
+
+TEST (TreskMidiInputPattern, ARestoredMessageHasThePatternOfOneWrittenPropertyByProperty)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::Identifier, juce::var>> saved;
+    };
+
+    const Case cases[] =
+    {
+        { "cc", { { TreskIds::midiMessageType, CC }, { TreskIds::midiMessageTreskNumber, 74 },
+                  { TreskIds::midiMessageChannel, 3 } } },
+        { "note as texts", { { TreskIds::midiMessageType, "3" }, { TreskIds::midiMessageTreskNumber, "60" } } },
+        { "number before type", { { TreskIds::midiMessageTreskNumber, 9 }, { TreskIds::midiMessageType, Aftertouch } } },
+        { "sysex", { { TreskIds::midiMessageType, SysEx },
+                     { TreskIds::midiMessageSysExFormula, "F0 41 10 42 12 40 00 7F xx z5 F7" } } },
+        { "formula first", { { TreskIds::midiMessageSysExFormula, "F0 43 10 k0 xx F7" },
+                             { TreskIds::midiMessageType, SysEx } } },
+        { "nrpn", { { TreskIds::midiMessageType, Multi },
+                    { TreskIds::midiMessageMultiList, "CC,ByteValue,MSB7bitValue,99,-2:CC,ByteValue,LSB7bitValue,98,-2:"
+                                                      "CC,ByteValue,MSB7bitValue,6,-1:CC,ByteValue,LSB7bitValue,38,-1" },
+                    { TreskIds::midiMessageTreskNumber, 300 }, { TreskIds::midiMessageChannel, 2 } } },
+        { "value only", { { TreskIds::midiMessageTreskValue, 5 } } },
+        { "program change", { { TreskIds::midiMessageType, ProgramChange }, { TreskIds::midiMessageChannelOverride, true },
+                              { TreskIds::midiMessageChannel, 16 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::ValueTree saved (TreskIds::midi);
+        for (const auto& [id, value] : c.saved)
+            saved.setProperty (id, value, nullptr);
+
+        TestMidiOwner owner;
+        owner.globals.add (0x21);
+        TreskSysexProcessorOwned sysex { owner };
+        owner.processor = &sysex;
+
+        TreskOwnedMidiMessage written (owner), restored (owner);
+
+        // A message that had a pattern before.
+        for (auto* m : { &written, &restored })
+            m->setProperty (TreskIds::midiMessageType, CC);
+
+        for (const auto& [id, value] : c.saved)
+            written.setProperty (id, value);
+
+        restored.restoreState (saved);
+
+        EXPECT_EQ (hexOf (restored.getInputPattern()), hexOf (written.getInputPattern())) << c.name;
+        EXPECT_EQ (restored.toString(), written.toString()) << c.name;
+        EXPECT_EQ (restored.getMidiMessageType(), written.getMidiMessageType()) << c.name;
+    }
 }

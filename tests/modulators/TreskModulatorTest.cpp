@@ -88,6 +88,59 @@ TEST_F (TreskModulatorTest, HandlerKeepsTheProcessorInStep)
     EXPECT_FALSE (m.isExported());
 }
 
+TEST_F (TreskModulatorTest, NewModulatorsStartWithTheHandlerInStepWithTheirDefaults)
+{
+    auto& map = manager->getVstIndexMap();
+    std::vector<TreskModulator*> made;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& m = add();
+        made.push_back (&m);
+        auto& processor = m.getProcessor();
+
+        EXPECT_EQ (m.getMinModulatorValue(), -65536.0) << i;
+        EXPECT_EQ (m.getMaxModulatorValue(), 65536.0) << i;
+        EXPECT_FALSE (processor.isMuted()) << i;
+        EXPECT_FALSE (processor.isLinkedToGlobal()) << i;
+        EXPECT_EQ (processor.getGlobalIndex(), -1) << i;
+        EXPECT_TRUE (m.isExported()) << i;
+        EXPECT_FALSE (m.isStatic()) << i;
+        EXPECT_EQ (m.getVstIndex(), i);
+        EXPECT_EQ (processor.getVstIndexMirror(), i);
+        EXPECT_EQ (processor.getCustomIndexMirror(), 0) << i;
+        EXPECT_EQ (map.getIndexOf (&m), i);
+        EXPECT_EQ (m.getLinkedModulator(), nullptr) << i;
+        EXPECT_EQ (m.getName(), "modulator-" + juce::String (i + 1));
+
+        for (auto slot : { TreskModulatorProcessor::valueChangeMethod, TreskModulatorProcessor::forwardMethod,
+                           TreskModulatorProcessor::reverseMethod })
+            EXPECT_EQ (processor.getMethod (slot), nullptr) << i;
+
+        // The default expressions are the identities: values pass unchanged.
+        EXPECT_EQ (processor.getValueForMidiMessage (77), 77) << i;
+    }
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (map.getModulator (i), made[(size_t) i]);
+        EXPECT_EQ (panel->getModulatorByName ("modulator-" + juce::String (i + 1)), made[(size_t) i]);
+    }
+
+    auto* label = panel->createNewModulator (TreskIds::uiLabel);
+    EXPECT_TRUE (label->isStatic());
+    EXPECT_EQ (label->getProcessor().getCustomIndexMirror(), 0);
+    EXPECT_EQ (label->getName(), "modulator-4");
+
+    // The flag follows the property both ways.
+    label->setProperty (TreskIds::modulatorIsStatic, false);
+    EXPECT_FALSE (label->isStatic());
+    label->removeProperty (TreskIds::modulatorIsStatic);
+    EXPECT_FALSE (label->isStatic());
+    label->setProperty (TreskIds::modulatorIsStatic, true);
+    EXPECT_TRUE (label->isStatic());
+}
+
 TEST_F (TreskModulatorTest, Getters)
 {
     TreskModulator bare (*panel);

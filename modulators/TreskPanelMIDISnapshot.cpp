@@ -69,7 +69,7 @@ void TreskPanelMIDISnapshot::collectSnapshot()
     // Modulators are removed on this thread, so each stays valid.
     for (int i = 0; auto* modulator = owner.getModulatorIfPresent (i); ++i)
     {
-        if ((bool) modulator->getProperty (TreskIds::modulatorIsStatic))
+        if (modulator->isStatic())
             continue;
 
         auto* message = modulator->getPrimaryMidiMessage();

@@ -355,17 +355,8 @@ juce::Array<TreskModulator*> TreskPanel::getModulatorsOfComponentType (const juc
     const auto& typeName = uiType.toString();
     const bool wantsNone = uiType == TreskIds::uiNone;
 
-    for (int i = 0; i < getNumModulators(); ++i)
+    for (int i = 0; auto* m = getModulatorIfPresent (i); ++i)
     {
-        TreskModulator* m;
-        {
-            const juce::ScopedLock sl (modulatorListLock);
-            m = modulators[i];
-        }
-
-        if (m == nullptr)
-            continue;
-
         const auto type = m->getObjectTree().getChildWithName (TreskIds::component).getProperty (TreskIds::uiType).toString();
         if (type.isEmpty() ? wantsNone : type == typeName)
             found.add (m);

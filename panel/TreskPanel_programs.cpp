@@ -28,7 +28,7 @@ juce::ValueTree TreskPanel::getProgram()
     {
         auto* modulator = getModulatorByIndex (i);
 
-        if ((bool) modulator->getProperty (TreskIds::modulatorIsStatic))
+        if (modulator->isStatic())
             continue;
 
         juce::ValueTree child (TreskIds::value);

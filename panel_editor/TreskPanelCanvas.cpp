@@ -158,24 +158,10 @@ void TreskPanelCanvas::finishRestore()
     auto& panel = editor.getPanel();
     const TreskPanel::ScopedPropertyIndex members (panel, { TreskIds::componentTabName, TreskIds::componentGroupName });
 
-    // One pass for both kinds of container; tabs reclaim theirs first.
-    juce::Array<TreskComponent*> tabs, groups;
-    const auto& tabsType = TreskIds::uiTabs.toString();
-    const auto& groupType = TreskIds::uiGroup.toString();
-
-    for (int i = 0; auto* modulator = panel.getModulatorIfPresent (i); ++i)
-        if (auto* widget = modulator->getComponent())
-        {
-            const auto& type = widget->getObjectTree().getProperty (TreskIds::uiType);
-            if (type == tabsType)
-                tabs.add (widget);
-            else if (type == groupType)
-                groups.add (widget);
-        }
-
-    for (auto* list : { &tabs, &groups })
-        for (auto* widget : *list)
-            widget->reclaimOwnedComponents();
+    for (auto* type : { &TreskIds::uiTabs, &TreskIds::uiGroup })
+        for (auto* modulator : panel.getModulatorsOfComponentType (*type))
+            if (auto* widget = modulator->getComponent())
+                widget->reclaimOwnedComponents();
 
     setLayersInterceptClicks ((bool) editorTree().getProperty (TreskIds::uiPanelEditMode));
 }

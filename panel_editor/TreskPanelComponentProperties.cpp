@@ -159,7 +159,7 @@ void TreskPanelComponentProperties::updateLinkedPropertyNames (const juce::Value
             break;
 
         case 2:
-            if (! (bool) linked->getProperty (TreskIds::modulatorIsStatic) && ! linked->isStatic())
+            if (! linked->isStatic())
                 if (auto* message = linked->getPrimaryMidiMessage())
                     addNames (message->getMidiMessageTree());
             break;

@@ -120,6 +120,14 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
         restackLayers();
     }
 
+    // Tabs and groups take back their members once every widget exists. When
+    // this restore made every modulator the panel has, the containers are
+    // noted as they are made instead of searching the whole panel afterwards.
+    auto& panel = editor.getPanel();
+    const int modulatorsBefore = panel.getNumModulators();
+    int widgetsMade = 0;
+    RestoredContainers containers;
+
     for (const auto& child : savedPanel)
     {
         if (! child.hasType (TreskIds::modulator))
@@ -127,6 +135,9 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
 
         if (auto* widget = addNewComponent (child, nullptr, false))
         {
+            ++widgetsMade;
+            noteContainer (widget->getOwner(), containers);
+
             // A uid naming no layer of this canvas: the first layer shows it.
             if (widget->getParentComponent() == nullptr)
                 attachToLayer (widget, getLayerFromArray (0));
@@ -144,24 +155,47 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
         }
     }
 
-    finishRestore();
+    const bool onlyRestored = modulatorsBefore == 0 && panel.getNumModulators() == widgetsMade;
+    finishRestore (onlyRestored ? &containers : nullptr);
 
-    auto& panel = editor.getPanel();
     if (auto* undo = panel.getUndoManager())
         undo->clearUndoHistory();
 
     panel.setSavedChangeCount (panel.getChangeCounter());
 }
 
-void TreskPanelCanvas::finishRestore()
+void TreskPanelCanvas::noteContainer (TreskModulator& modulator, RestoredContainers& containers)
+{
+    const auto type = modulator.getObjectTree().getChildWithName (TreskIds::component).getProperty (TreskIds::uiType).toString();
+
+    if (type == TreskIds::uiTabs.toString())
+        containers.tabs.add (&modulator);
+    else if (type == TreskIds::uiGroup.toString())
+        containers.groups.add (&modulator);
+}
+
+void TreskPanelCanvas::finishRestore (const RestoredContainers* restored)
 {
     auto& panel = editor.getPanel();
     const TreskPanel::ScopedPropertyIndex members (panel, { TreskIds::componentTabName, TreskIds::componentGroupName });
 
-    for (auto* type : { &TreskIds::uiTabs, &TreskIds::uiGroup })
-        for (auto* modulator : panel.getModulatorsOfComponentType (*type))
+    const auto reclaim = [] (const juce::Array<TreskModulator*>& found)
+    {
+        for (auto* modulator : found)
             if (auto* widget = modulator->getComponent())
                 widget->reclaimOwnedComponents();
+    };
+
+    if (restored != nullptr)
+    {
+        reclaim (restored->tabs);
+        reclaim (restored->groups);
+    }
+    else
+    {
+        reclaim (panel.getModulatorsOfComponentType (TreskIds::uiTabs));
+        reclaim (panel.getModulatorsOfComponentType (TreskIds::uiGroup));
+    }
 
     setLayersInterceptClicks ((bool) editorTree().getProperty (TreskIds::uiPanelEditMode));
 }
@@ -179,8 +213,9 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::ValueTree& savedM
         return nullptr;
     }
 
-    const auto bounds = juce::Rectangle<int>::fromString (savedWidget.getProperty (TreskIds::componentRectangle, "0 0 32 32")
-                                                                     .toString());
+    const auto* savedBounds = savedWidget.getPropertyPointer (TreskIds::componentRectangle);
+    const auto bounds = savedBounds != nullptr ? juce::Rectangle<int>::fromString (savedBounds->toString())
+                                               : juce::Rectangle<int> (0, 0, 32, 32);
 
     // An identifier cannot be empty: a widget without a type cannot be made.
     const auto typeName = savedWidget.getProperty (TreskIds::uiType).toString();

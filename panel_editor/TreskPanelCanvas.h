@@ -234,7 +234,14 @@ private:
     TreskComponentSelection& selection();
     void listenTo (TreskComponent* widget);
     void removeLayer (TreskPanelCanvasLayer* layer);
-    void finishRestore();
+    /** Tabs and groups made by one restore, in the panel's list order. */
+    struct RestoredContainers
+    {
+        juce::Array<TreskModulator*> tabs, groups;
+    };
+
+    static void noteContainer (TreskModulator& modulator, RestoredContainers& containers);
+    void finishRestore (const RestoredContainers* restored);
     void setMethodReference (juce::WeakReference<TreskLuaMethod>& reference, const juce::var& name);
     bool callPanelMethod (TreskLuaMethod* method, const juce::StringArray& files, int x, int y, bool withPosition);
     static TreskLuaMethod* validMethod (const juce::WeakReference<TreskLuaMethod>& reference);

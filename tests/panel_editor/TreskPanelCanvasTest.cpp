@@ -208,6 +208,47 @@ TEST_F (TreskPanelCanvasTest, RestorePutsTheSavedLayersAndWidgetsBack)
     EXPECT_TRUE (children);
 }
 
+TEST_F (TreskPanelCanvasTest, ContainersTakeBackTheirMembersTabsFirstThenGroupsInListOrder)
+{
+    // Noted by name, so the order within each kind shows.
+    std::vector<juce::String> reclaims;
+    for (auto* type : { &TreskIds::uiTabs, &TreskIds::uiGroup })
+        TreskComponentFactory::registerType (*type, [type, &reclaims] (TreskModulator& m)
+        {
+            struct Named : public TreskTestWidget
+            {
+                Named (TreskModulator& mod, const juce::Identifier& t, std::vector<juce::String>& log)
+                    : TreskTestWidget (mod, t, false), names (log) {}
+                void reclaimOwnedComponents() override { names.push_back (getOwner().getName()); }
+                std::vector<juce::String>& names;
+            };
+            return std::make_unique<Named> (m, *type, reclaims);
+        });
+
+    auto& e = editor();
+    juce::NamedValueSet props;
+    props.set (TreskIds::uiPanelEditMode, false);
+
+    const auto restore = [&] (const juce::String& n)
+    {
+        reclaims.clear();
+        e.restoreState (savedPanel (props, { savedModulator ("GroupA" + n, "a", TreskIds::uiGroup),
+                                             savedModulator ("TabsA" + n, "a", TreskIds::uiTabs),
+                                             savedModulator ("Plain" + n, "a"),
+                                             savedModulator ("GroupB" + n, "a", TreskIds::uiGroup),
+                                             savedModulator ("TabsB" + n, "a", TreskIds::uiTabs) }));
+    };
+
+    restore ("1");
+    EXPECT_EQ (reclaims, (std::vector<juce::String> { "TabsA1", "TabsB1", "GroupA1", "GroupB1" }));
+
+    // Restored onto a panel that has modulators: its containers take part too.
+    restore ("2");
+    EXPECT_EQ (panel->getNumModulators(), 10);
+    EXPECT_EQ (reclaims, (std::vector<juce::String> { "TabsA1", "TabsB1", "TabsA2", "TabsB2",
+                                                      "GroupA1", "GroupB1", "GroupA2", "GroupB2" }));
+}
+
 TEST_F (TreskPanelCanvasTest, PastedWidgetLandsOnTheCurrentLayerWhateverItsUid)
 {
     auto& canvas = canvasOf (editor());

@@ -315,7 +315,9 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
 
     if (property == TreskIds::name)
     {
-        owner.modulatorNameChanged (*this);
+        // The panel indexes a modulator's name only once it is built.
+        if (constructed)
+            owner.modulatorNameChanged (*this);
 
         if (component != nullptr)
             component->modulatorNameChanged (value.toString());

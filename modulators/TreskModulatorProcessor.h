@@ -257,7 +257,8 @@ private:
     std::atomic<double> valueSnapshot { -1.0 };
     double maximum = 127.0;
     double minimum = 0.0;
-    std::unique_ptr<TreskOwnedMidiMessage> mainMessage, controllerMessage;
+    TreskOwnedMidiMessage* const mainMessage;         // the two held at the end
+    TreskOwnedMidiMessage* const controllerMessage;
     juce::WeakReference<TreskLuaMethod> methods[3];
     std::atomic<int> vstIndexMirror { -1 };
     std::atomic<int> customIndexMirror { 0 };
@@ -270,7 +271,7 @@ private:
     int globalIndex = -1;
     bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
-
+    TreskOwnedMidiMessage mainMessageHeld, controllerMessageHeld;
 
     JUCE_DECLARE_NON_COPYABLE (TreskModulatorProcessor)
 };

@@ -75,6 +75,17 @@ public:
 
     TreskModulator* getLinkedModulator() const { return linkedModulator.get(); }
 
+    /** What the owner panel's name index keeps of the modulator, under the
+        panel's list lock: its indexed name and its place in the list. */
+    struct NameIndexEntry
+    {
+        juce::String name;
+        juce::uint64 listOrder = 0;
+        bool indexed = false;
+    };
+
+    NameIndexEntry& getNameIndexEntry() noexcept { return nameIndexEntry; }
+
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
     void removeProperty (const juce::Identifier& name) override;
@@ -111,6 +122,7 @@ private:
     bool exported = false;
     bool constructed = false;
     juce::WeakReference<TreskModulator> selfReference;   // made here, copied by other threads
+    NameIndexEntry nameIndexEntry;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskModulator)
     JUCE_DECLARE_NON_COPYABLE (TreskModulator)

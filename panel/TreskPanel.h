@@ -561,7 +561,6 @@ private:
     // Under the list lock. The holders of a name are kept by the order in
     // which they joined the list, which is list order (the list only grows
     // at its end), so the first holder is the first in the list.
-    struct IndexedName { juce::String name; juce::uint64 listOrder; };
     // Nearly every name has one holder: it is kept without an allocation.
     class NameHolders
     {
@@ -581,7 +580,6 @@ private:
     struct NameHash { size_t operator() (const juce::String& name) const noexcept { return (size_t) name.hash(); } };
     using NameIndex = std::unordered_map<juce::String, NameHolders, NameHash>;
     NameIndex nameIndex;
-    std::unordered_map<TreskModulator*, IndexedName> indexedNames;
     NameIndex::node_type spareNameEntry;   // an emptied entry, used again for the next name
     juce::uint64 nextListOrder = 0;
     // Under the list lock: the last unique-name search. While no name has

@@ -142,7 +142,6 @@ void TreskPanel::deleteAllModulators()
 
     const juce::ScopedLock sl (modulatorListLock);
     nameIndex.clear();
-    indexedNames.clear();
     ++nameRemovals;
     modulators.clear (true);
 }
@@ -152,23 +151,23 @@ void TreskPanel::modulatorNameChanged (TreskModulator& modulator)
 {
     const juce::ScopedLock sl (modulatorListLock);
 
-    if (indexedNames.count (&modulator) > 0)
+    if (modulator.getNameIndexEntry().indexed)
         indexName (&modulator, modulator.getName());
 }
 
 void TreskPanel::indexName (TreskModulator* modulator, const juce::String& name)
 {
-    auto found = indexedNames.find (modulator);
+    auto& indexed = modulator->getNameIndexEntry();
 
-    if (found != indexedNames.end())
+    if (indexed.indexed)
     {
-        dropNameHolder (found->second.name, found->second.listOrder, modulator);
-        found->second.name = name;
+        dropNameHolder (indexed.name, indexed.listOrder, modulator);
+        indexed.name = name;
         ++nameRemovals;
     }
     else
     {
-        found = indexedNames.emplace (modulator, IndexedName { name, nextListOrder++ }).first;
+        indexed = { name, nextListOrder++, true };
     }
 
     auto entry = nameIndex.find (name);
@@ -185,17 +184,17 @@ void TreskPanel::indexName (TreskModulator* modulator, const juce::String& name)
         }
     }
 
-    entry->second.add ({ found->second.listOrder, modulator });
+    entry->second.add ({ indexed.listOrder, modulator });
 }
 
 void TreskPanel::unindexName (TreskModulator* modulator)
 {
-    auto found = indexedNames.find (modulator);
-    if (found == indexedNames.end())
+    auto& indexed = modulator->getNameIndexEntry();
+    if (! indexed.indexed)
         return;
 
-    dropNameHolder (found->second.name, found->second.listOrder, modulator);
-    indexedNames.erase (found);
+    dropNameHolder (indexed.name, indexed.listOrder, modulator);
+    indexed = {};
     ++nameRemovals;
 }
 

@@ -101,8 +101,13 @@ TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
 
     // The defaults went into the tree at once; the handler hears of each in
     // their order, as it would have one by one.
+    MethodLookup lookup;
+    methodLookup = &lookup;
+
     for (const auto& name : defaultPropertyNames())
         valueTreePropertyChanged (modulatorTree, name);
+
+    methodLookup = nullptr;
 
     selfReference = this;
     constructed = true;
@@ -390,15 +395,15 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == TreskIds::luaModulatorValueChange)
     {
-        processor.setMethod (TreskModulatorProcessor::valueChangeMethod, value().toString());
+        setScriptMethod (TreskModulatorProcessor::valueChangeMethod, value().toString());
     }
     else if (property == TreskIds::luaModulatorGetValueForMIDI)
     {
-        processor.setMethod (TreskModulatorProcessor::forwardMethod, value().toString());
+        setScriptMethod (TreskModulatorProcessor::forwardMethod, value().toString());
     }
     else if (property == TreskIds::luaModulatorGetValueFromMIDI)
     {
-        processor.setMethod (TreskModulatorProcessor::reverseMethod, value().toString());
+        setScriptMethod (TreskModulatorProcessor::reverseMethod, value().toString());
     }
     else if (property == TreskIds::modulatorMute)
     {
@@ -426,6 +431,22 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     {
         staticMirror.store ((bool) value(), std::memory_order_relaxed);
     }
+}
+
+void TreskModulator::setScriptMethod (TreskModulatorProcessor::MethodSlot slot, const juce::String& name)
+{
+    if (methodLookup == nullptr || name.isEmpty())
+    {
+        processor.setMethod (slot, name);
+        return;
+    }
+
+    // The defaults name the same method three times in a row, where nothing
+    // can add or remove one: it is looked up once.
+    if (! methodLookup->done || methodLookup->name != name)
+        *methodLookup = { name, processor.findMethod (name), true };
+
+    processor.attachMethod (slot, methodLookup->method);
 }
 
 void TreskModulator::handleValueChange()

@@ -109,6 +109,15 @@ private:
     void setReference (const juce::String& name);
     void applyLinks (int value);
     void handleValueChange();
+    void setScriptMethod (TreskModulatorProcessor::MethodSlot slot, const juce::String& name);
+
+    /** A method looked up by name while the defaults are applied. */
+    struct MethodLookup
+    {
+        juce::String name;
+        TreskLuaMethod* method = nullptr;
+        bool done = false;
+    };
 
     TreskPanel& owner;
     juce::ValueTree modulatorTree;
@@ -123,6 +132,7 @@ private:
     bool constructed = false;
     juce::WeakReference<TreskModulator> selfReference;   // made here, copied by other threads
     NameIndexEntry nameIndexEntry;
+    MethodLookup* methodLookup = nullptr;   // set only in the constructor
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskModulator)
     JUCE_DECLARE_NON_COPYABLE (TreskModulator)

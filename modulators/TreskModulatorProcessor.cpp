@@ -778,10 +778,19 @@ void TreskModulatorProcessor::setMethod (MethodSlot slot, const juce::String& na
     if (name.isEmpty())
         return;
 
-    TreskLuaMethod* method = nullptr;
-    if (auto* lua = ownerPanel.getLuaManager())
-        method = lua->getMethodManager().getMethod (name);
+    attachMethod (slot, findMethod (name));
+}
 
+TreskLuaMethod* TreskModulatorProcessor::findMethod (const juce::String& name) const
+{
+    if (auto* lua = ownerPanel.getLuaManager())
+        return lua->getMethodManager().getMethod (name);
+
+    return nullptr;
+}
+
+void TreskModulatorProcessor::attachMethod (MethodSlot slot, TreskLuaMethod* method)
+{
     // Nothing attached and nothing to attach (a new modulator's "-- None").
     if (method == nullptr && methods[slot] == nullptr && ! methodAttached[slot].load (std::memory_order_relaxed)
         && (slot != reverseMethod || ! reverseCounted))

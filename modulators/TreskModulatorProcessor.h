@@ -135,6 +135,11 @@ public:
     /** The three script methods; a name no method has clears the reference. */
     enum MethodSlot { valueChangeMethod, forwardMethod, reverseMethod };
     void setMethod (MethodSlot slot, const juce::String& name);
+
+    /** setMethod in two steps: the panel's method of that name (null when
+        there is none), then attaching it (null detaches). */
+    TreskLuaMethod* findMethod (const juce::String& name) const;
+    void attachMethod (MethodSlot slot, TreskLuaMethod* method);
     TreskLuaMethod* getMethod (MethodSlot slot) const;
 
     TreskOwnedMidiMessage& getMainMessage() { return *mainMessage; }

@@ -236,10 +236,7 @@ void TreskModulator::setupNewComponent (const juce::ValueTree& savedState)
                  || id == TreskIds::modulatorLinkedToPanelProperty || id == TreskIds::modulatorVstExported
                  || (id == TreskIds::modulatorValue && defersValue (mode)))
         {
-            if (! deferredTree.isValid())
-                deferredTree = juce::ValueTree (TreskIds::modulator);
-
-            deferredTree.setProperty (id, value, nullptr);
+            deferred.set (id, value);
         }
         else if (id == TreskIds::modulatorValue && mode == TreskManager::InstanceMulti)
             continue;
@@ -257,10 +254,10 @@ void TreskModulator::setupNewComponent (const juce::ValueTree& savedState)
 
 void TreskModulator::restoreInitialValue()
 {
-    for (int i = 0; i < deferredTree.getNumProperties(); ++i)
+    for (int i = 0; i < deferred.size(); ++i)
     {
-        const auto id = deferredTree.getPropertyName (i);
-        setProperty (id, deferredTree.getProperty (id), false);
+        const auto id = deferred.getName (i);
+        setProperty (id, deferred.getValueAt (i), false);
     }
 
     if (component != nullptr)

@@ -121,7 +121,7 @@ private:
 
     TreskPanel& owner;
     juce::ValueTree modulatorTree;
-    juce::ValueTree deferredTree;   // made when a restore first defers a property
+    juce::NamedValueSet deferred;   // saved properties applied once the whole panel is loaded, in their order
     TreskModulatorProcessor processor;
     std::unique_ptr<TreskComponent> component;
     std::atomic<bool> restoring { false };

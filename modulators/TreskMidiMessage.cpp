@@ -5,6 +5,7 @@
 #include <luabind/error.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -190,10 +191,24 @@ void TreskMidiMessagePart::setChannel (int channel)
 {
     const int s = byteAt (0);
 
-    if (midiMessage.getRawDataSize() > 0 && s < 0xf0)
+    const int size = midiMessage.getRawDataSize();
+
+    if (size > 0 && s < 0xf0)
     {
-        juce::MemoryBlock bytes (midiMessage.getRawData(), (size_t) midiMessage.getRawDataSize());
-        bytes[0] = (char) ((s & 0xf0) | ((channel - 1) & 0x0f));
+        const auto status = (juce::uint8) ((s & 0xf0) | ((channel - 1) & 0x0f));
+
+        if (size <= 4)
+        {
+            // A channel message: its bytes fit here, no block needed.
+            juce::uint8 data[4] {};
+            std::memcpy (data, midiMessage.getRawData(), (size_t) size);
+            data[0] = status;
+            assignMidi (midiMessage, juce::MidiMessage (data, size));
+            return;
+        }
+
+        juce::MemoryBlock bytes (midiMessage.getRawData(), (size_t) size);
+        bytes[0] = (char) status;
         assignMidi (midiMessage, midiFromBlock (bytes));
     }
 }

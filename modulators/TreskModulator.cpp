@@ -13,6 +13,7 @@
 #include "widgets/TreskComponentFactory.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -29,9 +30,8 @@ namespace
         return instanceMode == TreskManager::InstanceSingle || instanceMode == TreskManager::InstanceSingleRestriced;
     }
 
-    /** The tree of a new modulator: its default properties, in their order,
-        copied at once from one made the first time. */
-    juce::ValueTree newModulatorTree (int vstIndex)
+    /** A new modulator's default properties, in their order. */
+    const juce::ValueTree& modulatorDefaults()
     {
         static const juce::ValueTree defaults (TreskIds::modulator, {
             { TreskIds::modulatorVstExported, true },
@@ -63,9 +63,33 @@ namespace
             { TreskIds::modulatorMax, 65536.0 },
             { TreskIds::modulatorValue, "" } });
 
-        auto tree = defaults.createCopy();
+        return defaults;
+    }
+
+    /** The tree of a new modulator, copied at once from the defaults. */
+    juce::ValueTree newModulatorTree (int vstIndex)
+    {
+        auto tree = modulatorDefaults().createCopy();
         tree.setProperty (TreskIds::vstIndex, vstIndex, nullptr);
         return tree;
+    }
+
+    std::vector<juce::Identifier> propertyNamesOf (const juce::ValueTree& tree)
+    {
+        std::vector<juce::Identifier> names;
+        names.reserve ((size_t) tree.getNumProperties());
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.push_back (tree.getPropertyName (i));
+
+        return names;
+    }
+
+    /** The names of a new ordinary modulator's properties, in the tree's order. */
+    const std::vector<juce::Identifier>& defaultPropertyNames()
+    {
+        static const auto names = propertyNamesOf (modulatorDefaults());
+        return names;
     }
 }
 
@@ -77,7 +101,13 @@ TreskModulator::TreskModulator (TreskPanel& o, int vstIndex)
 
     // The defaults went into the tree at once; the handler hears of each in
     // their order, as it would have one by one.
-    applyAllProperties();
+    MethodLookup lookup;
+    methodLookup = &lookup;
+
+    for (const auto& name : defaultPropertyNames())
+        valueTreePropertyChanged (modulatorTree, name);
+
+    methodLookup = nullptr;
 
     selfReference = this;
     constructed = true;
@@ -206,10 +236,7 @@ void TreskModulator::setupNewComponent (const juce::ValueTree& savedState)
                  || id == TreskIds::modulatorLinkedToPanelProperty || id == TreskIds::modulatorVstExported
                  || (id == TreskIds::modulatorValue && defersValue (mode)))
         {
-            if (! deferredTree.isValid())
-                deferredTree = juce::ValueTree (TreskIds::modulator);
-
-            deferredTree.setProperty (id, value, nullptr);
+            deferred.set (id, value);
         }
         else if (id == TreskIds::modulatorValue && mode == TreskManager::InstanceMulti)
             continue;
@@ -227,10 +254,10 @@ void TreskModulator::setupNewComponent (const juce::ValueTree& savedState)
 
 void TreskModulator::restoreInitialValue()
 {
-    for (int i = 0; i < deferredTree.getNumProperties(); ++i)
+    for (int i = 0; i < deferred.size(); ++i)
     {
-        const auto id = deferredTree.getPropertyName (i);
-        setProperty (id, deferredTree.getProperty (id), false);
+        const auto id = deferred.getName (i);
+        setProperty (id, deferred.getValueAt (i), false);
     }
 
     if (component != nullptr)
@@ -311,18 +338,22 @@ void TreskModulator::removeProperty (const juce::Identifier& name)
 //==============================================================================
 void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    const auto& value = modulatorTree.getProperty (property);
+    // Most changes come from the widget's tree and concern no row below:
+    // the value is looked up only by the row that acts.
+    auto value = [this, &property]() -> const juce::var& { return modulatorTree.getProperty (property); };
 
     if (property == TreskIds::name)
     {
-        owner.modulatorNameChanged (*this);
+        // The panel indexes a modulator's name only once it is built.
+        if (constructed)
+            owner.modulatorNameChanged (*this);
 
         if (component != nullptr)
-            component->modulatorNameChanged (value.toString());
+            component->modulatorNameChanged (value().toString());
     }
     else if (property == TreskIds::modulatorGlobalVariable)
     {
-        const int index = TreskLuaArgs::toInt (value);
+        const int index = TreskLuaArgs::toInt (value());
         if (index < 0)
             processor.setLinkedToGlobal (false, -1);
         else
@@ -330,27 +361,27 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == TreskIds::modulatorMax)
     {
-        processor.setMaximum ((double) value);
+        processor.setMaximum ((double) value());
     }
     else if (property == TreskIds::modulatorMin)
     {
-        processor.setMinimum ((double) value);
+        processor.setMinimum ((double) value());
     }
     else if (property == TreskIds::modulatorValueExpression)
     {
-        processor.setForwardExpression (value.toString());
+        processor.setForwardExpression (value().toString());
     }
     else if (property == TreskIds::modulatorValueExpressionReverse)
     {
-        processor.setReverseExpression (value.toString());
+        processor.setReverseExpression (value().toString());
     }
     else if (property == TreskIds::modulatorLinkedToModulator)
     {
-        setReference (value.toString());
+        setReference (value().toString());
     }
     else if (property == TreskIds::modulatorLinkedToPanelProperty)
     {
-        if (value.toString() == none)
+        if (value().toString() == none)
             linkedPanel = nullptr;
         else
             linkedPanel = &owner;
@@ -361,42 +392,58 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == TreskIds::luaModulatorValueChange)
     {
-        processor.setMethod (TreskModulatorProcessor::valueChangeMethod, value.toString());
+        setScriptMethod (TreskModulatorProcessor::valueChangeMethod, value().toString());
     }
     else if (property == TreskIds::luaModulatorGetValueForMIDI)
     {
-        processor.setMethod (TreskModulatorProcessor::forwardMethod, value.toString());
+        setScriptMethod (TreskModulatorProcessor::forwardMethod, value().toString());
     }
     else if (property == TreskIds::luaModulatorGetValueFromMIDI)
     {
-        processor.setMethod (TreskModulatorProcessor::reverseMethod, value.toString());
+        setScriptMethod (TreskModulatorProcessor::reverseMethod, value().toString());
     }
     else if (property == TreskIds::modulatorMute)
     {
-        processor.setMuted ((bool) value);
+        processor.setMuted ((bool) value());
     }
     else if (property == TreskIds::modulatorVstExported)
     {
-        if (! (bool) value && ! getRestoreState())
+        if (! (bool) value() && ! getRestoreState())
             owner.getOwner().getVstIndexMap().removeModulator (this);
 
-        exported = (bool) value;
+        exported = (bool) value();
         processor.setExportedMirror (exported);
     }
     else if (property == TreskIds::vstIndex)
     {
         // Scripts and files may hold any number here.
-        processor.setVstIndexMirror (TreskLuaArgs::toInt (value));
-        owner.getOwner().getVstIndexMap().addModulator (this, TreskLuaArgs::toInt (value));
+        processor.setVstIndexMirror (TreskLuaArgs::toInt (value()));
+        owner.getOwner().getVstIndexMap().addModulator (this, TreskLuaArgs::toInt (value()));
     }
     else if (property == TreskIds::modulatorCustomIndex)
     {
-        processor.setCustomIndexMirror (TreskLuaArgs::toInt (value));
+        processor.setCustomIndexMirror (TreskLuaArgs::toInt (value()));
     }
     else if (property == TreskIds::modulatorIsStatic)
     {
-        staticMirror.store ((bool) value, std::memory_order_relaxed);
+        staticMirror.store ((bool) value(), std::memory_order_relaxed);
     }
+}
+
+void TreskModulator::setScriptMethod (TreskModulatorProcessor::MethodSlot slot, const juce::String& name)
+{
+    if (methodLookup == nullptr || name.isEmpty())
+    {
+        processor.setMethod (slot, name);
+        return;
+    }
+
+    // The defaults name the same method three times in a row, where nothing
+    // can add or remove one: it is looked up once.
+    if (! methodLookup->done || methodLookup->name != name)
+        *methodLookup = { name, processor.findMethod (name), true };
+
+    processor.attachMethod (slot, methodLookup->method);
 }
 
 void TreskModulator::handleValueChange()

@@ -75,6 +75,17 @@ public:
 
     TreskModulator* getLinkedModulator() const { return linkedModulator.get(); }
 
+    /** What the owner panel's name index keeps of the modulator, under the
+        panel's list lock: its indexed name and its place in the list. */
+    struct NameIndexEntry
+    {
+        juce::String name;
+        juce::uint64 listOrder = 0;
+        bool indexed = false;
+    };
+
+    NameIndexEntry& getNameIndexEntry() noexcept { return nameIndexEntry; }
+
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
     void removeProperty (const juce::Identifier& name) override;
@@ -98,10 +109,19 @@ private:
     void setReference (const juce::String& name);
     void applyLinks (int value);
     void handleValueChange();
+    void setScriptMethod (TreskModulatorProcessor::MethodSlot slot, const juce::String& name);
+
+    /** A method looked up by name while the defaults are applied. */
+    struct MethodLookup
+    {
+        juce::String name;
+        TreskLuaMethod* method = nullptr;
+        bool done = false;
+    };
 
     TreskPanel& owner;
     juce::ValueTree modulatorTree;
-    juce::ValueTree deferredTree;   // made when a restore first defers a property
+    juce::NamedValueSet deferred;   // saved properties applied once the whole panel is loaded, in their order
     TreskModulatorProcessor processor;
     std::unique_ptr<TreskComponent> component;
     std::atomic<bool> restoring { false };
@@ -111,6 +131,8 @@ private:
     bool exported = false;
     bool constructed = false;
     juce::WeakReference<TreskModulator> selfReference;   // made here, copied by other threads
+    NameIndexEntry nameIndexEntry;
+    MethodLookup* methodLookup = nullptr;   // set only in the constructor
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskModulator)
     JUCE_DECLARE_NON_COPYABLE (TreskModulator)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -29,6 +30,12 @@ namespace
             return TreskModulatorProcessor::truncate (v);
 
         return juce::roundToInt (v);
+    }
+
+    /** Equal to the bit: -0.0 is not 0.0 and a NaN is itself. */
+    bool sameBits (double a, double b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (double)) == 0;
     }
 }
 
@@ -59,10 +66,10 @@ int TreskModulatorProcessor::truncate (double v) noexcept
 }
 
 TreskModulatorProcessor::TreskModulatorProcessor (TreskModulator& o)
-    : owner (o), ownerPanel (o.getOwnerPanel())
+    : owner (o), ownerPanel (o.getOwnerPanel()),
+      mainMessage (&mainMessageHeld), controllerMessage (&controllerMessageHeld),
+      mainMessageHeld (*this, TreskIds::midi), controllerMessageHeld (*this, TreskIds::controllerMIDI)
 {
-    mainMessage = std::make_unique<TreskOwnedMidiMessage> (*this, TreskIds::midi);
-    controllerMessage = std::make_unique<TreskOwnedMidiMessage> (*this, TreskIds::controllerMIDI);
 }
 
 TreskModulatorProcessor::~TreskModulatorProcessor()
@@ -505,8 +512,14 @@ void TreskModulatorProcessor::callValueChangeMethod (const TreskModulatorValue& 
 }
 
 //==============================================================================
+// The setters below run on the message thread, the only one that writes
+// these fields: it may compare them without the lock, and an unchanged
+// setting costs no writer.
 void TreskModulatorProcessor::setLinkedToGlobal (bool linked, int index)
 {
+    if (linked == linkedToGlobal && index == globalIndex)
+        return;
+
     const juce::ScopedWriteLock sl (lock);
     linkedToGlobal = linked;
     globalIndex = index;
@@ -526,18 +539,27 @@ int TreskModulatorProcessor::getGlobalIndex() const
 
 void TreskModulatorProcessor::setMaximum (double max)
 {
+    if (sameBits (max, maximum))
+        return;
+
     const juce::ScopedWriteLock sl (lock);
     maximum = max;
 }
 
 void TreskModulatorProcessor::setMinimum (double min)
 {
+    if (sameBits (min, minimum))
+        return;
+
     const juce::ScopedWriteLock sl (lock);
     minimum = min;
 }
 
 void TreskModulatorProcessor::setMuted (bool shouldMute)
 {
+    if (shouldMute == muted)
+        return;
+
     const juce::ScopedWriteLock sl (lock);
     muted = shouldMute;
 }
@@ -663,6 +685,10 @@ namespace
 
 void TreskModulatorProcessor::setForwardExpression (const juce::String& text)
 {
+    // The identity text switches the expression off: nothing to do when it is.
+    if (! forwardValid && text == "modulatorValue")
+        return;
+
     const auto name = owner.getName();
     const juce::ScopedWriteLock sl (lock);
     parseExpression (text, "modulatorValue", "TreskModulatorProcessor::setForwardExpression ", name,
@@ -671,6 +697,9 @@ void TreskModulatorProcessor::setForwardExpression (const juce::String& text)
 
 void TreskModulatorProcessor::setReverseExpression (const juce::String& text)
 {
+    if (! reverseValid && text == "midiValue")
+        return;
+
     const auto name = owner.getName();
     const juce::ScopedWriteLock sl (lock);
     parseExpression (text, "midiValue", "TreskModulatorProcessor::setReverseExpression ", name,
@@ -749,9 +778,23 @@ void TreskModulatorProcessor::setMethod (MethodSlot slot, const juce::String& na
     if (name.isEmpty())
         return;
 
-    TreskLuaMethod* method = nullptr;
+    attachMethod (slot, findMethod (name));
+}
+
+TreskLuaMethod* TreskModulatorProcessor::findMethod (const juce::String& name) const
+{
     if (auto* lua = ownerPanel.getLuaManager())
-        method = lua->getMethodManager().getMethod (name);
+        return lua->getMethodManager().getMethod (name);
+
+    return nullptr;
+}
+
+void TreskModulatorProcessor::attachMethod (MethodSlot slot, TreskLuaMethod* method)
+{
+    // Nothing attached and nothing to attach (a new modulator's "-- None").
+    if (method == nullptr && methods[slot] == nullptr && ! methodAttached[slot].load (std::memory_order_relaxed)
+        && (slot != reverseMethod || ! reverseCounted))
+        return;
 
     const juce::ScopedWriteLock sl (lock);
     methods[slot] = method;

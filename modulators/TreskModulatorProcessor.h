@@ -135,6 +135,11 @@ public:
     /** The three script methods; a name no method has clears the reference. */
     enum MethodSlot { valueChangeMethod, forwardMethod, reverseMethod };
     void setMethod (MethodSlot slot, const juce::String& name);
+
+    /** setMethod in two steps: the panel's method of that name (null when
+        there is none), then attaching it (null detaches). */
+    TreskLuaMethod* findMethod (const juce::String& name) const;
+    void attachMethod (MethodSlot slot, TreskLuaMethod* method);
     TreskLuaMethod* getMethod (MethodSlot slot) const;
 
     TreskOwnedMidiMessage& getMainMessage() { return *mainMessage; }
@@ -257,7 +262,8 @@ private:
     std::atomic<double> valueSnapshot { -1.0 };
     double maximum = 127.0;
     double minimum = 0.0;
-    std::unique_ptr<TreskOwnedMidiMessage> mainMessage, controllerMessage;
+    TreskOwnedMidiMessage* const mainMessage;         // the two held at the end
+    TreskOwnedMidiMessage* const controllerMessage;
     juce::WeakReference<TreskLuaMethod> methods[3];
     std::atomic<int> vstIndexMirror { -1 };
     std::atomic<int> customIndexMirror { 0 };
@@ -270,7 +276,7 @@ private:
     int globalIndex = -1;
     bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
-
+    TreskOwnedMidiMessage mainMessageHeld, controllerMessageHeld;
 
     JUCE_DECLARE_NON_COPYABLE (TreskModulatorProcessor)
 };

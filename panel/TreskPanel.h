@@ -561,12 +561,25 @@ private:
     // Under the list lock. The holders of a name are kept by the order in
     // which they joined the list, which is list order (the list only grows
     // at its end), so the first holder is the first in the list.
-    struct IndexedName { juce::String name; juce::uint64 listOrder; };
-    using NameHolders = std::vector<std::pair<juce::uint64, TreskModulator*>>;
+    // Nearly every name has one holder: it is kept without an allocation.
+    class NameHolders
+    {
+    public:
+        using Holder = std::pair<juce::uint64, TreskModulator*>;
+
+        bool empty() const noexcept { return count == 0; }
+        const Holder& front() const noexcept { return others.empty() ? single : others.front(); }
+        void add (const Holder& holder);
+        void remove (juce::uint64 order, TreskModulator* modulator);
+
+    private:
+        Holder single {};              // the one holder while others is empty
+        std::vector<Holder> others;    // all holders by order once there were two
+        size_t count = 0;
+    };
     struct NameHash { size_t operator() (const juce::String& name) const noexcept { return (size_t) name.hash(); } };
     using NameIndex = std::unordered_map<juce::String, NameHolders, NameHash>;
     NameIndex nameIndex;
-    std::unordered_map<TreskModulator*, IndexedName> indexedNames;
     NameIndex::node_type spareNameEntry;   // an emptied entry, used again for the next name
     juce::uint64 nextListOrder = 0;
     // Under the list lock: the last unique-name search. While no name has

@@ -142,7 +142,6 @@ void TreskPanel::deleteAllModulators()
 
     const juce::ScopedLock sl (modulatorListLock);
     nameIndex.clear();
-    indexedNames.clear();
     ++nameRemovals;
     modulators.clear (true);
 }
@@ -152,23 +151,23 @@ void TreskPanel::modulatorNameChanged (TreskModulator& modulator)
 {
     const juce::ScopedLock sl (modulatorListLock);
 
-    if (indexedNames.count (&modulator) > 0)
+    if (modulator.getNameIndexEntry().indexed)
         indexName (&modulator, modulator.getName());
 }
 
 void TreskPanel::indexName (TreskModulator* modulator, const juce::String& name)
 {
-    auto found = indexedNames.find (modulator);
+    auto& indexed = modulator->getNameIndexEntry();
 
-    if (found != indexedNames.end())
+    if (indexed.indexed)
     {
-        dropNameHolder (found->second.name, found->second.listOrder, modulator);
-        found->second.name = name;
+        dropNameHolder (indexed.name, indexed.listOrder, modulator);
+        indexed.name = name;
         ++nameRemovals;
     }
     else
     {
-        found = indexedNames.emplace (modulator, IndexedName { name, nextListOrder++ }).first;
+        indexed = { name, nextListOrder++, true };
     }
 
     auto entry = nameIndex.find (name);
@@ -185,21 +184,17 @@ void TreskPanel::indexName (TreskModulator* modulator, const juce::String& name)
         }
     }
 
-    auto& holders = entry->second;
-    const NameHolders::value_type holder { found->second.listOrder, modulator };
-    holders.insert (std::upper_bound (holders.begin(), holders.end(), holder,
-                                      [] (const auto& a, const auto& b) { return a.first < b.first; }),
-                    holder);
+    entry->second.add ({ indexed.listOrder, modulator });
 }
 
 void TreskPanel::unindexName (TreskModulator* modulator)
 {
-    auto found = indexedNames.find (modulator);
-    if (found == indexedNames.end())
+    auto& indexed = modulator->getNameIndexEntry();
+    if (! indexed.indexed)
         return;
 
-    dropNameHolder (found->second.name, found->second.listOrder, modulator);
-    indexedNames.erase (found);
+    dropNameHolder (indexed.name, indexed.listOrder, modulator);
+    indexed = {};
     ++nameRemovals;
 }
 
@@ -210,10 +205,7 @@ void TreskPanel::dropNameHolder (const juce::String& name, juce::uint64 order, T
         return;
 
     auto& holders = entry->second;
-    auto at = std::lower_bound (holders.begin(), holders.end(), order,
-                                [] (const auto& holder, juce::uint64 o) { return holder.first < o; });
-    if (at != holders.end() && at->second == modulator)
-        holders.erase (at);
+    holders.remove (order, modulator);
 
     if (holders.empty())
     {
@@ -223,6 +215,42 @@ void TreskPanel::dropNameHolder (const juce::String& name, juce::uint64 order, T
         else
             nameIndex.erase (entry);
     }
+}
+
+void TreskPanel::NameHolders::add (const Holder& holder)
+{
+    if (count == 0)
+    {
+        single = holder;
+        count = 1;
+        return;
+    }
+
+    if (others.empty())
+        others.push_back (single);
+
+    others.insert (std::upper_bound (others.begin(), others.end(), holder,
+                                     [] (const auto& a, const auto& b) { return a.first < b.first; }),
+                   holder);
+    count = others.size();
+}
+
+void TreskPanel::NameHolders::remove (juce::uint64 order, TreskModulator* modulator)
+{
+    if (others.empty())
+    {
+        if (count == 1 && single.first == order && single.second == modulator)
+            count = 0;
+
+        return;
+    }
+
+    auto at = std::lower_bound (others.begin(), others.end(), order,
+                                [] (const auto& holder, juce::uint64 o) { return holder.first < o; });
+    if (at != others.end() && at->second == modulator)
+        others.erase (at);
+
+    count = others.size();
 }
 
 //==============================================================================

@@ -141,6 +141,37 @@ TEST_F (TreskModulatorTest, NewModulatorsStartWithTheHandlerInStepWithTheirDefau
     EXPECT_TRUE (label->isStatic());
 }
 
+TEST_F (TreskModulatorTest, SettingsTurnedBackReachTheProcessor)
+{
+    auto& m = add();
+    auto& processor = m.getProcessor();
+
+    // Away from the default and back: the way back is a change too.
+    m.setProperty (TreskIds::modulatorMute, true);
+    m.setProperty (TreskIds::modulatorMute, false);
+    EXPECT_FALSE (processor.isMuted());
+
+    m.setProperty (TreskIds::modulatorMax, 10.0);
+    m.setProperty (TreskIds::modulatorMin, 5.0);
+    m.setProperty (TreskIds::modulatorMax, 65536.0);
+    m.setProperty (TreskIds::modulatorMin, -65536.0);
+    EXPECT_EQ (m.getMaxModulatorValue(), 65536.0);
+    EXPECT_EQ (m.getMinModulatorValue(), -65536.0);
+
+    m.setProperty (TreskIds::modulatorValueExpression, "3 + 4");
+    EXPECT_EQ (processor.getValueForMidiMessage (10), 7);
+    m.setProperty (TreskIds::modulatorValueExpression, "modulatorValue");
+    EXPECT_EQ (processor.getValueForMidiMessage (10), 10);
+
+    // A method that bears the default's name is what a new modulator's
+    // three method slots find.
+    auto* odd = scriptMethod ("-- None");
+    auto& n = add();
+    for (auto slot : { TreskModulatorProcessor::valueChangeMethod, TreskModulatorProcessor::forwardMethod,
+                       TreskModulatorProcessor::reverseMethod })
+        EXPECT_EQ (n.getProcessor().getMethod (slot), odd) << (int) slot;
+}
+
 TEST_F (TreskModulatorTest, Getters)
 {
     TreskModulator bare (*panel);

@@ -206,25 +206,39 @@ int TreskMidiInputComparator::tableIndexOf (int type) noexcept
 
 void TreskMidiInputComparator::rebuildMaps()
 {
-    for (int i = 0; auto* modulator = owner.getModulatorIfPresent (i); ++i)
+    auto* self = this;
+    rebuildMaps (owner, &self, 1);
+}
+
+void TreskMidiInputComparator::rebuildMaps (TreskPanel& panel, TreskMidiInputComparator* const* comparators,
+                                            int numComparators)
+{
+    for (int i = 0; auto* modulator = panel.getModulatorIfPresent (i); ++i)
     {
         if (modulator->isStatic())
             continue;
 
-        // The controller input routes by the controller message; both work
-        // from the main message beyond that. One read lock for all of it.
+        // One read lock for all of it, whichever comparators take it.
         auto& processor = modulator->getProcessor();
         const juce::ScopedReadLock sl (processor.getLock());
 
-        auto& routing = source == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
-        auto& main = messageSelector == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
-        const int routingType = routing.getMidiMessageType();
-
-        if (routingType == Multi)
-            multi->add (modulator, main);
-        else if (routingType >= CC && routingType <= PitchWheel)
-            addSingle (modulator, main, main.getMidiMessageType());
+        for (int c = 0; c < numComparators; ++c)
+            comparators[c]->addLocked (modulator, processor);
     }
+}
+
+void TreskMidiInputComparator::addLocked (TreskModulator* modulator, TreskModulatorProcessor& processor)
+{
+    // The controller input routes by the controller message; both work from
+    // the main message beyond that.
+    auto& routing = source == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
+    auto& main = messageSelector == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
+    const int routingType = routing.getMidiMessageType();
+
+    if (routingType == Multi)
+        multi->add (modulator, main);
+    else if (routingType >= CC && routingType <= PitchWheel)
+        addSingle (modulator, main, main.getMidiMessageType());
 }
 
 void TreskMidiInputComparator::addSingle (TreskModulator* modulator, TreskMidiMessage& message, int type)
@@ -241,7 +255,12 @@ void TreskMidiInputComparator::addSingle (TreskModulator* modulator, TreskMidiMe
 
     const auto& parts = message.getParts();
     const int number = parts.size() == 1 ? getMidiMessageNumber (parts.getReference (0).midiMessage) : -1;
-    typeTables[(size_t) tableIndexOf (type)][number].push_back (target);
+    // A number has at most a few targets per channel: room for them at once.
+    auto [entry, added] = typeTables[(size_t) tableIndexOf (type)].try_emplace (number);
+    if (added)
+        entry->second.reserve (16);
+
+    entry->second.push_back (target);
 }
 
 void TreskMidiInputComparator::clearSingleMaps()

@@ -439,11 +439,7 @@ bool TreskPanel::handleRadioGroupChange (TreskComponent* button, bool newState)
 void TreskPanel::setEditMode (bool shouldEdit)
 {
     // The matching tables are cleared in edit mode and rebuilt after it.
-    for (auto* thread : { deviceInputThread.get(), controllerInputThread.get() })
-    {
-        const juce::ScopedLock sl (thread->getLock());
-        thread->editModeChanged (shouldEdit);
-    }
+    TreskPanelMIDIInputThread::editModeChanged (shouldEdit, *deviceInputThread, *controllerInputThread);
 
     editMode = shouldEdit;
 

@@ -148,7 +148,10 @@ void TreskPanel::initAfterLoad (bool applyStoredProgram)
 
 void TreskPanel::applyStoredProgramState()
 {
-    setProgram (programState.createCopy());
+    // Only appends ever change the program-state tree (a widget set up from a
+    // script), and the program applies the children it had at its start:
+    // applying the tree itself is applying a copy of it.
+    setProgram (programState);
 }
 
 void TreskPanel::sendProgramChangeOnLoad()

@@ -36,6 +36,9 @@ namespace
 {
     /** The batch whose Gathering scope is open on this thread, innermost. */
     thread_local TreskModulatorProcessor::PublishBatch* gatheringPublishBatch = nullptr;
+
+    /** The panel of the PanelQueueScope open on this thread, innermost. */
+    thread_local TreskPanel* panelQueueScopePanel = nullptr;
 }
 
 #if TRESK_TEST_HOOKS
@@ -350,6 +353,12 @@ void TreskModulatorProcessor::notifyHost (double value, double min, double max)
 //==============================================================================
 void TreskModulatorProcessor::publishLater()
 {
+    if (panelQueueScopePanel == &ownerPanel)
+    {
+        publishWithPanel();
+        return;
+    }
+
     // A value stored before the update clears the flag is read by it.
     if (publishPending.exchange (true))
         return;
@@ -371,6 +380,17 @@ void TreskModulatorProcessor::publishWithPanel()
         batch->waiting.push_back (this);
     else
         ownerPanel.queueValuePublish (*this);
+}
+
+//==============================================================================
+TreskModulatorProcessor::PanelQueueScope::PanelQueueScope (TreskPanel& panel) : outer (panelQueueScopePanel)
+{
+    panelQueueScopePanel = &panel;
+}
+
+TreskModulatorProcessor::PanelQueueScope::~PanelQueueScope()
+{
+    panelQueueScopePanel = outer;
 }
 
 //==============================================================================

@@ -120,8 +120,14 @@ void TreskPanel::initAfterLoad (bool applyStoredProgram)
 
     setBootstrapState (true);
 
-    for (int i = 0; i < getNumModulators(); ++i)
-        getModulatorByIndex (i)->restoreInitialValue();
+    {
+        // The initial values wait in the panel's queue instead of a message
+        // each; the program below, or the delivery at the end, publishes them.
+        const TreskModulatorProcessor::PanelQueueScope queued (*this);
+
+        for (int i = 0; i < getNumModulators(); ++i)
+            getModulatorByIndex (i)->restoreInitialValue();
+    }
 
     if (applyStoredProgram)
         applyStoredProgramState();

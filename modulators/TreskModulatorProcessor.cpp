@@ -484,8 +484,7 @@ void TreskModulatorProcessor::handleAsyncUpdate()
     // once. An equal value would not be announced, so it is dropped first;
     // that is value traffic, not an edit, and leaves no undo step.
     auto& tree = owner.getObjectTree();
-    if (tree.hasProperty (TreskIds::modulatorValue)
-        && (double) tree.getProperty (TreskIds::modulatorValue) == published.value)
+    if (auto* held = tree.getPropertyPointer (TreskIds::modulatorValue); held != nullptr && (double) *held == published.value)
         tree.removeProperty (TreskIds::modulatorValue, nullptr);
 
     const double rounded = std::round (published.value * 10000.0) / 10000.0;   // the double nearest to four decimals

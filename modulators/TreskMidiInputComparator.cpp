@@ -213,8 +213,16 @@ void TreskMidiInputComparator::rebuildMaps()
 void TreskMidiInputComparator::rebuildMaps (TreskPanel& panel, TreskMidiInputComparator* const* comparators,
                                             int numComparators)
 {
-    for (int i = 0; auto* modulator = panel.getModulatorIfPresent (i); ++i)
+    auto* next = panel.getModulatorIfPresent (0);
+
+    for (int i = 0; auto* modulator = next; ++i)
     {
+        // The walk waits on memory: the next modulator's processor loads
+        // while this one is added.
+        next = panel.getModulatorIfPresent (i + 1);
+        if (next != nullptr)
+            next->getProcessor().prefetchForMidi();
+
         if (modulator->isStatic())
             continue;
 

@@ -206,47 +206,33 @@ int TreskMidiInputComparator::tableIndexOf (int type) noexcept
 
 void TreskMidiInputComparator::rebuildMaps()
 {
-    auto* self = this;
-    rebuildMaps (owner, &self, 1);
-}
-
-void TreskMidiInputComparator::rebuildMaps (TreskPanel& panel, TreskMidiInputComparator* const* comparators,
-                                            int numComparators)
-{
-    auto* next = panel.getModulatorIfPresent (0);
+    auto* next = owner.getModulatorIfPresent (0);
 
     for (int i = 0; auto* modulator = next; ++i)
     {
         // The walk waits on memory: the next modulator's processor loads
         // while this one is added.
-        next = panel.getModulatorIfPresent (i + 1);
+        next = owner.getModulatorIfPresent (i + 1);
         if (next != nullptr)
             next->getProcessor().prefetchForMidi();
 
         if (modulator->isStatic())
             continue;
 
-        // One read lock for all of it, whichever comparators take it.
+        // The controller input routes by the controller message; both work
+        // from the main message beyond that. One read lock for all of it.
         auto& processor = modulator->getProcessor();
         const juce::ScopedReadLock sl (processor.getLock());
 
-        for (int c = 0; c < numComparators; ++c)
-            comparators[c]->addLocked (modulator, processor);
+        auto& routing = source == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
+        auto& main = messageSelector == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
+        const int routingType = routing.getMidiMessageType();
+
+        if (routingType == Multi)
+            multi->add (modulator, main);
+        else if (routingType >= CC && routingType <= PitchWheel)
+            addSingle (modulator, main, main.getMidiMessageType());
     }
-}
-
-void TreskMidiInputComparator::addLocked (TreskModulator* modulator, TreskModulatorProcessor& processor)
-{
-    // The controller input routes by the controller message; both work from
-    // the main message beyond that.
-    auto& routing = source == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
-    auto& main = messageSelector == controllerDevice ? processor.getControllerMessage() : processor.getMainMessage();
-    const int routingType = routing.getMidiMessageType();
-
-    if (routingType == Multi)
-        multi->add (modulator, main);
-    else if (routingType >= CC && routingType <= PitchWheel)
-        addSingle (modulator, main, main.getMidiMessageType());
 }
 
 void TreskMidiInputComparator::addSingle (TreskModulator* modulator, TreskMidiMessage& message, int type)

@@ -100,11 +100,6 @@ public:
         Message thread. */
     void rebuildMaps();
 
-    /** The same for several comparators of one panel in one walk of its
-        modulators: each gets what its own rebuildMaps would add. The caller
-        holds the lock of every comparator's thread. Message thread. */
-    static void rebuildMaps (TreskPanel& panel, TreskMidiInputComparator* const* comparators, int numComparators);
-
     /** Empties the type tables, the SysEx table, their caches and the
         message being matched. */
     void clearSingleMaps();
@@ -142,8 +137,6 @@ private:
         const TreskInputTargets* targets;
     };
 
-    /** Adds one modulator, under its processor's read lock. */
-    void addLocked (TreskModulator* modulator, TreskModulatorProcessor& processor);
     void addSingle (TreskModulator* modulator, TreskMidiMessage& message, int type);
     void setAll (const TreskInputTargets& targets);
     bool setTargets (const TreskInputTargets& targets, int channel);

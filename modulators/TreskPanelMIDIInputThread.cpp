@@ -71,26 +71,6 @@ void TreskPanelMIDIInputThread::editModeChanged (bool editMode)
         comparator->rebuildMaps();
 }
 
-void TreskPanelMIDIInputThread::editModeChanged (bool editMode, TreskPanelMIDIInputThread& first,
-                                                 TreskPanelMIDIInputThread& second)
-{
-    jassert (&first.owner == &second.owner);
-
-    const juce::ScopedLock firstLock (first.lock);
-    first.comparator->clearSingleMaps();
-    first.comparator->getMulti().clear();
-
-    const juce::ScopedLock secondLock (second.lock);
-    second.comparator->clearSingleMaps();
-    second.comparator->getMulti().clear();
-
-    if (editMode)
-        return;
-
-    TreskMidiInputComparator* const both[] = { first.comparator.get(), second.comparator.get() };
-    TreskMidiInputComparator::rebuildMaps (first.owner, both, 2);
-}
-
 void TreskPanelMIDIInputThread::rebuildTables()
 {
     editModeChanged (false);

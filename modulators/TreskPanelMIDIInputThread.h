@@ -40,11 +40,6 @@ public:
         rebuilds them. */
     void editModeChanged (bool editMode);
 
-    /** The same for both of a panel's threads at once, their locks taken in
-        this order: leaving edit mode rebuilds both tables in one walk of the
-        modulators. Message thread. */
-    static void editModeChanged (bool editMode, TreskPanelMIDIInputThread& first, TreskPanelMIDIInputThread& second);
-
     /** Clears and rebuilds the tables under the lock. Message thread. */
     void rebuildTables();
 

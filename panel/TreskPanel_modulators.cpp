@@ -439,7 +439,11 @@ bool TreskPanel::handleRadioGroupChange (TreskComponent* button, bool newState)
 void TreskPanel::setEditMode (bool shouldEdit)
 {
     // The matching tables are cleared in edit mode and rebuilt after it.
-    TreskPanelMIDIInputThread::editModeChanged (shouldEdit, *deviceInputThread, *controllerInputThread);
+    for (auto* thread : { deviceInputThread.get(), controllerInputThread.get() })
+    {
+        const juce::ScopedLock sl (thread->getLock());
+        thread->editModeChanged (shouldEdit);
+    }
 
     editMode = shouldEdit;
 

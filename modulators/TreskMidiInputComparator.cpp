@@ -206,8 +206,16 @@ int TreskMidiInputComparator::tableIndexOf (int type) noexcept
 
 void TreskMidiInputComparator::rebuildMaps()
 {
-    for (int i = 0; auto* modulator = owner.getModulatorIfPresent (i); ++i)
+    auto* next = owner.getModulatorIfPresent (0);
+
+    for (int i = 0; auto* modulator = next; ++i)
     {
+        // The walk waits on memory: the next modulator's processor loads
+        // while this one is added.
+        next = owner.getModulatorIfPresent (i + 1);
+        if (next != nullptr)
+            next->getProcessor().prefetchForMidi();
+
         if (modulator->isStatic())
             continue;
 
@@ -241,7 +249,12 @@ void TreskMidiInputComparator::addSingle (TreskModulator* modulator, TreskMidiMe
 
     const auto& parts = message.getParts();
     const int number = parts.size() == 1 ? getMidiMessageNumber (parts.getReference (0).midiMessage) : -1;
-    typeTables[(size_t) tableIndexOf (type)][number].push_back (target);
+    // A number has at most a few targets per channel: room for them at once.
+    auto [entry, added] = typeTables[(size_t) tableIndexOf (type)].try_emplace (number);
+    if (added)
+        entry->second.reserve (16);
+
+    entry->second.push_back (target);
 }
 
 void TreskMidiInputComparator::clearSingleMaps()

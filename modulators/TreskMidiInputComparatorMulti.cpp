@@ -19,8 +19,11 @@ TreskMidiInputComparatorMulti::~TreskMidiInputComparatorMulti()
 
 void TreskMidiInputComparatorMulti::add (TreskModulator* modulator, TreskMidiMessage& message)
 {
+    int length = 0;   // of getData, without building it
+
     for (const auto& part : message.getParts())
     {
+        length += part.midiMessage.getRawDataSize();
         const int type = classifyMidiMessage (part.midiMessage);
 
         if (type >= (int) typeFlags.size())
@@ -30,7 +33,7 @@ void TreskMidiInputComparatorMulti::add (TreskModulator* modulator, TreskMidiMes
             typeFlags[(size_t) type] = 1;
     }
 
-    lengths.insert ((int) message.getData().getSize());
+    lengths.insert (length);
     auto& processor = modulator->getProcessor();
     multiTable.add (message.getInputPattern(), { modulator, &processor, &processor.getMainMessage() });
 }

@@ -43,6 +43,9 @@ namespace
 {
     /** The batch whose Gathering scope is open on this thread, innermost. */
     thread_local TreskModulatorProcessor::PublishBatch* gatheringPublishBatch = nullptr;
+
+    /** The panel of the PanelQueueScope open on this thread, innermost. */
+    thread_local TreskPanel* panelQueueScopePanel = nullptr;
 }
 
 #if TRESK_TEST_HOOKS
@@ -357,6 +360,12 @@ void TreskModulatorProcessor::notifyHost (double value, double min, double max)
 //==============================================================================
 void TreskModulatorProcessor::publishLater()
 {
+    if (panelQueueScopePanel == &ownerPanel)
+    {
+        publishWithPanel();
+        return;
+    }
+
     // A value stored before the update clears the flag is read by it.
     if (publishPending.exchange (true))
         return;
@@ -378,6 +387,17 @@ void TreskModulatorProcessor::publishWithPanel()
         batch->waiting.push_back (this);
     else
         ownerPanel.queueValuePublish (*this);
+}
+
+//==============================================================================
+TreskModulatorProcessor::PanelQueueScope::PanelQueueScope (TreskPanel& panel) : outer (panelQueueScopePanel)
+{
+    panelQueueScopePanel = &panel;
+}
+
+TreskModulatorProcessor::PanelQueueScope::~PanelQueueScope()
+{
+    panelQueueScopePanel = outer;
 }
 
 //==============================================================================
@@ -471,8 +491,7 @@ void TreskModulatorProcessor::handleAsyncUpdate()
     // once. An equal value would not be announced, so it is dropped first;
     // that is value traffic, not an edit, and leaves no undo step.
     auto& tree = owner.getObjectTree();
-    if (tree.hasProperty (TreskIds::modulatorValue)
-        && (double) tree.getProperty (TreskIds::modulatorValue) == published.value)
+    if (auto* held = tree.getPropertyPointer (TreskIds::modulatorValue); held != nullptr && (double) *held == published.value)
         tree.removeProperty (TreskIds::modulatorValue, nullptr);
 
     const double rounded = std::round (published.value * 10000.0) / 10000.0;   // the double nearest to four decimals

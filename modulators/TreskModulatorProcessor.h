@@ -156,6 +156,22 @@ public:
     /** Whether an update is on its way, by either road. */
     bool isUpdatePending() const noexcept { return publishPending.load() || juce::AsyncUpdater::isUpdatePending(); }
 
+    /** While one is open on a thread, the updates that values of the panel's
+        modulators set there trigger wait in the panel's queue, as values
+        from MIDI do, instead of posting a message each; the panel's update
+        or handleUpdateNowIfNeeded publishes them. */
+    class PanelQueueScope
+    {
+    public:
+        explicit PanelQueueScope (TreskPanel& panel);
+        ~PanelQueueScope();
+
+    private:
+        TreskPanel* const outer;
+
+        JUCE_DECLARE_NON_COPYABLE (PanelQueueScope)
+    };
+
     /** Values stored from received MIDI on one thread, for one panel, handed
         to the panel's queue together: one hand-off for a whole buffer of
         received messages instead of one for each value. While a Gathering

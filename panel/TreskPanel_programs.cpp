@@ -48,8 +48,14 @@ void TreskPanel::setProgram (const juce::ValueTree& tree)
 
     if (program.isValid())
     {
-        for (const auto& child : program)
+        // The children there at the start, by index: what a script appends
+        // meanwhile is not part of this program, as with a copy of the tree.
+        const int numChildren = program.getNumChildren();
+
+        for (int i = 0; i < numChildren && i < program.getNumChildren(); ++i)
         {
+            const auto child = program.getChild (i);
+
             if (child.hasType (TreskIds::value))
             {
                 auto* modulator = getModulatorByName (child.getProperty (TreskIds::name).toString());

@@ -120,8 +120,14 @@ void TreskPanel::initAfterLoad (bool applyStoredProgram)
 
     setBootstrapState (true);
 
-    for (int i = 0; i < getNumModulators(); ++i)
-        getModulatorByIndex (i)->restoreInitialValue();
+    {
+        // The initial values wait in the panel's queue instead of a message
+        // each; the program below, or the delivery at the end, publishes them.
+        const TreskModulatorProcessor::PanelQueueScope queued (*this);
+
+        for (int i = 0; i < getNumModulators(); ++i)
+            getModulatorByIndex (i)->restoreInitialValue();
+    }
 
     if (applyStoredProgram)
         applyStoredProgramState();
@@ -148,7 +154,10 @@ void TreskPanel::initAfterLoad (bool applyStoredProgram)
 
 void TreskPanel::applyStoredProgramState()
 {
-    setProgram (programState.createCopy());
+    // Only appends ever change the program-state tree (a widget set up from a
+    // script), and the program applies the children it had at its start:
+    // applying the tree itself is applying a copy of it.
+    setProgram (programState);
 }
 
 void TreskPanel::sendProgramChangeOnLoad()

@@ -559,3 +559,170 @@ TEST_F (TreskPanelRestoreMidiTest, ASavedPanelComesBackPlayable)
     EXPECT_FALSE (p.getUndoManager()->canUndo());
     EXPECT_FALSE (p.hasUnsavedChanges());
 }
+
+namespace
+{
+    /** The entries of a comparator dump, frames left out, one per item. */
+    juce::String tableEntries (const juce::String& dump)
+    {
+        juce::StringArray lines;
+        lines.addLines (dump);
+        juce::StringArray kept;
+        for (auto& line : lines)
+            if (line.contains ("MAP") || line.contains ("index=") || line.contains ("target=")
+                || line.trim().startsWith ("* \t") || line.startsWith ("*\t"))
+                kept.add (line.trim().replace ("\t", " "));
+        return kept.joinIntoString ("|");
+    }
+
+    /** What a test widget was told: the values shown (with the change flag),
+        the edit modes and the restore notices. */
+    juce::String widgetRecord (TreskComponent* component)
+    {
+        auto* widget = dynamic_cast<TreskTestWidget*> (component);
+        if (widget == nullptr)
+            return "-";
+
+        juce::StringArray shown;
+        for (auto& [value, sendChange] : widget->shownValues)
+            shown.add (juce::String (value) + (sendChange ? "!" : ""));
+        juce::String modes;
+        for (bool mode : widget->editModes)
+            modes << (mode ? "E" : "P");
+        return shown.joinIntoString (",") + " " + modes + " " + juce::String (widget->restoredCalls);
+    }
+}
+
+// A load in the single-panel mode, with and without the stored program: a
+// link that moves another modulator's controller number, a script in
+// luaPanelLoaded that moves one and gives another a controller message. The
+// values, the published properties, what the widgets were told, the MIDI
+// sent and both input tables are settled when the step returns, and received
+// MIDI finds the numbers the tables hold.
+TEST_F (TreskPanelRestoreMidiTest, AfterTheLoadValuesTextsAndTablesAreSettled)
+{
+    auto withMessage = [] (juce::ValueTree modulator, int type, int number, int channel, const juce::String& formula = {})
+    {
+        juce::ValueTree midi (TreskIds::midi);
+        midi.setProperty (TreskIds::midiMessageType, type, nullptr);
+        midi.setProperty (TreskIds::midiMessageTreskNumber, number, nullptr);
+        midi.setProperty (TreskIds::midiMessageChannel, channel, nullptr);
+        midi.setProperty (TreskIds::midiMessageChannelOverride, true, nullptr);
+        if (type == (int) SysEx)
+            midi.setProperty (TreskIds::midiMessageSysExFormula, formula, nullptr);
+        if (type == (int) Multi)
+            midi.setProperty (TreskIds::midiMessageMultiList, getMultiMessageTemplate ("NRPN"), nullptr);
+        modulator.appendChild (midi, nullptr);
+        return modulator;
+    };
+
+    auto source = withMessage (savedModulator ("Src", TreskIds::uiSlider, 21), (int) CC, 30, 1);
+    source.setProperty (TreskIds::modulatorLinkedToModulator, "Dst", nullptr);
+    source.setProperty (TreskIds::modulatorLinkedToModulatorProperty, "midiMessageTreskNumber", nullptr);
+    source.setProperty (TreskIds::modulatorLinkedToComponent, 2, nullptr);
+
+    auto saved = savedPanel ({ withMessage (savedModulator ("Cutoff", TreskIds::uiSlider, 30), (int) CC, 7, 1),
+                               withMessage (savedModulator ("Wave", TreskIds::uiSlider, 100), (int) SysEx, 0, 1, "F0 43 10 xx F7"),
+                               withMessage (savedModulator ("Depth", TreskIds::uiSlider, 5), (int) Multi, 300, 1),
+                               withMessage (savedModulator ("Echo", TreskIds::uiSlider, 64.25), (int) CC, 20, 2),
+                               source,
+                               withMessage (savedModulator ("Dst", TreskIds::uiSlider, 3), (int) CC, 40, 1),
+                               savedModulator ("Caption", TreskIds::uiLabel, 0) });
+    saved.setProperty (TreskIds::panelMidiOutputDevice, "Loop A", nullptr);
+    saved.setProperty (TreskIds::panelMidiInputDevice, "Loop A", nullptr);
+    saved.setProperty (TreskIds::panelMidiControllerDevice, "Loop A", nullptr);
+    saved.setProperty (TreskIds::panelMidiOutputChannelDevice, 1, nullptr);
+    saved.setProperty (TreskIds::luaPanelLoaded, "loaded", nullptr);
+
+    manager->setInstanceMode (TreskManager::InstanceSingle);
+
+    struct Case { bool withProgram; const char* settled; const char* sent; int dstNumber; };
+    const Case cases[] = {
+        // The initial values, then the program sends them again; the link
+        // has moved Dst to number 21 in between.
+        { true,
+          "Cutoff=30/30.0/30,30,30 PP 1/published Wave=100/100.0/100,100,100 PP 1/published "
+          "Depth=5/5.0/5,5,5 PP 1/published Echo=64.25/64.25/64.25,64.25,64.25 PP 1/published "
+          "Src=21/21.0/21,21,21 PP 1/published Dst=3/3.0/3,3,3 PP 1/published Caption=0/0.0/0,0,0 PP 1/published",
+          "b0071e f0431064f7 b06302 b0622c b00600 b02605 b01440 b01e15 b02803 "
+          "b0071e f0431064f7 b06302 b0622c b00600 b02605 b01440 b01e15 b01503",
+          21 },
+        // Without the program the pending initial values are published at
+        // the end of the step, after the tables were built: Dst moves then.
+        { false,
+          "Cutoff=30/30.0/30,30 PP 1/published Wave=100/100.0/100,100 PP 1/published Depth=5/5.0/5,5 PP 1/published "
+          "Echo=64.25/64.25/64.25,64.25 PP 1/published Src=21/21.0/21,21 PP 1/published Dst=3/3.0/3,3 PP 1/published "
+          "Caption=0/0.0/0,0 PP 1/published",
+          "b0071e f0431064f7 b06302 b0622c b00600 b02605 b01440 b01e15 b02803",
+          40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.withProgram ? "with the stored program" : "without it");
+
+        auto& p = makePanel ("Fresh" + juce::String ((int) c.withProgram));
+        auto& methods = p.getLuaManager()->getMethodManager();
+        methods.addMethod ({}, "loaded", {}, {}, juce::Uuid(), false);
+        methods.getMethod ("loaded")->setValid (true);
+
+        juce::StringArray scriptCalls;
+        methods.callObserver = [&] (TreskLuaMethod* m, const juce::Array<juce::var>&)
+        {
+            scriptCalls.add (m->getName());
+
+            // What a script may do: move a message, give one a controller message.
+            p.getModulatorByName ("Cutoff")->getMidiMessage (inputDevice)->setProperty (TreskIds::midiMessageTreskNumber, 9, false);
+            p.getModulatorByName ("Echo")->getMidiMessage (controllerDevice)->setMidiMessageType (CC);
+            return juce::var();
+        };
+
+        ASSERT_EQ (p.restoreState (saved), "");
+        adoptEditor (p);
+        backend->clearSentBlocks();
+
+        p.initAfterLoad (c.withProgram);
+
+        EXPECT_EQ (scriptCalls, juce::StringArray ({ "loaded" }));
+
+        juce::StringArray settled;
+        for (int i = 0; i < p.getNumModulators(); ++i)
+        {
+            auto* m = p.getModulatorByIndex (i);
+            settled.add (m->getName() + "=" + juce::String (m->getModulatorValue()) + "/"
+                         + m->getProperty (TreskIds::modulatorValue).toString() + "/"
+                         + widgetRecord (m->getComponent()) + "/"
+                         + (m->getProcessor().isUpdatePending() ? "pending" : "published"));
+        }
+        EXPECT_EQ (settled.joinIntoString (" "), c.settled);
+
+        juce::StringArray events;
+        EXPECT_TRUE (pumpUntil ([&] { return ! backend->getSentBlocks().empty(); }));
+        for (auto& block : backend->getSentBlocks())
+            for (auto& e : block.events)
+                events.add (juce::String::toHexString (e.bytes.data(), (int) e.bytes.size(), 0));
+        EXPECT_EQ (events.joinIntoString (" "), c.sent);
+
+        const juce::String dst = "index=" + juce::String (c.dstNumber) + " targets=1|target=Dst";
+        EXPECT_EQ (tableEntries (p.getInputThread (false).dumpInputMaps()),
+                   "MAP type: CC, size=4|index=9 targets=1|target=Cutoff|index=20 targets=1|target=Echo|"
+                   + (c.withProgram ? dst + "|index=30 targets=1|target=Src" : "index=30 targets=1|target=Src|" + dst)
+                   + "|MAP type: Aftertouch, size=0|MAP type: ChannelPressure, size=0"
+                   "|MAP type: NoteOn, size=0|MAP type: NoteOff, size=0|MAP type: ProgramChange, size=0|MAP type: PitchWheel, size=0"
+                   "|MAP SysEx size=1|index=f0 43 10 ff f7 targets=1|target=Wave|MAP Multi size=1|* b0 63 02 b0 62 2c b0 06 ff b0 26 ff|*  Depth");
+        EXPECT_EQ (tableEntries (p.getInputThread (true).dumpInputMaps()),
+                   "MAP type: CC, size=1|index=20 targets=1|target=Echo|MAP type: Aftertouch, size=0|MAP type: ChannelPressure, size=0"
+                   "|MAP type: NoteOn, size=0|MAP type: NoteOff, size=0|MAP type: ProgramChange, size=0|MAP type: PitchWheel, size=0"
+                   "|MAP SysEx size=0|MAP Multi size=0");
+
+        std::thread ([this, &c]
+        {
+            backend->injectMessage ("in-a", juce::MidiMessage::controllerEvent (1, 9, 64));
+            backend->injectMessage ("in-a", juce::MidiMessage::controllerEvent (1, c.dstNumber, 99));
+        }).join();
+        EXPECT_TRUE (pumpUntil ([&] { return (int) p.getModulatorByName ("Cutoff")->getModulatorValue() == 64
+                                             && (int) p.getModulatorByName ("Dst")->getModulatorValue() == 99; }));
+        EXPECT_FALSE (p.getUndoManager()->canUndo());
+        EXPECT_FALSE (p.hasUnsavedChanges());
+    }
+}

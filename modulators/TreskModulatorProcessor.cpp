@@ -70,8 +70,7 @@ int TreskModulatorProcessor::truncate (double v) noexcept
 
 TreskModulatorProcessor::TreskModulatorProcessor (TreskModulator& o)
     : owner (o), ownerPanel (o.getOwnerPanel()),
-      mainMessage (&mainMessageHeld), controllerMessage (&controllerMessageHeld),
-      mainMessageHeld (*this, TreskIds::midi), controllerMessageHeld (*this, TreskIds::controllerMIDI)
+      mainMessage (*this, TreskIds::midi), controllerMessage (*this, TreskIds::controllerMIDI)
 {
 }
 
@@ -176,16 +175,16 @@ void TreskModulatorProcessor::sendMidiMessage()
 
 void TreskModulatorProcessor::sendLocked()
 {
-    if (mainMessage->getMidiMessageType() == None)
+    if (mainMessage.getMidiMessageType() == None)
         return;
 
     const bool restoring = owner.getRestoreState();
-    mainMessage->setValue (valueForMidi (truncate (current.value)));
+    mainMessage.setValue (valueForMidi (truncate (current.value)));
 
     if (restoring || muted)
         return;
 
-    ownerPanel.sendMidi (*mainMessage, -1.0);
+    ownerPanel.sendMidi (mainMessage, -1.0);
 }
 
 //==============================================================================
@@ -262,7 +261,7 @@ void TreskModulatorProcessor::setValueFromMIDI (const TreskMidiMessage& received
 {
     writeWithScripts (reverseMethod, [&]
     {
-        auto& target = sourceDeviceType == controllerDeviceType ? *controllerMessage : *mainMessage;
+        auto& target = sourceDeviceType == controllerDeviceType ? controllerMessage : mainMessage;
         mergeMidiData (received, target);
 
         const int n = midiToValue (target);
@@ -843,8 +842,10 @@ juce::Expression TreskModulatorProcessor::getSymbolValue (const juce::String& sy
     if (symbol == "modulatorMappedMax")   return juce::Expression ((double) valueMap.getMappedMax());
     if (symbol == "modulatorMappedMin")   return juce::Expression ((double) valueMap.getMappedMin());
     if (symbol == "vstIndex")             return juce::Expression ((double) vstIndexMirror.load());
-    if (symbol == "midiValue")            return juce::Expression ((double) mainMessage->getValue());
-    if (symbol == "midiNumber")           return juce::Expression ((double) mainMessage->getNumber());
+    // Reading the message's value changes nothing; the message's getter is
+    // not const because a SysEx value asks the owner's processor.
+    if (symbol == "midiValue")            return juce::Expression ((double) const_cast<TreskOwnedMidiMessage&> (mainMessage).getValue());
+    if (symbol == "midiNumber")           return juce::Expression ((double) mainMessage.getNumber());
 
     return juce::Expression (1.0);
 }

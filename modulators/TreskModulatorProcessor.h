@@ -142,8 +142,8 @@ public:
     void attachMethod (MethodSlot slot, TreskLuaMethod* method);
     TreskLuaMethod* getMethod (MethodSlot slot) const;
 
-    TreskOwnedMidiMessage& getMainMessage() { return *mainMessage; }
-    TreskOwnedMidiMessage& getControllerMessage() { return *controllerMessage; }
+    TreskOwnedMidiMessage& getMainMessage() { return mainMessage; }
+    TreskOwnedMidiMessage& getControllerMessage() { return controllerMessage; }
 
     juce::ReadWriteLock& getLock() noexcept { return lock; }
 
@@ -278,8 +278,6 @@ private:
     std::atomic<double> valueSnapshot { -1.0 };
     double maximum = 127.0;
     double minimum = 0.0;
-    TreskOwnedMidiMessage* const mainMessage;         // the two held at the end
-    TreskOwnedMidiMessage* const controllerMessage;
     juce::WeakReference<TreskLuaMethod> methods[3];
     std::atomic<int> vstIndexMirror { -1 };
     std::atomic<int> customIndexMirror { 0 };
@@ -292,7 +290,9 @@ private:
     int globalIndex = -1;
     bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
-    TreskOwnedMidiMessage mainMessageHeld, controllerMessageHeld;
+    // Last: they are made from the fields above, and keep out of the way of
+    // the ones a received value touches.
+    TreskOwnedMidiMessage mainMessage, controllerMessage;
 
     JUCE_DECLARE_NON_COPYABLE (TreskModulatorProcessor)
 };

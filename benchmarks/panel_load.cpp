@@ -11,6 +11,7 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskComponentFactory.h"
 
 #include <memory>
 
@@ -21,9 +22,13 @@ namespace
 
     /** A saved panel of n modulators: 70 % CC on spread channels and numbers,
         10 % SysEx with a checksum, 10 % NRPN, 10 % linked by name to
-        another modulator. No device, no scripts, no snapshot on load. */
-    juce::ValueTree makeSavedPanel (int numModulators)
+        another modulator. No device, no scripts, no snapshot on load. The
+        widgets are sliders, or with allTypes every registered widget type in
+        turn, as BM_CreateWidgets makes them. */
+    juce::ValueTree makeSavedPanel (int numModulators, bool allTypes = false)
     {
+        const auto& types = TreskComponentFactory::getComponentTypes();
+
         juce::ValueTree saved (TreskIds::panel);
         saved.setProperty (TreskIds::name, "Load", nullptr);
         saved.setProperty (TreskIds::panelFilePath, "/nowhere/Load.panel", nullptr);
@@ -66,7 +71,8 @@ namespace
             }
 
             juce::ValueTree widget (TreskIds::component);
-            widget.setProperty (TreskIds::uiType, TreskIds::uiSlider.toString(), nullptr);
+            const auto& type = allTypes ? types.getReference (i % types.size()) : TreskIds::uiSlider;
+            widget.setProperty (TreskIds::uiType, type.toString(), nullptr);
             m.appendChild (widget, nullptr);
 
             saved.appendChild (m, nullptr);
@@ -95,10 +101,10 @@ namespace
     };
 }
 
-static void BM_PanelLoad (benchmark::State& state)
+static void loadPanels (benchmark::State& state, bool allTypes)
 {
     LoadBench bench;
-    const auto saved = makeSavedPanel ((int) state.range (0));
+    const auto saved = makeSavedPanel ((int) state.range (0), allTypes);
 
     auto load = [&] (bool timed)
     {
@@ -133,4 +139,17 @@ static void BM_PanelLoad (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations() * state.range (0));
 }
+
+static void BM_PanelLoad (benchmark::State& state)
+{
+    loadPanels (state, false);
+}
 BENCHMARK (BM_PanelLoad)->Arg (500)->Arg (2000)->Arg (10000)->Unit (benchmark::kMillisecond);
+
+// The same panels with every widget type in turn: what a load adds to
+// building the widgets (BM_CreateWidgets) should not grow with the types.
+static void BM_PanelLoadAllTypes (benchmark::State& state)
+{
+    loadPanels (state, true);
+}
+BENCHMARK (BM_PanelLoadAllTypes)->Arg (500)->Arg (2000)->Unit (benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskGrouppingComponent.h"
@@ -162,6 +163,14 @@ void TreskComponent::restoreState (const juce::ValueTree& savedState)
     performPendingWork();
     restoreStateInProgress = false;
     resized();
+}
+
+void TreskComponent::refreshActiveSidebar()
+{
+    if (auto* active = getOwnerPanel().getOwner().getActivePanel())
+        if (auto* editor = active->getEditor (false))
+            if (auto* sidebar = editor->findPanelProperties())
+                sidebar->refreshAll();
 }
 
 void TreskComponent::requestWork (juce::uint32 work)

@@ -112,6 +112,10 @@ public:
 
     bool isRestoring() const noexcept { return restoreStateInProgress; }
 
+    /** The property sidebar of the active panel's editor re-reads its rows
+        (after the widget rewrote properties of its own, such as colours). */
+    void refreshActiveSidebar();
+
     /** Work that a property change asks of the widget: the bits below, then
         the widget's own from firstWidgetWork on. While the widget is built
         or restored the work is only recorded, and the end of restoreState

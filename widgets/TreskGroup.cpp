@@ -305,7 +305,7 @@ void TreskGroup::adoptLookAndFeelColours()
     setProperty (uiGroupOutlineColour2, window.toString());
     setProperty (uiButtonLookAndFeelIsCustom, false);
 
-    refreshActiveSidebar (*this);
+    refreshActiveSidebar();
 }
 
 void TreskGroup::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)

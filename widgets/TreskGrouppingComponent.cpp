@@ -4,9 +4,7 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskComponentSelection.h"
-#include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelEditor.h"
-#include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskTabsComponent.h"
 
@@ -83,10 +81,3 @@ void TreskGrouppingComponent::propagateLookAndFeel (TreskComponent& container, j
     }
 }
 
-void TreskGrouppingComponent::refreshActiveSidebar (TreskComponent& widget)
-{
-    if (auto* panel = widget.getOwnerPanel().getOwner().getActivePanel())
-        if (auto* editor = panel->getEditor (false))
-            if (auto* sidebar = editor->findPanelProperties())
-                sidebar->refreshAll();
-}

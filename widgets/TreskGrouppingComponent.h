@@ -40,9 +40,6 @@ protected:
         container itself, nor one that holds the container. */
     static bool canHold (TreskComponent& container, TreskComponent* widget);
 
-    /** The property sidebar of the active panel's editor re-reads its rows. */
-    static void refreshActiveSidebar (TreskComponent& widget);
-
     /** Gives the look-and-feel to every member, and they to theirs. */
     static void propagateLookAndFeel (TreskComponent& container, juce::LookAndFeel* lookAndFeel);
 };

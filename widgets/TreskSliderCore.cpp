@@ -1,11 +1,9 @@
 #include "widgets/TreskSliderCore.h"
 
 #include "foundation/TreskIds.h"
-#include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
-#include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskComponentFactory.h"
@@ -176,11 +174,7 @@ void TreskSliderCore::resetSliderColours()
     widget.setProperty (uiSliderValueBgColour, "0x00ffffff", false);
     widget.setProperty (uiSliderValueOutlineColour, "0x00ffffff", false);
     widget.setProperty (uiSliderLookAndFeelIsCustom, false, false);
-
-    auto& manager = widget.getOwnerPanel().getOwner();
-    if (auto* active = manager.getActivePanel())
-        if (auto* editor = active->getEditor (false))
-            editor->getPanelProperties().refreshAll();
+    widget.refreshActiveSidebar();
 }
 
 //==============================================================================

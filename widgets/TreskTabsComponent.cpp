@@ -510,7 +510,7 @@ void TreskTabsComponent::askToRemoveTab()
     }
 
     setProperty (TreskIds::uiTabsRemoveTab, false);
-    refreshActiveSidebar (*this);
+    refreshActiveSidebar();
 }
 
 //==============================================================================
@@ -614,7 +614,7 @@ void TreskTabsComponent::valueTreePropertyChanged (juce::ValueTree& tree, const 
         {
             componentTree.appendChild (juce::ValueTree (uiTabsTab), nullptr);
             setProperty (uiTabsAddTab, false);
-            refreshActiveSidebar (*this);
+            refreshActiveSidebar();
             tabsChanged();
         }
     }

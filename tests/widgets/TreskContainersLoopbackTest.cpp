@@ -1,4 +1,4 @@
-#include "TreskSliderFixture.h"
+#include "TreskWidgetFixture.h"
 
 #include "panel_editor/TreskPanelCanvas.h"
 #include "widgets/TreskGroup.h"

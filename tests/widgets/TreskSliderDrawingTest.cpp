@@ -1,4 +1,4 @@
-#include "TreskSliderFixture.h"
+#include "TreskWidgetFixture.h"
 
 #include "widgets/TreskSliderLookAndFeel_V3.h"
 

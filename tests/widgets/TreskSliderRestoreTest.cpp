@@ -3,7 +3,7 @@
 // the name label and the modulator's range. Run with
 // TRESK_RECORD_FIXTURES=1 to write the fixture anew (the test then reports
 // itself as skipped).
-#include "TreskSliderFixture.h"
+#include "TreskWidgetFixture.h"
 
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"

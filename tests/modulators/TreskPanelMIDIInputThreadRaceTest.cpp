@@ -4,6 +4,8 @@
 
 #include "../panel/TreskPanelMidiFixture.h"
 
+#include "../lua/TreskLuaTestSupport.h"
+
 #include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "properties/TreskPropertyValueSource.h"
@@ -177,4 +179,49 @@ TEST_F (TreskPanelMIDIInputRaceTest, TheMessageRowsWriteWhileMIDIArrivesInEditMo
     typeRow.setValue ((int) CC);
     valueRow.setValue (100);
     EXPECT_EQ (hexOf (*linked.getPrimaryMidiMessage()), "b00064");
+}
+
+// The input thread takes the script-method lock before its own when a
+// reverse method is attached; scripts take the thread's lock under theirs.
+TEST_F (TreskPanelMIDIInputRaceTest, AReverseMethodComesAndGoesWhileMIDIFlowsAndAScriptMovesTheOutputChannel)
+{
+    std::vector<TreskModulator*> controllers;
+    for (int n = 0; n < 8; ++n)
+        controllers.push_back (&addController ("CC" + juce::String (n), n));
+
+    auto& lua = *panel->getLuaManager();
+    auto& methods = lua.getMethodManager();
+    methods.addMethod ({}, "reverse", "function reverse(m, message) reverseRuns = (reverseRuns or 0) + 1 return message:getValue() end",
+                       {}, juce::Uuid(), false);
+    methods.addMethod ({}, "channel", "function channel(n) panel:setProperty('panelMidiOutputChannelDevice', n, false) end",
+                       {}, juce::Uuid(), false);
+    auto* channel = methods.getMethod ("channel");
+
+    panel->setEditMode (false);
+    panel->setProperty (TreskIds::panelMidiInputDevice, "Loop A");
+
+    Player player (*backend);
+    constexpr int rounds = 2000;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto& target = *controllers[(size_t) (round % 8)];
+        target.setProperty (TreskIds::luaModulatorGetValueFromMIDI, "reverse");
+        EXPECT_TRUE (methods.call (channel, 1 + round % 16));
+        target.setProperty (TreskIds::luaModulatorGetValueFromMIDI, "-- None");
+
+        if (round % 16 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    // With one attached for good, received values pass through it.
+    controllers[0]->setProperty (TreskIds::luaModulatorGetValueFromMIDI, "reverse");
+    const int before = player.sent.load();
+    EXPECT_TRUE (pumpUntil ([&] { return player.sent.load() > before + 100; }, 60000));
+    player.stop();
+    waitForTheInputThread();
+
+    EXPECT_NE (evalLua (lua, "reverseRuns"), "nil");
+    EXPECT_EQ (panel->getMidiChannel (1), 1 + (rounds - 1) % 16);
+    EXPECT_TRUE (methods.getMethod ("reverse")->isValid()) << methods.getLastError();
 }

@@ -214,14 +214,17 @@ TEST_F (TreskPanelMIDIInputRaceTest, AReverseMethodComesAndGoesWhileMIDIFlowsAnd
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
-    // With one attached for good, received values pass through it.
+    // Back on the channel the device plays, with one attached for good:
+    // received values pass through it.
+    EXPECT_TRUE (methods.call (channel, 1));
+    EXPECT_EQ (panel->getMidiChannel (1), 1);
+
+    auto runs = [&] { return std::stoi (evalLua (lua, "reverseRuns or 0")); };
+    const int runsBefore = runs();
     controllers[0]->setProperty (TreskIds::luaModulatorGetValueFromMIDI, "reverse");
-    const int before = player.sent.load();
-    EXPECT_TRUE (pumpUntil ([&] { return player.sent.load() > before + 100; }, 60000));
+    EXPECT_TRUE (pumpUntil ([&] { return runs() > runsBefore; }, 60000));
     player.stop();
     waitForTheInputThread();
 
-    EXPECT_NE (evalLua (lua, "reverseRuns"), "nil");
-    EXPECT_EQ (panel->getMidiChannel (1), 1 + (rounds - 1) % 16);
     EXPECT_TRUE (methods.getMethod ("reverse")->isValid()) << methods.getLastError();
 }

@@ -57,9 +57,11 @@ namespace { namespace scriptedMessage
         change (m, [&] { m.setMidiMessageType (intArgument (type)); });
     }
 
+    /** The message's own handler changes the parts under its owner's lock;
+        the other listeners of the tree run without it. */
     void setProperty (TreskMidiMessage& m, const juce::Identifier& name, const juce::var& value, bool undoable)
     {
-        change (m, [&] { m.setProperty (name, value, undoable); });
+        m.setProperty (name, value, undoable);
     }
 
     int getChannel (TreskMidiMessage& m) { return read (m, [&] { return m.getChannel(); }); }

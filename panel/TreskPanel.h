@@ -317,8 +317,11 @@ public:
     TreskLuaManager* getLuaManager() const noexcept { return luaManager.get(); }
 
     /** Counts the modulators with a reverse script method, so that the MIDI
-        input threads know to take the script-method lock. Any thread. */
-    void reverseMethodAttached (bool attached) noexcept { reverseMethods += attached ? 1 : -1; }
+        input threads know to take the script-method lock before their own.
+        A method is counted before it is attached, and counting it waits for
+        a pass that began without that lock: call it holding no processor or
+        input thread lock. It is uncounted after it is detached. */
+    void reverseMethodAttached (bool attached);
     bool hasReverseMethods() const noexcept { return reverseMethods.load() > 0; }
     TreskPanelResourceManager& getResourceManager() { return *resourceManager; }
     TreskPanelWindowManager& getPanelWindowManager() { return *windowManager; }

@@ -315,10 +315,18 @@ void TreskPanelCanvas::mouseDown (const juce::MouseEvent& e)
             return;
         }
 
+        // The menu's choice may delete the widget pressed (or, through a
+        // script, the canvas): no further step of the press runs then.
+        const juce::Component::SafePointer<juce::Component> pressed (E);
+        const juce::Component::SafePointer<juce::Component> canvas (this);
+
         if (onLayer || ! editMode)
             showCanvasMenu (e);
         else
             showComponentMenu (e);
+
+        if (pressed == nullptr || canvas == nullptr)
+            return;
     }
 
     if (! editMode)

@@ -1,6 +1,7 @@
 #include "panel_editor/TreskPanelCanvas.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaMethodCall.h"
@@ -95,13 +96,18 @@ TreskPanelCanvas::~TreskPanelCanvas()
 }
 
 juce::ResizableBorderComponent& TreskPanelCanvas::getResizeFrame() { return *resizeFrame; }
+
+juce::Rectangle<int> TreskPanelCanvas::boundsFromText (const juce::String& text)
+{
+    return TreskBounds::fromText (text).withZeroOrigin();
+}
 juce::ValueTree& TreskPanelCanvas::editorTree() { return editor.getObjectTree(); }
 TreskComponentSelection& TreskPanelCanvas::selection() { return editor.getSelection(); }
 
 //==============================================================================
 void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
 {
-    setBounds (juce::Rectangle<int>::fromString (editorTree().getProperty (TreskIds::uiPanelCanvasRectangle).toString()));
+    setBounds (boundsFromText (editorTree().getProperty (TreskIds::uiPanelCanvasRectangle).toString()));
 
     const auto savedEditor = savedPanel.getChildWithName (TreskIds::uiPanelEditor);
 
@@ -214,7 +220,7 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::ValueTree& savedM
     }
 
     const auto* savedBounds = savedWidget.getPropertyPointer (TreskIds::componentRectangle);
-    const auto bounds = savedBounds != nullptr ? juce::Rectangle<int>::fromString (savedBounds->toString())
+    const auto bounds = savedBounds != nullptr ? TreskBounds::fromText (savedBounds->toString())
                                                : juce::Rectangle<int> (0, 0, 32, 32);
 
     // An identifier cannot be empty: a widget without a type cannot be made.

@@ -97,6 +97,10 @@ public:
     /** The frame around the canvas by which the user resizes it. */
     juce::ResizableBorderComponent& getResizeFrame();
 
+    /** The canvas's bounds for a uiPanelCanvasRectangle text: its size, held
+        to a sane range, at the origin. */
+    static juce::Rectangle<int> boundsFromText (const juce::String& text);
+
     /** Registers the script class "TreskPanelCanvas". */
     static void wrapForLua (lua_State* L);
 

@@ -1,6 +1,7 @@
 #include "widgets/TreskComponent.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
@@ -693,7 +694,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentRectangle)
     {
-        setBounds (rectangleFromText (getProperty (id).toString()));
+        setBounds (TreskBounds::fromText (getProperty (id).toString()));
     }
     else if (id == TreskIds::componentRadioGroupId)
     {

@@ -248,7 +248,13 @@ void TreskPanelCanvas::showCanvasMenu (const juce::MouseEvent& e)
             const auto type = getAddComponentMenuType (id);
             if (type.isNotEmpty())
                 if (auto* widget = addNewComponent (juce::Identifier (type), e.getPosition(), e.eventComponent))
+                {
+                    // A new tabs widget comes with its first tab, so its tab bar shows.
+                    if (type == TreskIds::uiTabs.toString())
+                        widget->setProperty (TreskIds::uiTabsAddTab, true, false);
+
                     widget->panelEditModeChanged (true);
+                }
         }
         else if (isEditId (id))
         {

@@ -412,3 +412,52 @@ TEST_F (TreskCanvasMenusItemsTest, AWidgetDeletedWhileItsMenuIsOpenIsLeftAlone)
         EXPECT_NE (panel->getModulatorByName ("B"), nullptr);
     }
 }
+
+TEST_F (TreskCanvasMenusItemsTest, TabsFromTheCanvasMenuShowTheirFirstTab)
+{
+    auto& canvas = fixtureCanvas();
+    markSaved();
+
+    rightPress (canvas, *l0, { 150.0f, 20.0f }, 27);
+    ASSERT_EQ (added().size(), 1);
+    auto* tabs = dynamic_cast<TreskTabsComponent*> (added()[0]);
+    ASSERT_NE (tabs, nullptr);
+    EXPECT_EQ (tabs->getPosition(), juce::Point<int> (150, 20));
+
+    // The tab the tabs widget itself makes for a new tab tree.
+    auto& internal = tabs->getTabs();
+    ASSERT_EQ (internal.getNumTabs(), 1);
+    EXPECT_EQ (internal.getTabNames(), juce::StringArray ({ "Tab 0" }));
+    EXPECT_EQ (internal.getCurrentTabIndex(), 0);
+    const auto tab = tabs->getTabTree (0);
+    ASSERT_TRUE (tab.isValid());
+    EXPECT_EQ ((int) tab.getProperty (TreskIds::uiTabsTabIndex), 0);
+    EXPECT_EQ (tab.getProperty (TreskIds::uiTabsTabBackgroundImage).toString(), "-- None");
+    EXPECT_EQ (tabs->getProperty (TreskIds::uiTabsAddTab), juce::var (false));
+    EXPECT_TRUE (panel->hasChangesToSave());
+
+    // Its tab button lies in the strip and is painted there in the tab's colour.
+    auto* button = internal.getTabbedButtonBar().getTabButton (0);
+    ASSERT_NE (button, nullptr);
+    EXPECT_TRUE (button->isVisible());
+    EXPECT_GT (button->getWidth(), 0);
+    EXPECT_EQ (button->getHeight(), 24);
+
+    const auto area = tabs->getLocalArea (button, button->getLocalBounds());
+    const auto image = tabs->createComponentSnapshot (tabs->getLocalBounds(), true, 1.0f);
+    const auto colour = TreskComponent::colourFromText (tab.getProperty (TreskIds::uiTabsTabBackgroundColour).toString());
+    int inTabColour = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            inTabColour += near (image.getPixelAt (x, y), colour, 8) ? 1 : 0;
+    EXPECT_GT (inTabColour, area.getWidth() * area.getHeight() / 3);
+
+    // Widgets dropped onto it have a page to go to.
+    tabs->setOwned (a, 0, true);
+    EXPECT_TRUE (tabs->getOwnedChildren().contains (a));
+
+    // Tabs that come any other way keep the tabs they have.
+    auto* made = canvas.addNewComponent (TreskIds::uiTabs, { 10, 200 });
+    ASSERT_NE (dynamic_cast<TreskTabsComponent*> (made), nullptr);
+    EXPECT_EQ (dynamic_cast<TreskTabsComponent*> (made)->getTabs().getNumTabs(), 0);
+}

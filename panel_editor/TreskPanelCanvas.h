@@ -201,6 +201,10 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
+    /** Passes the wheel up to the viewport once: only as it climbs from a
+        child, never as the listener of a widget or a layer. */
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
     //==========================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;

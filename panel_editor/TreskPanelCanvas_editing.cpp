@@ -406,6 +406,15 @@ void TreskPanelCanvas::mouseDrag (const juce::MouseEvent& e)
     dragSelection (offset.x, offset.y, snap);
 }
 
+void TreskPanelCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // As a listener the canvas hears the event the framework already passes
+    // up from the component under the mouse; passing it on again would zoom
+    // or scroll once more.
+    if (e.eventComponent == this)
+        juce::Component::mouseWheelMove (e, wheel);
+}
+
 void TreskPanelCanvas::mouseUp (const juce::MouseEvent&)
 {
     lasso.endLasso();

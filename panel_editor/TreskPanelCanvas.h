@@ -239,6 +239,7 @@ private:
     bool isRestoring();
     bool isEditMode();
     bool isLayer (juce::Component* c) const;
+    bool isFirstKeyListenerFor (juce::Component* originatingComponent) const;
     TreskComponentSelection& selection();
     void listenTo (TreskComponent* widget);
     void removeLayer (TreskPanelCanvasLayer* layer);

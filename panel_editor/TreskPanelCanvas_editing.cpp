@@ -237,13 +237,31 @@ TreskComponent* TreskPanelCanvas::findEventComponent (const juce::MouseEvent& e)
     return ofThisPanel (widget) ? widget : nullptr;
 }
 
-bool TreskPanelCanvas::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool TreskPanelCanvas::isFirstKeyListenerFor (juce::Component* originatingComponent) const
+{
+    // A key goes from the focused component up through its parents, and the
+    // canvas listens to every widget and layer on the way: it acts for the
+    // first of them only.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr || originatingComponent == nullptr
+        || ! originatingComponent->isParentOf (focused))
+        return true;
+
+    for (auto* c = focused; c != nullptr && c != originatingComponent; c = c->getParentComponent())
+        if (isLayer (c) || (dynamic_cast<TreskComponent*> (c) != nullptr && isParentOf (c)))
+            return false;
+
+    return true;
+}
+
+bool TreskPanelCanvas::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
 {
     const auto mods = key.getModifiers().withoutMouseButtons();
     const bool plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
     const int code = key.getKeyCode();
 
-    if (plain)
+    if (plain && isFirstKeyListenerFor (originatingComponent))
     {
         if (code == juce::KeyPress::leftKey)        nudgeSelection (2);
         else if (code == juce::KeyPress::rightKey)  nudgeSelection (3);

@@ -121,3 +121,40 @@ TEST_F (TreskCanvasDispatchTest, OneWheelStepActsOnce)
         EXPECT_NEAR (slider->getComponentValue() - value, c.sliderSteps, 1e-9);
     }
 }
+
+TEST_F (TreskCanvasDispatchTest, OneArrowKeyMovesTheSelectionOnePixelWhateverHoldsTheFocus)
+{
+    // The canvas listens to every widget and layer the key passes on its way
+    // up from the focused component, and arrows go on as not used.
+    auto& canvas = canvasOnScreen();
+    auto* layer = canvas.getLayerFromArray (0);
+    auto& moved = *canvas.addNewComponent (TreskIds::uiLabel, { 100, 100 }, layer);
+    auto& focusable = *canvas.addNewComponent (TreskIds::uiLabel, { 200, 100 }, layer);
+    auto& group = groupAt (canvas, 300, 100, "G", layer);
+    group.setSize (200, 100);
+    auto& member = *canvas.addNewComponent (TreskIds::uiLabel, { 10, 30 }, layer);
+    group.setOwned (&member, 0, true);
+    ASSERT_TRUE (group.getOwnedChildren().contains (&member));
+
+    struct Case { const char* name; juce::Component* focused; };
+    const Case cases[] = {
+        { "a widget", &focusable },
+        { "a widget inside a group", &member },
+        { "the layer", layer },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& selection = canvas.getEditor().getSelection();
+        selection.selectOnly (&moved);
+        c.focused->setWantsKeyboardFocus (true);
+        c.focused->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&] { return c.focused->hasKeyboardFocus (false); }, 3000));
+
+        const auto before = moved.getPosition();
+        EXPECT_FALSE (peer().handleKeyPress (juce::KeyPress (juce::KeyPress::rightKey)));
+        EXPECT_FALSE (peer().handleKeyPress (juce::KeyPress (juce::KeyPress::downKey)));
+        EXPECT_EQ (moved.getPosition(), before + juce::Point<int> (1, 1));
+    }
+}

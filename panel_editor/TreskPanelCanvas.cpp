@@ -18,16 +18,24 @@
 #include "widgets/TreskComponent.h"
 
 /** The canvas's own resize frame; a drag that changes the canvas is an
-    unsaved change of the panel. */
+    unsaved change of the panel. The canvas keeps its origin at (0, 0): a drag
+    of any edge changes its size only. */
 class TreskPanelCanvas::ResizeFrame : public juce::ResizableBorderComponent
 {
 public:
     explicit ResizeFrame (TreskPanelCanvas& c) : juce::ResizableBorderComponent (&c, nullptr), canvas (c) {}
 
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        juce::ResizableBorderComponent::mouseDown (e);
+        atPress = canvas.getBounds();
+    }
+
     void mouseDrag (const juce::MouseEvent& e) override
     {
         const auto before = canvas.getBounds();
-        juce::ResizableBorderComponent::mouseDrag (e);
+        const auto wanted = getCurrentZone().resizeRectangleBy (atPress, e.getOffsetFromDragStart());
+        canvas.setBounds (TreskBounds::clamped (wanted.withZeroOrigin()));
 
         if (canvas.getBounds() != before)
             canvas.markChanged();
@@ -35,6 +43,7 @@ public:
 
 private:
     TreskPanelCanvas& canvas;
+    juce::Rectangle<int> atPress;
 };
 
 namespace
@@ -275,7 +284,7 @@ TreskPanelCanvasLayer* TreskPanelCanvas::addLayer (const juce::ValueTree& savedL
     layer->addMouseListener (this, true);
     layer->addKeyListener (this);
     layer->setWantsKeyboardFocus (true);
-    layer->setBounds (getBounds());
+    layer->setBounds (getLocalBounds());
 
     layers.add (layer);
     addAndMakeVisible (layer);
@@ -498,11 +507,11 @@ void TreskPanelCanvas::resized()
 {
     resizeFrame->setBounds (-8, -8, getWidth() + 8, getHeight() + 8);
 
-    if (getTransform().isIdentity())
-        editorTree().setProperty (TreskIds::uiPanelCanvasRectangle, getBounds().toString(), nullptr);
+    // The bounds without the zoom's transform: what the panel is saved with.
+    editorTree().setProperty (TreskIds::uiPanelCanvasRectangle, getBounds().toString(), nullptr);
 
     for (auto* layer : layers)
-        layer->setBounds (getBounds());
+        layer->setBounds (getLocalBounds());
 
     if (auto* method = getResizedMethod())
         if (auto* lua = editor.getPanel().getLuaManager())

@@ -110,6 +110,7 @@ juce::Rectangle<int> TreskPanelCanvas::boundsFromText (const juce::String& text)
 {
     return TreskBounds::fromText (text).withZeroOrigin();
 }
+
 juce::ValueTree& TreskPanelCanvas::editorTree() { return editor.getObjectTree(); }
 TreskComponentSelection& TreskPanelCanvas::selection() { return editor.getSelection(); }
 

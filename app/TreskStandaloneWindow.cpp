@@ -4,6 +4,7 @@
 #include "app/TreskEditor.h"
 #include "app/TreskDocumentPanel.h"
 #include "app/TreskProcessor.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
@@ -87,8 +88,8 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
 
             if (panelEditor.isValid())
             {
-                auto canvas = juce::Rectangle<int>::fromString (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle,
-                                                                                         "0 0 800 600").toString());
+                auto canvas = TreskBounds::fromText (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle,
+                                                                              "0 0 800 600").toString());
                 int height = canvas.getHeight();
 
                 if ((bool) panelEditor.getProperty (TreskIds::uiPanelMenuBarVisible))
@@ -117,7 +118,7 @@ void TreskStandaloneWindow::applyInstanceSizing()
     auto& manager = *processor->getManager();
     const auto panelEditor = manager.getInstanceTree().getChildWithName (TreskIds::uiPanelEditor);
 
-    const auto canvas = juce::Rectangle<int>::fromString (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle).toString());
+    const auto canvas = TreskBounds::fromText (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle).toString());
     canvasWidth = canvas.getWidth();
     canvasHeight = canvas.getHeight();
     viewPortResizable = (bool) panelEditor.getProperty (TreskIds::uiViewPortResizable, true);

@@ -8,6 +8,7 @@
 #include "app/TreskLog.h"
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
@@ -320,7 +321,7 @@ void TreskManager::restoreEditorSize()
 
     if (auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument()))
     {
-        const auto rect = juce::Rectangle<int>::fromString (panelEditor->getProperty (TreskIds::uiPanelCanvasRectangle).toString());
+        const auto rect = TreskBounds::fromText (panelEditor->getProperty (TreskIds::uiPanelCanvasRectangle).toString());
         width = rect.getWidth();
         height = rect.getHeight();
     }

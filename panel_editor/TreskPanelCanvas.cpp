@@ -1,6 +1,7 @@
 #include "panel_editor/TreskPanelCanvas.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaMethodCall.h"
@@ -17,16 +18,24 @@
 #include "widgets/TreskComponent.h"
 
 /** The canvas's own resize frame; a drag that changes the canvas is an
-    unsaved change of the panel. */
+    unsaved change of the panel. The canvas keeps its origin at (0, 0): a drag
+    of any edge changes its size only. */
 class TreskPanelCanvas::ResizeFrame : public juce::ResizableBorderComponent
 {
 public:
     explicit ResizeFrame (TreskPanelCanvas& c) : juce::ResizableBorderComponent (&c, nullptr), canvas (c) {}
 
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        juce::ResizableBorderComponent::mouseDown (e);
+        atPress = canvas.getBounds();
+    }
+
     void mouseDrag (const juce::MouseEvent& e) override
     {
         const auto before = canvas.getBounds();
-        juce::ResizableBorderComponent::mouseDrag (e);
+        const auto wanted = getCurrentZone().resizeRectangleBy (atPress, e.getOffsetFromDragStart());
+        canvas.setBounds (TreskBounds::clamped (wanted.withZeroOrigin()));
 
         if (canvas.getBounds() != before)
             canvas.markChanged();
@@ -34,6 +43,7 @@ public:
 
 private:
     TreskPanelCanvas& canvas;
+    juce::Rectangle<int> atPress;
 };
 
 namespace
@@ -95,13 +105,19 @@ TreskPanelCanvas::~TreskPanelCanvas()
 }
 
 juce::ResizableBorderComponent& TreskPanelCanvas::getResizeFrame() { return *resizeFrame; }
+
+juce::Rectangle<int> TreskPanelCanvas::boundsFromText (const juce::String& text)
+{
+    return TreskBounds::fromText (text).withZeroOrigin();
+}
+
 juce::ValueTree& TreskPanelCanvas::editorTree() { return editor.getObjectTree(); }
 TreskComponentSelection& TreskPanelCanvas::selection() { return editor.getSelection(); }
 
 //==============================================================================
 void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
 {
-    setBounds (juce::Rectangle<int>::fromString (editorTree().getProperty (TreskIds::uiPanelCanvasRectangle).toString()));
+    setBounds (boundsFromText (editorTree().getProperty (TreskIds::uiPanelCanvasRectangle).toString()));
 
     const auto savedEditor = savedPanel.getChildWithName (TreskIds::uiPanelEditor);
 
@@ -214,7 +230,7 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::ValueTree& savedM
     }
 
     const auto* savedBounds = savedWidget.getPropertyPointer (TreskIds::componentRectangle);
-    const auto bounds = savedBounds != nullptr ? juce::Rectangle<int>::fromString (savedBounds->toString())
+    const auto bounds = savedBounds != nullptr ? TreskBounds::fromText (savedBounds->toString())
                                                : juce::Rectangle<int> (0, 0, 32, 32);
 
     // An identifier cannot be empty: a widget without a type cannot be made.
@@ -269,7 +285,7 @@ TreskPanelCanvasLayer* TreskPanelCanvas::addLayer (const juce::ValueTree& savedL
     layer->addMouseListener (this, true);
     layer->addKeyListener (this);
     layer->setWantsKeyboardFocus (true);
-    layer->setBounds (getBounds());
+    layer->setBounds (getLocalBounds());
 
     layers.add (layer);
     addAndMakeVisible (layer);
@@ -492,11 +508,11 @@ void TreskPanelCanvas::resized()
 {
     resizeFrame->setBounds (-8, -8, getWidth() + 8, getHeight() + 8);
 
-    if (getTransform().isIdentity())
-        editorTree().setProperty (TreskIds::uiPanelCanvasRectangle, getBounds().toString(), nullptr);
+    // The bounds without the zoom's transform: what the panel is saved with.
+    editorTree().setProperty (TreskIds::uiPanelCanvasRectangle, getBounds().toString(), nullptr);
 
     for (auto* layer : layers)
-        layer->setBounds (getBounds());
+        layer->setBounds (getLocalBounds());
 
     if (auto* method = getResizedMethod())
         if (auto* lua = editor.getPanel().getLuaManager())

@@ -344,7 +344,7 @@ void TreskPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     {
         if (auto* canvas = getCanvas())
         {
-            canvas->setBounds (juce::Rectangle<int>::fromString (value.toString()));
+            canvas->setBounds (TreskPanelCanvas::boundsFromText (value.toString()));
 
             // An empty canvas has no ratio; the last one is kept.
             if (canvas->getWidth() > 0 && canvas->getHeight() > 0)

@@ -12,12 +12,29 @@ namespace
 {
     constexpr int maxModulatorText = 8192;
 
+    /** What must never leave the program, on every element. */
+    void removeSecrets (juce::XmlElement& element)
+    {
+        element.removeAttribute (TreskIds::panelCertificateWinPassCode);
+
+        for (auto* child : element.getChildIterator())
+            removeSecrets (*child);
+    }
+
+    /** The tree as an XML document, without the certificate's pass code: the
+        preview's text can be copied. */
     juce::String xmlDocumentOf (const juce::ValueTree& tree)
     {
+        auto xml = tree.createXml();
+        if (xml == nullptr)
+            return {};
+
+        removeSecrets (*xml);
+
         juce::XmlElement::TextFormat format;
         format.customEncoding = "UTF-8";
         format.lineWrapLength = 60;
-        return tree.toXmlString (format);
+        return xml->toString (format);
     }
 }
 

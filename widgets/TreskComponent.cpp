@@ -1,6 +1,7 @@
 #include "widgets/TreskComponent.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
@@ -603,6 +604,13 @@ void TreskComponent::mouseDown (const juce::MouseEvent& e)        { callMouseCal
 void TreskComponent::mouseUp (const juce::MouseEvent& e)          { callMouseCallback (cbUp, e); }
 void TreskComponent::mouseDrag (const juce::MouseEvent& e)        { callMouseCallback (cbDrag, e); }
 void TreskComponent::mouseDoubleClick (const juce::MouseEvent& e) { callMouseCallback (cbDoubleClick, e); }
+
+void TreskComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The framework already passes the event up from the part under the mouse.
+    if (e.eventComponent == this)
+        juce::Component::mouseWheelMove (e, wheel);
+}
 void TreskComponent::mouseEnter (const juce::MouseEvent& e)       { callMouseCallback (cbEnter, e); }
 void TreskComponent::mouseExit (const juce::MouseEvent& e)        { callMouseCallback (cbExit, e); }
 
@@ -702,7 +710,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentRectangle)
     {
-        setBounds (rectangleFromText (getProperty (id).toString()));
+        setBounds (TreskBounds::fromText (getProperty (id).toString()));
     }
     else if (id == TreskIds::componentRadioGroupId)
     {

@@ -186,6 +186,10 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce
         r.menuItems.add (items.getItem().text);
     records.push_back (r);
     lastMenu = menu;
+
+    if (onMenu)
+        onMenu (records.back());
+
     return nextAnswer (0);
 }
 

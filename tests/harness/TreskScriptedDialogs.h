@@ -57,6 +57,9 @@ public:
     /** Called while a modal box is "open", after it was recorded. */
     std::function<void (const Record&)> onModal;
 
+    /** Called while a pop-up menu is "open", after it was recorded. */
+    std::function<void (const Record&)> onMenu;
+
     void showMessageBoxAsync (Icon, const juce::String& title, const juce::String& message,
                               const juce::String& buttonText) override;
     int showModalBox (Icon, const juce::String& title, const juce::String& message,

@@ -59,6 +59,7 @@ namespace { namespace scriptedMessage
 
     void setProperty (TreskMidiMessage& m, const juce::Identifier& name, const juce::var& value, bool undoable)
     {
+        TreskLuaArgs::storable (value, "TreskMidiMessage:setProperty");
         change (m, [&] { m.setProperty (name, value, undoable); });
     }
 
@@ -87,6 +88,7 @@ namespace { namespace scriptedMessage
 void TreskMidiMessage::wrapForLua (lua_State* L)
 {
     using namespace luabind;
+    TreskLuaArgs::installErrorHandler();
 
     module (L)
     [

@@ -16,6 +16,14 @@ namespace TreskNumbers
         formatting needs stack space in proportion to the count. */
     constexpr int maxDecimalPlaces = 20;
 
+    /** The largest length in pixels (a size, a margin, an offset) a property
+        gives; beyond it sums of coordinates could overflow an int. */
+    constexpr int maxPixels = 1 << 16;
+
+    /** The largest magnitude of a value, a range end or a step: up to it
+        whole numbers and their differences stay exact in a double. */
+    constexpr double maxValue = 1.0e15;
+
     /** The number a value holds, read as the framework reads one but without
         its undefined cases: ints, 64-bit ints and doubles as they are (NaN
         and the infinities included), booleans as 0 or 1, texts by their

@@ -11,6 +11,7 @@
 
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "modulators/TreskMidiInputComparator.h"
 #include "modulators/TreskMidiMessageOwner.h"
@@ -41,13 +42,6 @@ namespace
         return juce::MidiMessage (block.getData(), (int) block.getSize());
     }
 
-    /** A property as an int; a double beyond the int range (a script's or
-        a file's) is clamped instead of cast. */
-    int intFromProperty (const juce::var& value)
-    {
-        return value.isDouble() ? TreskModulatorProcessor::truncate ((double) value) : (int) value;
-    }
-
     using TreskMidiBytes::byteOf;
 
     bool isChannelType (int type) noexcept
@@ -74,6 +68,18 @@ namespace
             { TreskIds::midiMessageSysExFormula, juce::String() }
         };
         return defaults;
+    }
+
+    /** A property as an int; one that holds no number within the int range
+        (a script's or a file's) reads as the property's default. */
+    int intFromProperty (const juce::ValueTree& tree, const juce::Identifier& id)
+    {
+        int fallback = 0;
+        for (const auto& d : midiMessageDefaults())
+            if (d.name == id)
+                fallback = (int) d.value;
+
+        return TreskNumbers::toInt (tree.getProperty (id), fallback);
     }
 }
 
@@ -376,7 +382,7 @@ void TreskMidiMessage::initFromBytes (const juce::MidiMessage& bytes)
 //==============================================================================
 void TreskMidiMessage::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    auto readInt = [this] (const juce::Identifier& id) { return intFromProperty (messageTree.getProperty (id)); };
+    auto readInt = [this] (const juce::Identifier& id) { return intFromProperty (messageTree, id); };
 
     if (property == TreskIds::midiMessageType)
     {
@@ -600,7 +606,7 @@ int TreskMidiMessage::getChannel()
         return juce::jmax (1, s < 0xf0 ? (s & 0x0f) + 1 : 0);
     }
 
-    return juce::jmax (1, intFromProperty (messageTree.getProperty (TreskIds::midiMessageChannel)));
+    return juce::jmax (1, intFromProperty (messageTree, TreskIds::midiMessageChannel));
 }
 
 void TreskMidiMessage::setNumberOfAllParts (int number)
@@ -737,7 +743,7 @@ void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
 
     if (formula.isNotEmpty())
     {
-        if (intFromProperty (messageTree.getProperty (TreskIds::midiMessageType)) != SysEx)
+        if (intFromProperty (messageTree, TreskIds::midiMessageType) != SysEx)
         {
             messageTree.setProperty (TreskIds::midiMessageSysExFormula, juce::String(), nullptr);
         }
@@ -774,7 +780,7 @@ void TreskOwnedMidiMessage::valueTreePropertyChanged (juce::ValueTree& tree, con
 
 int TreskOwnedMidiMessage::getOverriddenChannel() const
 {
-    return intFromProperty (getProperty (TreskIds::midiMessageChannel));
+    return TreskNumbers::toInt (getProperty (TreskIds::midiMessageChannel), 1);
 }
 
 std::atomic<juce::uint32> TreskOwnedMidiMessage::overrideChannelChanges { 0 };

@@ -1,6 +1,7 @@
 #include "panel/TreskPanel.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -63,7 +64,8 @@ void TreskPanel::setProgram (const juce::ValueTree& tree)
                 if (modulator == nullptr)
                     continue;
 
-                const auto value = (double) child.getProperty (TreskIds::value);
+                const auto value = TreskNumbers::toDouble (child.getProperty (TreskIds::value), 0.0,
+                                                           -TreskNumbers::maxValue, TreskNumbers::maxValue);
                 auto& processor = modulator->getProcessor();
 
                 // Restoring would hold back the MIDI a program must send, so
@@ -135,15 +137,16 @@ void TreskPanel::sendProgramChange()
     if (getRestoreState())
         return;
 
-    const int channel = juce::jlimit (0, 15, (int) getProperty (TreskIds::panelMidiOutputChannelDevice) - 1);
-    const int program = (int) getProperty (TreskIds::panelMidiProgram);
-    const int bankLsb = (int) getProperty (TreskIds::panelMidiBankLsb);
-    const int bankMsb = (int) getProperty (TreskIds::panelMidiBankMsb);
+    const auto dataByte = [this] (const juce::Identifier& id) { return TreskNumbers::toInt (getProperty (id), 0, 0, 127); };
+    const int channel = TreskNumbers::toInt (getProperty (TreskIds::panelMidiOutputChannelDevice), 1, 1, 16) - 1;
+    const int program = dataByte (TreskIds::panelMidiProgram);
+    const int bankLsb = dataByte (TreskIds::panelMidiBankLsb);
+    const int bankMsb = dataByte (TreskIds::panelMidiBankMsb);
 
     const juce::MidiMessage messages[] = {
-        juce::MidiMessage ((0xB0 + channel), 0, bankMsb & 0x7f, 0.0),
-        juce::MidiMessage ((0xB0 + channel), 32, bankLsb & 0x7f, 0.0),
-        juce::MidiMessage ((0xC0 + channel), program & 0x7f, 0.0),
+        juce::MidiMessage ((0xB0 + channel), 0, bankMsb, 0.0),
+        juce::MidiMessage ((0xB0 + channel), 32, bankLsb, 0.0),
+        juce::MidiMessage ((0xC0 + channel), program, 0.0),
     };
 
     for (auto& message : messages)

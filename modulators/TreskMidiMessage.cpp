@@ -11,7 +11,6 @@
 
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
-#include "foundation/TreskNumbers.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "modulators/TreskMidiInputComparator.h"
 #include "modulators/TreskMidiMessageOwner.h"
@@ -42,6 +41,13 @@ namespace
         return juce::MidiMessage (block.getData(), (int) block.getSize());
     }
 
+    /** A property as an int; a double beyond the int range (a script's or
+        a file's) is clamped instead of cast. */
+    int intFromProperty (const juce::var& value)
+    {
+        return value.isDouble() ? TreskModulatorProcessor::truncate ((double) value) : (int) value;
+    }
+
     using TreskMidiBytes::byteOf;
 
     bool isChannelType (int type) noexcept
@@ -68,18 +74,6 @@ namespace
             { TreskIds::midiMessageSysExFormula, juce::String() }
         };
         return defaults;
-    }
-
-    /** A property as an int; one that holds no number within the int range
-        (a script's or a file's) reads as the property's default. */
-    int intFromProperty (const juce::ValueTree& tree, const juce::Identifier& id)
-    {
-        int fallback = 0;
-        for (const auto& d : midiMessageDefaults())
-            if (d.name == id)
-                fallback = (int) d.value;
-
-        return TreskNumbers::toInt (tree.getProperty (id), fallback);
     }
 }
 
@@ -382,7 +376,7 @@ void TreskMidiMessage::initFromBytes (const juce::MidiMessage& bytes)
 //==============================================================================
 void TreskMidiMessage::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    auto readInt = [this] (const juce::Identifier& id) { return intFromProperty (messageTree, id); };
+    auto readInt = [this] (const juce::Identifier& id) { return intFromProperty (messageTree.getProperty (id)); };
 
     if (property == TreskIds::midiMessageType)
     {
@@ -606,7 +600,7 @@ int TreskMidiMessage::getChannel()
         return juce::jmax (1, s < 0xf0 ? (s & 0x0f) + 1 : 0);
     }
 
-    return juce::jmax (1, intFromProperty (messageTree, TreskIds::midiMessageChannel));
+    return juce::jmax (1, intFromProperty (messageTree.getProperty (TreskIds::midiMessageChannel)));
 }
 
 void TreskMidiMessage::setNumberOfAllParts (int number)
@@ -743,7 +737,7 @@ void TreskMidiMessage::restoreState (const juce::ValueTree& savedState)
 
     if (formula.isNotEmpty())
     {
-        if (intFromProperty (messageTree, TreskIds::midiMessageType) != SysEx)
+        if (intFromProperty (messageTree.getProperty (TreskIds::midiMessageType)) != SysEx)
         {
             messageTree.setProperty (TreskIds::midiMessageSysExFormula, juce::String(), nullptr);
         }
@@ -780,7 +774,7 @@ void TreskOwnedMidiMessage::valueTreePropertyChanged (juce::ValueTree& tree, con
 
 int TreskOwnedMidiMessage::getOverriddenChannel() const
 {
-    return TreskNumbers::toInt (getProperty (TreskIds::midiMessageChannel), 1);
+    return intFromProperty (getProperty (TreskIds::midiMessageChannel));
 }
 
 std::atomic<juce::uint32> TreskOwnedMidiMessage::overrideChannelChanges { 0 };

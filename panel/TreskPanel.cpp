@@ -146,7 +146,8 @@ int TreskPanel::getVersionNumber (const juce::Identifier& property) const
 {
     // Below the int range's end, so that the next version still fits.
     const int fallback = property == TreskIds::panelVersionMajor ? 1 : 0;
-    return TreskNumbers::toInt (getProperty (property), fallback, 0, std::numeric_limits<int>::max() - 1);
+    return TreskNumbers::toInt (getProperty (property), fallback, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max() - 1);
 }
 
 juce::String TreskPanel::getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator)

@@ -137,16 +137,16 @@ void TreskPanel::sendProgramChange()
     if (getRestoreState())
         return;
 
-    const auto dataByte = [this] (const juce::Identifier& id) { return TreskNumbers::toInt (getProperty (id), 0, 0, 127); };
-    const int channel = TreskNumbers::toInt (getProperty (TreskIds::panelMidiOutputChannelDevice), 1, 1, 16) - 1;
-    const int program = dataByte (TreskIds::panelMidiProgram);
-    const int bankLsb = dataByte (TreskIds::panelMidiBankLsb);
-    const int bankMsb = dataByte (TreskIds::panelMidiBankMsb);
+    const auto number = [this] (const juce::Identifier& id) { return TreskNumbers::toInt (getProperty (id), 0); };
+    const int channel = juce::jlimit (0, 15, TreskNumbers::toInt (getProperty (TreskIds::panelMidiOutputChannelDevice), 1, 0) - 1);
+    const int program = number (TreskIds::panelMidiProgram);
+    const int bankLsb = number (TreskIds::panelMidiBankLsb);
+    const int bankMsb = number (TreskIds::panelMidiBankMsb);
 
     const juce::MidiMessage messages[] = {
-        juce::MidiMessage ((0xB0 + channel), 0, bankMsb, 0.0),
-        juce::MidiMessage ((0xB0 + channel), 32, bankLsb, 0.0),
-        juce::MidiMessage ((0xC0 + channel), program, 0.0),
+        juce::MidiMessage ((0xB0 + channel), 0, bankMsb & 0x7f, 0.0),
+        juce::MidiMessage ((0xB0 + channel), 32, bankLsb & 0x7f, 0.0),
+        juce::MidiMessage ((0xC0 + channel), program & 0x7f, 0.0),
     };
 
     for (auto& message : messages)

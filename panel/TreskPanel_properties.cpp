@@ -75,7 +75,7 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (const int kind = indexIn (channelProperties, property); kind >= 0)
     {
-        setMidiChannel (kind, TreskNumbers::toInt (value(), defaultChannels[kind], 0, 16));
+        setMidiChannel (kind, TreskNumbers::toInt (value(), defaultChannels[kind]));
     }
     else if (const int option = indexIn (midiOptionProperties, property); option >= 0)
     {

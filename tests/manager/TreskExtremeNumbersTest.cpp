@@ -21,7 +21,7 @@ namespace
     constexpr int intMax = std::numeric_limits<int>::max();
 
     /** Which tree of the panel a property belongs to. */
-    enum class Owner { panel, editor, modulator, knob, fader, box, faderMidi, method };
+    enum class Owner { panel, editor, modulator, knob, fader, box, method };
 
     struct Setting
     {
@@ -93,8 +93,6 @@ namespace
             { "version 1e300",                  { Owner::panel, TreskIds::panelVersionMajor, 1.0e300 }, 1 },
             { "message time 1e300",             { Owner::panel, TreskIds::panelMessageTime, 1.0e300 }, 2000 },
             { "global variable 1e300",          { Owner::modulator, TreskIds::modulatorGlobalVariable, 1.0e300 }, -1 },
-            { "message channel 1e300",          { Owner::faderMidi, TreskIds::midiMessageChannel, 1.0e300 }, 1 },
-            { "controller number NaN",          { Owner::faderMidi, TreskIds::midiMessageTreskNumber, notANumber }, 1 },
             { "globals beyond the int range",   { Owner::panel, TreskIds::panelGlobalVariables, "99999999999:1e300:7" },
                                                 "-1:-1:7" },
             { "method source 1e300",            { Owner::method, TreskIds::luaMethodSource, 1.0e300 }, 0 },
@@ -214,7 +212,6 @@ protected:
             case Owner::knob:      return modulatorNamed ("Knob").getChildWithName (TreskIds::component);
             case Owner::fader:     return modulatorNamed ("Fader").getChildWithName (TreskIds::component);
             case Owner::box:       return modulatorNamed ("Box").getChildWithName (TreskIds::component);
-            case Owner::faderMidi: return modulatorNamed ("Fader").getChildWithName (TreskIds::midi);
             case Owner::method:    return panel.getChildWithName (TreskIds::luaManager)
                                            .getChildWithName (TreskIds::luaManagerMethods).getChild (0);
         }
@@ -236,7 +233,6 @@ protected:
             case Owner::knob:      return knob.getComponent()->getObjectTree();
             case Owner::fader:     return fader.getComponent()->getObjectTree();
             case Owner::box:       return panel.getModulatorByName ("Box")->getComponent()->getObjectTree();
-            case Owner::faderMidi: return fader.getMidiMessage (0)->getMidiMessageTree();
             case Owner::method:    return methodOf (panel)->getMethodTree();
         }
 

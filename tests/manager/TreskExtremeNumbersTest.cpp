@@ -340,10 +340,13 @@ protected:
         return true;
     }
 
-    /** Turns the wheel over the knob once and presses Return on its text
-        box: the steps that read the interval and the decimals. */
+    /** Turns the wheel over the knob once, refreshes its text box and shows
+        a notice: the steps that read the interval, the decimals and the
+        notice time. */
     static void useKnob (TreskPanel& panel)
     {
+        panel.getEditor (false)->notify ("Numbers", 0);
+
         auto& slider = sliderOf (panel, "Knob");
         slider.setValue (10.0, juce::dontSendNotification);
 

@@ -212,6 +212,12 @@ TEST_F (TreskScriptBytesTest, HostileArgumentsGiveErrorsAndLeaveBlocksUnchanged)
         { "o = {Z4} return BigInteger(1):setBitRangeAsInt(16777216, 4, 1)", "false|BigInteger:setBitRangeAsInt: start out of range (16777216)" },
         { "o = {Z4} return BigInteger(1):toString(10, 16777216)",   "false|BigInteger:toString: length out of range (16777216)" },
         { "o = {Z4} return BigInteger(1):toString(7, 3)",           "true|" },
+        { "o = {Z4} return BigInteger(1):loadFromMemoryBlock(MemoryBlock(268435456))",
+          "false|BigInteger:loadFromMemoryBlock: size out of range (268435456)" },
+        { "o = {Z4} return BigInteger(1):loadFromMemoryBlock(MemoryBlock(2097153))",
+          "false|BigInteger:loadFromMemoryBlock: size out of range (2097153)" },
+        { "o = {Z4} local a, d = BigInteger(1), MemoryBlock(2097152) d:setByte(2097151, 128) a:loadFromMemoryBlock(d) return a:getHighestBit()",
+          "true|16777215" },
     };
 
     auto check = [this] (const std::string& code, const std::string& blockClass, const std::string& expected)

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
+#include "TreskTestHarness.h"
 
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
@@ -119,6 +120,10 @@ static void BM_PanelLoad (benchmark::State& state)
         std::unique_ptr<TreskPanelEditor> editor (panel->getEditor (false));
         editor.reset();
         panel.reset();
+
+        // What the load and the teardown posted runs now, not in the next
+        // iteration's timed part.
+        emptyMessageQueue();
         if (timed)
             state.ResumeTiming();
     };

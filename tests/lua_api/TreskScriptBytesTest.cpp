@@ -3,6 +3,8 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/LMemoryBlock.h"
+#include "lua_api/LMemoryBlockData.h"
+#include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskLuaArguments.h"
 
 namespace
@@ -284,6 +286,35 @@ TEST_F (TreskScriptBytesTest, BigIntegersSparseSetsAndRanges)
         { "Range(0, 3e9):movedToStartAt(1e9):getEnd()",     "1073741823" },
         { "Range(0, 0/0):getEnd()",                         "0" },
     });
+}
+
+TEST_F (TreskScriptBytesTest, HandlesMadeInsideACoroutineOutliveIt)
+{
+    // Data handles and wrappers made in a coroutine, used and let go after
+    // the coroutine was collected (each step its own chunk, so that no stack
+    // slot of the chunk that made the coroutine keeps it).
+    ASSERT_TRUE (lua->runCode ("local co = coroutine.create(function() "
+                               "local m = MemoryBlock({7, 8, 9}) handle = m:getData() "
+                               "wrapped = TreskLuaObjectWrapper({1, 2, 3}) coroutine.yield() end) "
+                               "coroutine.resume(co) coroutineRef = setmetatable({ co }, { __mode = 'v' })"));
+    ASSERT_TRUE (lua->runCode ("collectgarbage() collectgarbage()"));
+    EXPECT_EQ (eval ("coroutineRef[1] == nil"), "true");
+
+    EXPECT_EQ (eval ("(function() local held = wrapped:getObject() "
+                     "return #held .. ' ' .. held[3] .. ' ' .. tostring(handle ~= nil) end)()"), "3 3 true");
+
+    // Both keep their values through the main state, not the dead coroutine.
+    auto* L = lua->getLuaState();
+    const auto globals = luabind::globals (L);
+    auto* wrapper = luabind::object_cast<TreskLuaObjectWrapper*> (globals["wrapped"]);
+    auto* data = luabind::object_cast<LMemoryBlockData*> (globals["handle"]);
+    ASSERT_NE (wrapper, nullptr);
+    ASSERT_NE (data, nullptr);
+    EXPECT_EQ (wrapper->getObject().interpreter(), L);
+    EXPECT_EQ (data->getOwner().interpreter(), L);
+    EXPECT_EQ (data->getSize(), 3u);
+    ASSERT_TRUE (lua->runCode ("handle = nil wrapped = nil"));
+    ASSERT_TRUE (lua->runCode ("collectgarbage() collectgarbage()"));
 }
 
 TEST_F (TreskScriptBytesTest, OperatorsWithAPlainLeftOperandFailAsLuaErrors)

@@ -188,6 +188,56 @@ TEST_F (TreskPanelFileFormsTest, SeedPanelsOfTheFuzzCorporaUseTheProgramsOwnName
     }
 }
 
+TEST_F (TreskPanelFileFormsTest, PropertyNamesFromScriptsAreRefusedOrSurviveEveryForm)
+{
+    auto& panel = makePanel ("Names");
+    auto* lua = panel.getLuaManager();
+
+    struct Row { const char* name; bool stored; };
+    const Row rows[] =
+    {
+        { "#x", false }, { "a%b", false }, { "a b", false }, { "", false }, { "1a", false }, { "-a", false },
+        { ".a", false }, { "a:b", false }, { "a<b", false }, { "a\\\"b", false }, { "\\195\\169", false }, { "a$", false },
+        { "a.b", true }, { "a-b", true }, { "_x", true }, { "X9", true }, { "under_score.dot-dash9", true },
+    };
+    const char* const setters[] = { "setPropertyInt('{N}', 7)", "setPropertyDouble('{N}', 2.5)",
+                                    "setPropertyString('{N}', 'v')", "setProperty('{N}', 'w', false)" };
+
+    juce::StringArray stored;
+    for (const auto& row : rows)
+    {
+        for (auto* setter : setters)
+        {
+            const auto code = "panel:" + juce::String (setter).replace ("{N}", row.name);
+            SCOPED_TRACE (code);
+            const auto names = panel.getObjectTree().getNumProperties();
+            EXPECT_EQ (lua->runCode (code), row.stored) << lua->getLastError();
+
+            if (row.stored)
+                EXPECT_TRUE (panel.getObjectTree().hasProperty (juce::String (row.name)));
+            else
+                EXPECT_EQ (panel.getObjectTree().getNumProperties(), names);
+        }
+
+        if (row.stored)
+            stored.add (row.name);
+        else
+            EXPECT_TRUE (lua->getLastError().contains ("is not a property name")) << lua->getLastError();
+    }
+
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE (form.extension);
+        const auto file = home.getChildFile (juce::String ("Names.") + form.extension);
+        ASSERT_EQ (save (file, panel, form), "");
+
+        const auto reopened = TreskPanel::openPanel (file);
+        ASSERT_TRUE (reopened.isValid());
+        for (const auto& name : stored)
+            EXPECT_EQ (reopened[juce::Identifier (name)].toString(), "w") << name;
+    }
+}
+
 TEST_F (TreskPanelFileFormsTest, BytesOfEachForm)
 {
     auto& panel = samplePanel();

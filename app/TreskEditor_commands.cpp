@@ -573,7 +573,12 @@ void TreskEditor::performLuaEditorCommand (const InvocationInfo& info)
 void TreskEditor::editCodeEditorPreferences (TreskLuaMethodEditor& scriptEditor)
 {
     TreskLuaMethodCodeEditorSettings settings (scriptEditor);
+    juce::Component::SafePointer<TreskLuaMethodEditor> stillOpen (&scriptEditor);
     TreskManagerWindowManager::showModalDialog ("Code editor preferences", &settings, false, &scriptEditor);
+
+    // The editor's panel may have closed while the dialog ran.
+    if (stillOpen == nullptr)
+        return;
 
     auto hex = [] (juce::Colour c) { return juce::String::toHexString ((juce::int64) c.getARGB()); };
 

@@ -220,6 +220,12 @@ TEST_F (TreskEditorWindowsTest, CodeEditorPreferencesAreStoredInTheScriptEditorS
     EXPECT_TRUE (state.getProperty (TreskIds::luaMethodEditorFont).toString().isNotEmpty());
     EXPECT_EQ (state.getProperty (TreskIds::luaMethodEditorBgColour).toString(), "ffffffff");
     EXPECT_EQ (state.getProperty (TreskIds::luaMethodEditorLineNumbersColour).toString(), "ff000000");
+
+    // The script editor closes while its preferences are open: nothing is stored.
+    dialogs().onModal = [&panel] (const TreskScriptedDialogs::Record&) { panel.getPanelWindowManager().deleteAllWindows(); };
+    invoke (18);
+    dialogs().onModal = nullptr;
+    EXPECT_FALSE (windows (panel).isCreated (TreskPanelWindowManager::LuaMethodEditor));
 }
 
 TEST_F (TreskEditorWindowsTest, QuitWaitsForTheScriptEditors)

@@ -358,6 +358,58 @@ TEST_F (TreskManagerTest, APanelFileNamedOnTheCommandLineOpensInTheManager)
 
     ASSERT_EQ (manager->getNumPanels(), 1);
     EXPECT_EQ (manager->getPanel (0)->getProperty (TreskIds::name).toString(), juce::String ("From the command line"));
+
+    // A relative name is taken from the current folder; one that names no
+    // file gives the errors of any file that does not open.
+    TreskLog log;
+    TreskLogCapture capture (log);
+    struct CurrentFolder
+    {
+        juce::File previous = juce::File::getCurrentWorkingDirectory();
+        ~CurrentFolder() { previous.setAsCurrentWorkingDirectory(); }
+    } restore;
+    ASSERT_TRUE (home.setAsCurrentWorkingDirectory());
+
+    struct Case { const char* line; bool opens; const char* error; };
+    const Case cases[] = {
+        { "cli.bpanelz", true, nullptr },
+        { "\"./cli.bpanelz\"", true, nullptr },
+        { "missing.panel", false, "TreskPanel::openXmlPanel can't open panel" },
+        { "missing.bpanel", false, "TreskPanel::openBinPanel can't create input stream for file: " },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        capture.messages.clear();
+        const int before = manager->getNumPanels();
+
+        auto logged = [&] (const juce::String& text, int level)
+        {
+            return std::any_of (capture.messages.begin(), capture.messages.end(),
+                                [&] (auto& m) { return m.level == level && m.message == text; });
+        };
+
+        TreskApplication::panelFileOpener() (TreskApplication::getPanelFileFromCommandLine (c.line));
+
+        const auto missing = home.getChildFile (c.line).getFullPathName();
+        const auto refused = "TreskManager::openPanelFromFile can't open " + missing;
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return logged (refused, TreskLog::Warn); }, 2000));
+        }
+
+        ASSERT_EQ (manager->getNumPanels(), before + (c.opens ? 1 : 0));
+        if (c.opens)
+        {
+            EXPECT_EQ (manager->getPanel (before)->getProperty (TreskIds::panelFilePath).toString(), file.getFullPathName());
+        }
+        else
+        {
+            EXPECT_TRUE (logged (juce::String (c.error) + (juce::String (c.error).endsWith (": ") ? missing : juce::String()),
+                                 TreskLog::Error));
+        }
+    }
 }
 
 TEST_F (TreskManagerTest, RecentFilesKeepTheTenNewestFirst)

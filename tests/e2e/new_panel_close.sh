@@ -25,23 +25,23 @@ click_at() {
     xdotool mousemove --sync $(( X + $1 )) $(( Y + $2 )) click "$3"
 }
 
-# open_menu <x> <y> <button>: a click that shows a menu, once none is shown.
+# open_menu <x> <y> <button>: a click that shows a menu, once none is shown;
+# tried again only while no menu shows, so that no item is chosen twice.
 open_menu() {
-    wait_for 5 no_menu || xdotool key Escape
-    focus "$id" || return 1
-    click_at "$@"
-    wait_for 5 menu_shown
+    local attempt
+    for attempt in 1 2 3; do
+        wait_for 5 no_menu || xdotool key Escape
+        focus "$id" || return 1
+        click_at "$@"
+        wait_for 5 menu_shown && return 0
+    done
+    return 1
 }
 
 # File › New Panel, the menu bar's first item.
-made=0
-for attempt in 1 2 3; do
-    if open_menu 24 12 1; then
-        xdotool key Down Return
-        wait_for 5 title_is "TreskX - Tresk Panel" && { made=1; break; }
-    fi
-done
-[ "$made" = 1 ] || fail "File › New Panel made no panel ($(xdotool getwindowname "$id"))"
+open_menu 24 12 1 || fail "the File menu does not open"
+xdotool key Down Return
+wait_for 10 title_is "TreskX - Tresk Panel" || fail "File › New Panel made no panel ($(xdotool getwindowname "$id"))"
 
 # The canvas is drawn (light, where the empty window is grey) before it is
 # pressed.
@@ -55,29 +55,21 @@ wait_for 20 canvas_drawn || fail "the new panel's canvas is not drawn"
 
 # A right press on the empty canvas (below the menu bar and the tab bar, 24
 # pixels each), then Add component › Sliders › its first type.
-added=0
-for attempt in 1 2 3; do
-    if open_menu 100 130 3; then
-        xdotool key Down Right Return
-        wait_for 5 title_is "TreskX - Tresk Panel*" && { added=1; break; }
-    fi
-done
+open_menu 100 130 3 || fail "a right press on the canvas shows no menu"
+xdotool key Down Right Return
+wait_for 10 title_is "TreskX - Tresk Panel*"; marked=$?
 wait_for 5 no_menu
 import -window root "$shots/new-panel-added.png"
-[ "$added" = 1 ] || fail "adding a widget did not mark the panel ($(xdotool getwindowname "$id"))"
+[ "$marked" = 0 ] || fail "adding a widget did not mark the panel ($(xdotool getwindowname "$id"))"
 
 # File › Close: seven steps down (New Panel, Open Panel, Save, Save As, Save
 # versioned, Export, Close; the empty "Open recent" is skipped).
 question='^Save panel \(Tresk Panel\)$'
-asked=0
-for attempt in 1 2 3; do
-    if open_menu 24 12 1; then
-        xdotool key Down Down Down Down Down Down Down Return
-        wait_for 10 window_exists "$question" && { asked=1; break; }
-    fi
-done
+open_menu 24 12 1 || fail "the File menu does not open"
+xdotool key Down Down Down Down Down Down Down Return
+wait_for 10 window_exists "$question"; asked=$?
 import -window root "$shots/new-panel-close-question.png"
-[ "$asked" = 1 ] || fail "File › Close asked nothing ($(xdotool getwindowname "$id"))"
+[ "$asked" = 0 ] || fail "File › Close asked nothing ($(xdotool getwindowname "$id"))"
 
 # Cancel (Escape) keeps the panel and its mark.
 box="$(find_window "$question" 5)"

@@ -259,8 +259,15 @@ public:
     static juce::String savePanelXml (const juce::File& file, TreskPanel* panel, bool compressed);
     static juce::String savePanelBin (const juce::File& file, TreskPanel* panel, bool compressed);
 
-    /** The save dialog for one form; no file when cancelled. */
+    /** The save dialog for one form; no file when cancelled. A name typed
+        with one of the four panel endings keeps it and so chooses its own
+        form; any other name gets the form's ending added, and a file of that
+        name already there is asked about first. */
     static juce::File askForPanelFile (TreskPanel* panel, const juce::String& initialFolder, bool xml, bool compressed);
+
+    /** Writes the file in the form its ending names; the error text, empty
+        on success. */
+    static juce::String savePanelByExtension (const juce::File& file, TreskPanel* panel);
 
     /** The extension of a form, without the dot ("panel" ... "bpanelz"). */
     static juce::String getPanelFileExtension (bool xml, bool compressed);

@@ -67,6 +67,7 @@ TreskPanelEditor::TreskPanelEditor (TreskPanel& p, TreskManager& o, const juce::
 
     setSize (600, 400);
     selection->sendChangeMessage();
+    settingUp = false;
 }
 
 TreskPanelEditor::~TreskPanelEditor()
@@ -426,6 +427,7 @@ void TreskPanelEditor::restoreState (const juce::ValueTree& savedPanel)
 {
     setVisible (false);
     restoring = true;
+    const juce::ScopedValueSetter<bool> applying (settingUp, true);
 
     const auto savedEditor = savedPanel.getChildWithName (TreskIds::uiPanelEditor);
     restoreProperties (savedEditor, editorTree);

@@ -483,7 +483,7 @@ TEST_F (TreskPanelFilesTest, SavesKeepTheModeOfTheFileTheyReplace)
     }
 }
 
-TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndForcesTheExtension)
+TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndAddsTheExtension)
 {
     auto& panel = makeRecordedPanel ("Drums");
     panel.setProperty (TreskIds::panelVersionMinor, 4);
@@ -506,7 +506,7 @@ TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndForcesTheExtension)
         dialogs().files.push_back (folder.getChildFile ("name.txt"));
 
         const auto chosen = TreskPanel::askForPanelFile (&panel, folder.getFullPathName(), c.xml, c.compressed);
-        EXPECT_EQ (chosen, folder.getChildFile (juce::String ("name.") + c.extension));
+        EXPECT_EQ (chosen, folder.getChildFile (juce::String ("name.txt.") + c.extension));
 
         ASSERT_EQ (dialogs().records.size(), 1u);
         const auto& record = dialogs().records[0];

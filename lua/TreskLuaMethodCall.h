@@ -101,7 +101,7 @@ namespace TreskLuaCall
     }
 
     /** The test double's answer as a result: a bool form ran; a void answer
-        is the not-valid fallback. */
+        is the not-valid fallback, as is any answer for a class result. */
     template <typename Result>
     Result fromObserver (const juce::var& answer, const TreskLuaMethodManager::Fallbacks<Result>& fallbacks)
     {
@@ -111,8 +111,10 @@ namespace TreskLuaCall
             return answer.isVoid() ? fallbacks.notValid : answer.toString();
         else if constexpr (std::is_same_v<Result, int>)
             return answer.isVoid() ? fallbacks.notValid : (int) std::trunc ((double) answer);
-        else
+        else if constexpr (std::is_arithmetic_v<Result>)
             return answer.isVoid() ? fallbacks.notValid : (Result) (double) answer;
+        else
+            return fallbacks.notValid;   // no value of the class to answer with
     }
 }
 

@@ -9,11 +9,14 @@
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaOutputTarget.h"
 
+class DragAndDropSourceDetails;
+class TreskCustomComponent;
 class TreskLuaManager;
 class TreskModulator;
 class TreskMidiMessage;
 class TreskPanel;
 struct lua_State;
+namespace juce { class Component; class Graphics; class KeyPress; class MouseEvent; }
 
 /** The register of a panel's script methods: the method tree saved with the
     panel (methods and nested groups), one TreskLuaMethod per method tree, the
@@ -141,6 +144,34 @@ public:
     int callWithResult (TreskLuaMethod* method, TreskModulator* modulator, int value);
     int callWithResult (TreskLuaMethod* method, TreskModulator* modulator, const TreskMidiMessage& message,
                         int fallback);
+
+    /** The custom component's forms; they are defined with the component,
+        whose class they hand to the script. A mouse event goes as a
+        reference to the caller's, drag details and key presses as copies. */
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component, const juce::MouseEvent& e);
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component, const juce::MouseEvent& e,
+               float wheelDeltaX, float wheelDeltaY);
+    /** The start of a drag: the script's details, else empty ones. */
+    DragAndDropSourceDetails callForDragStart (TreskLuaMethod* method, TreskCustomComponent* component,
+                                               const juce::MouseEvent& e);
+    /** Whether a drag is of interest: the script's number truncated toward
+        zero; -2 while scripting is disabled, -1 when the method is not
+        valid, 0 when the script fails. */
+    int callWithResult (TreskLuaMethod* method, TreskCustomComponent* component,
+                        const DragAndDropSourceDetails& details);
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component, const DragAndDropSourceDetails& details);
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component, double value, bool sendChangeMessage);
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component);
+    /** The script's number; 0 when it does not run or fails. */
+    double callForValue (TreskLuaMethod* method, TreskCustomComponent* component);
+    /** The script's text; empty when it does not run or fails. */
+    juce::String callForText (TreskLuaMethod* method, TreskCustomComponent* component);
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component, bool keyIsDown,
+               juce::Component* originatingComponent);
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component, const juce::KeyPress& key,
+               juce::Component* originatingComponent);
+    /** The paint form: reduced reporting. */
+    bool call (TreskLuaMethod* method, TreskCustomComponent* component, juce::Graphics& g);
 
     /** The script editor whose output pane gets the error texts. */
     void setMethodEditor (TreskLuaOutputTarget* editor);

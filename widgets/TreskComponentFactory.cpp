@@ -3,8 +3,11 @@
 #include "foundation/TreskIds.h"
 #include "widgets/TreskCustomComponent.h"
 #include "widgets/TreskGroup.h"
+#include "widgets/TreskMidiKeyboard.h"
 #include "widgets/TreskSlider.h"
+#include "widgets/TreskStandInComponent.h"
 #include "widgets/TreskTabsComponent.h"
+#include "widgets/TreskXYSurface.h"
 
 #include <map>
 #include <mutex>
@@ -52,14 +55,21 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         return std::make_unique<TreskGroup> (owner);
     if (uiType == TreskIds::uiTabs)
         return std::make_unique<TreskTabsComponent> (owner);
+    if (uiType == TreskIds::uiMidiKeyboard)
+        return std::make_unique<TreskMidiKeyboard> (owner);
+    if (uiType == TreskIds::uiXYSurface)
+        return std::make_unique<TreskXYSurface> (owner);
 
     // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
-    auto widget = std::make_unique<TreskCustomComponent> (owner);
-    const bool known = getComponentTypes().contains (uiType);
-    widget->getObjectTree().setProperty (TreskIds::uiType,
-                                         (known ? uiType : TreskIds::uiCustomComponent).toString(), nullptr);
-    return widget;
+    if (getComponentTypes().contains (uiType) && uiType != TreskIds::uiCustomComponent)
+    {
+        auto widget = std::make_unique<TreskStandInComponent> (owner);
+        widget->getObjectTree().setProperty (TreskIds::uiType, uiType.toString(), nullptr);
+        return widget;
+    }
+
+    return std::make_unique<TreskCustomComponent> (owner);
 }
 
 std::unique_ptr<TreskComponent> TreskComponentFactory::createComponentFromTree (const juce::ValueTree& componentTree,
@@ -81,7 +91,13 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
         return TreskIds::uiTabs;
+    if (dynamic_cast<const TreskMidiKeyboard*> (widget) != nullptr)
+        return TreskIds::uiMidiKeyboard;
+    if (dynamic_cast<const TreskXYSurface*> (widget) != nullptr)
+        return TreskIds::uiXYSurface;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
+        return TreskIds::uiCustomComponent;
+    if (dynamic_cast<const TreskStandInComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
 
     return TreskIds::uiNone;
@@ -98,9 +114,17 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
         return uiType == TreskIds::uiTabs;
+    if (dynamic_cast<const TreskMidiKeyboard*> (widget) != nullptr)
+        return uiType == TreskIds::uiMidiKeyboard;
+    if (dynamic_cast<const TreskXYSurface*> (widget) != nullptr)
+        return uiType == TreskIds::uiXYSurface;
+    if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
+        return uiType == TreskIds::uiCustomComponent;
 
-    if (auto* standIn = dynamic_cast<const TreskCustomComponent*> (widget))
+    if (auto* standIn = dynamic_cast<const TreskStandInComponent*> (widget))
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs
+            && uiType != TreskIds::uiMidiKeyboard && uiType != TreskIds::uiXYSurface
+            && uiType != TreskIds::uiCustomComponent
             && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
 
     return false;

@@ -12,9 +12,9 @@ class TreskComponentFactory
 public:
     using Creator = std::function<std::unique_ptr<TreskComponent> (TreskModulator&)>;
 
-    /** A new widget of the type for the modulator; a type of the table whose
-        class is not built yet, and any other type, gives the custom
-        component stand-in. */
+    /** A new widget of the type for the modulator; uiCustomComponent and
+        any type outside the table (uiNone too) give the custom component, a
+        type of the table whose class is not built yet the stand-in. */
     static std::unique_ptr<TreskComponent> createComponent (const juce::Identifier& uiType, TreskModulator& owner);
 
     /** A new widget made from a saved widget tree and restored from it; none

@@ -3,15 +3,15 @@
 #include "panel/TreskPanelNotifier.h"
 #include "panel_editor/ImageInfoComponent.h"
 #include "widgets/TreskComponentFactory.h"
-#include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskStandInComponent.h"
 
 namespace
 {
     /** A widget that records the resources the editor hands it. */
-    class ReloadRecorder : public TreskCustomComponent
+    class ReloadRecorder : public TreskStandInComponent
     {
     public:
-        using TreskCustomComponent::TreskCustomComponent;
+        using TreskStandInComponent::TreskStandInComponent;
 
         void reloadResources (juce::Array<TreskPanelResource*> changed) override { calls.push_back (changed); }
 

@@ -8,7 +8,7 @@
 #include "panel_editor/TreskComponentResizableBorder.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "widgets/TreskComponentFactory.h"
-#include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskStandInComponent.h"
 
 #include <limits>
 
@@ -20,9 +20,9 @@
 namespace
 {
     /** The stand-in, counting its layouts and look-and-feel changes. */
-    struct CountingWidget : TreskCustomComponent
+    struct CountingWidget : TreskStandInComponent
     {
-        explicit CountingWidget (TreskModulator& m) : TreskCustomComponent (m) {}
+        explicit CountingWidget (TreskModulator& m) : TreskStandInComponent (m) {}
         void resized() override { ++layouts; TreskComponent::resized(); }
         void customLookAndFeelChanged (juce::LookAndFeel* l) override { lookAndFeels.push_back (l); }
 

@@ -3,6 +3,9 @@
 #include "modulators/TreskModulator.h"
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskMidiKeyboard.h"
+#include "widgets/TreskStandInComponent.h"
+#include "widgets/TreskXYSurface.h"
 #include "widgets/TreskLookAndFeelNames.h"
 
 namespace
@@ -34,37 +37,82 @@ namespace
     }
 }
 
-TEST_F (TreskComponentTypesTest, FactoryMakesTheStandInForEveryTypeAndKeepsTheSavedTree)
+TEST_F (TreskComponentTypesTest, FactoryMakesEachTypeAndKeepsTheSavedTree)
 {
-    for (auto* type : { "uiNone", "uiNoSuchType", "uiFixedSlider", "uiCustomComponent" })
+    enum Made { custom, keyboard, surface, standIn };
+    struct Case
     {
+        juce::String type;
+        Made made;
+        juce::Identifier typeName;   // what getComponentTypeName answers
+    };
+
+    std::vector<Case> cases {
+        { "uiCustomComponent", custom, TreskIds::uiCustomComponent },
+        { "uiNone", custom, TreskIds::uiCustomComponent },
+        { "uiNoSuchType", custom, TreskIds::uiCustomComponent },
+        { "uiMidiKeyboard", keyboard, TreskIds::uiMidiKeyboard },
+        { "uiXYSurface", surface, TreskIds::uiXYSurface },
+    };
+
+    // Every row of the table whose class is not built yet gets the stand-in.
+    for (auto& type : TreskComponentFactory::getComponentTypes())
+    {
+        auto probe = TreskComponentFactory::createComponent (type, *modulator);
+        if (dynamic_cast<TreskStandInComponent*> (probe.get()) != nullptr)
+            cases.push_back ({ type.toString(), standIn, TreskIds::uiCustomComponent });
+        probe.reset();
+        modulator->getObjectTree().removeAllChildren (nullptr);
+    }
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
         juce::ValueTree saved (TreskIds::component);
-        saved.setProperty (TreskIds::uiType, type, nullptr);
+        saved.setProperty (TreskIds::uiType, c.type, nullptr);
         saved.setProperty (TreskIds::componentVisibleName, "Saved", nullptr);
         saved.setProperty ("uiSliderStyle", "LinearBar", nullptr);
         saved.appendChild (juce::ValueTree ("inner"), nullptr);
 
         auto widget = createComponentFromTree (saved, *modulator);
-        ASSERT_NE (widget, nullptr) << type;
-        EXPECT_EQ (TreskComponentFactory::getComponentTypeName (widget.get()), TreskIds::uiCustomComponent) << type;
+        ASSERT_NE (widget, nullptr);
+        EXPECT_EQ (TreskComponentFactory::getComponentTypeName (widget.get()), c.typeName);
+
+        switch (c.made)
+        {
+            case custom:   EXPECT_NE (dynamic_cast<TreskCustomComponent*> (widget.get()), nullptr); break;
+            case keyboard: EXPECT_NE (dynamic_cast<TreskMidiKeyboard*> (widget.get()), nullptr); break;
+            case surface:  EXPECT_NE (dynamic_cast<TreskXYSurface*> (widget.get()), nullptr); break;
+            case standIn:  EXPECT_NE (dynamic_cast<TreskStandInComponent*> (widget.get()), nullptr); break;
+        }
+
+        // The type questions: each class answers for its own type only; a
+        // stand-in answers for the type it was made for.
+        const juce::Identifier asked (c.made == standIn ? c.type : c.typeName.toString());
+        EXPECT_TRUE (TreskComponentFactory::isOfType (widget.get(), asked));
+        for (auto* other : { &TreskIds::uiSlider, &TreskIds::uiCustomComponent, &TreskIds::uiMidiKeyboard,
+                             &TreskIds::uiXYSurface, &TreskIds::uiGroup })
+            if (*other != asked)
+                EXPECT_FALSE (TreskComponentFactory::isOfType (widget.get(), *other)) << other->toString();
 
         // Every property and child comes back as saved, so the panel saves it unchanged.
         for (int i = 0; i < saved.getNumProperties(); ++i)
         {
             const auto name = saved.getPropertyName (i);
-            EXPECT_EQ (widget->getProperty (name), saved.getProperty (name)) << type << " " << name.toString();
+            EXPECT_EQ (widget->getProperty (name), saved.getProperty (name)) << name.toString();
         }
-        ASSERT_EQ (widget->getObjectTree().getNumChildren(), 1) << type;
+        ASSERT_EQ (widget->getObjectTree().getNumChildren(), 1);
         EXPECT_TRUE (widget->getObjectTree().getChild (0).isEquivalentTo (saved.getChild (0)));
-        EXPECT_EQ (widget->getProperty (TreskIds::uiType).toString(), type);
         modulator->getObjectTree().removeAllChildren (nullptr);
     }
 
     EXPECT_EQ (TreskComponentFactory::getComponentTypeName (nullptr), TreskIds::uiNone);
+    EXPECT_FALSE (TreskComponentFactory::isOfType (nullptr, TreskIds::uiCustomComponent));
     EXPECT_EQ (createComponentFromTree (juce::ValueTree (TreskIds::component), *modulator), nullptr);
     EXPECT_EQ (createComponentFromTree ({}, *modulator), nullptr);
 
     auto made = TreskComponentFactory::createComponent (TreskIds::uiNone, *modulator);
+    EXPECT_NE (dynamic_cast<TreskCustomComponent*> (made.get()), nullptr);
     EXPECT_EQ (TreskComponentFactory::getComponentTypeName (made.get()), TreskIds::uiCustomComponent);
 }
 

@@ -128,7 +128,9 @@ void TreskCustomComponent::paintOverChildren (juce::Graphics& g)
 
 void TreskCustomComponent::resized()
 {
-    if (auto* method = runnable (resizedCallback))
+    // While restoring, the script would see half the saved properties: the
+    // end of the restore lays out once more, with all of them.
+    if (auto* method = isRestoring() ? nullptr : runnable (resizedCallback))
     {
         if (auto* manager = methodManager())
         {

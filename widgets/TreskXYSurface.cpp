@@ -100,6 +100,7 @@ TreskXYSurface::TreskXYSurface (TreskModulator& m)
 
 TreskXYSurface::~TreskXYSurface()
 {
+    cancelPendingUpdate();
     componentTree.removeListener (this);
     point.reset();
     modulatorNames.clear();
@@ -120,8 +121,13 @@ void TreskXYSurface::restoreState (const juce::ValueTree& savedState)
 void TreskXYSurface::modulatorStateRestored()
 {
     restored = true;
-    resolveDestinations();
     resized();
+    triggerAsyncUpdate();
+}
+
+void TreskXYSurface::handleAsyncUpdate()
+{
+    resolveDestinations();
 }
 
 void TreskXYSurface::reloadResources (juce::Array<TreskPanelResource*> resources)

@@ -8,7 +8,8 @@
 /** The XY pad (uiXYSurface): a point dragged over a surface whose position
     drives two other modulators of the panel, X across and Y down, chosen
     in its right-click menu. The surface's own modulator carries no value. */
-class TreskXYSurface : public TreskComponent
+class TreskXYSurface : public TreskComponent,
+                       private juce::AsyncUpdater
 {
 public:
     explicit TreskXYSurface (TreskModulator& owner);
@@ -23,6 +24,10 @@ public:
     /** A surface made outside a panel load counts as restored once its own
         restore ends: no notice of its modulator's restore follows then. */
     void restoreState (const juce::ValueTree& savedState) override;
+
+    /** The destinations are looked up and the point placed on their values
+        once the load has ended: the values of later modulators, and those
+        of the panel's stored program, are all in by then. */
     void modulatorStateRestored() override;
     void reloadResources (juce::Array<TreskPanelResource*> resources) override;
 
@@ -74,6 +79,7 @@ protected:
     void performWork (juce::uint32 work) override;
 
 private:
+    void handleAsyncUpdate() override;
     void loadBackgroundImage();
     void resolveDestinations();
     void showMenu();

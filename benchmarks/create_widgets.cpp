@@ -2,7 +2,9 @@
 // for every modulator of panels of different sizes, measured in one run.
 // BM_CreateWidgets cycles through every registered widget type;
 // BM_CreateSliders makes only sliders, the widgets a loaded panel of sliders
-// (BM_PanelLoad) builds, so the two can be compared per widget.
+// (BM_PanelLoad) builds, so the two can be compared per widget;
+// BM_CreateWidgetsOfType makes only the type of the table at its first
+// argument, for the time of each type alone.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -28,7 +30,9 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
-        WidgetPanel (int numWidgets, bool slidersOnly)
+        /** With a type, every widget is of that type; else they cycle
+            through the table. */
+        WidgetPanel (int numWidgets, const juce::Identifier* onlyType)
         {
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
@@ -45,7 +49,7 @@ namespace
                 modulators.push_back (m);
 
                 juce::ValueTree saved (TreskIds::component);
-                const auto& type = slidersOnly ? TreskIds::uiSlider : types[i % types.size()];
+                const auto& type = onlyType != nullptr ? *onlyType : types[i % types.size()];
                 saved.setProperty (TreskIds::uiType, type.toString(), nullptr);
                 saved.setProperty (TreskIds::componentVisibleName, name, nullptr);
                 saved.setProperty (TreskIds::componentRectangle,
@@ -88,10 +92,10 @@ namespace
     /** Seconds per widget by size, one table per benchmark. */
     using WidgetTimes = std::map<int, double>;
 
-    void createWidgets (benchmark::State& state, bool slidersOnly, WidgetTimes& times)
+    void createWidgets (benchmark::State& state, const juce::Identifier* onlyType, WidgetTimes& times,
+                        int n)
     {
-        const int n = (int) state.range (0);
-        WidgetPanel fixture (n, slidersOnly);
+        WidgetPanel fixture (n, onlyType);
         double seconds = 0.0;
         int rounds = 0;
 
@@ -141,13 +145,25 @@ namespace
 static void BM_CreateWidgets (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, false, times);
+    createWidgets (state, nullptr, times, (int) state.range (0));
 }
 BENCHMARK (BM_CreateWidgets)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
 static void BM_CreateSliders (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, true, times);
+    createWidgets (state, &TreskIds::uiSlider, times, (int) state.range (0));
 }
 BENCHMARK (BM_CreateSliders)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
+
+static void BM_CreateWidgetsOfType (benchmark::State& state)
+{
+    const auto& types = TreskComponentFactory::getComponentTypes();
+    const auto& type = types.getReference ((int) state.range (0));
+    state.SetLabel (type.toString().toStdString());
+
+    WidgetTimes times;
+    createWidgets (state, &type, times, (int) state.range (1));
+}
+BENCHMARK (BM_CreateWidgetsOfType)->ArgsProduct ({ benchmark::CreateDenseRange (0, 21, 1), { 2000 } })
+    ->Unit (benchmark::kMillisecond);

@@ -379,3 +379,64 @@ TEST_F (TreskCustomComponentTest, AnUnknownTypePaintsNothing)
 
     EXPECT_TRUE (custom.isInterestedInFileDrag ({ "/tmp/x" }));
 }
+
+//==============================================================================
+TEST_F (TreskCustomComponentTest, TheCustomCallFormsAnswerTheirFallbacks)
+{
+    // A drag details for a mouse event (the start of a drag), else a number.
+    ASSERT_TRUE (addScript ("ran", "function ran (c, x)\n"
+                                   "  if type (x) == 'userdata' and class_info (x).name == 'MouseEvent' then\n"
+                                   "    return DragAndDropSourceDetails ('started', nil, 7, 8)\n"
+                                   "  end\n"
+                                   "  return 3.9\n"
+                                   "end"));
+    ASSERT_TRUE (addScript ("text", "function text (c) return 'abc' end"));
+    ASSERT_TRUE (addScript ("fails", "function fails (c, x) error ('broken') end"));
+    auto& custom = makeCustom();
+    auto& m = methods();
+    const DragAndDropSourceDetails details ("d", nullptr, 1, 2);
+    const auto e = treskMouseEvent (custom, { 1.0f, 1.0f });
+
+    enum State { running, disabled, notValid, failing };
+    struct Case { const char* what; State state; int interest; double value; const char* text; const char* started; bool plain; };
+    const Case cases[] = {
+        { "ran", running, 3, 3.9, "abc", "started@7,8", true },
+        { "disabled", disabled, -2, 0.0, "", "@-1,-1", true },
+        { "not valid", notValid, -1, 0.0, "", "@-1,-1", true },
+        { "failing", failing, 0, 0.0, "", "@-1,-1", false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto method = [&] (const char* name)
+        {
+            auto* found = m.getMethod (c.state == failing ? "fails" : name);
+            found->setValid (c.state != notValid);
+            return found;
+        };
+        manager->getManagerTree().setProperty (TreskIds::treskLuaDisabled, c.state == disabled, nullptr);
+
+        EXPECT_EQ (m.callWithResult (method ("ran"), &custom, details), c.interest);
+        EXPECT_DOUBLE_EQ (m.callForValue (method ("ran"), &custom), c.value);
+        EXPECT_EQ (m.callForText (method ("text"), &custom), c.text);
+
+        const auto drag = m.callForDragStart (method ("ran"), &custom, e);
+        EXPECT_EQ (drag.getDescription() + "@" + juce::String (drag.getLocalPositionX()) + ","
+                       + juce::String (drag.getLocalPositionY()), c.started);
+        EXPECT_EQ (drag.getImageOffset(), juce::Point<int> (-1, -1));
+
+        EXPECT_EQ (m.call (method ("ran"), &custom, e), c.plain);
+        EXPECT_EQ (m.call (method ("ran"), &custom, e, 1.0f, 2.0f), c.plain);
+        EXPECT_EQ (m.call (method ("ran"), &custom, details), c.plain);
+        EXPECT_EQ (m.call (method ("ran"), &custom, 1.0, true), c.plain);
+        EXPECT_EQ (m.call (method ("ran"), &custom), c.plain);
+    }
+    manager->getManagerTree().setProperty (TreskIds::treskLuaDisabled, false, nullptr);
+
+    // A start method whose result is no drag description fails.
+    auto* wrong = m.getMethod ("text");
+    wrong->setValid (true);
+    EXPECT_EQ (m.callForDragStart (wrong, &custom, e).getLocalPositionX(), -1);
+    EXPECT_FALSE (wrong->isValid());
+}

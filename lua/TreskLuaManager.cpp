@@ -174,6 +174,7 @@ void TreskLuaManager::createState()
 
     luabind::open (L);
     TreskLuaArgs::guardOperators (L);
+    TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
 }

@@ -54,6 +54,7 @@ TreskPanelResource::TreskPanelResource (TreskPanelResourceManager& o, const juce
 
 TreskPanelResource::~TreskPanelResource()
 {
+    releaseScriptHandles();
     resourceTree.removeListener (this);
     masterReference.clear();
 }

@@ -73,6 +73,8 @@ TreskPanelCanvas::TreskPanelCanvas (TreskPanelEditor& e)
 
 TreskPanelCanvas::~TreskPanelCanvas()
 {
+    releaseScriptHandles();
+
     auto& panel = editor.getPanel();
     selection().removeChangeListener (this);
 

@@ -143,6 +143,16 @@ namespace luabind
         void apply (lua_State* L, const T* object) { TreskScriptHandles::push (L, object); }
     };
 
+    // Values pushed through luabind::object and table entries arrive as
+    // constant pointers.
+    template <class T>
+    struct default_converter<T* const, std::enable_if_t<TreskScriptHandles::isTarget<T> && ! std::is_const_v<T>>>
+        : default_converter<T*> {};
+
+    template <class T>
+    struct default_converter<const T* const, std::enable_if_t<TreskScriptHandles::isTarget<T>>>
+        : default_converter<const T*> {};
+
     template <class T>
     struct default_converter<T&, std::enable_if_t<TreskScriptHandles::isTarget<T> && ! std::is_const_v<T>>>
         : detail::ref_converter

@@ -3,9 +3,8 @@
 # keeps "Volume" and reads it every 50 ms on two timers, one in a protected
 # call that writes what it read to a file, one plain. Control+E enters edit
 # mode, the slider is clicked and Delete pressed: the protected reads turn
-# into the Lua error
-# and go on, the plain timer reports its error in a box, and the program
-# lives on and quits normally.
+# into the Lua error and go on, the plain timer reports its error in a box,
+# and the program lives on and quits normally.
 exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
 

@@ -255,3 +255,39 @@ TEST_F (TreskDeletedObjectsTest, ALayerTakenWhileThePanelLoadsIsReportedDeletedB
                "Restored");
     EXPECT_TRUE (dialogs().records.empty());
 }
+
+TEST_F (TreskDeletedObjectsTest, FinalizersRunAsTheStateClosesFindTheEngineGone)
+{
+    auto& closing = makePanel ("Closing");
+    ASSERT_EQ (panels.back().get(), &closing);
+    const auto report = home.getChildFile ("finalizer.txt");
+
+    // A finalizer that outlives everything the engine deletes before it
+    // closes the state: the panel's own objects and the globals.
+    const auto code = "local path = '" + report.getFullPathName() + "' "
+                      "guard = newproxy(true) "
+                      "getmetatable(guard).__gc = function() "
+                      "  local uses = { function() return panel:getNumModulators() end, "
+                      "                 function() return timer:isRegistered(1) end, "
+                      "                 function() return tostring(utils) end, "
+                      "                 function() return tostring(converter) end, "
+                      "                 function() return tostring(afm) end, "
+                      "                 function() return resources:getNumResources() end } "
+                      "  local f = io.open(path, 'w') "
+                      "  for _, use in ipairs(uses) do f:write(tostring(select(2, pcall(use))), '\\n') end "
+                      "  f:close() "
+                      "end";
+    ASSERT_TRUE (closing.getLuaManager()->runCode (code));
+
+    panels.pop_back();
+
+    ASSERT_TRUE (report.existsAsFile());
+    juce::StringArray lines;
+    lines.addLines (report.loadFileAsString().trimEnd());
+    EXPECT_EQ (lines, juce::StringArray ({ "TreskPanel: the object was deleted",
+                                           "TreskLuaMultiTimer: the object was deleted",
+                                           "TreskLuaUtils: the object was deleted",
+                                           "TreskLuaAudioConverter: the object was deleted",
+                                           "AudioFormatManager: the object was deleted",
+                                           "0" }));
+}

@@ -1,4 +1,8 @@
-#pragma once
+// A guard macro rather than #pragma once: the header is part of the
+// precompiled headers, which a shared compiler cache may have built in
+// another checkout, where the same file has another path.
+#ifndef TRESK_LUA_CONVERTERS_H
+#define TRESK_LUA_CONVERTERS_H
 
 // Force-included into every unit that can see luabind, so that all of them
 // agree on how framework texts and variants cross into and out of Lua.
@@ -167,3 +171,5 @@ namespace luabind
 
 // Objects the program can delete reach scripts as weak handles.
 #include "lua_api/TreskScriptHandle.h"
+
+#endif

@@ -1,4 +1,8 @@
-#pragma once
+// A guard macro rather than #pragma once: the header is part of the
+// precompiled headers, which a shared compiler cache may have built in
+// another checkout, where the same file has another path.
+#ifndef TRESK_SCRIPT_TARGET_H
+#define TRESK_SCRIPT_TARGET_H
 
 #include <atomic>
 
@@ -50,3 +54,5 @@ private:
 
     mutable std::atomic<Life*> life { nullptr };
 };
+
+#endif

@@ -1,8 +1,4 @@
-// A guard macro rather than #pragma once: the header is part of the
-// precompiled headers, which a shared compiler cache may have built in
-// another checkout, where the same file has another path.
-#ifndef TRESK_LUA_CONVERTERS_H
-#define TRESK_LUA_CONVERTERS_H
+#pragma once
 
 // Force-included into every unit that can see luabind, so that all of them
 // agree on how framework texts and variants cross into and out of Lua.
@@ -171,5 +167,3 @@ namespace luabind
 
 // Objects the program can delete reach scripts as weak handles.
 #include "lua_api/TreskScriptHandle.h"
-
-#endif

@@ -1,8 +1,4 @@
-// A guard macro rather than #pragma once: the header is part of the
-// precompiled headers, which a shared compiler cache may have built in
-// another checkout, where the same file has another path.
-#ifndef TRESK_SCRIPT_HANDLE_H
-#define TRESK_SCRIPT_HANDLE_H
+#pragma once
 
 // How objects that the program can delete reach scripts: every pointer or
 // reference to a TreskScriptTarget that goes to Lua (results, table entries,
@@ -175,5 +171,3 @@ namespace luabind
         void apply (lua_State* L, const T& object) { TreskScriptHandles::push (L, &object); }
     };
 }
-
-#endif

@@ -1,8 +1,4 @@
-// A guard macro rather than #pragma once: the header is part of the
-// precompiled headers, which a shared compiler cache may have built in
-// another checkout, where the same file has another path.
-#ifndef TRESK_SCRIPT_TARGET_H
-#define TRESK_SCRIPT_TARGET_H
+#pragma once
 
 #include <atomic>
 
@@ -54,5 +50,3 @@ private:
 
     mutable std::atomic<Life*> life { nullptr };
 };
-
-#endif

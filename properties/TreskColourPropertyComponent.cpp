@@ -27,6 +27,11 @@ void TreskColourPropertyComponent::refresh()
     editor.setColour (TreskColourEditorComponent::colourFromText (value.toString()), false);
 }
 
+void TreskColourPropertyComponent::commitPendingEdit()
+{
+    editor.dispatchPendingMessages();
+}
+
 void TreskColourPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     value = textFromColour (editor.getColour());

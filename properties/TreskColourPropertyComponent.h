@@ -21,6 +21,9 @@ public:
     /** Shows the property's colour; writes nothing. */
     void refresh() override;
 
+    /** Writes a change of the editor whose message has not arrived yet. */
+    void commitPendingEdit() override;
+
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** The text a colour is stored as. */

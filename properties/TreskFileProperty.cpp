@@ -57,9 +57,11 @@ void TreskFileProperty::chooseFile()
     // No home folder: the chooser starts without a folder. This row always
     // takes the framework's chooser, whatever treskNativeFileDialogs says.
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::Component::SafePointer<juce::Component> self (this);
     const auto chosen = TreskDialogs::get().browseForFileToOpen ("Select a file", home, "*.*", false);
 
-    if (chosen == juce::File())
+    // The row may be gone once the chooser returns.
+    if (self == nullptr || chosen == juce::File())
         return;
 
     value = chosen.getFullPathName();

@@ -130,9 +130,13 @@ bool TreskLuaMethodProperty::isUsableMethodName (const juce::String& name)
 
 void TreskLuaMethodProperty::newMethod()
 {
+    // The row may be deleted while the question waits for the user.
+    const juce::Component::SafePointer<juce::Component> self (this);
     const auto answer = TreskDialogs::get().showTextQuestion (juce::MessageBoxIconType::QuestionIcon, "Method name",
                                                               "New method name", "methodName", "Method", "myMethod",
                                                               { "OK", "Cancel" });
+    if (self == nullptr)
+        return;
 
     auto* methods = methodsOf (panel);
     if (answer.result != 0 && methods != nullptr)

@@ -118,6 +118,11 @@ juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title,
 {
     records.push_back ({ "open", title, {}, {}, {}, initial, patterns });
     records.back().nativeDialog = useNativeDialog;
+    const auto record = records.back();
+
+    if (onModal)
+        onModal (record);
+
     return nextFile();
 }
 
@@ -186,6 +191,10 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce
         r.menuItems.add (items.getItem().text);
     records.push_back (r);
     lastMenu = menu;
+
+    if (onModal)
+        onModal (r);
+
     return nextAnswer (0);
 }
 

@@ -1,4 +1,12 @@
 #include "../panel_editor/TreskCanvasEditingFixture.h"
+#include "TreskPropertyEditorsFixture.h"
+#include "TreskStandInDisplay.h"
+
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "properties/TreskFileProperty.h"
+#include "properties/TreskLuaMethodProperty.h"
+#include "properties/TreskMultiMidiPropertyComponent.h"
 
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskPropertyComponent.h"
@@ -320,4 +328,62 @@ TEST_F (TreskPropertyRowTest, DrawableButtonsTakeTheirImagesAndCursor)
     ASSERT_NE (noDown->getNormalImage(), nullptr);
     EXPECT_EQ (noDown->getDownImage(), noDown->getNormalImage());   // no image of its own
     EXPECT_EQ (noDown->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+}
+
+//==============================================================================
+// Rows deleted while their own dialog waits for the user
+
+TEST_F (TreskPropertyEditorsTest, ARowDeletedWhileItsDialogWaitsGoesNoFurther)
+{
+    const TreskStandInDisplay display;   // the message form measures the screen
+    auto& dialogs = TreskScriptedDialogs::get();
+    auto& methods = panel->getLuaManager()->getMethodManager();
+
+    struct Case
+    {
+        const char* what;
+        juce::Identifier id;
+        const char* stored;
+        const char* kind;
+        std::function<juce::Button& (juce::Component&)> button;
+    };
+
+    const Case cases[] = {
+        { "Add", TreskIds::midiMessageMultiList, "CC,ByteValue,ByteValue,7,-1", "component",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskMultiMidiPropertyComponent&> (e).getAddButton(); } },
+        { "Insert", TreskIds::midiMessageMultiList, "CC,ByteValue,ByteValue,7,-1", "menu",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskMultiMidiPropertyComponent&> (e).getInsertButton(); } },
+        { "New", TreskIds::luaModulatorValueChange, "-- None", "text",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskLuaMethodProperty&> (e).getNewButton(); } },
+        { "Browse", TreskIds::panelCertificateWinSelectPath, "/old/path", "open",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskFileProperty&> (e).getBrowseButton(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        tree.setProperty (c.id, c.stored, nullptr);
+        auto r = row (c.id);
+        clearUndo();
+        const int methodsBefore = methods.getNumMethods();
+
+        // The user answers "OK" (the first item, a file), but a rebuild of
+        // the sidebar takes the row away while the dialog is open.
+        dialogs.records.clear();
+        dialogs.answers = { 1 };
+        dialogs.texts = { "fresh" };
+        dialogs.files = { home.getChildFile ("chosen.bin") };
+        juce::Component::SafePointer<juce::Component> gone (r.get());
+        dialogs.onModal = [&r] (const TreskScriptedDialogs::Record&) { r.reset(); };
+
+        c.button (*r->getChildComponent (0)).triggerClick();
+        pump();
+        dialogs.onModal = nullptr;
+
+        EXPECT_EQ (dialogs.count (c.kind), 1);
+        EXPECT_EQ (gone, nullptr);
+        EXPECT_EQ (tree[c.id].toString(), c.stored);
+        EXPECT_TRUE (undoSteps().isEmpty());
+        EXPECT_EQ (methods.getNumMethods(), methodsBefore);
+    }
 }

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# An edit in the property sidebar, then the Delete key, end to end: a panel
+# opened in edit mode; the second slider's value suffix is typed into its row
+# and the edit ended by a click on the first slider, which Delete then
+# removes. The saved file holds the second slider alone, with its suffix.
+exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
+source "$(dirname "$0")/common.sh"
+
+prepare_gui_check "$closer" "$shots"
+command -v python3 >/dev/null || fail "python3 is missing"
+
+panel="$TMPDIR/Sliders.panel"
+write_sliders_panel "$panel" e2eSliders05 1
+
+open_window '^TreskX - Sliders$' "$panel"
+
+# Places in the window of 800 x 600: below the menu bar and the tab bar (24
+# pixels each) the canvas, with "Volume" at 40 40 200 30 and "Pan" at
+# 40 100 200 30; at the right the sidebar with its filter box on top and,
+# once filtered, the one row under its section title.
+at() {
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove --sync $(( X + $1 )) $(( Y + $2 ))
+}
+volume() { at 100 103; }
+pan() { at 100 163; }
+filterBox() { at 695 63; }
+firstRow() { at 726 120; }
+
+# Pan's suffix typed and the edit ended by a click on Volume: the edit is
+# kept and marks the panel changed. A click lost while the window was still
+# being laid out is simply tried again.
+edited=0
+for attempt in 1 2 3; do
+    focus "$id" || fail "the main window does not take the focus"
+    pan; xdotool click 1
+    filterBox; xdotool click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 suffix
+    xdotool key Return
+    firstRow; xdotool click 1
+    xdotool type --delay 20 Hz
+    volume; xdotool click 1
+    if wait_for 5 title_is "TreskX - Sliders*"; then edited=1; break; fi
+done
+import -window root "$shots/sidebar-delete-edited.png"
+[ "$edited" = 1 ] || fail "the suffix typed into the sidebar did not change the panel ($(xdotool getwindowname "$id"))"
+
+# Volume, clicked last, goes with the Delete key; Control+S saves.
+xdotool key Delete
+saved=0
+for attempt in 1 2 3; do
+    focus "$id" || fail "the main window does not take the focus"
+    xdotool key --clearmodifiers ctrl+s
+    if wait_for 5 title_is "TreskX - Sliders"; then saved=1; break; fi
+done
+import -window root "$shots/sidebar-delete-saved.png"
+[ "$saved" = 1 ] || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$id"))"
+
+python3 - "$panel" <<'PY' || fail "the saved panel is not as expected: $(cat "$panel")"
+import sys, xml.etree.ElementTree as ET
+mods = ET.parse(sys.argv[1]).getroot().findall("modulator")
+names = [m.get("name") for m in mods]
+assert names == ["Pan"], "Delete left %s" % names
+suffix = mods[0].find("component").get("uiSliderValueSuffix")
+assert suffix == "Hz", "the suffix is %r" % suffix
+PY
+
+quit_on_sigint "$pid"
+echo "PASS"

@@ -10,11 +10,6 @@ const juce::Identifier TreskMultiMidiPropertyComponent::rowProperty ("dOb");
 namespace
 {
     const juce::String quotes ("\"'");
-
-
-    /** The message types the multi-part reader knows. */
-    const juce::StringArray knownTypes { "CC", "Aftertouch", "NoteOn", "NoteOff", "ChannelPressure", "ProgramChange",
-                                         "SysEx" };
 }
 
 TreskMultiMidiPropertyComponent::TreskMultiMidiPropertyComponent (const juce::Value& v)
@@ -84,12 +79,23 @@ bool TreskMultiMidiPropertyComponent::isPastableList (const juce::String& text)
     if (text.length() > maxPastedLength)
         return false;
 
+    // The list is one line: no writer of it puts a line break, a tab or any
+    // other control character into it.
+    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
+        if (*t < 0x20 || *t == 0x7f)
+            return false;
+
+    // Each entry is empty or names a message type the form offers; how many
+    // fields follow is the reader's business, as it is for typed entries.
     for (const auto& entry : splitEntries (text))
     {
+        if (entry.trim().isEmpty())
+            continue;
+
         juce::StringArray fields;
         fields.addTokens (entry, ",", quotes);
 
-        if (fields.size() < 5 || ! knownTypes.contains (fields[0]))
+        if (! MultiMidiAlert::getMessageTypes().contains (fields[0]))
             return false;
     }
 

@@ -170,7 +170,7 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
         case TreskPropertyType::Timestamp:
             return std::make_unique<TreskTimestampProperty> (value);
         case TreskPropertyType::Colour:
-            return std::make_unique<TreskColourPropertyComponent> (value);
+            return std::make_unique<TreskColourPropertyComponent> (value, undoManager);
         case TreskPropertyType::Font:
             return std::make_unique<TreskFontPropertyComponent> (value, panel);
         case TreskPropertyType::Expression:

@@ -5,9 +5,9 @@
 TreskFileProperty::TreskFileProperty (const juce::Value& v)
     : value (v)
 {
-    pathLabel = std::make_unique<juce::Label>();
+    pathLabel = std::make_unique<TreskDisplayLabel>();
     addAndMakeVisible (*pathLabel);
-    pathLabel->setText (value.toString(), juce::dontSendNotification);
+    pathLabel->setFullText (value.toString(), juce::dontSendNotification);
     pathLabel->addListener (this);
     pathLabel->setEditable (false);
     pathLabel->setColour (juce::Label::backgroundColourId, findColour (juce::ComboBox::backgroundColourId));
@@ -37,13 +37,13 @@ void TreskFileProperty::resized()
 
 void TreskFileProperty::refresh()
 {
-    pathLabel->setText (value.toString(), juce::dontSendNotification);
+    pathLabel->setFullText (value.toString(), juce::dontSendNotification);
 }
 
 void TreskFileProperty::labelTextChanged (juce::Label* changed)
 {
     if (changed == pathLabel.get())
-        value = pathLabel->getText();
+        value = pathLabel->getFullText();
 }
 
 void TreskFileProperty::buttonClicked (juce::Button* clicked)
@@ -65,5 +65,5 @@ void TreskFileProperty::chooseFile()
         return;
 
     value = chosen.getFullPathName();
-    pathLabel->setText (value.toString(), juce::dontSendNotification);
+    pathLabel->setFullText (value.toString(), juce::dontSendNotification);
 }

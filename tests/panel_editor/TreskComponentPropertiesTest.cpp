@@ -200,8 +200,8 @@ TEST_F (TreskComponentPropertiesTest, UndoOfAMergedEditGivesEachWidgetItsOwnValu
     const Kind kinds[] = {
         { "component", TreskIds::uiSliderThumbColour, [] (TreskComponent& w) { return w.getObjectTree(); },
           "ff111111", "ff222222", "ff333333", "ffff0000" },
-        { "modulator", TreskIds::modulatorMax, [] (TreskComponent& w) { return w.getOwner().getObjectTree(); },
-          100, 110, 120, 64 },
+        { "modulator", TreskIds::modulatorCustomName, [] (TreskComponent& w) { return w.getOwner().getObjectTree(); },
+          "first", "second", "third", "typed" },
         { "midi", TreskIds::midiMessageChannel,
           [] (TreskComponent& w) { return w.getOwner().getPrimaryMidiMessage()->getMidiMessageTree(); }, 2, 3, 4, 9 },
     };

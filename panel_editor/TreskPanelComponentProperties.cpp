@@ -12,6 +12,7 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskPropertyComponent.h"
+#include "properties/TreskPropertyValueSource.h"
 #include "widgets/TreskComponent.h"
 
 namespace
@@ -125,8 +126,7 @@ void TreskPanelComponentProperties::commitPendingEdits()
 
     // A press that ends the edit may have opened a gesture of its own (a
     // move on the canvas): the edit still is a step of its own.
-    if (auto* undo = panel.getUndoManager(); undo != nullptr && undo->isGestureOpen())
-        undo->beginNewTransaction();
+    const TreskPropertyValueSource::ScopedOwnSteps ownSteps;
 
     for (auto& row : rows)
         if (row != nullptr)

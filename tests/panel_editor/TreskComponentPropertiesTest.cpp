@@ -320,30 +320,43 @@ TEST_F (TreskComponentPropertiesTest, AnEditEndedByAPressElsewhereIsStored)
     auto& canvas = *editor->getCanvas();
     juce::int64 clock = juce::Time::currentTimeMillis();
 
-    auto pressAndRelease = [&] (juce::Component& on, juce::Point<float> at)
+    // A press, a drag in three steps (the sidebar follows the selection in
+    // between) and the release.
+    auto pressDragRelease = [&] (juce::Component& on, juce::Point<float> at, float dx)
     {
-        const juce::Time t (++clock);
         const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
-        auto event = [&] (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
+        auto event = [&] (juce::Component& c, juce::Point<float> p, juce::Point<float> downAt, juce::ModifierKeys mods)
         {
+            const juce::Time t (clock);
             return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f,
-                                     0.0f, 0.0f, &c, &c, t, p, t, 1, false);
+                                     0.0f, 0.0f, &c, &c, t, downAt, t, 1, p != downAt);
         };
 
         // A press on a widget reaches the canvas from the widget and from its layer.
         auto& layer = *(dynamic_cast<TreskComponent*> (&on) != nullptr ? on.getParentComponent() : &on);
         const auto inLayer = layer.getLocalPoint (&on, at);
-        canvas.mouseDown (event (on, at, left));
+        ++clock;
+        canvas.mouseDown (event (on, at, at, left));
         if (&layer != &on)
-            canvas.mouseDown (event (layer, inLayer, left));
-        canvas.mouseUp (event (on, at, {}));
+            canvas.mouseDown (event (layer, inLayer, inLayer, left));
+
+        for (int step = 1; step <= 3; ++step)
+        {
+            ++clock;
+            const juce::Point<float> by (dx * (float) step / 3.0f, 0.0f);
+            canvas.mouseDrag (event (on, at + by, at, left));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        ++clock;
+        canvas.mouseUp (event (on, at + juce::Point<float> (dx, 0.0f), at, {}));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     };
 
-    struct Ending { const char* what; std::function<void()> press; };
+    struct Ending { const char* what; std::function<void()> press; int steps; };
     const Ending endings[] = {
-        { "a press on another widget", [&] { pressAndRelease (*drive, { 5.0f, 5.0f }); } },
-        { "a press on the empty canvas", [&] { pressAndRelease (*drive->getParentComponent(), { 390.0f, 290.0f }); } },
+        { "a press and drag on another widget", [&] { pressDragRelease (*drive, { 5.0f, 5.0f }, 24.0f); }, 2 },
+        { "a press on the empty canvas", [&] { pressDragRelease (*drive->getParentComponent(), { 390.0f, 290.0f }, 0.0f); }, 1 },
     };
 
     struct View { const char* what; std::vector<TreskComponent*> widgets; };
@@ -367,14 +380,16 @@ TEST_F (TreskComponentPropertiesTest, AnEditEndedByAPressElsewhereIsStored)
                 settle();
 
                 edit.type (row (edit.id));
+                const auto driveWasAt = drive->getPosition();
                 ending.press();
 
                 for (auto* widget : view.widgets)
                     EXPECT_TRUE (edit.stored (widget->getProperty (edit.id))) << widget->getProperty (edit.id).toString();
                 EXPECT_EQ (drive->getProperty (edit.id), edit.initial);
 
-                // The edit is a step of its own.
-                EXPECT_EQ (drums->getUndoManager()->getUndoDescriptions().size(), 1);
+                // The edit is a step of its own, and a move after it one more.
+                EXPECT_EQ (drums->getUndoManager()->getUndoDescriptions().size(), ending.steps);
+                EXPECT_EQ (drive->getPosition() != driveWasAt, ending.steps == 2);
             }
         }
     }

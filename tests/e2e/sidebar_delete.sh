@@ -2,7 +2,7 @@
 # An edit in the property sidebar, then the Delete key, end to end: a panel
 # opened in edit mode; the second slider's value suffix is typed into its row
 # and the edit ended by a click on the first slider, which Delete then
-# removes. The saved file holds the second slider alone, with its suffix.
+# removes. The saved files hold the suffix, then the second slider alone.
 exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
 
@@ -27,9 +27,28 @@ pan() { at 100 163; }
 filterBox() { at 695 63; }
 firstRow() { at 726 120; }
 
-# Pan's suffix typed and the edit ended by a click on Volume: the edit is
-# kept and marks the panel changed. A click lost while the window was still
-# being laid out is simply tried again.
+# pan_has_suffix: the saved file holds Pan with the suffix "Hz".
+pan_has_suffix() {
+    python3 - "$panel" <<'PY'
+import sys, xml.etree.ElementTree as ET
+mods = {m.get("name"): m for m in ET.parse(sys.argv[1]).getroot().findall("modulator")}
+assert mods["Pan"].find("component").get("uiSliderValueSuffix") == "Hz"
+PY
+}
+
+# save: Control+S until the title loses its mark.
+save() {
+    local attempt
+    for attempt in 1 2 3; do
+        focus "$id" || return 1
+        xdotool key --clearmodifiers ctrl+s
+        wait_for 5 title_is "TreskX - Sliders" && return 0
+    done
+    return 1
+}
+
+# Pan's suffix typed and the edit ended by a click on Volume, then saved. A
+# click lost while the window was still being laid out is simply tried again.
 edited=0
 for attempt in 1 2 3; do
     focus "$id" || fail "the main window does not take the focus"
@@ -41,21 +60,19 @@ for attempt in 1 2 3; do
     firstRow; xdotool click 1
     xdotool type --delay 20 Hz
     volume; xdotool click 1
-    if wait_for 5 title_is "TreskX - Sliders*"; then edited=1; break; fi
+    wait_for 5 title_is "TreskX - Sliders*" || continue
+    save || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$id"))"
+    if pan_has_suffix; then edited=1; break; fi
 done
 import -window root "$shots/sidebar-delete-edited.png"
-[ "$edited" = 1 ] || fail "the suffix typed into the sidebar did not change the panel ($(xdotool getwindowname "$id"))"
+[ "$edited" = 1 ] || fail "the suffix typed into the sidebar was not saved: $(grep -o 'uiSliderValueSuffix="[^"]*"' "$panel" | tr '\n' ' ')"
 
-# Volume, clicked last, goes with the Delete key; Control+S saves.
+# Volume, clicked last, goes with the Delete key: the panel is changed again.
+focus "$id" || fail "the main window does not take the focus"
 xdotool key Delete
-saved=0
-for attempt in 1 2 3; do
-    focus "$id" || fail "the main window does not take the focus"
-    xdotool key --clearmodifiers ctrl+s
-    if wait_for 5 title_is "TreskX - Sliders"; then saved=1; break; fi
-done
+wait_for 5 title_is "TreskX - Sliders*" || fail "Delete after the sidebar edit changed nothing"
+save || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$id"))"
 import -window root "$shots/sidebar-delete-saved.png"
-[ "$saved" = 1 ] || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$id"))"
 
 python3 - "$panel" <<'PY' || fail "the saved panel is not as expected: $(cat "$panel")"
 import sys, xml.etree.ElementTree as ET

@@ -4,7 +4,9 @@
 #include "app/TreskEditor.h"
 #include "app/TreskDocumentPanel.h"
 #include "app/TreskProcessor.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
@@ -87,8 +89,8 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
 
             if (panelEditor.isValid())
             {
-                auto canvas = juce::Rectangle<int>::fromString (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle,
-                                                                                         "0 0 800 600").toString());
+                auto canvas = TreskBounds::fromText (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle,
+                                                                              "0 0 800 600").toString());
                 int height = canvas.getHeight();
 
                 if ((bool) panelEditor.getProperty (TreskIds::uiPanelMenuBarVisible))
@@ -117,16 +119,23 @@ void TreskStandaloneWindow::applyInstanceSizing()
     auto& manager = *processor->getManager();
     const auto panelEditor = manager.getInstanceTree().getChildWithName (TreskIds::uiPanelEditor);
 
-    const auto canvas = juce::Rectangle<int>::fromString (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle).toString());
+    const auto canvas = TreskBounds::fromText (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle).toString());
     canvasWidth = canvas.getWidth();
     canvasHeight = canvas.getHeight();
     viewPortResizable = (bool) panelEditor.getProperty (TreskIds::uiViewPortResizable, true);
     enableFixedAspectRatio = (bool) panelEditor.getProperty (TreskIds::uiViewPortEnableFixedAspectRatio, false);
     enableResizeLimits = (bool) panelEditor.getProperty (TreskIds::uiViewPortEnableResizeLimits, false);
-    minWidth = (int) panelEditor.getProperty (TreskIds::uiViewPortMinWidth, 0);
-    minHeight = (int) panelEditor.getProperty (TreskIds::uiViewPortMinHeight, 0);
-    maxWidth = (int) panelEditor.getProperty (TreskIds::uiViewPortMaxWidth, 0);
-    maxHeight = (int) panelEditor.getProperty (TreskIds::uiViewPortMaxHeight, 0);
+
+    // A limit that holds no usable size is no limit.
+    const auto limit = [&panelEditor] (const juce::Identifier& id)
+    {
+        return TreskNumbers::toInt (panelEditor.getProperty (id), 0, 0, TreskNumbers::maxPixels);
+    };
+
+    minWidth = limit (TreskIds::uiViewPortMinWidth);
+    minHeight = limit (TreskIds::uiViewPortMinHeight);
+    maxWidth = limit (TreskIds::uiViewPortMaxWidth);
+    maxHeight = limit (TreskIds::uiViewPortMaxHeight);
 
     if (auto* peer = getPeer())
     {

@@ -59,6 +59,15 @@ namespace
         return juce::String::fromUTF8 (text, (int) length);
     }
 
+    /** Lua ends the program when an error finds no protected call; the
+        error is logged and thrown to the program's caller instead. */
+    int refusePanic (lua_State* L)
+    {
+        const auto text = errorText (L, -1);
+        TreskLog::log ("TreskLuaManager: an error outside a protected call was refused: " + text, TreskLog::LuaError);
+        throw TreskLuaPanic (text.toStdString());
+    }
+
     void openLibrary (lua_State* L, lua_CFunction opener, const char* name)
     {
         lua_pushcfunction (L, opener);
@@ -160,6 +169,7 @@ void TreskLuaManager::createState()
 {
     auto* L = luaL_newstate();
     luaState = L;
+    lua_atpanic (L, &refusePanic);
 
     openLibrary (L, luaopen_base, "");
     openLibrary (L, luaopen_package, LUA_LOADLIBNAME);

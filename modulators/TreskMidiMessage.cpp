@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "app/TreskLog.h"
@@ -766,6 +767,14 @@ TreskOwnedMidiMessage::TreskOwnedMidiMessage (TreskMidiMessageOwner& o, const ju
 
 void TreskOwnedMidiMessage::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    // Whoever writes the tree (property rows and their undo, links, scripts,
+    // a restore), the parts change under the owner's lock, which an input
+    // thread holds while it merges received bytes into them. No script runs
+    // in here, so the script-method lock is not needed first.
+    std::optional<juce::ScopedWriteLock> locked;
+    if (auto* ownerLock = getOwnerLock())
+        locked.emplace (*ownerLock);
+
     TreskMidiMessage::valueTreePropertyChanged (tree, property);
 
     if (property == TreskIds::midiMessageChannel || property == TreskIds::midiMessageChannelOverride)

@@ -57,9 +57,12 @@ namespace { namespace scriptedMessage
         change (m, [&] { m.setMidiMessageType (intArgument (type)); });
     }
 
+    /** The message's own handler changes the parts under its owner's lock;
+        the other listeners of the tree run without it. */
     void setProperty (TreskMidiMessage& m, const juce::Identifier& name, const juce::var& value, bool undoable)
     {
-        change (m, [&] { m.setProperty (name, value, undoable); });
+        TreskLuaArgs::storable (value, "TreskMidiMessage:setProperty");
+        m.setProperty (name, value, undoable);
     }
 
     int getChannel (TreskMidiMessage& m) { return read (m, [&] { return m.getChannel(); }); }
@@ -87,6 +90,7 @@ namespace { namespace scriptedMessage
 void TreskMidiMessage::wrapForLua (lua_State* L)
 {
     using namespace luabind;
+    TreskLuaArgs::installErrorHandler();
 
     module (L)
     [

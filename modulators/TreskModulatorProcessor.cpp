@@ -814,14 +814,28 @@ void TreskModulatorProcessor::attachMethod (MethodSlot slot, TreskLuaMethod* met
         && (slot != reverseMethod || ! reverseCounted))
         return;
 
-    const juce::ScopedWriteLock sl (lock);
-    methods[slot] = method;
-    methodAttached[slot].store (method != nullptr, std::memory_order_release);
+    // The input threads take the script-method lock before their own while
+    // the panel counts a reverse method: it counts one before it is attached
+    // and until it is detached. Counting waits for a pass in progress, so
+    // it happens outside this lock.
+    const bool recount = slot == reverseMethod && reverseCounted != (method != nullptr);
 
-    if (slot == reverseMethod && reverseCounted != (method != nullptr))
+    if (recount && method != nullptr)
     {
-        reverseCounted = method != nullptr;
-        ownerPanel.reverseMethodAttached (reverseCounted);
+        reverseCounted = true;
+        ownerPanel.reverseMethodAttached (true);
+    }
+
+    {
+        const juce::ScopedWriteLock sl (lock);
+        methods[slot] = method;
+        methodAttached[slot].store (method != nullptr, std::memory_order_release);
+    }
+
+    if (recount && method == nullptr)
+    {
+        reverseCounted = false;
+        ownerPanel.reverseMethodAttached (false);
     }
 }
 

@@ -263,14 +263,28 @@ void TreskPanelMIDIInputThread::setHeldBack (bool shouldHold)
 void TreskPanelMIDIInputThread::pass (bool ownThread)
 {
     // A reverse script method may run while values are set: the script lock
-    // comes before this thread's own.
-    std::optional<juce::ScopedLock> scripts;
-    if (owner.hasReverseMethods())
-        if (auto* lua = owner.getLuaManager())
-            scripts.emplace (lua->getMethodManager().getLock());
+    // comes before this thread's own. One counted before this thread's lock
+    // was taken sends the pass round again with it; one counted later waits
+    // for the pass to end (TreskPanel::reverseMethodAttached).
+    for (bool withScripts = owner.hasReverseMethods();; withScripts = true)
+    {
+        std::optional<juce::ScopedLock> scripts;
+        if (withScripts)
+            if (auto* lua = owner.getLuaManager())
+                scripts.emplace (lua->getMethodManager().getLock());
 
-    const juce::ScopedLock sl (lock);
+        const juce::ScopedLock sl (lock);
 
+        if (! withScripts && owner.hasReverseMethods())
+            continue;
+
+        passLocked (ownThread);
+        return;
+    }
+}
+
+void TreskPanelMIDIInputThread::passLocked (bool ownThread)
+{
     if (ownThread && heldBack)
         return;
 

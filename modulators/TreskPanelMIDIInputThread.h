@@ -90,6 +90,7 @@ public:
 
 private:
     void pass (bool ownThread);
+    void passLocked (bool ownThread);   // the pass, under the lock
     /** Makes the device the one listened to; the listener lists change after
         the lock is released. */
     void useDevice (TreskMIDIDevice* device);

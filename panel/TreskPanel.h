@@ -191,6 +191,10 @@ public:
 
     juce::String getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator = {});
 
+    /** panelVersionMajor or panelVersionMinor as a number (1 and 0 when the
+        property holds none that fits). */
+    int getVersionNumber (const juce::Identifier& property) const;
+
     //==========================================================================
     bool getRestoreState() const;
     bool isRestoring() const { return getRestoreState(); }
@@ -255,8 +259,15 @@ public:
     static juce::String savePanelXml (const juce::File& file, TreskPanel* panel, bool compressed);
     static juce::String savePanelBin (const juce::File& file, TreskPanel* panel, bool compressed);
 
-    /** The save dialog for one form; no file when cancelled. */
+    /** The save dialog for one form; no file when cancelled. A name typed
+        with one of the four panel endings keeps it and so chooses its own
+        form; any other name gets the form's ending added, and a file of that
+        name already there is asked about first. */
     static juce::File askForPanelFile (TreskPanel* panel, const juce::String& initialFolder, bool xml, bool compressed);
+
+    /** Writes the file in the form its ending names; the error text, empty
+        on success. */
+    static juce::String savePanelByExtension (const juce::File& file, TreskPanel* panel);
 
     /** The extension of a form, without the dot ("panel" ... "bpanelz"). */
     static juce::String getPanelFileExtension (bool xml, bool compressed);
@@ -317,8 +328,11 @@ public:
     TreskLuaManager* getLuaManager() const noexcept { return luaManager.get(); }
 
     /** Counts the modulators with a reverse script method, so that the MIDI
-        input threads know to take the script-method lock. Any thread. */
-    void reverseMethodAttached (bool attached) noexcept { reverseMethods += attached ? 1 : -1; }
+        input threads know to take the script-method lock before their own.
+        A method is counted before it is attached, and counting it waits for
+        a pass that began without that lock: call it holding no processor or
+        input thread lock. It is uncounted after it is detached. */
+    void reverseMethodAttached (bool attached);
     bool hasReverseMethods() const noexcept { return reverseMethods.load() > 0; }
     TreskPanelResourceManager& getResourceManager() { return *resourceManager; }
     TreskPanelWindowManager& getPanelWindowManager() { return *windowManager; }

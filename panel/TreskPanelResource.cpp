@@ -1,6 +1,7 @@
 #include "panel/TreskPanelResource.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "panel/TreskPanelResourceManager.h"
@@ -124,12 +125,12 @@ void TreskPanelResource::updateHash()
 
 juce::int64 TreskPanelResource::getHashCode() const
 {
-    return (juce::int64) resourceTree.getProperty (TreskIds::resourceHash, 0);
+    return TreskNumbers::toInt64 (resourceTree.getProperty (TreskIds::resourceHash), 0);
 }
 
 juce::int64 TreskPanelResource::getLoadedTime() const
 {
-    return (juce::int64) resourceTree.getProperty (TreskIds::resourceLoadedTime);
+    return TreskNumbers::toInt64 (resourceTree.getProperty (TreskIds::resourceLoadedTime), 0);
 }
 
 juce::int64 TreskPanelResource::getSize() const
@@ -201,6 +202,8 @@ bool TreskPanelResource::reloadIfSourceChanged()
     if (! TreskFiles::copyReplacing (source, dataFile))
         return false;
 
+    // Readers handed out before read the old content until the resource goes.
+    audioReader = nullptr;
     loaded = false;
     load();
     return true;
@@ -299,10 +302,12 @@ juce::MemoryBlock& TreskPanelResource::asData()
 
 juce::AudioFormatReader* TreskPanelResource::asAudioFormat()
 {
-    if (auto* reader = owner.getAudioFormatManager().createReaderFor (dataFile))
-        return audioReaders.add (reader);
+    // One reader, and one open file, however often scripts ask.
+    if (audioReader == nullptr)
+        if (auto* reader = owner.getAudioFormatManager().createReaderFor (dataFile))
+            audioReader = audioReaders.add (reader);
 
-    return nullptr;
+    return audioReader;
 }
 
 std::unique_ptr<juce::InputStream> TreskPanelResource::createInputStream()

@@ -70,8 +70,10 @@ public:
     std::unique_ptr<juce::XmlElement> asXml();
     juce::MemoryBlock& asData();
 
-    /** A new reader of the data file, or null. Every reader handed out stays
-        valid until the resource is deleted. */
+    /** The resource's reader of its data file, made at the first call, or
+        null. Every call gives the same reader until reloadIfSourceChanged
+        replaces the data file; each reader handed out stays valid until the
+        resource is deleted. */
     juce::AudioFormatReader* asAudioFormat();
 
     std::unique_ptr<juce::InputStream> createInputStream();
@@ -101,7 +103,8 @@ private:
     int type = Data;
     juce::MemoryBlock data;
     bool loaded = false;
-    juce::OwnedArray<juce::AudioFormatReader> audioReaders;
+    juce::OwnedArray<juce::AudioFormatReader> audioReaders;   // every reader handed out
+    juce::AudioFormatReader* audioReader = nullptr;           // the current one
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanelResource)
     JUCE_DECLARE_NON_COPYABLE (TreskPanelResource)

@@ -149,6 +149,24 @@ std::array<TreskPanelMidiProcessor*, 3> TreskPanel::getMidiProcessors() const
     return { panelProcessor.get(), deviceInputThread.get(), controllerInputThread.get() };
 }
 
+void TreskPanel::reverseMethodAttached (bool attached)
+{
+    if (! attached)
+    {
+        --reverseMethods;
+        return;
+    }
+
+    ++reverseMethods;
+
+    // A pass sees the count once it holds its thread's lock; one that had
+    // taken the lock before ends before the method can be called.
+    for (auto* thread : { deviceInputThread.get(), controllerInputThread.get() })
+    {
+        const juce::ScopedLock sl (thread->getLock());
+    }
+}
+
 void TreskPanel::setMidiOption (int optionBit, bool set)
 {
     int options = midiOptions.load();

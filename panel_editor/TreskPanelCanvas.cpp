@@ -1,7 +1,9 @@
 #include "panel_editor/TreskPanelCanvas.h"
 
 #include "app/TreskLog.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaMethodCall.h"
 #include "modulators/TreskModulator.h"
@@ -17,16 +19,24 @@
 #include "widgets/TreskComponent.h"
 
 /** The canvas's own resize frame; a drag that changes the canvas is an
-    unsaved change of the panel. */
+    unsaved change of the panel. The canvas keeps its origin at (0, 0): a drag
+    of any edge changes its size only. */
 class TreskPanelCanvas::ResizeFrame : public juce::ResizableBorderComponent
 {
 public:
     explicit ResizeFrame (TreskPanelCanvas& c) : juce::ResizableBorderComponent (&c, nullptr), canvas (c) {}
 
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        juce::ResizableBorderComponent::mouseDown (e);
+        atPress = canvas.getBounds();
+    }
+
     void mouseDrag (const juce::MouseEvent& e) override
     {
         const auto before = canvas.getBounds();
-        juce::ResizableBorderComponent::mouseDrag (e);
+        const auto wanted = getCurrentZone().resizeRectangleBy (atPress, e.getOffsetFromDragStart());
+        canvas.setBounds (TreskBounds::clamped (wanted.withZeroOrigin()));
 
         if (canvas.getBounds() != before)
             canvas.markChanged();
@@ -34,6 +44,7 @@ public:
 
 private:
     TreskPanelCanvas& canvas;
+    juce::Rectangle<int> atPress;
 };
 
 namespace
@@ -42,8 +53,8 @@ namespace
     {
         static int compareElements (TreskPanelCanvasLayer* a, TreskPanelCanvasLayer* b)
         {
-            const int ia = (int) a->getProperty (TreskIds::uiPanelCanvasLayerIndex);
-            const int ib = (int) b->getProperty (TreskIds::uiPanelCanvasLayerIndex);
+            const int ia = TreskNumbers::toInt (a->getProperty (TreskIds::uiPanelCanvasLayerIndex), 0);
+            const int ib = TreskNumbers::toInt (b->getProperty (TreskIds::uiPanelCanvasLayerIndex), 0);
             return ia < ib ? -1 : (ia > ib ? 1 : 0);
         }
     };
@@ -95,13 +106,19 @@ TreskPanelCanvas::~TreskPanelCanvas()
 }
 
 juce::ResizableBorderComponent& TreskPanelCanvas::getResizeFrame() { return *resizeFrame; }
+
+juce::Rectangle<int> TreskPanelCanvas::boundsFromText (const juce::String& text)
+{
+    return TreskBounds::fromText (text).withZeroOrigin();
+}
+
 juce::ValueTree& TreskPanelCanvas::editorTree() { return editor.getObjectTree(); }
 TreskComponentSelection& TreskPanelCanvas::selection() { return editor.getSelection(); }
 
 //==============================================================================
 void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
 {
-    setBounds (juce::Rectangle<int>::fromString (editorTree().getProperty (TreskIds::uiPanelCanvasRectangle).toString()));
+    setBounds (boundsFromText (editorTree().getProperty (TreskIds::uiPanelCanvasRectangle).toString()));
 
     const auto savedEditor = savedPanel.getChildWithName (TreskIds::uiPanelEditor);
 
@@ -158,10 +175,12 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
     const bool onlyRestored = modulatorsBefore == 0 && panel.getNumModulators() == widgetsMade;
     finishRestore (onlyRestored ? &containers : nullptr);
 
+    // A freshly restored panel has nothing to save, whatever was edited before.
     if (auto* undo = panel.getUndoManager())
         undo->clearUndoHistory();
 
     panel.setSavedChangeCount (panel.getChangeCounter());
+    panel.setDirty (false);
 }
 
 void TreskPanelCanvas::noteContainer (TreskModulator& modulator, RestoredContainers& containers)
@@ -214,7 +233,7 @@ TreskComponent* TreskPanelCanvas::addNewComponent (const juce::ValueTree& savedM
     }
 
     const auto* savedBounds = savedWidget.getPropertyPointer (TreskIds::componentRectangle);
-    const auto bounds = savedBounds != nullptr ? juce::Rectangle<int>::fromString (savedBounds->toString())
+    const auto bounds = savedBounds != nullptr ? TreskBounds::fromText (savedBounds->toString())
                                                : juce::Rectangle<int> (0, 0, 32, 32);
 
     // An identifier cannot be empty: a widget without a type cannot be made.
@@ -269,7 +288,7 @@ TreskPanelCanvasLayer* TreskPanelCanvas::addLayer (const juce::ValueTree& savedL
     layer->addMouseListener (this, true);
     layer->addKeyListener (this);
     layer->setWantsKeyboardFocus (true);
-    layer->setBounds (getBounds());
+    layer->setBounds (getLocalBounds());
 
     layers.add (layer);
     addAndMakeVisible (layer);
@@ -434,7 +453,7 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
         return;
     }
 
-    if ((int) tree.getProperty (TreskIds::uiPanelBackgroundGradientType) != 0)
+    if (TreskNumbers::toInt (tree.getProperty (TreskIds::uiPanelBackgroundGradientType), 0, 0, 3) != 0)
     {
         fillTypeFromProperties (g, getBounds(), tree, TreskIds::uiPanelBackgroundGradientType,
                                 TreskIds::uiPanelBackgroundColour1, TreskIds::uiPanelBackgroundColour2);
@@ -447,11 +466,12 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
 
     if (backgroundImage.isValid())
     {
-        const int layout = (int) tree.getProperty (TreskIds::uiPanelImageLayout);
+        const int layout = TreskNumbers::toInt (tree.getProperty (TreskIds::uiPanelImageLayout), 64);
 
         if (layout == 8192)
         {
-            g.setTiledImageFill (backgroundImage, 0, 0, (float) (int) tree.getProperty (TreskIds::uiPanelImageAlpha) / 255.0f);
+            g.setTiledImageFill (backgroundImage, 0, 0,
+                                 (float) TreskNumbers::toInt (tree.getProperty (TreskIds::uiPanelImageAlpha), 255, 0, 255) / 255.0f);
             g.fillRect (g.getClipBounds());
         }
         else
@@ -463,7 +483,7 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
     if (! (bool) tree.getProperty (TreskIds::uiPanelEditMode))
         return;
 
-    const int snap = (int) tree.getProperty (TreskIds::uiPanelSnapSize, 8);
+    const int snap = gridSize();
 
     if (snap > 0)
     {
@@ -488,15 +508,20 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
                      findColour (juce::PopupMenu::highlightedBackgroundColourId));
 }
 
+int TreskPanelCanvas::gridSize()
+{
+    return TreskNumbers::toInt (editorTree().getProperty (TreskIds::uiPanelSnapSize), 8, 0, TreskComponent::maxSnapSize);
+}
+
 void TreskPanelCanvas::resized()
 {
     resizeFrame->setBounds (-8, -8, getWidth() + 8, getHeight() + 8);
 
-    if (getTransform().isIdentity())
-        editorTree().setProperty (TreskIds::uiPanelCanvasRectangle, getBounds().toString(), nullptr);
+    // The bounds without the zoom's transform: what the panel is saved with.
+    editorTree().setProperty (TreskIds::uiPanelCanvasRectangle, getBounds().toString(), nullptr);
 
     for (auto* layer : layers)
-        layer->setBounds (getBounds());
+        layer->setBounds (getLocalBounds());
 
     if (auto* method = getResizedMethod())
         if (auto* lua = editor.getPanel().getLuaManager())

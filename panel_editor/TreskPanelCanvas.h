@@ -97,6 +97,10 @@ public:
     /** The frame around the canvas by which the user resizes it. */
     juce::ResizableBorderComponent& getResizeFrame();
 
+    /** The canvas's bounds for a uiPanelCanvasRectangle text: its size, held
+        to a sane range, at the origin. */
+    static juce::Rectangle<int> boundsFromText (const juce::String& text);
+
     /** Registers the script class "TreskPanelCanvas". */
     static void wrapForLua (lua_State* L);
 
@@ -197,6 +201,10 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
+    /** Passes the wheel up to the viewport once: only as it climbs from a
+        child, never as the listener of a widget or a layer. */
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
     //==========================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -228,9 +236,12 @@ private:
     class ResizeFrame;
 
     juce::ValueTree& editorTree();
+    /** uiPanelSnapSize, the grid the editor draws and snaps to. */
+    int gridSize();
     bool isRestoring();
     bool isEditMode();
     bool isLayer (juce::Component* c) const;
+    bool isFirstKeyListenerFor (juce::Component* originatingComponent) const;
     TreskComponentSelection& selection();
     void listenTo (TreskComponent* widget);
     void removeLayer (TreskPanelCanvasLayer* layer);

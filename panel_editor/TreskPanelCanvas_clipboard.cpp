@@ -8,6 +8,7 @@
 #include "app/TreskDialogs.h"
 #include "app/TreskHostEnvironment.h"
 #include "foundation/TreskBinaryTreeReader.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
@@ -143,7 +144,7 @@ void TreskPanelCanvas::pasteAtPosition (const juce::MouseEvent& e)
 
     if (root.hasType (TreskIds::uiPanelClipboardTree))
     {
-        const auto r = juce::Rectangle<int>::fromString (root.getProperty (clipboardSelectionRect).toString());
+        const auto r = TreskBounds::fromText (root.getProperty (clipboardSelectionRect).toString());
 
         for (const auto& child : root)
             if (auto* widget = addPastedComponent (child, e.eventComponent, true))

@@ -42,7 +42,7 @@ namespace
 //==============================================================================
 bool TreskPanelCanvas::isRestoring()
 {
-    return editor.isRestoring() || editor.getPanel().getRestoreState();
+    return editor.isSettingUp() || editor.getPanel().getRestoreState();
 }
 
 void TreskPanelCanvas::markChanged()
@@ -148,7 +148,7 @@ void TreskPanelCanvas::dragSelection (int dx, int dy, bool snap)
     if (selected.getNumSelected() == 0 || (bool) editorTree().getProperty (TreskIds::uiPanelLock))
         return;
 
-    const int s = (int) editorTree().getProperty (TreskIds::uiPanelSnapSize);
+    const int s = gridSize();
 
     if (snap && selected.getNumSelected() > 1 && s > 0)
     {
@@ -237,13 +237,31 @@ TreskComponent* TreskPanelCanvas::findEventComponent (const juce::MouseEvent& e)
     return ofThisPanel (widget) ? widget : nullptr;
 }
 
-bool TreskPanelCanvas::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool TreskPanelCanvas::isFirstKeyListenerFor (juce::Component* originatingComponent) const
+{
+    // A key goes from the focused component up through its parents, and the
+    // canvas listens to every widget and layer on the way: it acts for the
+    // first of them only.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr || originatingComponent == nullptr
+        || ! originatingComponent->isParentOf (focused))
+        return true;
+
+    for (auto* c = focused; c != nullptr && c != originatingComponent; c = c->getParentComponent())
+        if (isLayer (c) || (dynamic_cast<TreskComponent*> (c) != nullptr && isParentOf (c)))
+            return false;
+
+    return true;
+}
+
+bool TreskPanelCanvas::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
 {
     const auto mods = key.getModifiers().withoutMouseButtons();
     const bool plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
     const int code = key.getKeyCode();
 
-    if (plain)
+    if (plain && isFirstKeyListenerFor (originatingComponent))
     {
         if (code == juce::KeyPress::leftKey)        nudgeSelection (2);
         else if (code == juce::KeyPress::rightKey)  nudgeSelection (3);
@@ -315,10 +333,18 @@ void TreskPanelCanvas::mouseDown (const juce::MouseEvent& e)
             return;
         }
 
+        // The menu's choice may delete the widget pressed (or, through a
+        // script, the canvas): no further step of the press runs then.
+        const juce::Component::SafePointer<juce::Component> pressed (E);
+        const juce::Component::SafePointer<juce::Component> canvas (this);
+
         if (onLayer || ! editMode)
             showCanvasMenu (e);
         else
             showComponentMenu (e);
+
+        if (pressed == nullptr || canvas == nullptr)
+            return;
     }
 
     if (! editMode)
@@ -396,6 +422,15 @@ void TreskPanelCanvas::mouseDrag (const juce::MouseEvent& e)
 
     selected.sendChangeMessage();
     dragSelection (offset.x, offset.y, snap);
+}
+
+void TreskPanelCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // As a listener the canvas hears the event the framework already passes
+    // up from the component under the mouse; passing it on again would zoom
+    // or scroll once more.
+    if (e.eventComponent == this)
+        juce::Component::mouseWheelMove (e, wheel);
 }
 
 void TreskPanelCanvas::mouseUp (const juce::MouseEvent&)

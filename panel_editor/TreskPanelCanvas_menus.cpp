@@ -123,7 +123,12 @@ void TreskPanelCanvas::showSelectionMenu (const juce::MouseEvent& e)
     menu.addSeparator();
     menu.addSubMenu ("Replace with", getAddComponentMenu (true));
 
+    const juce::Component::SafePointer<juce::Component> pressed (e.eventComponent);
     const int id = showMenu (menu);
+
+    // Whatever ran while the menu was up may have deleted what was pressed.
+    if (pressed == nullptr)
+        return;
 
     if (isEditId (id))
     {
@@ -183,7 +188,12 @@ void TreskPanelCanvas::showComponentMenu (const juce::MouseEvent& e)
         menu.addItem (menuCopyWithChildren, "Copy with children");
     }
 
+    const juce::Component::SafePointer<juce::Component> pressed (e.eventComponent);
+    const juce::Component::SafePointer<TreskComponent> shown (widget);
     const int id = showMenu (menu);
+
+    if (pressed == nullptr || shown == nullptr)
+        return;
 
     switch (id)
     {
@@ -227,14 +237,24 @@ void TreskPanelCanvas::showCanvasMenu (const juce::MouseEvent& e)
         auto menu = getAddComponentMenu (true);
         addEditMenu (menu);
 
+        const juce::Component::SafePointer<juce::Component> pressed (e.eventComponent);
         const int id = showMenu (menu);
+
+        if (pressed == nullptr)
+            return;
 
         if (isTypeId (id))
         {
             const auto type = getAddComponentMenuType (id);
             if (type.isNotEmpty())
                 if (auto* widget = addNewComponent (juce::Identifier (type), e.getPosition(), e.eventComponent))
+                {
+                    // A new tabs widget comes with its first tab, so its tab bar shows.
+                    if (type == TreskIds::uiTabs.toString())
+                        widget->setProperty (TreskIds::uiTabsAddTab, true, false);
+
                     widget->panelEditModeChanged (true);
+                }
         }
         else if (isEditId (id))
         {
@@ -246,11 +266,12 @@ void TreskPanelCanvas::showCanvasMenu (const juce::MouseEvent& e)
 
     // Played: the widget's own menu. Its inner components take the presses.
     auto* widget = findEventComponent (e);
+    const juce::Component::SafePointer<TreskComponent> shown (widget);
     const auto menu = widget != nullptr && e.mods.isRightButtonDown() ? widget->getComponentMenu() : juce::PopupMenu();
     const int id = showMenu (menu);
 
-    if (widget != nullptr)
-        widget->handleComponentMenu (id);
+    if (shown != nullptr)
+        shown->handleComponentMenu (id);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "app/TreskEditor.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -66,6 +67,7 @@ TreskPanelEditor::TreskPanelEditor (TreskPanel& p, TreskManager& o, const juce::
 
     setSize (600, 400);
     selection->sendChangeMessage();
+    settingUp = false;
 }
 
 TreskPanelEditor::~TreskPanelEditor()
@@ -344,7 +346,7 @@ void TreskPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     {
         if (auto* canvas = getCanvas())
         {
-            canvas->setBounds (juce::Rectangle<int>::fromString (value.toString()));
+            canvas->setBounds (TreskPanelCanvas::boundsFromText (value.toString()));
 
             // An empty canvas has no ratio; the last one is kept.
             if (canvas->getWidth() > 0 && canvas->getHeight() > 0)
@@ -399,10 +401,10 @@ void TreskPanelEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 //==============================================================================
 void TreskPanelEditor::notify (const juce::String& text, int level)
 {
-    if (notifier == nullptr || (int) panel.getProperty (TreskIds::panelMessageTime) <= 0)
-        return;
+    const int time = TreskNumbers::toInt (panel.getProperty (TreskIds::panelMessageTime), 2000, 0);
 
-    const int time = (int) panel.getProperty (TreskIds::panelMessageTime);
+    if (notifier == nullptr || time <= 0)
+        return;
 
     animator.cancelAllAnimations (true);
 
@@ -425,6 +427,7 @@ void TreskPanelEditor::restoreState (const juce::ValueTree& savedPanel)
 {
     setVisible (false);
     restoring = true;
+    const juce::ScopedValueSetter<bool> applying (settingUp, true);
 
     const auto savedEditor = savedPanel.getChildWithName (TreskIds::uiPanelEditor);
     restoreProperties (savedEditor, editorTree);

@@ -62,7 +62,14 @@ public:
     juce::StretchableLayoutResizerBar& getResizerBar() { return *resizerBar; }
     juce::StretchableLayoutManager& getLayout() { return layout; }
     TreskPanelCanvas* getCanvas() const;
+    /** True from construction until the first restore ends, and during each
+        later one: the layout then writes no column sizes. */
     bool isRestoring() const noexcept { return restoring; }
+
+    /** True while the editor is being built or a saved panel is applied to
+        it: what changes then is none of the user's edits. A new panel's
+        editor, never restored, is edited from its construction on. */
+    bool isSettingUp() const noexcept { return settingUp; }
 
     /** The tree is written without undo, whatever the flag says. */
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
@@ -94,6 +101,7 @@ private:
     TreskManager& owner;
     juce::StretchableLayoutManager layout;
     bool restoring = true;
+    bool settingUp = true;
     int editModeChanges = 0;   // counts editModeChanged, so a restore applies the mode once
     juce::ValueTree editorTree;
     juce::WeakReference<TreskLuaMethod> viewPortResizedMethod;

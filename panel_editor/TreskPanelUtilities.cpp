@@ -1,6 +1,7 @@
 #include "panel_editor/TreskPanelUtilities.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
@@ -12,12 +13,29 @@ namespace
 {
     constexpr int maxModulatorText = 8192;
 
+    /** What must never leave the program, on every element. */
+    void removeSecrets (juce::XmlElement& element)
+    {
+        element.removeAttribute (TreskIds::panelCertificateWinPassCode);
+
+        for (auto* child : element.getChildIterator())
+            removeSecrets (*child);
+    }
+
+    /** The tree as an XML document, without the certificate's pass code: the
+        preview's text can be copied. */
     juce::String xmlDocumentOf (const juce::ValueTree& tree)
     {
+        auto xml = tree.createXml();
+        if (xml == nullptr)
+            return {};
+
+        removeSecrets (*xml);
+
         juce::XmlElement::TextFormat format;
         format.customEncoding = "UTF-8";
         format.lineWrapLength = 60;
-        return tree.toXmlString (format);
+        return xml->toString (format);
     }
 }
 
@@ -27,7 +45,8 @@ TreskPanelUtilities::TreskPanelUtilities (TreskPanelEditor& e) : owner (e)
     addAndMakeVisible (*preview);
     preview->setName ("xmlPreview");
     preview->setReadOnly (true);   // a view: nothing typed would be applied
-    preview->setScrollbarThickness ((int) owner.getManager().getManagerTree().getProperty (TreskIds::treskScrollbarThickness));
+    preview->setScrollbarThickness (TreskNumbers::toInt (owner.getManager().getManagerTree().getProperty (TreskIds::treskScrollbarThickness),
+                                                         16, 1, 256));
     preview->setColour (juce::CodeEditorComponent::backgroundColourId, juce::Colour (0xffffffff));
     preview->setColour (juce::CodeEditorComponent::highlightColourId, juce::Colour (0xffd3d3d3));
     preview->setColour (juce::CodeEditorComponent::lineNumberBackgroundId, juce::Colour (0xffd3d3d3));

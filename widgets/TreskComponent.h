@@ -95,8 +95,8 @@ public:
         the panel has no canvas or the canvas no layer. */
     bool putBackOnLayer();
 
-    /** A property read as an integer; numbers outside the int range and
-        non-finite ones are clamped (0 for NaN). */
+    /** A property read as an integer (TreskNumbers::toInt); numbers that
+        are not finite or lie outside the int range read as 0. */
     static int toInt (const juce::var& value);
 
     void applyComponentEffect();
@@ -158,6 +158,9 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+    /** Passes the wheel to the parent only as it climbs from a child, not as
+        the listener of its label, frame or inner parts. */
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void visibilityChanged() override {}
     void focusGained (FocusChangeType) override { repaint(); }
     void focusLost (FocusChangeType) override { repaint(); }
@@ -194,6 +197,12 @@ public:
 
     static constexpr int numMouseCallbacks = 7;
 
+    /** The ranges of the base's numbers; a number beyond them reads as the
+        property's default. */
+    static constexpr int maxRadioGroupId = 8192;
+    static constexpr int maxSnapSize = 1024;
+    static constexpr int maxEffectSize = 255;
+
     /** Registers the script class "TreskComponent". */
     static void wrapForLua (lua_State* L);
 
@@ -213,6 +222,8 @@ protected:
     void performPendingWork();
 
 private:
+    int labelWidth() const;
+    int labelHeight() const;
     void writeRectangle();
     void applyLabelSettings();
     void applyVisibility();

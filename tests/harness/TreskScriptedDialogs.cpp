@@ -192,8 +192,8 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce
     records.push_back (r);
     lastMenu = menu;
 
-    if (onModal)
-        onModal (r);
+    if (onMenu)
+        onMenu (records.back());
 
     return nextAnswer (0);
 }

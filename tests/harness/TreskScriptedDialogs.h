@@ -54,9 +54,12 @@ public:
         last; a test clears them before the framework shuts down. */
     std::vector<std::unique_ptr<juce::Component>> launched;
 
-    /** Called while a modal box, a menu or the open-file chooser is "open",
-        after it was recorded. */
+    /** Called while a modal box or the open-file chooser is "open", after it
+        was recorded. */
     std::function<void (const Record&)> onModal;
+
+    /** Called while a pop-up menu is "open", after it was recorded. */
+    std::function<void (const Record&)> onMenu;
 
     void showMessageBoxAsync (Icon, const juce::String& title, const juce::String& message,
                               const juce::String& buttonText) override;
@@ -91,7 +94,7 @@ public:
                                                 juce::Component* componentToCentreAround,
                                                 juce::Colour background) override;
 
-    /** Records "menu" with the menu's texts and runs onModal. */
+    /** Records "menu" with the menu's texts and runs onMenu. */
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
 
     /** Records "component" with the title, the component's size and the

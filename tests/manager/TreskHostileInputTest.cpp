@@ -3,11 +3,14 @@
 // holds it. Each ends in its error text or in a safe value.
 #include "TreskManagerFixture.h"
 
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "widgets/TreskComponent.h"
 #include "panel/TreskValueMap.h"
 
 #include <string>
@@ -317,6 +320,46 @@ TEST_F (TreskHostileInputTest, AHugeNameOpensWithACutTab)
     // Laying out and painting the area takes no time worth measuring.
     const auto image = area.createComponentSnapshot (area.getLocalBounds());
     EXPECT_EQ (image.getWidth(), 800);
+}
+
+TEST_F (TreskHostileInputTest, RectanglesFarBeyondAnyScreenAreHeldToASaneRange)
+{
+    constexpr int m = TreskBounds::maxCoordinate, s = TreskBounds::maxSize;
+    const std::string huge = "2147483647 2147483647 2147483647 2147483647";
+    auto widget = [] (const std::string& name, const std::string& rectangle) -> Node
+    {
+        return { "modulator", { { "name", name } },
+                 { { "component", { { "uiType", "uiSlider" }, { "componentRectangle", rectangle } }, {} } } };
+    };
+
+    const Node root { "panel", { { "name", "Far" } },
+                      { { "uiPanelEditor", { { "uiPanelCanvasRectangle", huge }, { "uiPanelEditMode", "1" } }, {} },
+                        widget ("Max", huge),
+                        widget ("Min", "-2147483648 -2147483648 2147483647 2147483647"),
+                        widget ("Long", "99999999999999999999 -99999999999999999999 4294967396 4294967396") } };
+
+    auto* panel = open ("far.panel", bytesIn (root, "panel"));
+    ASSERT_NE (panel, nullptr);
+    auto* canvas = panel->getCanvas();
+    ASSERT_NE (canvas, nullptr);
+    EXPECT_EQ (canvas->getBounds(), juce::Rectangle<int> (0, 0, s, s));
+
+    const std::pair<const char*, juce::Rectangle<int>> held[] = {
+        { "Max", { m, m, s, s } }, { "Min", { -m, -m, s, s } }, { "Long", { m, -m, s, s } } };
+
+    for (auto& [name, bounds] : held)
+    {
+        auto* modulator = panel->getModulatorByName (name);
+        ASSERT_NE (modulator, nullptr) << name;
+        ASSERT_NE (modulator->getComponent(), nullptr) << name;
+        EXPECT_EQ (modulator->getComponent()->getBounds(), bounds) << name;
+    }
+
+    // Laid out, zoomed to the most and painted without an overflow.
+    auto& area = documents();
+    area.setSize (800, 600);
+    panel->getEditor (false)->setProperty (TreskIds::uiPanelZoom, 10.0);
+    EXPECT_EQ (area.createComponentSnapshot (area.getLocalBounds()).getWidth(), 800);
 }
 
 TEST_F (TreskHostileInputTest, GarbageInEveryFormIsReported)

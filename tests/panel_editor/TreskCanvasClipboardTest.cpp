@@ -4,6 +4,7 @@
 #include "TreskScriptedHostEnvironment.h"
 #include "app/TreskHostEnvironment.h"
 #include "foundation/TreskBinaryTreeReader.h"
+#include "foundation/TreskBounds.h"
 #include "manager/TreskManager.h"
 
 //==============================================================================
@@ -75,6 +76,66 @@ TEST_F (TreskCanvasMenusTest, PasteAtThePressPosition)
     EXPECT_EQ (now[2]->getPosition(), juce::Point<int> (15, 15));
     EXPECT_EQ (now[3]->getPosition(), juce::Point<int> (55, 45));
     EXPECT_EQ (now[2]->getParentComponent(), canvas.getCurrentLayer());
+}
+
+TEST_F (TreskCanvasMenusTest, RectanglesFromTheClipboardAndComponentFilesAreHeldToASaneRange)
+{
+    // Each text is both the copied widget's rectangle and the clipboard's
+    // selectionRect; the held rectangle is what the widget takes. Layout
+    // arithmetic on the unheld numbers overflows.
+    constexpr int m = TreskBounds::maxCoordinate, s = TreskBounds::maxSize;
+    struct Case { const char* text; juce::Rectangle<int> held; };
+    const Case cases[] = {
+        { "2147483647 2147483647 2147483647 2147483647", { m, m, s, s } },
+        { "-2147483648 -2147483648 2147483647 2147483647", { -m, -m, s, s } },
+        { "99999999999999999999 -99999999999999999999 4294967396 4294967396", { m, -m, s, s } },
+        { "12 -34 56 78", { 12, -34, 56, 78 } },
+    };
+
+    const auto file = juce::File::createTempFile ("component");
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        freshPanel();
+        auto& canvas = fixtureCanvas();
+
+        auto saved = savedModulator ("Far");
+        saved.getChildWithName (TreskIds::component).setProperty (TreskIds::componentRectangle, c.text, nullptr);
+        juce::ValueTree root (TreskIds::uiPanelClipboardTree);
+        root.setProperty ("selectionRect", c.text, nullptr);
+        root.appendChild (saved, nullptr);
+        clipboard().text = root.createXml()->toString();
+
+        // The keys: half its size right and down, and never out of the range.
+        select (canvas, { a });
+        ctrl (canvas, 'v');
+        ASSERT_EQ (added().size(), 1);
+        EXPECT_EQ (added()[0]->getBounds(),
+                   TreskBounds::clamped (c.held + juce::Point<int> (c.held.getWidth() / 2, c.held.getHeight() / 2)));
+
+        // The menu: the selection's top-left corner at the press.
+        rightPress (canvas, *l0, { 100.0f, 100.0f }, 2049);
+        ASSERT_EQ (added().size(), 2);
+        EXPECT_EQ (added()[1]->getBounds(), c.held.withPosition (100, 100));
+
+        // A component file, dropped at (30, 40).
+        juce::MemoryOutputStream data;
+        saved.writeToStream (data);
+        ASSERT_TRUE (file.replaceWithData (data.getData(), data.getDataSize()));
+        auto* imported = canvas.importComponentFile (file, 30, 40);
+        ASSERT_NE (imported, nullptr);
+        EXPECT_EQ (imported->getBounds(), c.held.withPosition (30, 40));
+
+        // What the widgets write back reads as what they show.
+        for (auto* w : added())
+            EXPECT_EQ (w->getProperty (TreskIds::componentRectangle).toString(),
+                       TreskComponent::rectangleToText (w->getBounds()));
+
+        EXPECT_GT (snapshot (canvas).getWidth(), 0);
+    }
+
+    file.deleteFile();
 }
 
 TEST_F (TreskCanvasMenusTest, EmptyAndBadClipboards)

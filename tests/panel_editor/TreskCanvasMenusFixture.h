@@ -20,6 +20,12 @@ protected:
         TreskScriptedDialogs::get().files.clear();
     }
 
+    void TearDown() override
+    {
+        TreskScriptedDialogs::get().onMenu = nullptr;
+        TreskContainersTest::TearDown();
+    }
+
     TreskPanelCanvas& fixtureCanvas()
     {
         auto& canvas = editCanvas (true, false, { savedLayer ("L0", "uid-l0", 0), savedLayer ("L1", "uid-l1", 1) });

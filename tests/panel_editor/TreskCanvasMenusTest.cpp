@@ -285,3 +285,179 @@ TEST_F (TreskCanvasMenusItemsTest, DeleteWithChildrenTakesNestedMembers)
     EXPECT_EQ (panel->getNumModulators(), 2);
     EXPECT_TRUE (panel->hasChangesToSave());
 }
+
+TEST_F (TreskCanvasMenusItemsTest, ACtrlRightPressEndsWhenItsMenuDeletedThePressedWidget)
+{
+    // Each choice but "Lock" deletes the widget the press began on; the
+    // press's Ctrl step must not run on it afterwards (under AddressSanitizer
+    // a use of the freed widget fails the test). After "Lock" it still runs:
+    // the Ctrl step takes the widget out of the selection again.
+    struct Case
+    {
+        const char* name;
+        int id;
+        bool onContainer;
+        bool widgetStays;
+    };
+
+    const Case cases[] = {
+        { "Cut", 2050, false, false },
+        { "Delete", 2051, false, false },
+        { "Replace with", 12, false, false },
+        { "Delete with children", 1026, true, false },
+        { "Lock", 513, false, true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        freshPanel();
+        auto& canvas = fixtureCanvas();
+        TreskComponent* pressed = a;
+
+        if (c.onContainer)
+        {
+            auto& g = groupAt (canvas, 100, 100, "G", l0);
+            g.setSize (100, 80);
+            auto& member = named (canvas, 1, 1, "M", l0);
+            g.setOwned (&member, 0, true);
+            pressed = &g;
+        }
+
+        const auto name = pressed->getOwner().getProperty (TreskIds::name).toString();
+        const juce::Component::SafePointer<juce::Component> watch (pressed);
+        select (canvas, { b });
+
+        dialogs().answers.push_back (c.id);
+        const juce::Point<float> at (1.0f, 1.0f);
+        const juce::ModifierKeys mods (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
+        canvas.mouseDown (event (*pressed, at, at, mods, ++clock));
+
+        EXPECT_EQ (watch != nullptr, c.widgetStays);
+        if (watch != nullptr)
+            canvas.mouseUp (event (*pressed, at, at, {}, ++clock));
+
+        EXPECT_EQ (selectionOf (canvas).getNumSelected(), 0);
+        EXPECT_NE (panel->getModulatorByName ("B"), nullptr);
+
+        auto* modulator = panel->getModulatorByName (name);
+        if (c.id == 12)
+        {
+            ASSERT_NE (modulator, nullptr);
+            ASSERT_NE (modulator->getComponent(), nullptr);
+            EXPECT_EQ (modulator->getComponent()->getProperty (TreskIds::uiType).toString(), "uiImageSlider");
+        }
+        else
+        {
+            EXPECT_EQ (modulator != nullptr, c.widgetStays);
+        }
+    }
+}
+
+TEST_F (TreskCanvasMenusItemsTest, AWidgetDeletedWhileItsMenuIsOpenIsLeftAlone)
+{
+    // Something that runs while a menu is open (a script's timer, say)
+    // deletes the widget pressed; the chosen item then does nothing.
+    struct Case
+    {
+        const char* name;
+        bool played;
+        bool twoSelected;
+        int id;
+    };
+
+    const Case cases[] = {
+        { "component menu, Lock", false, false, 513 },
+        { "component menu, Send to front", false, false, 1025 },
+        { "selection menu, Paste", false, true, 2049 },
+        { "the played widget's own menu", true, false, 7 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        freshPanel();
+        auto& canvas = fixtureCanvas();
+        auto* own = dynamic_cast<MenuWidget*> (canvas.addNewComponent (TreskIds::uiImageSlider, { 200, 200 }, l0));
+        ASSERT_NE (own, nullptr);
+        select (canvas, { b });
+        canvas.copySelectionToClipboard();
+
+        TreskComponent* pressed = c.played ? static_cast<TreskComponent*> (own) : a;
+        const juce::Component::SafePointer<juce::Component> watch (pressed);
+
+        if (c.played)
+        {
+            canvas.getEditor().setProperty (TreskIds::uiPanelEditMode, false);
+            panel->setEditMode (false);
+        }
+        else
+        {
+            select (canvas, c.twoSelected ? std::initializer_list<TreskComponent*> { a, b }
+                                          : std::initializer_list<TreskComponent*> { a });
+        }
+
+        const int before = panel->getNumModulators();
+        dialogs().onMenu = [&] (const TreskScriptedDialogs::Record&)
+        {
+            selectionOf (canvas).deselect (pressed);
+            panel->removeModulator (&pressed->getOwner());
+        };
+
+        rightPress (canvas, *pressed, { 1.0f, 1.0f }, c.id);
+        dialogs().onMenu = nullptr;
+
+        EXPECT_EQ (watch, nullptr);
+        EXPECT_EQ (panel->getNumModulators(), before - 1) << "nothing pasted";
+        EXPECT_NE (panel->getModulatorByName ("B"), nullptr);
+    }
+}
+
+TEST_F (TreskCanvasMenusItemsTest, TabsFromTheCanvasMenuShowTheirFirstTab)
+{
+    auto& canvas = fixtureCanvas();
+    markSaved();
+
+    rightPress (canvas, *l0, { 150.0f, 20.0f }, 27);
+    ASSERT_EQ (added().size(), 1);
+    auto* tabs = dynamic_cast<TreskTabsComponent*> (added()[0]);
+    ASSERT_NE (tabs, nullptr);
+    EXPECT_EQ (tabs->getPosition(), juce::Point<int> (150, 20));
+
+    // The tab the tabs widget itself makes for a new tab tree.
+    auto& internal = tabs->getTabs();
+    ASSERT_EQ (internal.getNumTabs(), 1);
+    EXPECT_EQ (internal.getTabNames(), juce::StringArray ({ "Tab 0" }));
+    EXPECT_EQ (internal.getCurrentTabIndex(), 0);
+    const auto tab = tabs->getTabTree (0);
+    ASSERT_TRUE (tab.isValid());
+    EXPECT_EQ ((int) tab.getProperty (TreskIds::uiTabsTabIndex), 0);
+    EXPECT_EQ (tab.getProperty (TreskIds::uiTabsTabBackgroundImage).toString(), "-- None");
+    EXPECT_EQ (tabs->getProperty (TreskIds::uiTabsAddTab), juce::var (false));
+    EXPECT_TRUE (panel->hasChangesToSave());
+
+    // Its tab button lies in the strip and is painted there in the tab's colour.
+    auto* button = internal.getTabbedButtonBar().getTabButton (0);
+    ASSERT_NE (button, nullptr);
+    EXPECT_TRUE (button->isVisible());
+    EXPECT_GT (button->getWidth(), 0);
+    EXPECT_EQ (button->getHeight(), 24);
+
+    const auto area = tabs->getLocalArea (button, button->getLocalBounds());
+    const auto image = tabs->createComponentSnapshot (tabs->getLocalBounds(), true, 1.0f);
+    const auto colour = TreskComponent::colourFromText (tab.getProperty (TreskIds::uiTabsTabBackgroundColour).toString());
+    int inTabColour = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            inTabColour += near (image.getPixelAt (x, y), colour, 8) ? 1 : 0;
+    EXPECT_GT (inTabColour, area.getWidth() * area.getHeight() / 3);
+
+    // Widgets dropped onto it have a page to go to.
+    tabs->setOwned (a, 0, true);
+    EXPECT_TRUE (tabs->getOwnedChildren().contains (a));
+
+    // Tabs that come any other way keep the tabs they have.
+    auto* made = canvas.addNewComponent (TreskIds::uiTabs, { 10, 200 });
+    ASSERT_NE (dynamic_cast<TreskTabsComponent*> (made), nullptr);
+    EXPECT_EQ (dynamic_cast<TreskTabsComponent*> (made)->getTabs().getNumTabs(), 0);
+}

@@ -86,10 +86,11 @@ TEST_F (TreskPanelCanvasTest, ConstructionGivesOneLayerAndTheDefaultRectangle)
     EXPECT_EQ (canvas.getLayerName (1), "");
     EXPECT_EQ (canvas.getLayerName (0), "New layer");
 
-    // Resized while it carries the zoom: the rectangle is left as it is.
+    // Resized while it carries the zoom: the rectangle holds the size
+    // without the zoom.
     e.setProperty (TreskIds::uiPanelZoom, 2.0);
     canvas.setSize (700, 500);
-    EXPECT_EQ (e.getProperty (TreskIds::uiPanelCanvasRectangle).toString(), "0 0 600 400");
+    EXPECT_EQ (e.getProperty (TreskIds::uiPanelCanvasRectangle).toString(), "0 0 700 500");
 
     e.setProperty (TreskIds::uiPanelZoom, 1.0);
     canvas.setSize (640, 480);
@@ -457,6 +458,50 @@ TEST_F (TreskPanelCanvasTest, DraggingTheResizeFrameMarksThePanelChangedButResiz
     EXPECT_TRUE (panel->hasChangesToSave());
     EXPECT_TRUE (panel->getPanelWindowTitle().endsWith ("*"));
     EXPECT_TRUE (pumpUntil ([&] { return e.getName().endsWith ("*"); }));
+}
+
+TEST_F (TreskPanelCanvasTest, AFrameDragWhileZoomedIsSavedAndTheCanvasKeepsItsOrigin)
+{
+    auto& canvas = plainCanvas (true);
+    auto& e = canvas.getEditor();
+    e.setSize (900, 500);
+    e.setProperty (TreskIds::uiPanelZoom, 1.5);
+
+    // The frame lies on the zoomed canvas: its events count in canvas pixels.
+    juce::Component& frame = canvas.getResizeFrame();
+    auto drag = [&frame, this] (juce::Point<float> press, juce::Point<float> by)
+    {
+        frame.mouseDown (mouseEvent (frame, press, press));
+        frame.mouseDrag (mouseEvent (frame, press + by, press));
+        frame.mouseUp (mouseEvent (frame, press + by, press));
+    };
+
+    // The right edge, 30 to the right.
+    drag ({ (float) frame.getWidth() - 2.0f, (float) frame.getHeight() / 2.0f }, { 30.0f, 0.0f });
+    EXPECT_EQ (canvas.getBounds(), juce::Rectangle<int> (0, 0, 230, 100));
+    EXPECT_EQ (e.getProperty (TreskIds::uiPanelCanvasRectangle).toString(), "0 0 230 100");
+
+    // The top-left corner, 30 right and down: a smaller canvas, still at the
+    // origin, its layers filling it and the magnifier as large as it shows.
+    drag ({ 2.0f, 2.0f }, { 30.0f, 30.0f });
+    EXPECT_EQ (canvas.getBounds(), juce::Rectangle<int> (0, 0, 200, 70));
+    EXPECT_EQ (e.getProperty (TreskIds::uiPanelCanvasRectangle).toString(), "0 0 200 70");
+    for (int i = 0; i < canvas.getNumLayers(); ++i)
+        EXPECT_EQ (canvas.getLayerFromArray (i)->getBounds(), canvas.getLocalBounds());
+    auto& magnifier = e.getViewport().getMagnifier();
+    EXPECT_EQ (magnifier.getWidth(), 300);
+    EXPECT_EQ (magnifier.getHeight(), 105);
+    EXPECT_TRUE (panel->hasChangesToSave());
+
+    // Saved and opened again, the canvas has the size it was given.
+    const auto file = home.getChildFile ("Resized.panel");
+    ASSERT_EQ (TreskPanel::savePanelXml (file, panel, false), "");
+    const int before = manager->getNumPanels();
+    manager->openPanelFromFile (file);
+    ASSERT_EQ (manager->getNumPanels(), before + 1);
+    auto* opened = manager->getPanel (manager->getNumPanels() - 1);
+    ASSERT_NE (opened->getCanvas(), nullptr);
+    EXPECT_EQ (opened->getCanvas()->getBounds(), juce::Rectangle<int> (0, 0, 200, 70));
 }
 
 TEST_F (TreskPanelCanvasTest, FillTypeFromPropertiesWithMissingColoursIsTransparent)

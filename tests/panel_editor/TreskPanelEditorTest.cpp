@@ -316,7 +316,8 @@ TEST_F (TreskPanelEditorTest, CanvasRectangleSetsTheCanvasAndTheAspectRatio)
 {
     auto& e = editor();
     struct Case { const char* text; juce::Rectangle<int> bounds; };
-    const Case cases[] = { { "0 0 640 480", { 0, 0, 640, 480 } }, { "5 6 300 100", { 5, 6, 300, 100 } } };
+    // The canvas keeps its origin: a position in the text is not taken.
+    const Case cases[] = { { "0 0 640 480", { 0, 0, 640, 480 } }, { "5 6 300 100", { 0, 0, 300, 100 } } };
 
     for (auto& c : cases)
     {

@@ -92,6 +92,40 @@ TEST_F (TreskPropertySidebarTest, RefreshAllRebuildsTheGeneralPageLists)
 //==============================================================================
 // The Utility page
 
+TEST_F (TreskPropertySidebarTest, UtilityLeavesOutTheCertificatePassCode)
+{
+    auto& tabs = sidebar().getTabs();
+    auto& document = sidebar().getUtilityPage()->getDocument();
+
+    // The panel's own, and one a hostile file left on a modulator.
+    drums->setProperty (TreskIds::panelCertificateWinPassCode, "hunter2");
+    cutoff->getOwner().getObjectTree().setProperty (TreskIds::panelCertificateWinPassCode, "letmein", nullptr);
+
+    // Nothing selected and two selected show the panel, one its modulator.
+    auto shownWithout = [&] (const char* what)
+    {
+        SCOPED_TRACE (what);
+        tabs.setCurrentTabIndex (0);
+        tabs.setCurrentTabIndex (2);
+
+        const auto text = document.getAllContent();
+        EXPECT_TRUE (text.contains ("name=\"Cutoff\"")) << "the preview shows the tree";
+        EXPECT_FALSE (text.contains ("hunter2"));
+        EXPECT_FALSE (text.contains ("letmein"));
+        EXPECT_FALSE (text.contains ("panelCertificateWinPassCode"));
+    };
+
+    select ({});
+    shownWithout ("nothing selected");
+    select ({ cutoff, reso });
+    shownWithout ("two selected");
+    select ({ cutoff });
+    shownWithout ("one selected");
+
+    // The panel keeps it.
+    EXPECT_EQ (drums->getProperty (TreskIds::panelCertificateWinPassCode).toString(), "hunter2");
+}
+
 TEST_F (TreskPropertySidebarTest, UtilityShowsThePanelOrTheOneModulator)
 {
     auto& tabs = sidebar().getTabs();

@@ -380,10 +380,12 @@ TEST_F (TreskPropertyEditorsTest, ARowDeletedWhileItsDialogWaitsGoesNoFurther)
         dialogs.files = { home.getChildFile ("chosen.bin") };
         juce::Component::SafePointer<juce::Component> gone (r.get());
         dialogs.onModal = [&r] (const TreskScriptedDialogs::Record&) { r.reset(); };
+        dialogs.onMenu = dialogs.onModal;
 
         c.button (*r->getChildComponent (0)).triggerClick();
         pump();
         dialogs.onModal = nullptr;
+        dialogs.onMenu = nullptr;
 
         EXPECT_EQ (dialogs.count (c.kind), 1);
         EXPECT_EQ (gone, nullptr);

@@ -115,6 +115,21 @@ protected:
 
     TreskPanelEditor* editor = nullptr;
     TreskModulator* modulator = nullptr;
+
+    /** Delivers every message posted so far, such as an asynchronous click. */
+    static void deliverPostedMessages()
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        EXPECT_TRUE (pumpUntil ([delivered] { return *delivered; }, 3000));
+    }
+
+    /** A click of the framework button, as the user makes one, delivered. */
+    static void clickAndDeliver (juce::Button& button)
+    {
+        button.triggerClick();
+        deliverPostedMessages();
+    }
 };
 
 /** The slider tests' name for the widget fixture. */

@@ -103,7 +103,7 @@ TEST_F (TreskButtonTest, ClicksStepThroughTheListAndSendTheEntrysNumber)
             expectedWire.add (cc (7, row.wire[i]));
         }
 
-        EXPECT_EQ (sentEvents(), expectedWire) << row.what;
+        EXPECT_EQ (sentEvents().joinIntoString (" "), expectedWire.joinIntoString (" ")) << row.what;
         EXPECT_TRUE (undoHistoryIsEmpty()) << row.what;
     }
 }
@@ -137,7 +137,7 @@ TEST_F (TreskButtonTest, ANewListStartsAtItsFirstEntryWithoutSending)
     // From no entry the next click starts the list again.
     clickAndDeliver (widget.getInnerButton());
     EXPECT_EQ (widget.getComponentText(), "w");
-    EXPECT_EQ (sentEvents(), juce::StringArray (cc (7, 10)));
+    EXPECT_EQ (sentEvents().joinIntoString (" "), cc (7, 10));
 }
 
 TEST_F (TreskButtonTest, AToggleWithoutAnEntryForItsTextIsOff)

@@ -11,27 +11,6 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
-    /** A strip of frames w × h, frame i filled with colours[i], stacked. */
-    juce::Image strip (int w, int h, std::initializer_list<juce::Colour> colours)
-    {
-        juce::Image image (juce::Image::ARGB, w, h * (int) colours.size(), true);
-        juce::Graphics g (image);
-        int i = 0;
-        for (auto c : colours)
-        {
-            g.setColour (c);
-            g.fillRect (0, h * i++, w, h);
-        }
-        return image;
-    }
-
-    juce::MemoryBlock png (const juce::Image& image)
-    {
-        juce::MemoryOutputStream out;
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        return out.getMemoryBlock();
-    }
-
     const juce::Colour red (0xffff0000), green (0xff00ff00), blue (0xff0000ff), yellow (0xffffff00), cyan (0xff00ffff);
 }
 
@@ -42,23 +21,6 @@ protected:
                                        int controller = 7)
     {
         return makeWidgetAs<TreskImageButton> (TreskIds::uiImageButton, saved, controller);
-    }
-
-    /** Writes the picture as the resource's source file and adds the resource. */
-    juce::File addStrip (const juce::String& name, const juce::Image& image)
-    {
-        auto source = home.getChildFile ("src/" + name + ".png");
-        source.getParentDirectory().createDirectory();
-        const auto bytes = png (image);
-        EXPECT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
-        EXPECT_TRUE (panel->getResourceManager().addResource (source, name).wasOk());
-
-        // Added a while ago: a reload within the same second as the add would
-        // find the picture cached under the same key.
-        auto* resource = panel->getResourceManager().getResource (name);
-        resource->getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
-        resource->load();
-        return source;
     }
 
     /** The colour the widget shows at a point of its inner button. */
@@ -75,7 +37,7 @@ TEST_F (TreskImageButtonTest, TheStripIsCutIntoWholeFrames)
 {
     auto& widget = makeImageButton();
     auto& inner = widget.getInnerButton();
-    const auto tall = strip (32, 25, { red, green, blue, yellow });   // 32 × 100
+    const auto tall = frameStrip (32, 25, { red, green, blue, yellow });   // 32 × 100
 
     struct Row { const char* what; juce::Image image; bool vertical; int w, h; std::vector<Rect> frames; };
     const Row rows[] = {
@@ -101,7 +63,7 @@ TEST_F (TreskImageButtonTest, TheModePicksTheFrameForTheValueAndTheMouse)
     auto& widget = makeImageButton();
     auto& inner = widget.getInnerButton();
     inner.setVertical (true);
-    inner.setFilmstrip (strip (10, 10, { red, green, blue, yellow }), 10, 10);
+    inner.setFilmstrip (frameStrip (10, 10, { red, green, blue, yellow }), 10, 10);
     widget.setComponentValue (1.0, false);
 
     // idle, hover, pressed, pressed outside
@@ -163,7 +125,7 @@ TEST_F (TreskImageButtonTest, TheCaptionBandLiesBesideTheImage)
 TEST_F (TreskImageButtonTest, TheImageAreaShowsTheFrameOfTheValueAndTheCaptionBelow)
 {
     using namespace TreskIds;
-    addStrip ("strip", strip (32, 32, { red, green, blue }));
+    addImageResource ("strip", frameStrip (32, 32, { red, green, blue }));
 
     auto& widget = makeImageButton ({ { uiImageButtonResource, "strip" }, { uiImageButtonContent, "a\nb\nc" },
                                       { uiImageButtonTextColour, "ff00ffff" },
@@ -205,8 +167,8 @@ TEST_F (TreskImageButtonTest, TheImageAreaShowsTheFrameOfTheValueAndTheCaptionBe
 TEST_F (TreskImageButtonTest, AReloadOfItsResourceBringsTheNewPicture)
 {
     using namespace TreskIds;
-    const auto source = addStrip ("strip", strip (32, 32, { red, green, blue }));
-    const auto other = addStrip ("other", strip (8, 8, { yellow }));
+    const auto source = addImageResource ("strip", frameStrip (32, 32, { red, green, blue }));
+    const auto other = addImageResource ("other", frameStrip (8, 8, { yellow }));
 
     auto& widget = makeImageButton ({ { uiImageButtonResource, "strip" }, { uiImageButtonContent, "a\nb\nc" },
                                       { resourceImagePaintMode, 64 }, { componentLabelVisible, false } });
@@ -215,7 +177,7 @@ TEST_F (TreskImageButtonTest, AReloadOfItsResourceBringsTheNewPicture)
     ASSERT_EQ (shownAt (widget, centre), red);
 
     // A new picture with two frames in the source file.
-    const auto bytes = png (strip (32, 32, { cyan, yellow }));
+    const auto bytes = pngOf (frameStrip (32, 32, { cyan, yellow }));
     ASSERT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
 
     auto& page = *editor->getPanelProperties().getResourcePage();

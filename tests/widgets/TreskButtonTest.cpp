@@ -5,6 +5,7 @@
 
 #include "app/TreskManagerWindowManager.h"
 #include "midi_devices/TreskMIDISettingsDialog.h"
+#include "panel_editor/TreskPanelCanvas.h"
 #include "widgets/TreskButton.h"
 #include "widgets/TreskImageButton.h"
 #include "widgets/TreskLookAndFeelNames.h"
@@ -404,4 +405,38 @@ TEST_F (TreskButtonTest, ConnectedEdgesAndTheCaptionArea)
     widget.setProperty (componentLabelVisible, false);
     EXPECT_EQ (edges(), "B");
     EXPECT_EQ (widget.getInnerButton().getBounds(), juce::Rectangle<int> (0, 0, 100, 50));
+}
+
+//==============================================================================
+TEST_F (TreskButtonTest, TheFactoryAndTheCanvasMakeTheButtonsOfTheirTypes)
+{
+    struct Row { const juce::Identifier* type; std::function<bool (TreskComponent*)> isClass; };
+    const Row rows[] = {
+        { &TreskIds::uiButton, [] (TreskComponent* w) { return dynamic_cast<TreskButton*> (w) != nullptr; } },
+        { &TreskIds::uiToggleButton, [] (TreskComponent* w) { return dynamic_cast<TreskToggleButton*> (w) != nullptr; } },
+        { &TreskIds::uiImageButton, [] (TreskComponent* w) { return dynamic_cast<TreskImageButton*> (w) != nullptr; } },
+    };
+
+    TreskComponentFactory::unregisterType (TreskIds::uiToggleButton);   // the real toggle
+    auto* canvas = editor->getCanvas();
+    ASSERT_NE (canvas, nullptr);
+
+    for (auto& row : rows)
+    {
+        const auto what = row.type->toString();
+        auto* m = panel->createNewModulator (*row.type);
+        auto made = TreskComponentFactory::createComponent (*row.type, *m);
+        EXPECT_TRUE (row.isClass (made.get())) << what;
+        EXPECT_EQ (TreskComponentFactory::getComponentTypeName (made.get()), *row.type) << what;
+        EXPECT_FALSE (TreskComponentFactory::isStaticComponentType (*row.type)) << what;
+
+        for (auto& other : rows)
+            EXPECT_EQ (TreskComponentFactory::isOfType (made.get(), *other.type), other.type == row.type) << what;
+        m->setComponent (std::move (made));
+
+        // As the canvas's "Add component" menu makes one.
+        auto* added = canvas->addNewComponent (*row.type, { 10, 10 });
+        EXPECT_TRUE (row.isClass (added)) << what;
+        EXPECT_FALSE (added->getOwner().isStatic()) << what;
+    }
 }

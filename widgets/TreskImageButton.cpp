@@ -69,6 +69,9 @@ void TreskImageButton::showIndex (int index, bool on)
 
     if (button.getClickingTogglesState())
         button.setToggleState (on, juce::dontSendNotification);
+
+    // The frame follows the value even where the captions are alike.
+    button.repaint();
 }
 
 void TreskImageButton::setComponentValue (double newValue, bool sendChangeMessage)

@@ -23,13 +23,29 @@ protected:
         return makeWidgetAs<TreskImageButton> (TreskIds::uiImageButton, saved, controller);
     }
 
-    /** The colour the widget shows at a point of its inner button. */
-    static juce::Colour shownAt (TreskImageButton& widget, juce::Point<int> inInner)
+    void TearDown() override
     {
-        const auto image = widget.createComponentSnapshot (widget.getLocalBounds(), false);
+        holder.removeAllChildren();
+        TreskWidgetTest::TearDown();
+    }
+
+    /** The colour the widget shows at a point of its inner button, painted
+        by a parent as the canvas paints it (the widget's cached image
+        included). */
+    juce::Colour shownAt (TreskImageButton& widget, juce::Point<int> inInner)
+    {
+        if (widget.getParentComponent() != &holder)
+        {
+            holder.setSize (400, 400);
+            holder.addAndMakeVisible (widget);
+        }
+
+        const auto image = holder.createComponentSnapshot (widget.getBounds(), false);
         const auto p = inInner + widget.getInnerButton().getPosition();
         return image.getPixelAt (p.x, p.y);
     }
+
+    juce::Component holder;
 };
 
 //==============================================================================
@@ -127,7 +143,8 @@ TEST_F (TreskImageButtonTest, TheImageAreaShowsTheFrameOfTheValueAndTheCaptionBe
     using namespace TreskIds;
     addImageResource ("strip", frameStrip (32, 32, { red, green, blue }));
 
-    auto& widget = makeImageButton ({ { uiImageButtonResource, "strip" }, { uiImageButtonContent, "a\nb\nc" },
+    // One caption for every value: the frame alone shows which it is.
+    auto& widget = makeImageButton ({ { uiImageButtonResource, "strip" }, { uiImageButtonContent, "c\nc\nc" },
                                       { uiImageButtonTextColour, "ff00ffff" },
                                       { uiButtonTextFont, juce::Font (30.0f, juce::Font::bold).toString() },
                                       { resourceImagePaintMode, 64 }, { componentLabelVisible, false },
@@ -147,7 +164,7 @@ TEST_F (TreskImageButtonTest, TheImageAreaShowsTheFrameOfTheValueAndTheCaptionBe
 
     auto captionPixels = [&]
     {
-        const auto image = widget.createComponentSnapshot (widget.getLocalBounds(), false);
+        const auto image = holder.createComponentSnapshot (widget.getBounds(), false);
         const auto band = inner.getCaptionArea (inner.getImageArea()) + inner.getPosition();
         int n = 0;
         for (int y = band.getY(); y < band.getBottom(); ++y)

@@ -83,7 +83,6 @@ private:
     void applyTrueValue();
     void applyFalseValue();
     void storeLookColours();
-    void writeLookColours (juce::LookAndFeel& look);
     void showIndex (int index);
 
     TreskValueMap valueMap;

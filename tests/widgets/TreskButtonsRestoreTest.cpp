@@ -1,5 +1,5 @@
 // Buttons made and restored from saved trees with every property set, as a
-// load makes them: each piece of work is done once, at the end.
+// load makes them: what they build is built once, at the end.
 #include "TreskWidgetFixture.h"
 
 #include "widgets/TreskButton.h"
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F (TreskButtonsRestoreTest, ARestoredButtonDoesEachPieceOfWorkOnce)
+TEST_F (TreskButtonsRestoreTest, ARestoredButtonBuildsWhatItShowsOnce)
 {
     addImageResource ("strip", frameStrip (16, 16, { juce::Colours::red, juce::Colours::green, juce::Colours::blue }));
 

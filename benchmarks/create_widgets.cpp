@@ -3,8 +3,7 @@
 // BM_CreateWidgets cycles through every registered widget type;
 // BM_CreateSliders makes only sliders, the widgets a loaded panel of sliders
 // (BM_PanelLoad) builds, so the two can be compared per widget;
-// BM_CreateWidgetsOfType makes only the type of the table at its first
-// argument, for the time of each type alone.
+// BM_CreateWidgetsOfType makes one type alone, by its place in the type table.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -30,8 +29,6 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
-        /** With a type, every widget is of that type; else they cycle
-            through the table. */
         WidgetPanel (int numWidgets, const juce::Identifier* onlyType)
         {
             manager = std::make_unique<TreskManager>();
@@ -92,9 +89,9 @@ namespace
     /** Seconds per widget by size, one table per benchmark. */
     using WidgetTimes = std::map<int, double>;
 
-    void createWidgets (benchmark::State& state, const juce::Identifier* onlyType, WidgetTimes& times,
-                        int n)
+    void createWidgets (benchmark::State& state, const juce::Identifier* onlyType, WidgetTimes& times)
     {
+        const int n = (int) state.range (0);
         WidgetPanel fixture (n, onlyType);
         double seconds = 0.0;
         int rounds = 0;
@@ -145,25 +142,25 @@ namespace
 static void BM_CreateWidgets (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, nullptr, times, (int) state.range (0));
+    createWidgets (state, nullptr, times);
 }
 BENCHMARK (BM_CreateWidgets)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
 static void BM_CreateSliders (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, &TreskIds::uiSlider, times, (int) state.range (0));
+    createWidgets (state, &TreskIds::uiSlider, times);
 }
 BENCHMARK (BM_CreateSliders)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
 static void BM_CreateWidgetsOfType (benchmark::State& state)
 {
-    const auto& types = TreskComponentFactory::getComponentTypes();
-    const auto& type = types.getReference ((int) state.range (0));
+    static std::map<int, WidgetTimes> times;
+    const int index = (int) state.range (1);
+    const auto& type = TreskComponentFactory::getComponentTypes().getReference (index);
     state.SetLabel (type.toString().toStdString());
-
-    WidgetTimes times;
-    createWidgets (state, &type, times, (int) state.range (1));
+    createWidgets (state, &type, times[index]);
 }
-BENCHMARK (BM_CreateWidgetsOfType)->ArgsProduct ({ benchmark::CreateDenseRange (0, 21, 1), { 2000 } })
+BENCHMARK (BM_CreateWidgetsOfType)
+    ->ArgsProduct ({ { 2000 }, benchmark::CreateDenseRange (0, 21, 1) })
     ->Unit (benchmark::kMillisecond);

@@ -1,12 +1,15 @@
 #include "widgets/TreskComponentFactory.h"
 
 #include "foundation/TreskIds.h"
+#include "widgets/TreskButton.h"
 #include "widgets/TreskCustomComponent.h"
 #include "widgets/TreskGroup.h"
+#include "widgets/TreskImageButton.h"
 #include "widgets/TreskMidiKeyboard.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskStandInComponent.h"
 #include "widgets/TreskTabsComponent.h"
+#include "widgets/TreskToggleButton.h"
 #include "widgets/TreskXYSurface.h"
 
 #include <map>
@@ -51,6 +54,12 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
 
     if (uiType == TreskIds::uiSlider)
         return std::make_unique<TreskSlider> (owner);
+    if (uiType == TreskIds::uiToggleButton)
+        return std::make_unique<TreskToggleButton> (owner);
+    if (uiType == TreskIds::uiButton)
+        return std::make_unique<TreskButton> (owner);
+    if (uiType == TreskIds::uiImageButton)
+        return std::make_unique<TreskImageButton> (owner);
     if (uiType == TreskIds::uiGroup)
         return std::make_unique<TreskGroup> (owner);
     if (uiType == TreskIds::uiTabs)
@@ -87,6 +96,12 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
 {
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return TreskIds::uiSlider;
+    if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
+        return TreskIds::uiToggleButton;
+    if (dynamic_cast<const TreskButton*> (widget) != nullptr)
+        return TreskIds::uiButton;
+    if (dynamic_cast<const TreskImageButton*> (widget) != nullptr)
+        return TreskIds::uiImageButton;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
@@ -110,6 +125,12 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
 
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return uiType == TreskIds::uiSlider;
+    if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
+        return uiType == TreskIds::uiToggleButton;
+    if (dynamic_cast<const TreskButton*> (widget) != nullptr)
+        return uiType == TreskIds::uiButton;
+    if (dynamic_cast<const TreskImageButton*> (widget) != nullptr)
+        return uiType == TreskIds::uiImageButton;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return uiType == TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
@@ -125,6 +146,7 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs
             && uiType != TreskIds::uiMidiKeyboard && uiType != TreskIds::uiXYSurface
             && uiType != TreskIds::uiCustomComponent
+            && uiType != TreskIds::uiToggleButton && uiType != TreskIds::uiButton && uiType != TreskIds::uiImageButton
             && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
 
     return false;

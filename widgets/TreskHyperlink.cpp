@@ -17,8 +17,10 @@ TreskHyperlinkButton::TreskHyperlinkButton()
 
 void TreskHyperlinkButton::setAddress (const juce::String& newAddress)
 {
+    // Kept as text: clicked() hands it over itself, so the framework's URL
+    // stays empty (and is never copied over: its assignment copies an empty
+    // block from a null pointer).
     address = newAddress;
-    setURL (juce::URL (newAddress));
     setTooltip (newAddress);
 }
 

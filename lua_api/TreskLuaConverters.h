@@ -164,3 +164,5 @@ namespace luabind
     template <>
     struct default_converter<const juce::var&> : default_converter<juce::var> {};
 }
+
+#include "lua_api/TreskLuaNumbers.h"

@@ -3,6 +3,8 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <unordered_set>
+
 #include "lua_api/LStringRef.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaBytes.h"
@@ -181,6 +183,65 @@ namespace
         }
 
         void removeRange (StringArray& array, ListStart start, ListCount count)   { array.removeRange (start, count); }
+
+        /** The tokens or lines of a text, added once the list of them fits. */
+        template <class Split>
+        int addSplit (StringArray& array, Split&& split, const char* where)
+        {
+            StringArray parts;
+            const int n = split (parts);
+            TreskLuaLimits::checkListSize ((double) array.size() + n, where, "count", n);
+            array.addArray (parts);
+            return n;
+        }
+
+        int addTokens (StringArray& array, StringRef text, bool preserveQuoted)
+        {
+            return addSplit (array, [&] (StringArray& parts) { return parts.addTokens (text, preserveQuoted); }, "StringArray:addTokens");
+        }
+
+        int addTokensBetween (StringArray& array, StringRef text, StringRef breaks, StringRef quotes)
+        {
+            return addSplit (array, [&] (StringArray& parts) { return parts.addTokens (text, breaks, quotes); }, "StringArray:addTokens");
+        }
+
+        int addLines (StringArray& array, StringRef text)
+        {
+            return addSplit (array, [&] (StringArray& parts) { return parts.addLines (text); }, "StringArray:addLines");
+        }
+
+        // The framework removes the entries one at a time, moving every
+        // later one each time; these keep the rest in one pass.
+        template <class Keep>
+        void keepOnly (StringArray& array, Keep&& keep)
+        {
+            StringArray kept;
+            kept.ensureStorageAllocated (array.size());
+
+            for (const auto& s : array)
+                if (keep (s))
+                    kept.add (s);
+
+            array.swapWith (kept);
+        }
+
+        void removeString (StringArray& array, StringRef text, bool ignoreCase)
+        {
+            keepOnly (array, [&] (const String& s) { return ignoreCase ? ! s.equalsIgnoreCase (text) : ! (s == text); });
+        }
+
+        void removeEmptyStrings (StringArray& array, bool removeWhitespace)
+        {
+            keepOnly (array, [&] (const String& s) { return removeWhitespace ? s.containsNonWhitespaceChars() : s.isNotEmpty(); });
+        }
+
+        /** The first of equal entries stays; ignoring case, entries are equal
+            when their characters are, upper-cased, as the framework compares. */
+        void removeDuplicates (StringArray& array, bool ignoreCase)
+        {
+            std::unordered_set<String> seen;
+            keepOnly (array, [&] (const String& s) { return seen.insert (ignoreCase ? s.toUpperCase() : s).second; });
+        }
     }
 }
 
@@ -307,15 +368,15 @@ void LStringArray::wrapForLua (lua_State* L)
             .def ("addIfNotAlreadyThere", bindable (&StringArray::addIfNotAlreadyThere))
             .def ("set", bindable (&StringArray::set))
             .def ("addArray", &list::addArray)
-            .def ("addTokens", static_cast<int (StringArray::*) (StringRef, bool)> (&StringArray::addTokens))
-            .def ("addTokens", static_cast<int (StringArray::*) (StringRef, StringRef, StringRef)> (&StringArray::addTokens))
-            .def ("addLines", bindable (&StringArray::addLines))
+            .def ("addTokens", &list::addTokens)
+            .def ("addTokens", &list::addTokensBetween)
+            .def ("addLines", &list::addLines)
             .def ("clear", bindable (&StringArray::clear))
             .def ("remove", bindable (&StringArray::remove))
-            .def ("removeString", bindable (&StringArray::removeString))
+            .def ("removeString", &list::removeString)
             .def ("removeRange", &list::removeRange)
-            .def ("removeDuplicates", bindable (&StringArray::removeDuplicates))
-            .def ("removeEmptyStrings", bindable (&StringArray::removeEmptyStrings))
+            .def ("removeDuplicates", &list::removeDuplicates)
+            .def ("removeEmptyStrings", &list::removeEmptyStrings)
             .def ("move", bindable (&StringArray::move))
             .def ("trim", bindable (&StringArray::trim))
             .def ("appendNumbersToDuplicates", bindable (&StringArray::appendNumbersToDuplicates))

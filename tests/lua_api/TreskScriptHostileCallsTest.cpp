@@ -98,6 +98,16 @@ TEST_F (TreskScriptHostileCallsTest, WorkThatOneCallControlsIsCapped)
         { "return bit.tohex(255, -4)",                                 "true|00FF" },
         { "return bit.tohex(255)",                                     "true|000000ff" },
 
+        // The framework removes entries one by one, moving all later ones.
+        { "local a = StringArray() a:addTokens(string.rep('x ', 50000), false) a:removeString('x', false) return a:size()", "true|1" },
+        { "local a = StringArray() a:addTokens(string.rep(' ', 50000), false) a:removeEmptyStrings(false) return a:size()", "true|0" },
+        { "local a = StringArray() a:addTokens('a  \t b', ' ', '') a:removeEmptyStrings(true) return a:joinIntoString(',', 0, -1)", "true|a,b" },
+        { "local a = StringArray() a:addTokens('a  \t b', ' ', '') a:removeEmptyStrings(false) return a:joinIntoString(',', 0, -1)", "true|a,\t,b" },
+        { "local a = StringArray() a:addTokens(string.rep('a B b A ', 3), false) a:removeDuplicates(true) return a:joinIntoString(',', 0, -1)", "true|a,B," },
+        { "local a = StringArray() a:addTokens(string.rep('a B b A ', 3), false) a:removeDuplicates(false) return a:joinIntoString(',', 0, -1)", "true|a,B,b,A," },
+        { "local a = StringArray() a:addTokens(string.rep('x ', 100000), false) a:removeDuplicates(false) return a:size()", "true|2" },
+        { "local a = StringArray('A') a:add('b') a:add('a') a:removeString('a', true) return a:joinIntoString(',', 0, -1)", "true|b" },
+
         { "return String(1.5, 1e8)",                                   "false|String:String: decimal places out of range (100000000)" },
         { "return String(1.5, 2^31 - 1)",                              "false|String:String: decimal places out of range (2147483647)" },
         { "return String(3.14159, 2) + ''",                            "true|3.14" },
@@ -131,6 +141,9 @@ TEST_F (TreskScriptHostileCallsTest, TextsBlocksAndListsStopAtTheByteLimit)
                                                                        "false|StringArray:joinIntoString: length out of range (1201)" },
         { "local a = StringArray('x') for i = 1, 10 do a:addArray(a, 0, -1) end",
                                                                        "false|StringArray:addArray: count out of range (64)" },
+        { "return StringArray():addTokens(string.rep('x ', 200), false)", "false|StringArray:addTokens: count out of range (201)" },
+        { "return StringArray():addLines(string.rep('x\\n', 200))",      "false|StringArray:addLines: count out of range (201)" },
+        { "return StringArray():addTokens(string.rep('x ', 100), false)", "true|101" },
         { "local m = MemoryBlock(600) m:append(m)",                    "false|MemoryBlock:append: size out of range (1200)" },
         { "local m = MemoryBlock(600) m:insert(m, 0)",                 "false|MemoryBlock:insert: size out of range (1200)" },
         { "return MemoryBlock(1001)",                                  "false|MemoryBlock:MemoryBlock: size out of range (1001)" },

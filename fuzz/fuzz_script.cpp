@@ -446,11 +446,12 @@ put(function() return DragAndDropSourceDetails() end)
         return ok;
     }
 
-    void between (TreskPanel& panel, int what)
+    /** True when it deleted something. */
+    bool between (TreskPanel& panel, int what)
     {
         const bool deletion = (what & 7) <= 4;
         if (deletion && ! deletionsEnabled())
-            return;
+            return false;
 
         switch (what & 7)
         {
@@ -477,6 +478,8 @@ put(function() return DragAndDropSourceDetails() end)
                 runLua (*panel.getLuaManager(), "collectgarbage()");
                 break;
         }
+
+        return deletion;
     }
 }
 
@@ -499,14 +502,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return code;
     }();
 
-    auto* panel = makePanel();
+    // A panel serves several programs in turn (making one takes most of the
+    // time of a run); a new one follows any deletion and every 64 programs.
+    static TreskPanel* panel = nullptr;
+    static int runs = 0;
+
+    if (panel == nullptr)
+    {
+        panel = makePanel();
+        runs = 0;
+    }
+
     auto* lua = panel->getLuaManager();
+    bool deleted = ++runs >= 64;
 
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
     if (lua != nullptr && runLua (*lua, runtimeCode)
          && runLua (*lua, "FUZZ_HOME = " + juce::String (home).quoted().toStdString() + "\n" + prelude()))
     {
-
         static const bool print = std::getenv ("TRESK_FUZZ_SCRIPT_PRINT") != nullptr;
 
         for (auto& step : Program (data, size).steps())
@@ -516,7 +529,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                               step.lua.c_str());
 
             if (step.between >= 0)
-                between (*panel, step.between);
+                deleted = between (*panel, step.between) || deleted;
 
             if (! step.lua.empty())
                 runLua (*lua, step.lua);
@@ -529,7 +542,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         runLua (*lua, "O = nil P = nil collectgarbage()");
     }
 
-    TreskFuzz::manager().removePanel (panel->getEditor (true));
+    if (deleted)
+    {
+        TreskFuzz::manager().removePanel (panel->getEditor (true));
+        panel = nullptr;
+    }
+
     TreskFuzz::pump();
     TreskScriptedDialogs::get().records.clear();
     return 0;

@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <cstring>
 #include <unordered_set>
 
 #include "lua_api/LStringRef.h"
@@ -85,6 +86,20 @@ namespace
         checkPadding (s, pad, minimumLength, "String:paddedRight");
         return s.paddedRight (pad, minimumLength);
     }
+
+    /** Character pointers from scripts are read as UTF-8 when they are well
+        formed, else one character per byte; nil matches no overload. */
+    String textOf (TreskLuaText::Bytes bytes)
+    {
+        const auto length = std::strlen (bytes);
+        if (juce::CharPointer_UTF8::isValidString (bytes, (int) juce::jmin (length, (size_t) std::numeric_limits<int>::max())))
+            return String (juce::CharPointer_UTF8 (bytes));
+
+        return TreskLuaText::fromLatin1 (bytes, length);
+    }
+
+    bool equalsIgnoreCaseBytes (const String& s, TreskLuaText::Bytes other)  { return s.equalsIgnoreCase (textOf (other)); }
+    int compareBytes (const String& s, TreskLuaText::Bytes other)           { return s.compare (textOf (other)); }
 
     int indexOfFrom (const String& s, SearchStart start, StringRef other)   { return s.indexOf (start, other); }
     String dropLastCharacters (const String& s, DropCount count)            { return s.dropLastCharacters (count); }
@@ -266,9 +281,9 @@ void LStringArray::wrapForLua (lua_State* L)
             .def ("isEmpty", bindable (&String::isEmpty))
             .def ("isNotEmpty", bindable (&String::isNotEmpty))
             .def ("equalsIgnoreCase", bindable (static_cast<bool (String::*) (const String&) const noexcept> (&String::equalsIgnoreCase)))
-            .def ("equalsIgnoreCase", bindable (static_cast<bool (String::*) (const char*) const noexcept> (&String::equalsIgnoreCase)))
+            .def ("equalsIgnoreCase", &equalsIgnoreCaseBytes)
             .def ("compare", bindable (static_cast<int (String::*) (const String&) const noexcept> (&String::compare)))
-            .def ("compare", bindable (static_cast<int (String::*) (const char*) const noexcept> (&String::compare)))
+            .def ("compare", &compareBytes)
             .def ("compareIgnoreCase", bindable (&String::compareIgnoreCase))
             .def ("compareNatural", bindable (&String::compareNatural))
             .def ("startsWith", bindable (&String::startsWith))

@@ -94,9 +94,6 @@ namespace TreskLuaArgs
         inline constexpr char channel[] = "channel";
         inline constexpr char start[] = "start";
         inline constexpr char count[] = "count";
-        inline constexpr char index[] = "index";
-        inline constexpr char position[] = "position";
-        inline constexpr char character[] = "character";
         inline constexpr char decimalPlaces[] = "decimal places";
     }
 

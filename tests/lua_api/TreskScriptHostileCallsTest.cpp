@@ -167,3 +167,24 @@ TEST_F (TreskScriptHostileCallsTest, BoundClassesKeepTheirOwnDataAlive)
         { "return MemoryBlock():getRange(0, 0):getSize()",              "true|0" },
     });
 }
+
+TEST_F (TreskScriptHostileCallsTest, MalformedUtf8IsReadWithinItsBytes)
+{
+    // Read as UTF-8 in place, a lead byte would step the framework past the
+    // end of the Lua string; such a string counts one character per byte.
+    expectRows ({
+        { "return MemoryBlock.fromLuaStringToAscii('\\255\\254'):toHexString(1)", "true|20 20" },
+        { "return MemoryBlock.fromLuaString('\\255'):toHexString(1)",              "true|c3 bf" },
+        { "return MemoryBlock.fromLuaString('\\195\\169'):toHexString(1)",         "true|c3 a9" },
+        { "return StringRef('\\240\\159'):length()",                               "true|2" },
+        { "return String('a\\255'):length()",                                      "true|2" },
+        { "return String('\\195\\169'):length()",                                  "true|1" },
+        { "return String('abc'):indexOf('\\248')",                                 "true|-1" },
+        // A character pointer takes no nil.
+        { "local ok, e = pcall(function() return String('a'):compare(nil) end) return tostring(ok) .. ' ' .. e:match('^[^,]*')",
+          "true|false No matching overload found" },
+        { "local ok, e = pcall(function() return String('a'):equalsIgnoreCase(nil) end) return tostring(ok) .. ' ' .. e:match('^[^,]*')",
+          "true|false No matching overload found" },
+        { "return String('a'):compare(String('b'))",                               "true|-1" },
+    });
+}

@@ -168,10 +168,26 @@ namespace
         remainder = rest;
     }
 
+    /** The greatest common divisor of the magnitudes, by Euclid's algorithm
+        with division. The framework's subtracts the smaller number from the
+        larger one time after another once the two are of about one size, which
+        for numbers such as 2^40 and 2^40 - 1 takes 2^40 steps. */
     LBigInteger findGreatestCommonDivisor (const BigInteger& a, const BigInteger& b)
     {
-        return operand (a, "BigInteger:findGreatestCommonDivisor", "value")
-                 .findGreatestCommonDivisor (operand (b, "BigInteger:findGreatestCommonDivisor", "operand"));
+        BigInteger m (operand (a, "BigInteger:findGreatestCommonDivisor", "value", TreskLuaLimits::maxModulusBits));
+        BigInteger n (operand (b, "BigInteger:findGreatestCommonDivisor", "operand", TreskLuaLimits::maxModulusBits));
+        m.setNegative (false);
+        n.setNegative (false);
+
+        while (! n.isZero())
+        {
+            BigInteger quotient (m), rest;
+            quotient.divideBy (n, rest);
+            m.swapWith (n);
+            n.swapWith (rest);
+        }
+
+        return m;
     }
 
     void exponentModulo (BigInteger& a, const BigInteger& exponent, const BigInteger& modulus)
@@ -206,11 +222,12 @@ namespace
     /** The inverse of a modulo a positive modulus, by the extended Euclidean
         algorithm; 0 when there is none. The framework's own ends by adding the
         modulus to its result one time after another, which for some values
-        takes as many steps as the modulus is large. */
+        takes as many steps as the modulus is large, and first finds the
+        greatest common divisor as findGreatestCommonDivisor does. */
     void inverseModulo (BigInteger& a, const BigInteger& modulus)
     {
         operand (a, "BigInteger:inverseModulo", "value");
-        operand (modulus, "BigInteger:inverseModulo", "modulus");
+        operand (modulus, "BigInteger:inverseModulo", "modulus", TreskLuaLimits::maxModulusBits);
 
         if (modulus.isZero() || modulus.isNegative() || modulus.isOne())
         {

@@ -32,8 +32,9 @@ namespace TreskLuaLimits
         operation takes; work there grows with the square of the size. */
     constexpr int maxOperandBits = 65536;
 
-    /** Bits of a modulus of exponentModulo and of a number written in decimal,
-        where work grows with the cube of the size. */
+    /** Bits of the numbers of exponentModulo (its modulus), inverseModulo and
+        findGreatestCommonDivisor, and of a number written in decimal, where
+        work grows with the cube of the size. */
     constexpr int maxModulusBits = 4096;
 
     /** Hex digits of bit.tohex (the most LuaBitOp writes). */

@@ -73,6 +73,10 @@ TEST_F (TreskScriptHostileCallsTest, WorkThatOneCallControlsIsCapped)
         { "local a = BigInteger(1) a:setBit(100000) a:divideBy(BigInteger(3), BigInteger())", "false|BigInteger:divideBy: value out of range (100001)" },
         { "local a = BigInteger(1) a:setBit(100000) return BigInteger(6):findGreatestCommonDivisor(a)",
                                                                        "false|BigInteger:findGreatestCommonDivisor: operand out of range (100001)" },
+        { "local a, b = BigInteger(1), BigInteger(1) a:setBit(40) b:setRange(0, 40, true) return a:findGreatestCommonDivisor(b):toInteger()", "true|1" },
+        { "return BigInteger(-12):findGreatestCommonDivisor(BigInteger(18)):toInteger()", "true|6" },
+        { "return BigInteger(12):findGreatestCommonDivisor(BigInteger(0)):toInteger()",   "true|12" },
+        { "local m = BigInteger(1) m:setBit(5000) BigInteger(3):inverseModulo(m)",      "false|BigInteger:inverseModulo: modulus out of range (5001)" },
         { "local a = BigInteger(1) a:setRange(0, 5000, true) return a:toString(10, 1)", "false|BigInteger:toString: value out of range (5000)" },
         { "local a = BigInteger() a:parseString(string.rep('9', 20000), 10)", "false|BigInteger:parseString: text out of range (20000)" },
         // The framework's inverse adds the modulus to its result once for

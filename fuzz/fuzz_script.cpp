@@ -54,7 +54,7 @@ namespace
         "0.5", "-0.5", "1.5", "1e300", "-1e300", "1e-300",
         "''", "'a'", "'abc'", "'S1'", "'S2'", "'name'", "'x'", "','", "' '", "'0'", "'ff'", "'f0 43 10 f7'",
         "'*'", "'S*'", "'?'", "'*a*'", "string.rep('*', 2048)", "string.rep('*a', 30) .. 'b'", "string.rep('a', 60)",
-        "string.rep('x', 16384)", "string.rep('ab ', 3000)", "'\\255\\254\\253'", "'\\192\\128'", "'\\237\\160\\128'",
+        "string.rep('x', 4096)", "string.rep('ab ', 1000)", "'\\255\\254\\253'", "'\\192\\128'", "'\\237\\160\\128'",
         "'\\195\\169'", "'a\\0b'", "'%s%n'", "'\\n\\r\\t'",
         "{}", "{1, 2, 3}", "{'a', 300, -1}", "function() end", "function() error('x') end",
     };
@@ -492,8 +492,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
        #if TRESK_TEST_HOOKS
         // Small texts and blocks: each program stays quick and small while
-        // the caps are reached as they are at the full limit.
-        TreskLuaLimits::setMaxBytesForTests (64 * 1024);
+        // the caps are reached as they are at the full limit. (Searches in
+        // texts take time in proportion to both lengths.)
+        TreskLuaLimits::setMaxBytesForTests (16 * 1024);
        #endif
 
         auto* probe = makePanel();

@@ -30,7 +30,7 @@ namespace TreskLuaLimits
 
     /** Bits of a big integer that a multiplication, division or modular
         operation takes; work there grows with the square of the size. */
-    constexpr int maxOperandBits = 65536;
+    constexpr int maxOperandBits = 16384;
 
     /** Bits of the numbers of exponentModulo (its modulus), inverseModulo and
         findGreatestCommonDivisor, and of a number written in decimal, where

@@ -69,6 +69,8 @@ TEST_F (TreskScriptHostileCallsTest, WorkThatOneCallControlsIsCapped)
                                                                        "false|BigInteger:exponentModulo: modulus out of range (100001)" },
         { "local a = BigInteger(3) a:exponentModulo(BigInteger(5), BigInteger(7)) return a:toInteger()", "true|5" },
         { "local a = BigInteger(1) a:setBit(100000) return a * a",     "false|BigInteger:__mul: operand out of range (100001)" },
+        { "local a = BigInteger(1) a:setBit(16383) return (a * a):getHighestBit()", "true|32766" },
+        { "local a = BigInteger(1) a:setBit(16384) return a * BigInteger(3)", "false|BigInteger:__mul: operand out of range (16385)" },
         { "local a = BigInteger(1) a:setBit(100000) return a / BigInteger(3)", "false|BigInteger:__div: operand out of range (100001)" },
         { "local a = BigInteger(1) a:setBit(100000) a:divideBy(BigInteger(3), BigInteger())", "false|BigInteger:divideBy: value out of range (100001)" },
         { "local a = BigInteger(1) a:setBit(100000) return BigInteger(6):findGreatestCommonDivisor(a)",

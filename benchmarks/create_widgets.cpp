@@ -29,6 +29,7 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
+        /** With a type, every widget is of that type; else they cycle through all. */
         WidgetPanel (int numWidgets, const juce::Identifier* onlyType)
         {
             manager = std::make_unique<TreskManager>();
@@ -46,7 +47,7 @@ namespace
                 modulators.push_back (m);
 
                 juce::ValueTree saved (TreskIds::component);
-                const auto& type = onlyType != nullptr ? *onlyType : types[i % types.size()];
+                const auto& type = onlyType != nullptr ? *onlyType : types.getReference (i % types.size());
                 saved.setProperty (TreskIds::uiType, type.toString(), nullptr);
                 saved.setProperty (TreskIds::componentVisibleName, name, nullptr);
                 saved.setProperty (TreskIds::componentRectangle,

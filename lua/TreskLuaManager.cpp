@@ -30,6 +30,7 @@ extern "C"
 #include "lua_api/LStringArray.h"
 #include "lua_api/LValueTree.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
 #include "lua_api/TreskScriptHandle.h"
@@ -181,9 +182,11 @@ void TreskLuaManager::createState()
     openLibrary (L, luaopen_math, LUA_MATHLIBNAME);
     openLibrary (L, luaopen_debug, LUA_DBLIBNAME);
     openLibrary (L, luaopen_bit, "bit");
+    TreskLuaLimits::guardHexDigits (L);
     openLibrary (L, luaopen_usb, "usb");
 
     luabind::open (L);
+    TreskLuaArgs::installErrorHandler();
     TreskLuaArgs::guardOperators (L);
     TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);

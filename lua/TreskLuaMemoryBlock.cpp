@@ -6,6 +6,7 @@
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "modulators/TreskMidiMessage.h"
 
@@ -18,7 +19,7 @@ namespace
 {
     using TreskLuaArgs::checked;
 
-    constexpr int64_t maxBytes() noexcept        { return (int64_t) TreskFileLimits::maxFileSize; }
+    int64_t maxBytes() noexcept                  { return (int64_t) TreskLuaLimits::maxBytes(); }
     constexpr int64_t anyPosition() noexcept     { return std::numeric_limits<int64_t>::max() / 2; }
 
     juce::String beyondBounds (const char* method, const juce::String& position, size_t size)
@@ -88,7 +89,8 @@ TreskLuaMemoryBlock TreskLuaMemoryBlock::getRange (double start, double count) c
     TreskLuaMemoryBlock result;
     result.data.setSize ((size_t) n, true);
 
-    if ((size_t) first < data.getSize())
+    // An empty result has no storage to copy into.
+    if (n > 0 && (size_t) first < data.getSize())
         std::memcpy (result.data.getData(), static_cast<const char*> (data.getData()) + first,
                      juce::jmin ((size_t) n, data.getSize() - (size_t) first));
 

@@ -4,6 +4,7 @@
 
 #include "lua_api/LMemoryBlock.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaLimits.h"
 
 #include <limits>
 
@@ -39,10 +40,31 @@ namespace
         return { (int) first, (int) n, 0 };
     }
 
+    /** A Lua error when the value has more than limit bits: multiplication,
+        division and the modular operations take time that grows faster than
+        the size. */
+    const BigInteger& operand (const BigInteger& value, const char* where, const char* argument,
+                               int limit = TreskLuaLimits::maxOperandBits)
+    {
+        const auto bits = value.getHighestBit() + 1;
+        if (bits > limit)
+            TreskLuaArgs::outOfRange (where, argument, bits);
+
+        return value;
+    }
+
     LBigInteger add (const BigInteger& a, const BigInteger& b)      { return a + b; }
     LBigInteger subtract (const BigInteger& a, const BigInteger& b) { return a - b; }
-    LBigInteger multiply (const BigInteger& a, const BigInteger& b) { return a * b; }
-    LBigInteger divide (const BigInteger& a, const BigInteger& b)   { return a / b; }
+
+    LBigInteger multiply (const BigInteger& a, const BigInteger& b)
+    {
+        return operand (a, "BigInteger:__mul", "operand") * operand (b, "BigInteger:__mul", "operand");
+    }
+
+    LBigInteger divide (const BigInteger& a, const BigInteger& b)
+    {
+        return operand (a, "BigInteger:__div", "operand") / operand (b, "BigInteger:__div", "operand");
+    }
     bool lessThan (const BigInteger& a, const BigInteger& b)        { return a.compare (b) < 0; }
     bool lessOrEqual (const BigInteger& a, const BigInteger& b)     { return a.compare (b) <= 0; }
     bool equal (const BigInteger& a, const BigInteger& b)           { return a.compare (b) == 0; }
@@ -136,6 +158,9 @@ namespace
     // The framework cannot divide into itself or put the remainder there.
     void divideBy (BigInteger& a, const BigInteger& divisor, BigInteger& remainder)
     {
+        operand (a, "BigInteger:divideBy", "value");
+        operand (divisor, "BigInteger:divideBy", "divisor");
+
         BigInteger quotient (a);
         BigInteger rest;
         quotient.divideBy (BigInteger (divisor), rest);
@@ -143,13 +168,34 @@ namespace
         remainder = rest;
     }
 
+    /** The greatest common divisor of the magnitudes, by Euclid's algorithm
+        with division. The framework's subtracts the smaller number from the
+        larger one time after another once the two are of about one size, which
+        for numbers such as 2^40 and 2^40 - 1 takes 2^40 steps. */
     LBigInteger findGreatestCommonDivisor (const BigInteger& a, const BigInteger& b)
     {
-        return a.findGreatestCommonDivisor (b);
+        BigInteger m (operand (a, "BigInteger:findGreatestCommonDivisor", "value", TreskLuaLimits::maxModulusBits));
+        BigInteger n (operand (b, "BigInteger:findGreatestCommonDivisor", "operand", TreskLuaLimits::maxModulusBits));
+        m.setNegative (false);
+        n.setNegative (false);
+
+        while (! n.isZero())
+        {
+            BigInteger quotient (m), rest;
+            quotient.divideBy (n, rest);
+            m.swapWith (n);
+            n.swapWith (rest);
+        }
+
+        return m;
     }
 
     void exponentModulo (BigInteger& a, const BigInteger& exponent, const BigInteger& modulus)
     {
+        operand (a, "BigInteger:exponentModulo", "value");
+        operand (exponent, "BigInteger:exponentModulo", "exponent");
+        operand (modulus, "BigInteger:exponentModulo", "modulus", TreskLuaLimits::maxModulusBits);
+
         if (modulus.isZero())
         {
             a.clear();
@@ -160,16 +206,57 @@ namespace
         a.exponentModulo (e, m);
     }
 
+    /** The value modulo m (m positive), from 0 to m - 1. */
+    BigInteger residue (const BigInteger& value, const BigInteger& m)
+    {
+        BigInteger quotient (value), rest;
+        quotient.setNegative (false);
+        quotient.divideBy (m, rest);
+
+        if (value.isNegative() && ! rest.isZero())
+            rest = m - rest;
+
+        return rest;
+    }
+
+    /** The inverse of a modulo a positive modulus, by the extended Euclidean
+        algorithm; 0 when there is none. The framework's own ends by adding the
+        modulus to its result one time after another, which for some values
+        takes as many steps as the modulus is large, and first finds the
+        greatest common divisor as findGreatestCommonDivisor does. */
     void inverseModulo (BigInteger& a, const BigInteger& modulus)
     {
-        if (modulus.isZero())
+        operand (a, "BigInteger:inverseModulo", "value");
+        operand (modulus, "BigInteger:inverseModulo", "modulus", TreskLuaLimits::maxModulusBits);
+
+        if (modulus.isZero() || modulus.isNegative() || modulus.isOne())
         {
             a.clear();
             return;
         }
 
-        const BigInteger m (modulus);
-        a.inverseModulo (m);
+        BigInteger r0 (modulus), r1 (residue (a, modulus)), t0, t1 (1);
+
+        while (! r1.isZero())
+        {
+            BigInteger q (r0), rest;
+            q.divideBy (r1, rest);
+
+            r0 = r1;
+            r1 = rest;
+
+            BigInteger t (t0 - q * t1);
+            t0 = t1;
+            t1 = t;
+        }
+
+        if (! r0.isOne())
+        {
+            a.clear();
+            return;
+        }
+
+        a = t0.isNegative() ? t0 + modulus : t0;
     }
 
     bool isNegative (const BigInteger& a)        { return a.isNegative(); }
@@ -184,14 +271,25 @@ namespace
         if (b != 2 && b != 8 && b != 10 && b != 16)
             return {};
 
+        // Decimal digits come from one long division after another.
+        if (b == 10)
+            operand (a, "BigInteger:toString", "value", TreskLuaLimits::maxModulusBits);
+
         return a.toString (b, length);
     }
 
     void parseString (BigInteger& a, const juce::String& text, double base)
     {
         const auto b = TreskLuaArgs::toInt (base);
-        if (b == 2 || b == 8 || b == 10 || b == 16)
-            a.parseString (text, b);
+        if (b != 2 && b != 8 && b != 10 && b != 16)
+            return;
+
+        // Each digit shifts or multiplies the whole number read so far.
+        const int bitsPerDigit = b == 2 ? 1 : (b == 8 ? 3 : 4);
+        if (text.length() > TreskLuaLimits::maxOperandBits / bitsPerDigit)
+            TreskLuaArgs::outOfRange ("BigInteger:parseString", "text", text.length());
+
+        a.parseString (text, b);
     }
 
     LMemoryBlock toMemoryBlock (const BigInteger& a)   { return a.toMemoryBlock(); }

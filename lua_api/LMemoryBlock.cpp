@@ -6,6 +6,7 @@
 #include "foundation/TreskUtilities.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaMainState.h"
 #include "modulators/TreskMidiMessage.h"
 
@@ -17,7 +18,13 @@ namespace
     using juce::MemoryBlock;
     using TreskLuaArgs::checked;
 
-    constexpr int64_t maxBytes() noexcept { return (int64_t) TreskFileLimits::maxFileSize; }
+    int64_t maxBytes() noexcept { return (int64_t) TreskLuaLimits::maxBytes(); }
+
+    void checkGrowth (const MemoryBlock& block, size_t added, const char* where)
+    {
+        const auto size = (double) block.getSize() + (double) added;
+        TreskLuaLimits::checkBytes (size, where, "size", size);
+    }
 
     /** A position inside the block, or -1 when the number names none. */
     int64_t positionIn (const MemoryBlock& block, double position) noexcept
@@ -50,7 +57,7 @@ namespace
     {
         const auto count = checked (length, std::numeric_limits<int64_t>::min(), maxBytes(), "MemoryBlock:getRange", "length");
 
-        if (std::isnan (start) || start < 0.0 || count < 0 || start + (double) count > (double) block.getSize())
+        if (std::isnan (start) || start < 0.0 || count <= 0 || start + (double) count > (double) block.getSize())
             return {};
 
         const auto first = (size_t) start;
@@ -90,6 +97,8 @@ namespace
 
     void append (MemoryBlock& block, const MemoryBlock& other)
     {
+        checkGrowth (block, other.getSize(), "MemoryBlock:append");
+
         if (&block == &other)
         {
             const MemoryBlock copy (other);
@@ -109,6 +118,7 @@ namespace
 
     void insertBytes (MemoryBlock& block, const MemoryBlock& other, size_t count, size_t position)
     {
+        checkGrowth (block, count, "MemoryBlock:insert");
         const MemoryBlock copy (other.getData(), count);   // the source may be this block
         block.insert (copy.getData(), copy.getSize(), position);
     }
@@ -311,7 +321,7 @@ LMemoryBlock::LMemoryBlock (const juce::String& hex)
 
 size_t LMemoryBlock::maxSize() noexcept
 {
-    return TreskFileLimits::maxFileSize;
+    return TreskLuaLimits::maxBytes();
 }
 
 juce::MemoryBlock LMemoryBlock::compress (const juce::MemoryBlock& source, bool gzip)

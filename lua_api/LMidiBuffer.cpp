@@ -3,11 +3,22 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/LMidiBufferIterator.h"
+#include "lua_api/TreskLuaArguments.h"
 
 namespace
 {
     using juce::MidiBuffer;
     using juce::MidiMessage;
+    using namespace TreskLuaArgs;
+
+    // The framework adds the count to the start and subtracts one from each.
+    using SampleStart = Ranged<Names::start, -halfRange, halfRange>;
+    using SampleCount = Ranged<Names::count, -halfRange, halfRange>;
+
+    void clearRange (MidiBuffer& buffer, SampleStart start, SampleCount count)
+    {
+        buffer.clear (start, count);
+    }
 
     bool addEvent (MidiBuffer& buffer, const MidiMessage& message, int samplePosition)
     {
@@ -20,6 +31,8 @@ void LMidiBuffer::wrapForLua (lua_State* L)
     using namespace luabind;
     using TreskLuaBind::bindable;
 
+    TreskLuaArgs::installErrorHandler();
+
     module (L)
     [
         class_<MidiBuffer> ("MidiBuffer")
@@ -27,7 +40,7 @@ void LMidiBuffer::wrapForLua (lua_State* L)
             .def (constructor<const MidiMessage&>())
             .def (constructor<const MidiBuffer&>())
             .def ("clear", bindable (static_cast<void (MidiBuffer::*) () noexcept> (&MidiBuffer::clear)))
-            .def ("clear", static_cast<void (MidiBuffer::*) (int, int)> (&MidiBuffer::clear))
+            .def ("clear", &clearRange)
             .def ("isEmpty", bindable (&MidiBuffer::isEmpty))
             .def ("getNumEvents", bindable (&MidiBuffer::getNumEvents))
             .def ("addEvent", &addEvent)

@@ -3,11 +3,33 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <luabind/luabind.hpp>
 
+#include "lua_api/TreskLuaArguments.h"
+
+namespace
+{
+    using juce::MidiMessage;
+
+    // The framework subtracts one from the channel before it clamps it.
+    using Channel = TreskLuaArgs::Ranged<TreskLuaArgs::Names::channel, 1, 16>;
+
+    MidiMessage controllerEvent (Channel channel, int controller, int value)
+    {
+        return MidiMessage::controllerEvent (channel, controller, value);
+    }
+
+    MidiMessage programChange (Channel channel, int program)
+    {
+        return MidiMessage::programChange (channel, program);
+    }
+}
+
 void LMidiMessage::wrapForLua (lua_State* L)
 {
     using namespace luabind;
     using juce::MidiMessage;
     using TreskLuaBind::bindable;
+
+    TreskLuaArgs::installErrorHandler();
 
     module (L)
     [
@@ -22,8 +44,8 @@ void LMidiMessage::wrapForLua (lua_State* L)
             .def (constructor<int, double>())
             .scope
             [
-                def ("controllerEvent", bindable (&MidiMessage::controllerEvent)),
-                def ("programChange", bindable (&MidiMessage::programChange))
+                def ("controllerEvent", &controllerEvent),
+                def ("programChange", &programChange)
             ]
             .def ("getRawDataSize", bindable (&MidiMessage::getRawDataSize))
             .def ("getTimeStamp", bindable (&MidiMessage::getTimeStamp))

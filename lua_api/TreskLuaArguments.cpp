@@ -4,6 +4,8 @@
 #include <luabind/exception_handler.hpp>
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/object_rep.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/make_function.hpp>
 
 #include <cmath>
 #include <limits>
@@ -42,6 +44,59 @@ namespace
         lua_insert (L, 1);
         lua_call (L, lua_gettop (L) - 1, LUA_MULTRET);
         return lua_gettop (L);
+    }
+
+    /** The registered name of the luabind function at the index; empty for
+        any other function. */
+    std::string luabindName (lua_State* L, int function)
+    {
+        if (! luabind::detail::is_luabind_function (L, function))
+            return {};
+
+        lua_getupvalue (L, function, 1);
+        auto** impl = static_cast<luabind::detail::function_object**> (lua_touserdata (L, -1));
+        std::string name = impl != nullptr && *impl != nullptr ? (*impl)->name : std::string();
+        lua_pop (L, 1);
+        return name;
+    }
+
+    /** The class whose own table of functions holds the function at the
+        index (its statics), or null. */
+    const char* classHolding (lua_State* L, int function)
+    {
+        for (auto& entry : luabind::detail::class_registry::get_registry (L)->get_classes())
+        {
+            auto* rep = entry.second;
+            if (rep == nullptr || rep->name() == nullptr)
+                continue;
+
+            rep->get_default_table (L);
+            bool found = false;
+
+            if (lua_istable (L, -1))
+            {
+                lua_pushnil (L);
+                while (! found && lua_next (L, -2) != 0)
+                {
+                    found = lua_rawequal (L, -1, function) != 0;
+                    lua_pop (L, found ? 2 : 1);
+                }
+            }
+
+            lua_pop (L, 1);
+
+            if (found)
+                return rep->name();
+        }
+
+        return nullptr;
+    }
+
+    /** Whether the call has an object of a bound class in front of its
+        arguments. */
+    const luabind::detail::object_rep* selfOf (lua_State* L)
+    {
+        return lua_gettop (L) >= 1 ? luabind::detail::get_instance (L, 1) : nullptr;
     }
 }
 
@@ -105,6 +160,56 @@ namespace TreskLuaArgs
             outOfRange (where, "value", (double) value);
 
         return value;
+    }
+
+    void outOfRange (const juce::String& where, const juce::String& argument, double value)
+    {
+        outOfRange (where.toRawUTF8(), argument.toRawUTF8(), value);
+    }
+
+    juce::String callSite (lua_State* L)
+    {
+        lua_Debug record;
+        if (lua_getstack (L, 0, &record) == 0 || lua_getinfo (L, "f", &record) == 0)
+            return "value";
+
+        const int function = lua_gettop (L);
+        auto name = luabindName (L, function);
+        const char* owner = nullptr;
+
+        if (auto* self = selfOf (L))
+            owner = self->crep() != nullptr ? self->crep()->name() : nullptr;
+        else if (! name.empty())
+            owner = classHolding (L, function);
+
+        lua_pop (L, 1);
+
+        if (name.empty())
+            name = "function";
+
+        if (owner == nullptr)
+            return juce::String (name);
+
+        if (name == "__init")
+            name = owner;
+
+        return juce::String (owner) + ":" + juce::String (name);
+    }
+
+    int64_t checkedAt (lua_State* L, int index, int64_t low, int64_t high, const char* argument)
+    {
+        const auto value = (double) lua_tonumber (L, index);
+
+        if (std::isnan (value) || value < (double) low || value >= (double) high + 1.0)
+            outOfRange (callSite (L), argument, value);
+
+        return juce::jlimit (low, high, (int64_t) std::trunc (value));
+    }
+
+    void integerOutOfRange (lua_State* L, int index, double value)
+    {
+        const int position = selfOf (L) != nullptr ? index - 1 : index;
+        outOfRange (callSite (L), "argument " + juce::String (position), value);
     }
 
     int64_t checked (double value, int64_t low, int64_t high, const char* where, const char* argument)

@@ -6,10 +6,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
 
-struct lua_State;
+#include <luabind/lua_include.hpp>
 
 /** A script argument outside the range a bound function accepts. Raised in
     the script as a Lua error whose message is exactly the text. */
@@ -37,6 +40,24 @@ namespace TreskLuaArgs
 
     /** Throws "<where>: <argument> out of range (<value>)". */
     [[noreturn]] void outOfRange (const char* where, const char* argument, double value);
+    [[noreturn]] void outOfRange (const juce::String& where, const juce::String& argument, double value);
+
+    /** The bound function that is running, as "<class>:<method>": the class of
+        the object it was called on, or for a function of a class table the
+        class that holds it; a constructor shows as "<class>:<class>". Just the
+        name for a free function. */
+    juce::String callSite (lua_State* L);
+
+    /** The Lua number at the stack index truncated toward zero when it lies in
+        [low, high]; else throws "<callSite>: <argument> out of range (<value>)". */
+    int64_t checkedAt (lua_State* L, int index, int64_t low, int64_t high, const char* argument);
+
+    /** The Lua number at the stack index as a T: truncated toward zero when it
+        fits, else the out-of-range error naming it "argument <n>". */
+    template <class T>
+    T integerAt (lua_State* L, int index);
+
+    [[noreturn]] void integerOutOfRange (lua_State* L, int index, double value);
 
     /** The value when a property can hold it; a NaN, whose text the
         framework cannot make, throws as outOfRange (argument "value"). */
@@ -59,4 +80,43 @@ namespace TreskLuaArgs
     /** The number truncated toward zero and clamped to [low, high]; NaN gives
         low when 0 is outside the range, else 0. */
     int64_t clamped (double value, int64_t low, int64_t high) noexcept;
+
+    /** An integer argument that a bound function takes only within [Low, High]:
+        its converter raises the out-of-range error naming it Name for any
+        other number, before the function runs. */
+    template <const char* Name, int64_t Low, int64_t High, class T = int>
+    struct Ranged
+    {
+        static_assert (Low <= High);
+
+        T value {};
+        operator T() const noexcept { return value; }
+    };
+
+    namespace Names
+    {
+        inline constexpr char channel[] = "channel";
+        inline constexpr char start[] = "start";
+        inline constexpr char count[] = "count";
+        inline constexpr char decimalPlaces[] = "decimal places";
+    }
+
+    /** Positions and counts that the framework adds to each other stay within
+        half the int range, so that no sum of two overflows. */
+    constexpr int64_t halfRange = ((int64_t) 1 << 30) - 1;
+}
+
+//==============================================================================
+template <class T>
+T TreskLuaArgs::integerAt (lua_State* L, int index)
+{
+    static_assert (std::is_integral_v<T>);
+
+    const auto value = (double) lua_tonumber (L, index);
+    const auto whole = std::trunc (value);
+
+    if (! (whole >= (double) std::numeric_limits<T>::min() && whole < (double) std::numeric_limits<T>::max() + 1.0))
+        integerOutOfRange (L, index, value);
+
+    return (T) whole;
 }

@@ -41,6 +41,25 @@ namespace TreskLuaText
         lua_pushlstring (L, text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
+    juce::StringRef utf8At (lua_State* L, int index)
+    {
+        size_t length = 0;
+        auto* bytes = lua_tolstring (L, index, &length);
+
+        if (! juce::CharPointer_UTF8::isValidString (bytes, (int) juce::jmin (length, (size_t) std::numeric_limits<int>::max())))
+        {
+            {
+                const auto text = fromLatin1 (bytes, length);
+                lua_pushlstring (L, text.toRawUTF8(), text.getNumBytesAsUTF8());
+            }
+
+            lua_replace (L, index);
+            bytes = lua_tostring (L, index);
+        }
+
+        return juce::StringRef (juce::CharPointer_UTF8 (bytes));
+    }
+
     const juce::StringRef* stringRefOf (lua_State* L, int index)
     {
         if (auto* bound = boundObject<LStringRef> (L, index, "StringRef"))

@@ -47,6 +47,12 @@ namespace TreskLuaText
     constexpr int poorScore = std::numeric_limits<int>::max() / LUABIND_MAX_ARITY;
 
     const juce::StringRef* stringRefOf (lua_State* L, int index);
+
+    /** The Lua string at the index as UTF-8 text, referred to in place. A
+        string that is not well-formed UTF-8 (the framework would step past its
+        end) is first replaced on the stack by its bytes read one character
+        each, which then stays alive for the call. */
+    juce::StringRef utf8At (lua_State* L, int index);
 }
 
 namespace TreskLuaBind
@@ -115,7 +121,7 @@ namespace luabind
             if (auto* bound = TreskLuaText::stringRefOf (L, index))
                 return *bound;
 
-            return juce::StringRef (juce::CharPointer_UTF8 (lua_tostring (L, index)));
+            return TreskLuaText::utf8At (L, index);
         }
 
         void to (lua_State* L, juce::StringRef value)  { TreskLuaText::push (L, juce::String (value)); }
@@ -164,6 +170,8 @@ namespace luabind
     template <>
     struct default_converter<const juce::var&> : default_converter<juce::var> {};
 }
+
+#include "lua_api/TreskLuaNumbers.h"
 
 // Objects the program can delete reach scripts as weak handles.
 #include "lua_api/TreskScriptHandle.h"

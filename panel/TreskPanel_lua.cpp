@@ -14,6 +14,7 @@
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaValues.h"
 #include "lua_api/TreskPanelNotificationType.h"
+#include "lua_api/TreskWildcardPattern.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiInputComparator.h"
 #include "modulators/TreskMidiMessage.h"
@@ -196,11 +197,12 @@ namespace { namespace scripted
     luabind::object wildcardTable (TreskPanel& panel, const juce::String& pattern, bool ignoreCase, lua_State* L,
                                    const std::function<juce::String (TreskModulator&)>& textOf)
     {
+        const TreskWildcardPattern wildcard (pattern, "TreskPanel:getModulatorsWildcard");
         auto table = luabind::newtable (L);
 
         forEachModulator (panel, [&] (int i, TreskModulator& m)
         {
-            if (textOf (m).matchesWildcard (pattern, ignoreCase))
+            if (wildcard.matches (textOf (m), ignoreCase))
                 table[i + 1] = &m;
             else
                 table[i + 1] = 0;

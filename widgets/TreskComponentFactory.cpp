@@ -1,11 +1,17 @@
 #include "widgets/TreskComponentFactory.h"
 
 #include "foundation/TreskIds.h"
+#include "widgets/TreskArrow.h"
 #include "widgets/TreskButton.h"
 #include "widgets/TreskCustomComponent.h"
 #include "widgets/TreskGroup.h"
+#include "widgets/TreskHyperlink.h"
+#include "widgets/TreskImage.h"
 #include "widgets/TreskImageButton.h"
+#include "widgets/TreskLabel.h"
+#include "widgets/TreskLCDLabel.h"
 #include "widgets/TreskMidiKeyboard.h"
+#include "widgets/TreskProgressBar.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskStandInComponent.h"
 #include "widgets/TreskTabsComponent.h"
@@ -68,6 +74,18 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         return std::make_unique<TreskMidiKeyboard> (owner);
     if (uiType == TreskIds::uiXYSurface)
         return std::make_unique<TreskXYSurface> (owner);
+    if (uiType == TreskIds::uiLabel)
+        return std::make_unique<TreskLabel> (owner);
+    if (uiType == TreskIds::uiLCDLabel)
+        return std::make_unique<TreskLCDLabel> (owner);
+    if (uiType == TreskIds::uiImage)
+        return std::make_unique<TreskImage> (owner);
+    if (uiType == TreskIds::uiArrow)
+        return std::make_unique<TreskArrow> (owner);
+    if (uiType == TreskIds::uiHyperlink)
+        return std::make_unique<TreskHyperlink> (owner);
+    if (uiType == TreskIds::uiProgressBar)
+        return std::make_unique<TreskProgressBar> (owner);
 
     // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
@@ -110,6 +128,18 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiMidiKeyboard;
     if (dynamic_cast<const TreskXYSurface*> (widget) != nullptr)
         return TreskIds::uiXYSurface;
+    if (dynamic_cast<const TreskLabel*> (widget) != nullptr)
+        return TreskIds::uiLabel;
+    if (dynamic_cast<const TreskLCDLabel*> (widget) != nullptr)
+        return TreskIds::uiLCDLabel;
+    if (dynamic_cast<const TreskImage*> (widget) != nullptr)
+        return TreskIds::uiImage;
+    if (dynamic_cast<const TreskArrow*> (widget) != nullptr)
+        return TreskIds::uiArrow;
+    if (dynamic_cast<const TreskHyperlink*> (widget) != nullptr)
+        return TreskIds::uiHyperlink;
+    if (dynamic_cast<const TreskProgressBar*> (widget) != nullptr)
+        return TreskIds::uiProgressBar;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
     if (dynamic_cast<const TreskStandInComponent*> (widget) != nullptr)
@@ -141,6 +171,18 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiXYSurface;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return uiType == TreskIds::uiCustomComponent;
+    if (dynamic_cast<const TreskLabel*> (widget) != nullptr)
+        return uiType == TreskIds::uiLabel;
+    if (dynamic_cast<const TreskLCDLabel*> (widget) != nullptr)
+        return uiType == TreskIds::uiLCDLabel;
+    if (dynamic_cast<const TreskImage*> (widget) != nullptr)
+        return uiType == TreskIds::uiImage;
+    if (dynamic_cast<const TreskArrow*> (widget) != nullptr)
+        return uiType == TreskIds::uiArrow;
+    if (dynamic_cast<const TreskHyperlink*> (widget) != nullptr)
+        return uiType == TreskIds::uiHyperlink;
+    if (dynamic_cast<const TreskProgressBar*> (widget) != nullptr)
+        return uiType == TreskIds::uiProgressBar;
 
     if (auto* standIn = dynamic_cast<const TreskStandInComponent*> (widget))
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs

@@ -174,6 +174,35 @@ protected:
         }
         return source;
     }
+
+    /** makeWidgetAs, with the message the panel gave the modulator of that
+        type left as it is (a static modulator's sends nothing). */
+    template <class Widget>
+    Widget& makeWidgetWithoutMessageAs (const juce::Identifier& type,
+                                        std::initializer_list<std::pair<juce::Identifier, juce::var>> saved = {})
+    {
+        TreskComponentFactory::unregisterType (type);
+        auto* m = panel->createNewModulator (type);
+        m->replaceComponent (savedWidget (type, saved));
+        modulator = m;
+        auto* widget = dynamic_cast<Widget*> (m->getComponent());
+        EXPECT_NE (widget, nullptr);
+        return *widget;
+    }
+
+    /** The widget painted with its children, as the screen shows it. */
+    static juce::Image snapshotOf (juce::Component& c)
+    {
+        return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    }
+
+    /** Whether two colours differ by at most `tolerance` in each channel. */
+    static bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 2)
+    {
+        auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
+        return near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
+            && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
+    }
 };
 
 /** The slider tests' name for the widget fixture. */

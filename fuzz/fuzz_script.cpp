@@ -1,0 +1,555 @@
+// Scripts of a loaded panel: the bytes become a short Lua program of calls of
+// the classes and members that the bindings register, on the panel's real
+// objects and on framework objects, with arguments from a hostile pool, and
+// with objects of the panel deleted between calls.
+//
+// Each operation starts with a byte whose low three bits give its kind and
+// whose next bits give the number of arguments (0 to 4):
+//   0-2  call by index:      object slot, method index, result slot, arguments
+//   3    call by name:       object slot, name length, name, result slot, arguments
+//   4    class by index:     class index, function index (0: construct), result slot, arguments
+//   5    class by name:      name length, class name, name length, function name, result slot, arguments
+//   6    between calls:      0 remove a modulator from the panel, 1 and 2 restore one or
+//                            two layers in place of all, 3 refresh the MIDI devices, 4 remove the
+//                            last modulator through the manager, 5 deliver pending
+//                            messages, else collect garbage
+//   7    global function:    function index, result slot, arguments
+// An argument byte names a pool value, the object called (255) or an object
+// slot. The deletions (0 to 4) are left out when TRESK_FUZZ_SCRIPT_DELETIONS=0;
+// TRESK_FUZZ_SCRIPT_PRINT=1 prints each program.
+#include "TreskFuzzSupport.h"
+
+#include "TreskScriptedDialogs.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/detail/class_registry.hpp>
+
+#include "foundation/TreskIds.h"
+#include "lua/TreskLuaManager.h"
+#include "lua_api/TreskLuaLimits.h"
+#include "manager/TreskManager.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelEditor.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int maxOperations = 48;
+    constexpr int objectSlots = 40;
+
+    // Lua expressions of the hostile pool; the prelude puts them in P.
+    const char* const pool[] =
+    {
+        "nil", "true", "false", "0", "1", "-1", "2", "3", "7", "10", "16", "17", "127", "128", "255", "256", "1000", "4096",
+        "65535", "2^24", "2^31 - 1", "-2^31", "2^31", "-2^31 - 1", "2^32", "2^53", "-2^53", "2^64", "0/0", "1/0", "-1/0",
+        "0.5", "-0.5", "1.5", "1e300", "-1e300", "1e-300",
+        "''", "'a'", "'abc'", "'S1'", "'S2'", "'name'", "'x'", "','", "' '", "'0'", "'ff'", "'f0 43 10 f7'",
+        "'*'", "'S*'", "'?'", "'*a*'", "string.rep('*', 2048)", "string.rep('*a', 30) .. 'b'", "string.rep('a', 60)",
+        "string.rep('x', 4096)", "string.rep('ab ', 1000)", "'\\255\\254\\253'", "'\\192\\128'", "'\\237\\160\\128'",
+        "'\\195\\169'", "'a\\0b'", "'%s%n'", "'\\n\\r\\t'",
+        "{}", "{1, 2, 3}", "{'a', 300, -1}", "function() end", "function() error('x') end",
+    };
+
+    constexpr int poolSize = (int) (sizeof (pool) / sizeof (pool[0]));
+
+    // Free functions that scripts call; the bit module's and the program's.
+    const char* const globals[] =
+    {
+        "bit.tobit", "bit.tohex", "bit.bnot", "bit.band", "bit.bor", "bit.bxor", "bit.lshift", "bit.rshift",
+        "bit.arshift", "bit.rol", "bit.ror", "bit.bswap", "toJuceString", "J", "console", "_debug",
+    };
+
+    bool deletionsEnabled()
+    {
+        static const bool enabled = []
+        {
+            auto* value = std::getenv ("TRESK_FUZZ_SCRIPT_DELETIONS");
+            return value == nullptr || std::string (value) != "0";
+        }();
+        return enabled;
+    }
+
+    juce::ValueTree modulatorTree (const juce::String& name, const juce::Identifier& uiType, int messageType)
+    {
+        juce::ValueTree widget (TreskIds::component);
+        widget.setProperty (TreskIds::uiType, uiType.toString(), nullptr);
+        widget.setProperty (TreskIds::componentRectangle, "10 10 60 60", nullptr);
+
+        juce::ValueTree midi (TreskIds::midi);
+        midi.setProperty (TreskIds::midiMessageType, messageType, nullptr);
+
+        juce::ValueTree m (TreskIds::modulator);
+        m.setProperty (TreskIds::name, name, nullptr);
+        m.appendChild (midi, nullptr);
+        m.appendChild (widget, nullptr);
+        return m;
+    }
+
+    /** A saved editor with n layers: its restore deletes the layers there are. */
+    juce::ValueTree savedLayers (int n)
+    {
+        juce::ValueTree editor (TreskIds::uiPanelEditor);
+        for (int i = 0; i < n; ++i)
+        {
+            juce::ValueTree layer (TreskIds::uiPanelCanvasLayer);
+            layer.setProperty (TreskIds::uiPanelCanvasLayerName, "Restored " + juce::String (i), nullptr);
+            layer.setProperty (TreskIds::uiPanelCanvasLayerIndex, i, nullptr);
+            editor.appendChild (layer, nullptr);
+        }
+        juce::ValueTree saved (TreskIds::panel);
+        saved.appendChild (editor, nullptr);
+        return saved;
+    }
+
+    /** The names a script can call: for every registered class its members
+        (inherited ones included) and the functions of its class table. */
+    struct Vocabulary
+    {
+        std::map<std::string, std::set<std::string>> methods, statics;
+        std::vector<std::string> classes;
+    };
+
+    void addFunctionNames (lua_State* L, std::set<std::string>& names)
+    {
+        if (! lua_istable (L, -1))
+            return;
+
+        lua_pushnil (L);
+        while (lua_next (L, -2) != 0)
+        {
+            if (lua_type (L, -2) == LUA_TSTRING && lua_isfunction (L, -1))
+            {
+                const std::string name = lua_tostring (L, -2);
+                const bool special = name.rfind ("__", 0) == 0;
+                const bool operatorName = name == "__add" || name == "__sub" || name == "__mul" || name == "__div"
+                                           || name == "__lt" || name == "__le" || name == "__eq" || name == "__concat";
+                if (! special || operatorName)
+                    names.insert (name);
+            }
+
+            lua_pop (L, 1);
+        }
+    }
+
+    Vocabulary vocabularyOf (lua_State* L)
+    {
+        Vocabulary v;
+
+        for (auto& entry : luabind::detail::class_registry::get_registry (L)->get_classes())
+        {
+            auto* rep = entry.second;
+            if (rep == nullptr || rep->name() == nullptr || *rep->name() == 0)
+                continue;
+
+            const std::string name = rep->name();
+            rep->get_table (L);
+            addFunctionNames (L, v.methods[name]);
+            lua_pop (L, 1);
+            rep->get_default_table (L);
+            addFunctionNames (L, v.statics[name]);
+            lua_pop (L, 1);
+        }
+
+        // A script deletes its debugger's prompt and the devices only on purpose.
+        v.methods["TreskLuaDebugger"].erase ("read");
+        if (! deletionsEnabled())
+            v.methods["TreskMIDIDeviceManager"].erase ("refreshDevices");
+
+        for (auto& [name, ignored] : v.methods)
+            v.classes.push_back (name);
+
+        return v;
+    }
+
+    std::string luaList (const std::set<std::string>& names)
+    {
+        std::string list = "{";
+        for (auto& n : names)
+            list += "'" + n + "',";
+        return list + "}";
+    }
+
+    /** Defines fz (the calling helpers), M and S (member and class function
+        names by class) and C (class names); once per state. */
+    std::string runtime (const Vocabulary& v)
+    {
+        std::string code = "fz = {} M = {} S = {} C = {}\n";
+
+        for (auto& [name, names] : v.methods)
+            code += "M['" + name + "'] = " + luaList (names) + "\n";
+        for (auto& [name, names] : v.statics)
+            code += "S['" + name + "'] = " + luaList (names) + "\n";
+        for (auto& name : v.classes)
+            code += "C[#C + 1] = '" + name + "'\n";
+
+        code += "G = {";
+        for (auto* g : globals)
+            code += juce::String (g).toStdString() + ",";
+        code += "}\n";
+
+        code += R"lua(
+fz.calls, fz.failed = 0, 0
+function fz.keep(r, ok, value)
+  fz.calls = fz.calls + 1
+  if not ok then fz.failed = fz.failed + 1 fz.last = value end
+  if ok and r > 0 and value ~= nil then O[r] = value end
+end
+function fz.className(x)
+  if type(x) ~= 'userdata' then return nil end
+  local ok, info = pcall(class_info, x)
+  if ok and info ~= nil then return info.name end
+end
+function fz.invoke(r, f, ...)
+  if type(f) ~= 'function' and type(f) ~= 'userdata' then return end
+  fz.keep(r, pcall(f, ...))
+end
+function fz.call(s, k, r, ...)
+  local x = O[s]
+  local names = M[fz.className(x) or '']
+  if names == nil or #names == 0 then return end
+  local ok, f = pcall(function() return x[names[k % #names + 1]] end)
+  if ok then fz.invoke(r, f, x, ...) end
+end
+function fz.callNamed(s, name, r, ...)
+  local x = O[s]
+  if M[fz.className(x) or ''] == nil then return end
+  local ok, f = pcall(function() return x[name] end)
+  if ok then fz.invoke(r, f, x, ...) end
+end
+function fz.class(c, k, r, ...)
+  fz.classNamed(C[c % #C + 1], k, r, ...)
+end
+function fz.classNamed(name, k, r, ...)
+  local cls = rawget(_G, name)
+  if cls == nil then return end
+  if k == 0 or k == '' then return fz.invoke(r, cls, ...) end
+  local names = S[name]
+  if type(k) == 'number' then
+    if names == nil or #names == 0 then return end
+    k = names[(k - 1) % #names + 1]
+  elseif names == nil then
+    return
+  end
+  local ok, f = pcall(function() return cls[k] end)
+  if ok then fz.invoke(r, f, ...) end
+end
+function fz.global(k, r, ...)
+  fz.invoke(r, G[k % #G + 1], ...)
+end
+)lua";
+        return code;
+    }
+
+    /** The objects of the panel and of the framework that each program
+        starts from, and the pool. */
+    std::string prelude()
+    {
+        std::string code = "P = {}\n";
+        for (int i = 0; i < poolSize; ++i)
+            code += "P[" + std::to_string (i + 1) + "] = " + pool[i] + "\n";
+
+        code += R"lua(
+O = {}
+local function put(make) local ok, v = pcall(make) if ok and v ~= nil then O[#O + 1] = v else O[#O + 1] = false end end
+put(function() return panel end)
+put(function() return panel:getModulatorByName('S1') end)
+put(function() return panel:getModulatorByName('S1'):getComponent() end)
+put(function() return panel:getModulatorByName('S1'):getMidiMessage() end)
+put(function() return panel:getModulatorByName('S2') end)
+put(function() return panel:getModulatorByName('G1'):getComponent() end)
+put(function() return panel:getCanvas() end)
+put(function() return panel:getCanvas():getLayerFromArray(0) end)
+put(function() return panel:getPanelEditor() end)
+put(function() return resources end)
+put(function() return devices end)
+put(function() return utils end)
+put(function() return timer end)
+put(function() return converter end)
+put(function() return afm end)
+put(function() return atc end)
+put(function() return native end)
+put(function() return String('abc') end)
+put(function() return StringArray('a') end)
+put(function() return MemoryBlock({1, 2, 3}) end)
+put(function() return BigInteger(7) end)
+put(function() return MidiMessage(144, 60, 100, 0) end)
+put(function() return MidiBuffer(MidiMessage(176, 7, 1, 0)) end)
+put(function() return SparseSet() end)
+put(function() return Range(1, 5) end)
+put(function() return File(FUZZ_HOME) end)
+put(function() return ValueTree('t') end)
+put(function() return TreskLuaMemoryBlock(4, true) end)
+put(function() return TreskMidiMessage('b0 01 02') end)
+put(function() return Identifier('x') end)
+put(function() return var(1) end)
+put(function() return StringRef('abc') end)
+put(function() return TreskLuaObjectWrapper({1, 2}) end)
+put(function() return DragAndDropSourceDetails() end)
+)lua";
+        return code;
+    }
+
+    /** The bytes read as operations. */
+    class Program
+    {
+    public:
+        Program (const uint8_t* data, size_t size) : p (data), end (data + size) {}
+
+        struct Step
+        {
+            std::string lua;       // calls to run, or
+            int between = -1;      // what to do before them
+        };
+
+        std::vector<Step> steps()
+        {
+            std::vector<Step> list { {} };
+
+            for (int n = 0; n < maxOperations && p < end; ++n)
+            {
+                const auto op = next();
+                const int kind = op & 7;
+                const int argc = (op >> 3) % 5;
+
+                if (kind == 6)
+                {
+                    list.push_back ({ {}, next() });
+                    continue;
+                }
+
+                auto& lua = list.back().lua;
+
+                switch (kind)
+                {
+                    case 3:
+                    {
+                        const int slot = slotOf (next());
+                        const auto name = nameOf();
+                        lua += "fz.callNamed(" + std::to_string (slot) + ", " + name + ", " + result (next());
+                        lua += arguments (argc, slot) + ")\n";
+                        break;
+                    }
+                    case 4:
+                    {
+                        const int c = next();
+                        const int k = next();
+                        lua += "fz.class(" + std::to_string (c) + ", " + std::to_string (k) + ", " + result (next());
+                        lua += arguments (argc, 0) + ")\n";
+                        break;
+                    }
+                    case 5:
+                    {
+                        const auto className = nameOf();
+                        const auto function = nameOf();
+                        lua += "fz.classNamed(" + className + ", " + function + ", " + result (next());
+                        lua += arguments (argc, 0) + ")\n";
+                        break;
+                    }
+                    case 7:
+                    {
+                        const int k = next();
+                        lua += "fz.global(" + std::to_string (k) + ", " + result (next());
+                        lua += arguments (argc, 0) + ")\n";
+                        break;
+                    }
+                    default:
+                    {
+                        const int slot = slotOf (next());
+                        const int k = next();
+                        lua += "fz.call(" + std::to_string (slot) + ", " + std::to_string (k) + ", " + result (next());
+                        lua += arguments (argc, slot) + ")\n";
+                        break;
+                    }
+                }
+            }
+
+            return list;
+        }
+
+    private:
+        int next() { return p < end ? *p++ : 0; }
+
+        static int slotOf (int byte) { return byte % objectSlots + 1; }
+
+        std::string result (int byte) { return std::to_string (byte % (objectSlots + 1)); }
+
+        /** A Lua string of up to 32 name characters. */
+        std::string nameOf()
+        {
+            const int length = next() % 33;
+            std::string name = "'";
+            for (int i = 0; i < length; ++i)
+            {
+                const auto c = (char) next();
+                if (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_')
+                    name += c;
+            }
+            return name + "'";
+        }
+
+        std::string arguments (int count, int self)
+        {
+            std::string text;
+            for (int i = 0; i < count; ++i)
+            {
+                const int a = next();
+                if (a == 255 && self > 0)
+                    text += ", O[" + std::to_string (self) + "]";
+                else if (a < poolSize)
+                    text += ", P[" + std::to_string (a + 1) + "]";
+                else
+                    text += ", O[" + std::to_string (slotOf (a - poolSize)) + "]";
+            }
+            return text;
+        }
+
+        const uint8_t* p;
+        const uint8_t* end;
+    };
+
+    //==========================================================================
+    TreskPanel* makePanel()
+    {
+        juce::ValueTree tree (TreskIds::panel);
+        tree.setProperty (TreskIds::name, "Scripted", nullptr);
+        tree.appendChild (modulatorTree ("S1", TreskIds::uiSlider, 0), nullptr);
+        tree.appendChild (modulatorTree ("S2", TreskIds::uiSlider, 5), nullptr);
+        tree.appendChild (modulatorTree ("G1", TreskIds::uiGroup, 9), nullptr);
+        tree.appendChild (modulatorTree ("T1", TreskIds::uiTabs, 9), nullptr);
+        tree.appendChild (modulatorTree ("L1", TreskIds::uiLabel, 7), nullptr);
+        return TreskFuzz::manager().addPanel (tree);
+    }
+
+    bool runLua (TreskLuaManager& lua, const std::string& code)
+    {
+        const juce::ScopedLock sl (lua.getLock());
+        auto* L = lua.getLuaState();
+
+        if (luaL_loadbuffer (L, code.data(), code.size(), "fuzz") != 0)
+        {
+            lua_pop (L, 1);
+            return false;
+        }
+
+        const bool ok = lua_pcall (L, 0, 0, 0) == 0;
+        if (! ok)
+            lua_pop (L, 1);
+        return ok;
+    }
+
+    /** True when it deleted something. */
+    bool between (TreskPanel& panel, int what)
+    {
+        const bool deletion = (what & 7) <= 4;
+        if (deletion && ! deletionsEnabled())
+            return false;
+
+        switch (what & 7)
+        {
+            case 0:
+                if (panel.getNumModulators() > 0)
+                    panel.removeModulator (panel.getModulatorByIndex (what >> 3) );
+                break;
+            case 1:
+            case 2:
+                if (auto* canvas = panel.getExistingCanvas())
+                    canvas->restoreState (savedLayers (what & 7));
+                break;
+            case 3:
+                TreskFuzz::manager().getMidiDeviceManager().refreshDevices();
+                break;
+            case 4:
+                if (panel.getNumModulators() > 0)
+                    TreskFuzz::manager().removeModulator (panel.getModulatorByIndex (panel.getNumModulators() - 1));
+                break;
+            case 5:
+                TreskFuzz::pump();
+                break;
+            default:
+                runLua (*panel.getLuaManager(), "collectgarbage()");
+                break;
+        }
+
+        return deletion;
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static const std::string runtimeCode = []
+    {
+        auto& manager = TreskFuzz::manager();
+        manager.getManagerTree().setProperty (TreskIds::treskLuaDisabled, false, nullptr);
+
+       #if TRESK_TEST_HOOKS
+        // Small texts and blocks: each program stays quick and small while
+        // the caps are reached as they are at the full limit. (Searches in
+        // texts take time in proportion to both lengths.)
+        TreskLuaLimits::setMaxBytesForTests (16 * 1024);
+       #endif
+
+        auto* probe = makePanel();
+        const auto code = runtime (vocabularyOf (probe->getLuaManager()->getLuaState()));
+        manager.removePanel (probe->getEditor (true));
+        return code;
+    }();
+
+    // A panel serves several programs in turn (making one takes most of the
+    // time of a run); a new one follows any deletion and every 64 programs.
+    static TreskPanel* panel = nullptr;
+    static int runs = 0;
+
+    if (panel == nullptr)
+    {
+        panel = makePanel();
+        runs = 0;
+    }
+
+    auto* lua = panel->getLuaManager();
+    bool deleted = ++runs >= 64;
+
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+    if (lua != nullptr && runLua (*lua, runtimeCode)
+         && runLua (*lua, "FUZZ_HOME = " + juce::String (home).quoted().toStdString() + "\n" + prelude()))
+    {
+        static const bool print = std::getenv ("TRESK_FUZZ_SCRIPT_PRINT") != nullptr;
+
+        for (auto& step : Program (data, size).steps())
+        {
+            if (print)
+                std::fprintf (stderr, "%s%s", step.between >= 0 ? ("-- between " + std::to_string (step.between) + "\n").c_str() : "",
+                              step.lua.c_str());
+
+            if (step.between >= 0)
+                deleted = between (*panel, step.between) || deleted;
+
+            if (! step.lua.empty())
+                runLua (*lua, step.lua);
+        }
+
+        if (print)
+            runLua (*lua, "io.stderr:write('-- calls ', fz.calls, ', failed ', fz.failed, ': ', tostring(fz.last), '\\n') "
+                          "fz.calls, fz.failed = 0, 0");
+
+        runLua (*lua, "O = nil P = nil collectgarbage()");
+    }
+
+    if (deleted)
+    {
+        TreskFuzz::manager().removePanel (panel->getEditor (true));
+        panel = nullptr;
+    }
+
+    TreskFuzz::pump();
+    TreskScriptedDialogs::get().records.clear();
+    return 0;
+}

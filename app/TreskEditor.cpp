@@ -4,6 +4,7 @@
 #include "app/TreskHostEnvironment.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -113,12 +114,20 @@ void TreskEditor::applySize()
     menuBarVisible = (bool) tree.getProperty (TreskIds::uiPanelMenuBarVisible, true);
     viewPortResizable = (bool) tree.getProperty (TreskIds::uiViewPortResizable, true);
     enableFixedAspectRatio = (bool) tree.getProperty (TreskIds::uiViewPortEnableFixedAspectRatio);
-    fixedAspectRatio = (double) tree.getProperty (TreskIds::uiViewPortFixedAspectRatio);
+    fixedAspectRatio = TreskNumbers::toDouble (tree.getProperty (TreskIds::uiViewPortFixedAspectRatio), 0.0,
+                                               1.0 / TreskNumbers::maxPixels, TreskNumbers::maxPixels);
     enableResizeLimits = (bool) tree.getProperty (TreskIds::uiViewPortEnableResizeLimits);
-    minWidth = (int) tree.getProperty (TreskIds::uiViewPortMinWidth);
-    minHeight = (int) tree.getProperty (TreskIds::uiViewPortMinHeight);
-    maxWidth = (int) tree.getProperty (TreskIds::uiViewPortMaxWidth);
-    maxHeight = (int) tree.getProperty (TreskIds::uiViewPortMaxHeight);
+
+    // A limit that holds no usable size is no limit.
+    const auto limit = [&tree] (const juce::Identifier& id)
+    {
+        return TreskNumbers::toInt (tree.getProperty (id), 0, 0, TreskNumbers::maxPixels);
+    };
+
+    minWidth = limit (TreskIds::uiViewPortMinWidth);
+    minHeight = limit (TreskIds::uiViewPortMinHeight);
+    maxWidth = limit (TreskIds::uiViewPortMaxWidth);
+    maxHeight = limit (TreskIds::uiViewPortMaxHeight);
 
     if (menuBarVisible)
     {

@@ -2,6 +2,7 @@
 
 #include "app/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "panel/TreskPanel.h"
@@ -294,7 +295,7 @@ juce::PopupMenu TreskEditor::getMidiChannelMenu (int kind)
     juce::PopupMenu menu;
     auto* activePanel = isPanelActive() ? getActivePanel() : nullptr;
     const auto& channels = channelMenu (kind);
-    const int current = activePanel != nullptr ? (int) activePanel->getProperty (channels.property) : 0;
+    const int current = activePanel != nullptr ? TreskNumbers::toInt (activePanel->getProperty (channels.property), 0) : 0;
     const bool hasAll = kind == inputChannel || kind == controllerChannel || kind == hostInputChannel;
 
     if (hasAll)

@@ -6,6 +6,7 @@
 #include "app/TreskProcessor.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
@@ -124,10 +125,17 @@ void TreskStandaloneWindow::applyInstanceSizing()
     viewPortResizable = (bool) panelEditor.getProperty (TreskIds::uiViewPortResizable, true);
     enableFixedAspectRatio = (bool) panelEditor.getProperty (TreskIds::uiViewPortEnableFixedAspectRatio, false);
     enableResizeLimits = (bool) panelEditor.getProperty (TreskIds::uiViewPortEnableResizeLimits, false);
-    minWidth = (int) panelEditor.getProperty (TreskIds::uiViewPortMinWidth, 0);
-    minHeight = (int) panelEditor.getProperty (TreskIds::uiViewPortMinHeight, 0);
-    maxWidth = (int) panelEditor.getProperty (TreskIds::uiViewPortMaxWidth, 0);
-    maxHeight = (int) panelEditor.getProperty (TreskIds::uiViewPortMaxHeight, 0);
+
+    // A limit that holds no usable size is no limit.
+    const auto limit = [&panelEditor] (const juce::Identifier& id)
+    {
+        return TreskNumbers::toInt (panelEditor.getProperty (id), 0, 0, TreskNumbers::maxPixels);
+    };
+
+    minWidth = limit (TreskIds::uiViewPortMinWidth);
+    minHeight = limit (TreskIds::uiViewPortMinHeight);
+    maxWidth = limit (TreskIds::uiViewPortMaxWidth);
+    maxHeight = limit (TreskIds::uiViewPortMaxHeight);
 
     if (auto* peer = getPeer())
     {

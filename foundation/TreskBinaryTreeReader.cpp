@@ -1,5 +1,6 @@
 #include "foundation/TreskBinaryTreeReader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/TreskText.h"
@@ -147,7 +148,9 @@ bool TreskBinaryTreeReader::readValue (juce::var& result, int depth)
             const auto bits = little (8);
             double d;
             std::memcpy (&d, &bits, sizeof (d));
-            result = d;
+
+            // The framework cannot write a NaN as text: it is kept as its text.
+            result = std::isnan (d) ? juce::var ("nan") : juce::var (d);
             return true;
         }
 

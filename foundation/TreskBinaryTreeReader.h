@@ -19,7 +19,9 @@ namespace TreskFileLimits
     trusting it: every count and length is checked against the bytes left
     before anything is allocated, nesting stops at TreskFileLimits::maxDepth,
     and bytes after the root tree are refused. A valid stream gives exactly
-    what ValueTree::readFromStream gives; anything else an invalid tree. */
+    what ValueTree::readFromStream gives, except that a double that is not a
+    number is read as the text "nan" (the framework's text of one is
+    undefined); anything else an invalid tree. */
 class TreskBinaryTreeReader
 {
 public:

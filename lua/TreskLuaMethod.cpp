@@ -11,6 +11,7 @@ extern "C"
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskBinaryTreeReader.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
@@ -97,7 +98,7 @@ juce::Uuid TreskLuaMethod::getUuid() const
 
 bool TreskLuaMethod::isSourceFile() const
 {
-    return (int) methodTree.getProperty (TreskIds::luaMethodSource) == 1;
+    return TreskNumbers::toInt (methodTree.getProperty (TreskIds::luaMethodSource), 0) == 1;
 }
 
 juce::File TreskLuaMethod::getSourceFile() const

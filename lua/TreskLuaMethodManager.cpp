@@ -5,6 +5,7 @@
 #include "app/TreskDialogs.h"
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -466,7 +467,7 @@ void TreskLuaMethodManager::restoreMethod (const juce::ValueTree& saved, const j
     auto group = groupUuid.isNull() ? juce::ValueTree() : getGroupByUuid (groupUuid);
     const juce::Uuid uuid (saved.getProperty (TreskIds::uuid).toString());
 
-    if ((int) saved.getProperty (TreskIds::luaMethodSource) != 1)
+    if (TreskNumbers::toInt (saved.getProperty (TreskIds::luaMethodSource), 0) != 1)
     {
         addMethod (group, saved.getProperty (TreskIds::luaMethodName).toString(),
                    saved.getProperty (TreskIds::luaMethodCode).toString(),

@@ -41,6 +41,7 @@ namespace
 
     void setPropertyFromScript (TreskLuaObject& object, const juce::Identifier& name, const juce::var& value, bool undoable)
     {
+        TreskLuaArgs::storable (value, "TreskLuaObject:setProperty");
         writeFromScript (object, [name, value, undoable] (TreskLuaObject& o) { o.setProperty (name, value, undoable); });
     }
 
@@ -51,6 +52,7 @@ namespace
 
     void setPropertyDoubleFromScript (TreskLuaObject& object, const juce::String& name, double value)
     {
+        TreskLuaArgs::storable (value, "TreskLuaObject:setPropertyDouble");
         writeFromScript (object, [name, value] (TreskLuaObject& o) { o.setPropertyDouble (name, value); });
     }
 
@@ -109,6 +111,7 @@ void TreskLuaObject::setPropertyString (const juce::String& name, const juce::St
 void TreskLuaObject::wrapForLua (lua_State* L)
 {
     using namespace luabind;
+    TreskLuaArgs::installErrorHandler();
 
     module (L)
     [

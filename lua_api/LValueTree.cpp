@@ -1,5 +1,7 @@
 #include "lua_api/LValueTree.h"
 
+#include "lua_api/TreskLuaArguments.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <luabind/luabind.hpp>
 
@@ -14,7 +16,7 @@ namespace
     // script called (a reference to it would not).
     ValueTree setProperty (ValueTree& tree, const Identifier& name, const var& value, UndoManager* undo)
     {
-        return tree.setProperty (name, value, undo);
+        return tree.setProperty (name, TreskLuaArgs::storable (value, "ValueTree:setProperty"), undo);
     }
 
     void appendChild (ValueTree& tree, const ValueTree& child, UndoManager* undo)
@@ -37,6 +39,7 @@ void LValueTree::wrapForLua (lua_State* L)
 {
     using namespace luabind;
     using TreskLuaBind::bindable;
+    TreskLuaArgs::installErrorHandler();
 
     module (L)
     [

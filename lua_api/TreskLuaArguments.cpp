@@ -99,6 +99,14 @@ namespace TreskLuaArgs
                                       + valueText (value) + ")").toStdString());
     }
 
+    const juce::var& storable (const juce::var& value, const char* where)
+    {
+        if (value.isDouble() && std::isnan ((double) value))
+            outOfRange (where, "value", (double) value);
+
+        return value;
+    }
+
     int64_t checked (double value, int64_t low, int64_t high, const char* where, const char* argument)
     {
         if (std::isnan (value) || value < (double) low || value >= (double) high + 1.0)

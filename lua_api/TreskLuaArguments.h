@@ -38,6 +38,10 @@ namespace TreskLuaArgs
     /** Throws "<where>: <argument> out of range (<value>)". */
     [[noreturn]] void outOfRange (const char* where, const char* argument, double value);
 
+    /** The value when a property can hold it; a NaN, whose text the
+        framework cannot make, throws as outOfRange (argument "value"). */
+    const juce::var& storable (const juce::var& value, const char* where);
+
     /** The number truncated toward zero when it lies in [low, high]; else
         throws as outOfRange. NaN is always out of range. */
     int64_t checked (double value, int64_t low, int64_t high, const char* where, const char* argument);

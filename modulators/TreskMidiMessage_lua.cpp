@@ -61,6 +61,7 @@ namespace { namespace scriptedMessage
         the other listeners of the tree run without it. */
     void setProperty (TreskMidiMessage& m, const juce::Identifier& name, const juce::var& value, bool undoable)
     {
+        TreskLuaArgs::storable (value, "TreskMidiMessage:setProperty");
         m.setProperty (name, value, undoable);
     }
 
@@ -89,6 +90,7 @@ namespace { namespace scriptedMessage
 void TreskMidiMessage::wrapForLua (lua_State* L)
 {
     using namespace luabind;
+    TreskLuaArgs::installErrorHandler();
 
     module (L)
     [

@@ -3,6 +3,7 @@
 #include "app/TreskDialogs.h"
 #include "app/TreskLog.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "manager/TreskManager.h"
 #include "manager/TreskVstIndexMap.h"
@@ -264,7 +265,7 @@ void TreskModulator::restoreInitialValue()
         component->modulatorStateRestored();
 
     if (defersValue (owner.getOwner().getInstanceMode()))
-        processor.setValueGeneric ({ (double) modulatorTree.getProperty (TreskIds::modulatorValue), changedByProgram }, true, false);
+        processor.setValueGeneric ({ valueProperty(), changedByProgram }, true, false);
 }
 
 //==============================================================================
@@ -353,7 +354,7 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == TreskIds::modulatorGlobalVariable)
     {
-        const int index = TreskLuaArgs::toInt (value());
+        const int index = TreskNumbers::toInt (value(), -1);
         if (index < 0)
             processor.setLinkedToGlobal (false, -1);
         else
@@ -361,11 +362,11 @@ void TreskModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == TreskIds::modulatorMax)
     {
-        processor.setMaximum ((double) value());
+        processor.setMaximum (TreskNumbers::toDouble (value(), 65536.0));
     }
     else if (property == TreskIds::modulatorMin)
     {
-        processor.setMinimum ((double) value());
+        processor.setMinimum (TreskNumbers::toDouble (value(), -65536.0));
     }
     else if (property == TreskIds::modulatorValueExpression)
     {
@@ -453,12 +454,17 @@ void TreskModulator::handleValueChange()
     if (! constructed || ! modulatorTree.hasProperty (TreskIds::modulatorValue))
         return;
 
-    applyLinks (TreskModulatorProcessor::truncate ((double) modulatorTree.getProperty (TreskIds::modulatorValue)));
+    applyLinks (TreskModulatorProcessor::truncate (valueProperty()));
 
     if (getRestoreState())
         return;
 
     owner.modulatorValueChanged (*this);
+}
+
+double TreskModulator::valueProperty() const
+{
+    return TreskNumbers::toDouble (modulatorTree.getProperty (TreskIds::modulatorValue), 0.0, -TreskNumbers::maxValue, TreskNumbers::maxValue);
 }
 
 void TreskModulator::applyLinks (int value)
@@ -477,7 +483,7 @@ void TreskModulator::applyLinks (int value)
         }
 
         const bool numeric = (bool) getProperty (TreskIds::modulatorLinkedToModulatorSource);
-        const int kind = getProperty (TreskIds::modulatorLinkedToComponent).toString().getIntValue();
+        const int kind = TreskNumbers::toInt (getProperty (TreskIds::modulatorLinkedToComponent), 0);
         const int midiValue = processor.getValueForMidiMessage (value);
         const juce::Identifier id (property);
 

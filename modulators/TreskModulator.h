@@ -103,6 +103,9 @@ public:
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
     void valueTreeParentChanged (juce::ValueTree&) override {}
 
+    /** modulatorValue as a number; 0 when it holds none that is usable. */
+    double valueProperty() const;
+
 private:
     /** Runs the property handler for every property, in the tree's order. */
     void applyAllProperties();

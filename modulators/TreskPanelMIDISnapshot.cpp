@@ -80,7 +80,7 @@ void TreskPanelMIDISnapshot::collectSnapshot()
         if (component == nullptr)
             continue;
 
-        if ((int) component->getProperty (TreskIds::componentRadioGroupId) >= 1 && ! component->getToggleState())
+        if (component->getRadioGroupId() >= 1 && ! component->getToggleState())
             continue;
 
         if ((bool) modulator->getProperty (TreskIds::modulatorExcludeFromSnapshot))

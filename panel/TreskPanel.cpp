@@ -3,6 +3,7 @@
 #include "app/TreskLog.h"
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -141,13 +142,21 @@ TreskPanelEditor* TreskPanel::getEditor (bool create)
     return editor.get();
 }
 
+int TreskPanel::getVersionNumber (const juce::Identifier& property) const
+{
+    // Below the int range's end, so that the next version still fits.
+    const int fallback = property == TreskIds::panelVersionMajor ? 1 : 0;
+    return TreskNumbers::toInt (getProperty (property), fallback, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max() - 1);
+}
+
 juce::String TreskPanel::getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator)
 {
     const auto sep = separator.isNotEmpty() ? separator
                                             : owner.getManagerTree().getProperty (TreskIds::treskVersionSeparator).toString();
 
     juce::String text;
-    text << (int) getProperty (TreskIds::panelVersionMajor) << sep << (int) getProperty (TreskIds::panelVersionMinor);
+    text << getVersionNumber (TreskIds::panelVersionMajor) << sep << getVersionNumber (TreskIds::panelVersionMinor);
 
     const auto versionName = getProperty (TreskIds::panelVersionName).toString();
     if (includeVersionName && versionName.isNotEmpty())

@@ -191,6 +191,10 @@ public:
 
     juce::String getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator = {});
 
+    /** panelVersionMajor or panelVersionMinor as a number (1 and 0 when the
+        property holds none that fits). */
+    int getVersionNumber (const juce::Identifier& property) const;
+
     //==========================================================================
     bool getRestoreState() const;
     bool isRestoring() const { return getRestoreState(); }

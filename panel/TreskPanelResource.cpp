@@ -1,6 +1,7 @@
 #include "panel/TreskPanelResource.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "panel/TreskPanelResourceManager.h"
@@ -124,12 +125,12 @@ void TreskPanelResource::updateHash()
 
 juce::int64 TreskPanelResource::getHashCode() const
 {
-    return (juce::int64) resourceTree.getProperty (TreskIds::resourceHash, 0);
+    return TreskNumbers::toInt64 (resourceTree.getProperty (TreskIds::resourceHash), 0);
 }
 
 juce::int64 TreskPanelResource::getLoadedTime() const
 {
-    return (juce::int64) resourceTree.getProperty (TreskIds::resourceLoadedTime);
+    return TreskNumbers::toInt64 (resourceTree.getProperty (TreskIds::resourceLoadedTime), 0);
 }
 
 juce::int64 TreskPanelResource::getSize() const

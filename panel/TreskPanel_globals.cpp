@@ -1,14 +1,13 @@
 #include "panel/TreskPanel.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "widgets/TreskComponent.h"
-
-#include <cstdlib>
 
 juce::Array<int> TreskPanel::parseGlobalVariables (const juce::String& text)
 {
@@ -17,7 +16,7 @@ juce::Array<int> TreskPanel::parseGlobalVariables (const juce::String& text)
 
     juce::Array<int> values;
     for (auto& piece : pieces)
-        values.add ((int) std::atol (piece.toRawUTF8()));
+        values.add (TreskNumbers::toInt (juce::var (piece), -1));
 
     return values;
 }
@@ -104,7 +103,7 @@ void TreskPanel::removePanelListener (Listener* listener)
 void TreskPanel::modulatorValueChanged (TreskModulator& modulator)
 {
     if (auto* widget = modulator.getComponent())
-        widget->setComponentValue ((double) modulator.getProperty (TreskIds::modulatorValue), false);
+        widget->setComponentValue (modulator.valueProperty(), false);
 
     if (auto* method = luaPanelModulatorValueChangedCbk.get())
         if (method->isValid() && luaManager != nullptr)

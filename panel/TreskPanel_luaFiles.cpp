@@ -3,6 +3,7 @@
 #include "app/TreskDialogs.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
@@ -78,7 +79,7 @@ juce::String TreskPanel::saveLuaMethodChildren (const juce::File& folder, juce::
 
         if (child.hasType (TreskIds::luaMethod))
         {
-            if ((int) child.getProperty (TreskIds::luaMethodSource) != 1)
+            if (TreskNumbers::toInt (child.getProperty (TreskIds::luaMethodSource), 0) != 1)
                 error = saveLuaMethod (folder, child);
         }
         else if (child.hasType (TreskIds::luaMethodGroup))
@@ -204,7 +205,7 @@ void TreskPanel::loadLuaMethodsFromFiles (const juce::File& folder, juce::ValueT
                 continue;
             }
 
-            if (! child.hasType (TreskIds::luaMethod) || (int) child.getProperty (TreskIds::luaMethodSource) != 1)
+            if (! child.hasType (TreskIds::luaMethod) || TreskNumbers::toInt (child.getProperty (TreskIds::luaMethodSource), 0) != 1)
                 continue;
 
             const auto name = child.getProperty (TreskIds::luaMethodName).toString();

@@ -3,6 +3,7 @@
 #include "app/TreskLog.h"
 #include "app/TreskManagerWindowManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"
 #include "manager/TreskVstIndexMap.h"
 #include "midi_devices/TreskMIDISettingsDialog.h"
@@ -438,7 +439,7 @@ bool TreskPanel::handleRadioGroupChange (TreskComponent* button, bool newState)
     if (button == nullptr || ! button->isToggleButton())
         return true;
 
-    const int group = (int) button->getProperty (TreskIds::componentRadioGroupId);
+    const int group = button->getRadioGroupId();
     if (group <= 0)
         return true;
 
@@ -448,7 +449,7 @@ bool TreskPanel::handleRadioGroupChange (TreskComponent* button, bool newState)
         if (widget == nullptr)
             continue;
 
-        if ((int) widget->getProperty (TreskIds::componentRadioGroupId) == group
+        if (widget->getRadioGroupId() == group
             && widget->getToggleState() == newState && newState && widget != button)
         {
             widget->setToggleState (false, false);
@@ -485,7 +486,7 @@ void TreskPanel::performInternalFunction (TreskComponent* button)
     if (button == nullptr)
         return;
 
-    switch ((int) button->getProperty (TreskIds::componentInternalFunction))
+    switch (TreskNumbers::toInt (button->getProperty (TreskIds::componentInternalFunction), 0))
     {
         case 1:
             TreskMIDISettingsDialog::showDialog (*this);

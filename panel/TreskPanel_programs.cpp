@@ -1,6 +1,7 @@
 #include "panel/TreskPanel.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -63,7 +64,8 @@ void TreskPanel::setProgram (const juce::ValueTree& tree)
                 if (modulator == nullptr)
                     continue;
 
-                const auto value = (double) child.getProperty (TreskIds::value);
+                const auto value = TreskNumbers::toDouble (child.getProperty (TreskIds::value), 0.0,
+                                                           -TreskNumbers::maxValue, TreskNumbers::maxValue);
                 auto& processor = modulator->getProcessor();
 
                 // Restoring would hold back the MIDI a program must send, so
@@ -135,10 +137,11 @@ void TreskPanel::sendProgramChange()
     if (getRestoreState())
         return;
 
-    const int channel = juce::jlimit (0, 15, (int) getProperty (TreskIds::panelMidiOutputChannelDevice) - 1);
-    const int program = (int) getProperty (TreskIds::panelMidiProgram);
-    const int bankLsb = (int) getProperty (TreskIds::panelMidiBankLsb);
-    const int bankMsb = (int) getProperty (TreskIds::panelMidiBankMsb);
+    const auto number = [this] (const juce::Identifier& id) { return TreskNumbers::toInt (getProperty (id), 0); };
+    const int channel = juce::jlimit (0, 15, TreskNumbers::toInt (getProperty (TreskIds::panelMidiOutputChannelDevice), 1, 0) - 1);
+    const int program = number (TreskIds::panelMidiProgram);
+    const int bankLsb = number (TreskIds::panelMidiBankLsb);
+    const int bankMsb = number (TreskIds::panelMidiBankMsb);
 
     const juce::MidiMessage messages[] = {
         juce::MidiMessage ((0xB0 + channel), 0, bankMsb & 0x7f, 0.0),

@@ -2,6 +2,7 @@
 
 #include "app/TreskDialogs.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "manager/TreskManager.h"
@@ -46,6 +47,12 @@ namespace
         return -1;
     }
 
+    /** The channel of each kind when its property holds no channel (0 is all). */
+    constexpr int defaultChannels[] = { 1, 1, 0, 1, 1 };
+
+    /** Delays beyond this many milliseconds read as the default. */
+    constexpr double maxDelay = 1.0e9;
+
     bool namesNoDevice (const juce::String& name)
     {
         return name.isEmpty() || name == "-- None";
@@ -68,7 +75,7 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (const int kind = indexIn (channelProperties, property); kind >= 0)
     {
-        setMidiChannel (kind, (int) value());
+        setMidiChannel (kind, TreskNumbers::toInt (value(), defaultChannels[kind]));
     }
     else if (const int option = indexIn (midiOptionProperties, property); option >= 0)
     {
@@ -84,7 +91,7 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (property == TreskIds::panelMidiGlobalDelay)
     {
-        globalMidiDelay.store ((double) value());
+        globalMidiDelay.store (TreskNumbers::toDouble (value(), 0.0, 0.0, maxDelay));
     }
     else if (property == TreskIds::name)
     {
@@ -95,7 +102,7 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     {
         // Comes back here once with an integer.
         if (value().isDouble())
-            panelTree.setProperty (property, (int) (double) value(), nullptr);
+            panelTree.setProperty (property, getVersionNumber (property), nullptr);
     }
     else if (property == TreskIds::panelCertificateMacSelectId)
     {
@@ -130,7 +137,7 @@ void TreskPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (property == TreskIds::panelMidiSnapshotDelay)
     {
-        snapshot->setDelay ((int) value());
+        snapshot->setDelay (TreskNumbers::toInt (value(), 10, 0, (int) maxDelay));
     }
     else if (property == TreskIds::panelMidiProgram || property == TreskIds::panelMidiBankLsb
              || property == TreskIds::panelMidiBankMsb)

@@ -191,7 +191,7 @@ void TreskPanel::savePanelVersioned()
         return;
     }
 
-    setProperty (TreskIds::panelVersionMinor, (int) getProperty (TreskIds::panelVersionMinor) + 1, true);
+    setProperty (TreskIds::panelVersionMinor, getVersionNumber (TreskIds::panelVersionMinor) + 1, true);
 
     const auto& settings = owner.getManagerTree();
     const bool compressed = (bool) settings.getProperty (TreskIds::treskVersionCompressed, false);

@@ -1,10 +1,12 @@
 #include "panel_editor/TreskPaintHelpers.h"
 
+#include "foundation/TreskNumbers.h"
+
 void fillTypeFromProperties (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::ValueTree& tree,
                              const juce::Identifier& typeProperty, const juce::Identifier& colour1Property,
                              const juce::Identifier& colour2Property)
 {
-    const int type = (int) tree.getProperty (typeProperty);
+    const int type = TreskNumbers::toInt (tree.getProperty (typeProperty), 0, 0, 3);
     const juce::Colour c1 ((juce::uint32) tree.getProperty (colour1Property).toString().getHexValue32());
     const juce::Colour c2 ((juce::uint32) tree.getProperty (colour2Property).toString().getHexValue32());
     const auto w = (float) bounds.getWidth();

@@ -3,6 +3,7 @@
 #include "app/TreskLog.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaMethodCall.h"
 #include "modulators/TreskModulator.h"
@@ -52,8 +53,8 @@ namespace
     {
         static int compareElements (TreskPanelCanvasLayer* a, TreskPanelCanvasLayer* b)
         {
-            const int ia = (int) a->getProperty (TreskIds::uiPanelCanvasLayerIndex);
-            const int ib = (int) b->getProperty (TreskIds::uiPanelCanvasLayerIndex);
+            const int ia = TreskNumbers::toInt (a->getProperty (TreskIds::uiPanelCanvasLayerIndex), 0);
+            const int ib = TreskNumbers::toInt (b->getProperty (TreskIds::uiPanelCanvasLayerIndex), 0);
             return ia < ib ? -1 : (ia > ib ? 1 : 0);
         }
     };
@@ -450,7 +451,7 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
         return;
     }
 
-    if ((int) tree.getProperty (TreskIds::uiPanelBackgroundGradientType) != 0)
+    if (TreskNumbers::toInt (tree.getProperty (TreskIds::uiPanelBackgroundGradientType), 0, 0, 3) != 0)
     {
         fillTypeFromProperties (g, getBounds(), tree, TreskIds::uiPanelBackgroundGradientType,
                                 TreskIds::uiPanelBackgroundColour1, TreskIds::uiPanelBackgroundColour2);
@@ -463,11 +464,12 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
 
     if (backgroundImage.isValid())
     {
-        const int layout = (int) tree.getProperty (TreskIds::uiPanelImageLayout);
+        const int layout = TreskNumbers::toInt (tree.getProperty (TreskIds::uiPanelImageLayout), 64);
 
         if (layout == 8192)
         {
-            g.setTiledImageFill (backgroundImage, 0, 0, (float) (int) tree.getProperty (TreskIds::uiPanelImageAlpha) / 255.0f);
+            g.setTiledImageFill (backgroundImage, 0, 0,
+                                 (float) TreskNumbers::toInt (tree.getProperty (TreskIds::uiPanelImageAlpha), 255, 0, 255) / 255.0f);
             g.fillRect (g.getClipBounds());
         }
         else
@@ -479,7 +481,7 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
     if (! (bool) tree.getProperty (TreskIds::uiPanelEditMode))
         return;
 
-    const int snap = (int) tree.getProperty (TreskIds::uiPanelSnapSize, 8);
+    const int snap = gridSize();
 
     if (snap > 0)
     {
@@ -502,6 +504,11 @@ void TreskPanelCanvas::paint (juce::Graphics& g)
     lasso.setColour (juce::LassoComponent<TreskComponent*>::lassoFillColourId, juce::Colour (0x00000000));
     lasso.setColour (juce::LassoComponent<TreskComponent*>::lassoOutlineColourId,
                      findColour (juce::PopupMenu::highlightedBackgroundColourId));
+}
+
+int TreskPanelCanvas::gridSize()
+{
+    return TreskNumbers::toInt (editorTree().getProperty (TreskIds::uiPanelSnapSize), 8, 0, TreskComponent::maxSnapSize);
 }
 
 void TreskPanelCanvas::resized()

@@ -236,6 +236,8 @@ private:
     class ResizeFrame;
 
     juce::ValueTree& editorTree();
+    /** uiPanelSnapSize, the grid the editor draws and snaps to. */
+    int gridSize();
     bool isRestoring();
     bool isEditMode();
     bool isLayer (juce::Component* c) const;

@@ -148,7 +148,7 @@ void TreskPanelCanvas::dragSelection (int dx, int dy, bool snap)
     if (selected.getNumSelected() == 0 || (bool) editorTree().getProperty (TreskIds::uiPanelLock))
         return;
 
-    const int s = (int) editorTree().getProperty (TreskIds::uiPanelSnapSize);
+    const int s = gridSize();
 
     if (snap && selected.getNumSelected() > 1 && s > 0)
     {

@@ -1,6 +1,7 @@
 #include "panel_editor/TreskPanelComponentProperties.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskMidiText.h"
@@ -81,7 +82,8 @@ TreskPanelComponentProperties::TreskPanelComponentProperties (TreskPanelEditor& 
 {
     addAndMakeVisible (propertyPanel);
 
-    const int thickness = (int) manager.getManagerTree().getProperty (TreskIds::treskScrollbarThickness);
+    const int thickness = TreskNumbers::toInt (manager.getManagerTree().getProperty (TreskIds::treskScrollbarThickness), 0,
+                                               0, 256);
     propertyPanel.getViewport().setScrollBarThickness (thickness > 0 ? thickness
                                                                      : getLookAndFeel().getDefaultScrollbarWidth());
 
@@ -147,7 +149,7 @@ void TreskPanelComponentProperties::updateLinkedPropertyNames (const juce::Value
             linkedPropertyNames.add (tree.getPropertyName (i).toString());
     };
 
-    switch ((int) modulatorTree.getProperty (TreskIds::modulatorLinkedToComponent))
+    switch (TreskNumbers::toInt (modulatorTree.getProperty (TreskIds::modulatorLinkedToComponent), 0))
     {
         case 0:
             addNames (linked->getObjectTree());

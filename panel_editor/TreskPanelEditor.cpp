@@ -2,6 +2,7 @@
 
 #include "app/TreskEditor.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -399,10 +400,10 @@ void TreskPanelEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 //==============================================================================
 void TreskPanelEditor::notify (const juce::String& text, int level)
 {
-    if (notifier == nullptr || (int) panel.getProperty (TreskIds::panelMessageTime) <= 0)
-        return;
+    const int time = TreskNumbers::toInt (panel.getProperty (TreskIds::panelMessageTime), 2000, 0);
 
-    const int time = (int) panel.getProperty (TreskIds::panelMessageTime);
+    if (notifier == nullptr || time <= 0)
+        return;
 
     animator.cancelAllAnimations (true);
 

@@ -1,6 +1,7 @@
 #include "panel_editor/TreskPanelProperties.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelComponentProperties.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -90,7 +91,8 @@ void TreskPanelProperties::setTabsAtLeft (bool atLeft)
 
 int TreskPanelProperties::getTabBarDepth() const
 {
-    return (int) editor.getManager().getManagerTree().getProperty (TreskIds::treskTabBarDepth, 0);
+    return TreskNumbers::toInt (editor.getManager().getManagerTree().getProperty (TreskIds::treskTabBarDepth), 0, 0,
+                                TreskNumbers::maxPixels);
 }
 
 //==============================================================================

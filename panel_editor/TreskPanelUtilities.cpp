@@ -1,6 +1,7 @@
 #include "panel_editor/TreskPanelUtilities.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
@@ -44,7 +45,8 @@ TreskPanelUtilities::TreskPanelUtilities (TreskPanelEditor& e) : owner (e)
     addAndMakeVisible (*preview);
     preview->setName ("xmlPreview");
     preview->setReadOnly (true);   // a view: nothing typed would be applied
-    preview->setScrollbarThickness ((int) owner.getManager().getManagerTree().getProperty (TreskIds::treskScrollbarThickness));
+    preview->setScrollbarThickness (TreskNumbers::toInt (owner.getManager().getManagerTree().getProperty (TreskIds::treskScrollbarThickness),
+                                                         16, 1, 256));
     preview->setColour (juce::CodeEditorComponent::backgroundColourId, juce::Colour (0xffffffff));
     preview->setColour (juce::CodeEditorComponent::highlightColourId, juce::Colour (0xffd3d3d3));
     preview->setColour (juce::CodeEditorComponent::lineNumberBackgroundId, juce::Colour (0xffd3d3d3));

@@ -1,6 +1,7 @@
 #include "properties/TreskPropertyComponent.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -124,7 +125,8 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
     if (panel != nullptr)
     {
         const auto& settings = panel->getOwner().getManagerTree();
-        baseHeight = (int) settings.getProperty (TreskIds::treskPropertyLineheightBaseValue, defaultBaseHeight);
+        baseHeight = TreskNumbers::toInt (settings.getProperty (TreskIds::treskPropertyLineheightBaseValue), defaultBaseHeight,
+                                          1, 1000);
         legibility = (bool) settings.getProperty (TreskIds::treskPropertyLineImprovedLegibility, false);
     }
 

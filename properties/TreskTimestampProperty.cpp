@@ -1,5 +1,7 @@
 #include "properties/TreskTimestampProperty.h"
 
+#include "foundation/TreskNumbers.h"
+
 #include <ctime>
 
 TreskTimestampProperty::TreskTimestampProperty (const juce::Value& v)
@@ -31,5 +33,5 @@ juce::String TreskTimestampProperty::formatMilliseconds (juce::int64 millisecond
 void TreskTimestampProperty::refresh()
 {
     if (label != nullptr)
-        label->setText (formatMilliseconds ((juce::int64) value.getValue()), juce::dontSendNotification);
+        label->setText (formatMilliseconds (TreskNumbers::toInt64 (value.getValue(), 0)), juce::dontSendNotification);
 }

@@ -4,6 +4,7 @@
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
@@ -11,6 +12,7 @@
 #include "lua/TreskLuaMethodCall.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskComponentResizableBorder.h"
@@ -135,22 +137,28 @@ void TreskComponent::setComponentMidiValue (int newValue, bool sendChangeMessage
 
 int TreskComponent::getComponentMidiValue()
 {
-    return (int) getComponentValue();
+    return TreskModulatorProcessor::truncate (getComponentValue());
 }
 
 int TreskComponent::getRadioGroupId()
 {
-    return (int) getProperty (TreskIds::componentRadioGroupId);
+    return TreskNumbers::toInt (getProperty (TreskIds::componentRadioGroupId), 0, 0, maxRadioGroupId);
 }
 
 juce::String TreskComponent::getTextForValue (double value)
 {
-    const int decimals = (int) getProperty (TreskIds::componentValueDecimalPlaces);
+    const int decimals = TreskNumbers::toInt (getProperty (TreskIds::componentValueDecimalPlaces), 0, 0,
+                                              TreskNumbers::maxDecimalPlaces);
 
     if (decimals > 0)
         return juce::String (value, decimals, false);
 
-    return juce::String ((juce::int64) value);
+    // Whole numbers beyond the 64-bit range (and NaN) keep the framework's text.
+    const double whole = std::trunc (value);
+    if (whole > -9.2e18 && whole < 9.2e18)
+        return juce::String ((juce::int64) whole);
+
+    return juce::String (whole);
 }
 
 void TreskComponent::restoreState (const juce::ValueTree& savedState)
@@ -322,22 +330,17 @@ bool TreskComponent::putBackOnLayer()
 
 int TreskComponent::toInt (const juce::var& value)
 {
-    if (value.isDouble())
-    {
-        const auto d = (double) value;
-        if (std::isnan (d))
-            return 0;
-        return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), d);
-    }
+    return TreskNumbers::toInt (value, 0);
+}
 
-    if (value.isInt64())
-        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
+int TreskComponent::labelWidth() const
+{
+    return TreskNumbers::toInt (getProperty (TreskIds::componentLabelWidth), 0, 0, TreskNumbers::maxPixels);
+}
 
-    if (value.isString())
-        return toInt (juce::var (value.toString().getDoubleValue()));
-
-    return (int) value;
+int TreskComponent::labelHeight() const
+{
+    return TreskNumbers::toInt (getProperty (TreskIds::componentLabelHeight), 14, 0, TreskNumbers::maxPixels);
 }
 
 double TreskComponent::getMinimum() const { return owner.getMinModulatorValue(); }
@@ -423,8 +426,8 @@ void TreskComponent::resized()
 
     if ((bool) getProperty (TreskIds::componentLabelVisible))
     {
-        int lw = (int) getProperty (TreskIds::componentLabelWidth);
-        int lh = getProperty (TreskIds::componentLabelHeight).toString().getIntValue();
+        int lw = labelWidth();
+        int lh = labelHeight();
         if (lw == 0) lw = w;
         if (lh == 0) lh = h;
 
@@ -458,8 +461,7 @@ void TreskComponent::moved()
 //==============================================================================
 void TreskComponent::applyLabelSettings()
 {
-    componentNameLabel.setBounds (componentNameLabel.getX(), componentNameLabel.getY(), getWidth(),
-                                  getProperty (TreskIds::componentLabelHeight).toString().getIntValue());
+    componentNameLabel.setBounds (componentNameLabel.getX(), componentNameLabel.getY(), getWidth(), labelHeight());
     componentNameLabel.setVisible ((bool) getProperty (TreskIds::componentLabelVisible));
 
     const bool onTop = (bool) getProperty (TreskIds::componentLabelAlwaysOnTop);
@@ -525,7 +527,7 @@ void TreskComponent::panelEditModeChanged (bool editMode)
         {
             const auto alpha = editor != nullptr ? editor->getProperty (TreskIds::uiPanelInvisibleComponentAlpha)
                                                  : juce::var (0.5);
-            setAlpha ((float) (double) alpha);
+            setAlpha (TreskNumbers::toFloat (alpha, 0.5f, 0.0f, 1.0f));
             setVisible (true);
         }
 
@@ -557,10 +559,16 @@ void TreskComponent::applyComponentEffect()
         if (shadowEffect == nullptr)
             shadowEffect = std::make_unique<juce::DropShadowEffect>();
 
+        const auto offset = [this] (const juce::Identifier& id)
+        {
+            return TreskNumbers::toInt (getProperty (id), 0, -maxEffectSize, maxEffectSize);
+        };
+
         shadowEffect->setShadowProperties (juce::DropShadow (colour,
-                                                             (int) getProperty (TreskIds::componentEffectRadius),
-                                                             { (int) getProperty (TreskIds::componentEffectOffsetX),
-                                                               (int) getProperty (TreskIds::componentEffectOffsetY) }));
+                                                             TreskNumbers::toInt (getProperty (TreskIds::componentEffectRadius),
+                                                                                  1, 0, maxEffectSize),
+                                                             { offset (TreskIds::componentEffectOffsetX),
+                                                               offset (TreskIds::componentEffectOffsetY) }));
 
         if (getComponentEffect() != shadowEffect.get())
         {
@@ -572,7 +580,9 @@ void TreskComponent::applyComponentEffect()
     if (effect == "Glow")
     {
         auto glow = std::make_unique<juce::GlowEffect>();
-        glow->setGlowProperties ((float) (double) getProperty (TreskIds::componentEffectRadius), colour);
+        glow->setGlowProperties (TreskNumbers::toFloat (getProperty (TreskIds::componentEffectRadius), 1.0f, 0.0f,
+                                                        (float) maxEffectSize),
+                                 colour);
 
         setComponentEffect (glow.get());
         glowEffect = std::move (glow);
@@ -684,7 +694,9 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentMouseCursor)
     {
-        const juce::MouseCursor cursor ((juce::MouseCursor::StandardCursorType) (int) getProperty (id));
+        using Cursor = juce::MouseCursor;
+        const Cursor cursor (TreskNumbers::toEnum (getProperty (id), Cursor::NormalCursor, Cursor::ParentCursor,
+                                                   Cursor::BottomRightCornerResizeCursor));
         setMouseCursor (cursor);
 
         for (auto* child : getChildren())
@@ -714,7 +726,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentRadioGroupId)
     {
-        owner.getOwnerPanel().updateComponentList (this, (int) getProperty (id));
+        owner.getOwnerPanel().updateComponentList (this, getRadioGroupId());
     }
     else if (id == TreskIds::componentGroupped)
     {
@@ -732,7 +744,7 @@ void TreskComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (id == TreskIds::componentSnapSize)
     {
-        snapSize = (int) getProperty (id);
+        snapSize = TreskNumbers::toInt (getProperty (id), 0, 0, maxSnapSize);
     }
     else if (id == TreskIds::componentDisabled)
     {

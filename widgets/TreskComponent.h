@@ -95,8 +95,8 @@ public:
         the panel has no canvas or the canvas no layer. */
     bool putBackOnLayer();
 
-    /** A property read as an integer; numbers outside the int range and
-        non-finite ones are clamped (0 for NaN). */
+    /** A property read as an integer (TreskNumbers::toInt); numbers that
+        are not finite or lie outside the int range read as 0. */
     static int toInt (const juce::var& value);
 
     void applyComponentEffect();
@@ -197,6 +197,12 @@ public:
 
     static constexpr int numMouseCallbacks = 7;
 
+    /** The ranges of the base's numbers; a number beyond them reads as the
+        property's default. */
+    static constexpr int maxRadioGroupId = 8192;
+    static constexpr int maxSnapSize = 1024;
+    static constexpr int maxEffectSize = 255;
+
     /** Registers the script class "TreskComponent". */
     static void wrapForLua (lua_State* L);
 
@@ -216,6 +222,8 @@ protected:
     void performPendingWork();
 
 private:
+    int labelWidth() const;
+    int labelHeight() const;
     void writeRectangle();
     void applyLabelSettings();
     void applyVisibility();

@@ -2,6 +2,7 @@
 
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResource.h"
@@ -22,8 +23,7 @@ namespace
 
     float finiteOrZero (const juce::var& v)
     {
-        const auto d = (double) v;
-        return std::isfinite (d) ? (float) juce::jlimit (-1.0e6, 1.0e6, d) : 0.0f;
+        return TreskNumbers::toFloat (v, 0.0f, -1.0e6f, 1.0e6f);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "modulators/TreskModulator.h"
+#include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskColourIds.h"
@@ -134,7 +136,7 @@ double TreskSlider::getComponentMaxValue()
 
 int TreskSlider::getComponentMidiValue()
 {
-    return (int) slider.getValue();
+    return TreskModulatorProcessor::truncate (slider.getValue());
 }
 
 juce::String TreskSlider::getComponentText()
@@ -200,18 +202,17 @@ void TreskSlider::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
 void TreskSlider::applyRange()
 {
     using namespace TreskIds;
-    // A number a file or a script set that is not finite, or too large for
-    // the span to stay finite, reads as zero: the framework slider would
-    // never settle on it.
-    const auto number = [this] (const juce::Identifier& id)
+    // A number that is not finite, or too large for the span to stay
+    // finite, reads as the default: the framework slider would never settle
+    // on it.
+    const auto number = [this] (const juce::Identifier& id, double fallback)
     {
-        const auto v = (double) getProperty (id);
-        return std::isfinite (v) && std::abs (v) <= 1.0e15 ? v : 0.0;
+        return TreskNumbers::toDouble (getProperty (id), fallback, -TreskNumbers::maxValue, TreskNumbers::maxValue);
     };
 
-    const double max = number (uiSliderMax);
-    const double min = number (uiSliderMin);
-    double interval = number (uiSliderInterval);
+    const double max = number (uiSliderMax, 127.0);
+    const double min = number (uiSliderMin, 0.0);
+    double interval = number (uiSliderInterval, 1.0);
 
     // Neither a zero step nor an empty range reaches the framework.
     if (interval == 0.0)
@@ -226,7 +227,8 @@ void TreskSlider::applyRange()
 
 void TreskSlider::applyDecimalPlaces()
 {
-    slider.setNumDecimalPlacesToDisplay ((int) getProperty (TreskIds::uiSliderDecimalPlaces));
+    slider.setNumDecimalPlacesToDisplay (TreskNumbers::toInt (getProperty (TreskIds::uiSliderDecimalPlaces), 0, 0,
+                                                              TreskNumbers::maxDecimalPlaces));
     slider.updateText();
     slider.sendLookAndFeelChange();
 }

@@ -1,6 +1,7 @@
 #include "widgets/TreskSliderCore.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -70,12 +71,12 @@ bool TreskSliderCore::handleProperty (const juce::Identifier& id)
     }
     else if (id == uiSliderSpringValue)
     {
-        setSliderValue ((double) value, juce::dontSendNotification);
+        setSliderValue (springValue(), juce::dontSendNotification);
     }
     else if (id == uiSliderSpringMode)
     {
         if ((bool) value)
-            setSliderValue ((double) widget.getProperty (uiSliderSpringValue), juce::dontSendNotification);
+            setSliderValue (springValue(), juce::dontSendNotification);
     }
     else if (id == uiSliderDoubleClickValue || id == uiSliderDoubleClickEnabled)
     {
@@ -97,20 +98,28 @@ bool TreskSliderCore::handleProperty (const juce::Identifier& id)
 void TreskSliderCore::applyTextBoxStyle()
 {
     using namespace TreskIds;
-    const auto& width = widget.getProperty (uiSliderValueWidth);
-    const auto& height = widget.getProperty (uiSliderValueHeight);
+    using Slider = juce::Slider;
+    const auto size = [this] (const juce::Identifier& id, int fallback)
+    {
+        return TreskNumbers::toInt (widget.getProperty (id), fallback, 0, TreskNumbers::maxPixels);
+    };
 
-    slider.setTextBoxStyle ((juce::Slider::TextEntryBoxPosition) (int) widget.getProperty (uiSliderValuePosition), false,
-                            width.isVoid() ? 64 : (int) width, height.isVoid() ? 12 : (int) height);
+    // A missing or unusable width counts as 64, a height as 12.
+    slider.setTextBoxStyle (TreskNumbers::toEnum (widget.getProperty (uiSliderValuePosition), Slider::TextBoxBelow,
+                                                  Slider::NoTextBox, Slider::TextBoxBelow),
+                            false, size (uiSliderValueWidth, 64), size (uiSliderValueHeight, 12));
 }
 
 void TreskSliderCore::applyVelocity()
 {
     using namespace TreskIds;
     slider.setVelocityBasedMode ((bool) widget.getProperty (uiSliderVelocityMode));
-    slider.setVelocityModeParameters ((double) widget.getProperty (uiSliderVelocitySensitivity),
-                                      (int) widget.getProperty (uiSliderVelocityThreshold),
-                                      (double) widget.getProperty (uiSliderVelocityOffset),
+    slider.setVelocityModeParameters (TreskNumbers::toDouble (widget.getProperty (uiSliderVelocitySensitivity), 1.0,
+                                                              0.0, maxVelocityParameter),
+                                      TreskNumbers::toInt (widget.getProperty (uiSliderVelocityThreshold), 1, 0,
+                                                           (int) maxVelocityParameter),
+                                      TreskNumbers::toDouble (widget.getProperty (uiSliderVelocityOffset), 0.0,
+                                                              -maxVelocityParameter, maxVelocityParameter),
                                       (bool) widget.getProperty (uiSliderVelocityModeKeyTrigger),
                                       (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier
                                                                    | juce::ModifierKeys::altModifier));
@@ -120,7 +129,7 @@ void TreskSliderCore::applyDoubleClick()
 {
     using namespace TreskIds;
     slider.setDoubleClickReturnValue ((bool) widget.getProperty (uiSliderDoubleClickEnabled),
-                                      (double) widget.getProperty (uiSliderDoubleClickValue),
+                                      TreskNumbers::toDouble (widget.getProperty (uiSliderDoubleClickValue), 0.0),
                                       juce::ModifierKeys::altModifier);
 }
 
@@ -175,6 +184,11 @@ void TreskSliderCore::resetSliderColours()
     widget.setProperty (uiSliderValueOutlineColour, "0x00ffffff", false);
     widget.setProperty (uiSliderLookAndFeelIsCustom, false, false);
     widget.refreshActiveSidebar();
+}
+
+double TreskSliderCore::springValue() const
+{
+    return TreskNumbers::toDouble (widget.getProperty (TreskIds::uiSliderSpringValue), 0.0);
 }
 
 //==============================================================================
@@ -235,7 +249,7 @@ void TreskSliderCore::mouseUp (const juce::MouseEvent& e)
         widget.TreskComponent::mouseUp (e);
 
     if ((bool) widget.getProperty (TreskIds::uiSliderSpringMode))
-        setSliderValue ((double) widget.getProperty (TreskIds::uiSliderSpringValue), juce::sendNotificationSync);
+        setSliderValue (springValue(), juce::sendNotificationSync);
 }
 
 void TreskSliderCore::layout()

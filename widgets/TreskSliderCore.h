@@ -52,6 +52,10 @@ public:
     juce::LookAndFeel* getNamedLookAndFeel() const noexcept { return namedLookAndFeel.get(); }
 
 private:
+    /** The largest velocity sensitivity, threshold and offset taken. */
+    static constexpr double maxVelocityParameter = 65536.0;
+
+    double springValue() const;
     void setSliderValue (double value, juce::NotificationType notification);
     void writeColour (const juce::Identifier& property, int colourId);
     void applyTextBoxStyle();

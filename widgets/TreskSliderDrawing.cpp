@@ -2,6 +2,7 @@
 
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponent.h"
 
@@ -16,6 +17,11 @@ namespace
     juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& id)
     {
         return TreskComponent::colourFromText (tree.getProperty (id).toString());
+    }
+
+    float cornerSize (const juce::ValueTree& tree, const juce::Identifier& id, float fallback)
+    {
+        return TreskNumbers::toFloat (tree.getProperty (id), fallback, 0.0f, (float) TreskNumbers::maxPixels);
     }
 
     const juce::Identifier& ownTextBoxMark()
@@ -38,7 +44,7 @@ void TreskSliderDrawing::drawLinearSliderBackground (juce::Graphics& g, int x, i
     const auto track = slider.findColour (juce::Slider::trackColourId);
     const auto c1 = track.overlaidWith (juce::Colours::black.withAlpha (slider.isEnabled() ? 0.25f : 0.13f));
     const auto c2 = track.overlaidWith (juce::Colour (0x14000000));
-    const float corner = (float) (double) tree.getProperty (TreskIds::uiSliderTrackCornerSize);
+    const float corner = cornerSize (tree, TreskIds::uiSliderTrackCornerSize, 5.0f);
 
     juce::Path path;
 
@@ -87,13 +93,15 @@ void TreskSliderDrawing::drawGlassThumb (juce::Graphics& g, int x, int y, int wi
         const bool horizontal = style == juce::Slider::LinearHorizontal;
         const float cx = horizontal ? sliderPos : fx + fw * 0.5f;
         const float cy = horizontal ? fy + fh * 0.5f : sliderPos;
-        const int thumbWidth = (int) tree.getProperty (TreskIds::uiSliderThumbWidth);
-        const int thumbHeight = (int) tree.getProperty (TreskIds::uiSliderThumbHeight);
+        const int thumbWidth = TreskNumbers::toInt (tree.getProperty (TreskIds::uiSliderThumbWidth), 0, 0,
+                                                    TreskNumbers::maxPixels);
+        const int thumbHeight = TreskNumbers::toInt (tree.getProperty (TreskIds::uiSliderThumbHeight), 0, 0,
+                                                     TreskNumbers::maxPixels);
         const float hw = thumbWidth != 0 ? (float) thumbWidth : r;
         const float hh = thumbHeight != 0 ? (float) thumbHeight : r;
 
         LF::drawGlassLozenge (g, cx - hw, cy - hh, 2.0f * hw, 2.0f * hh, colour, outline,
-                              (float) (double) tree.getProperty (TreskIds::uiSliderThumbCornerSize),
+                              cornerSize (tree, TreskIds::uiSliderThumbCornerSize, 3.0f),
                               (bool) tree.getProperty (TreskIds::uiSliderThumbFlatOnLeft),
                               (bool) tree.getProperty (TreskIds::uiSliderThumbFlatOnRight),
                               (bool) tree.getProperty (TreskIds::uiSliderThumbFlatOnTop),

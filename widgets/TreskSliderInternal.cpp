@@ -1,6 +1,7 @@
 #include "widgets/TreskSliderInternal.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskSliderDrawing.h"
 
@@ -101,7 +102,8 @@ void TreskSliderInternal::mouseWheelMove (const juce::MouseEvent&, const juce::M
         return;
 
     // One interval per event, whatever the size of the delta; no delta is up.
-    const double step = (double) owner.getProperty (TreskIds::uiSliderMouseWheelInterval);
+    const double step = TreskNumbers::toDouble (owner.getProperty (TreskIds::uiSliderMouseWheelInterval), 1.0,
+                                                -TreskNumbers::maxValue, TreskNumbers::maxValue);
     const double v = wheel.deltaY < 0 ? getValue() - step : getValue() + step;
 
     setValue (snapValue (v, absoluteDrag), juce::sendNotificationAsync);

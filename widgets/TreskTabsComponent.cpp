@@ -3,6 +3,7 @@
 #include "app/TreskDialogs.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
@@ -20,8 +21,7 @@ namespace
 {
     float tabsFiniteFloat (const juce::var& v)
     {
-        const auto d = (double) v;
-        return std::isfinite (d) ? (float) juce::jlimit (-1.0e6, 1.0e6, d) : 0.0f;
+        return TreskNumbers::toFloat (v, 0.0f, -1.0e6f, 1.0e6f);
     }
 
     bool isTabTree (const juce::ValueTree& tree)

@@ -152,7 +152,7 @@ TEST_F (TreskEditorTest, RestrictedPluginLimitsFollowTheViewport)
     struct Case
     {
         const char* what;
-        bool fixedRatio; double ratio; bool limits; int minW, minH, maxW, maxH;
+        bool fixedRatio; double ratio; bool limits; juce::var minW, minH, maxW, maxH;
         juce::Rectangle<int> expectedMin, expectedMax;   // as width and height
     };
 
@@ -163,6 +163,9 @@ TEST_F (TreskEditorTest, RestrictedPluginLimitsFollowTheViewport)
         { "free with all four", false, 0.0, true, 400, 300, 1200, 900, { 400, 300 }, { 1200, 900 } },
         { "free with one limit 0", false, 0.0, true, 400, 0, 1200, 900, { 0, 0 }, { none.getWidth(), none.getHeight() } },
         { "limits off", false, 0.0, false, 400, 300, 1200, 900, { 0, 0 }, { none.getWidth(), none.getHeight() } },
+        // A limit that holds no usable size is no limit.
+        { "limits beyond any size", false, 0.0, true, 1.0e300, "1e300", 2147483647, -1.0e300,
+          { 0, 0 }, { none.getWidth(), none.getHeight() } },
     };
 
     host().standalone = false;

@@ -228,6 +228,12 @@ TEST_F (TreskPropertyEditorsTest, TimestampsShowTheLocalDateOfTheirMilliseconds)
         { -1999, "1969-12-31 23:59:59" },
         { (juce::int64) 86400000, "1970-01-02 00:00:00" },
         { {}, "1970-01-01 00:00:00" },
+        // Beyond the 64-bit range or no number: the default, 0.
+        { 1.0e300, "1970-01-01 00:00:00" },
+        { -1.0e300, "1970-01-01 00:00:00" },
+        { std::numeric_limits<double>::infinity(), "1970-01-01 00:00:00" },
+        { "nan", "1970-01-01 00:00:00" },
+        { 1999.9, "1970-01-01 00:00:01" },
     };
 
     for (auto& c : cases)

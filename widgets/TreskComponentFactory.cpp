@@ -1,8 +1,10 @@
 #include "widgets/TreskComponentFactory.h"
 
 #include "foundation/TreskIds.h"
+#include "widgets/TreskCombo.h"
 #include "widgets/TreskCustomComponent.h"
 #include "widgets/TreskGroup.h"
+#include "widgets/TreskListBox.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskTabsComponent.h"
 
@@ -48,10 +50,14 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
 
     if (uiType == TreskIds::uiSlider)
         return std::make_unique<TreskSlider> (owner);
+    if (uiType == TreskIds::uiCombo)
+        return std::make_unique<TreskCombo> (owner);
     if (uiType == TreskIds::uiGroup)
         return std::make_unique<TreskGroup> (owner);
     if (uiType == TreskIds::uiTabs)
         return std::make_unique<TreskTabsComponent> (owner);
+    if (uiType == TreskIds::uiListBox)
+        return std::make_unique<TreskListBox> (owner);
 
     // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
@@ -77,10 +83,14 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
 {
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return TreskIds::uiSlider;
+    if (dynamic_cast<const TreskCombo*> (widget) != nullptr)
+        return TreskIds::uiCombo;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
         return TreskIds::uiTabs;
+    if (dynamic_cast<const TreskListBox*> (widget) != nullptr)
+        return TreskIds::uiListBox;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
 
@@ -94,13 +104,18 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
 
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return uiType == TreskIds::uiSlider;
+    if (dynamic_cast<const TreskCombo*> (widget) != nullptr)
+        return uiType == TreskIds::uiCombo;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return uiType == TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
         return uiType == TreskIds::uiTabs;
+    if (dynamic_cast<const TreskListBox*> (widget) != nullptr)
+        return uiType == TreskIds::uiListBox;
 
     if (auto* standIn = dynamic_cast<const TreskCustomComponent*> (widget))
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs
+            && uiType != TreskIds::uiCombo && uiType != TreskIds::uiListBox
             && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
 
     return false;

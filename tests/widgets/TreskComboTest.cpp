@@ -205,6 +205,46 @@ TEST_F (TreskComboTest, AValueSetWithSendingGoesToTheModulatorOnce)
     EXPECT_DOUBLE_EQ (modulatorValue(), 0.0);
 }
 
+TEST_F (TreskComboTest, ScriptSelectionsNotifyUnlessToldNotTo)
+{
+    connectLoopback();
+    auto& combo = makeCombo ({ { TreskIds::uiComboContent, comboWaves } });
+    drainMessages();
+    backend->clearSentBlocks();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* shown;
+        int id, position;
+        juce::StringArray sent;
+    };
+    const Step steps[] = {
+        { "setSelectedId quietly", [&] { combo.setSelectedId (2, true); }, "Square", 2, 1, {} },
+        { "setSelectedId", [&] { combo.setSelectedId (4, false); }, "Noise", 4, 2, { "b00760" } },
+        { "setSelectedItemIndex quietly", [&] { combo.setSelectedItemIndex (0, true); }, "Saw", 1, 0, { "b00760" } },
+        { "setSelectedItemIndex", [&] { combo.setSelectedItemIndex (1, false); }, "Square", 2, 1, { "b00760", "b00720" } },
+        { "setText quietly", [&] { combo.setText ("Noise", true); }, "Noise", 4, 2, { "b00760", "b00720" } },
+        { "setText", [&] { combo.setText ("Saw", false); }, "Saw", 1, 0, { "b00760", "b00720", "b00700" } },
+        { "setComponentText", [&] { combo.setComponentText ("Noise"); }, "Noise", 4, 2,
+          { "b00760", "b00720", "b00700", "b00760" } },
+    };
+
+    for (auto& step : steps)
+    {
+        step.call();
+        drainMessages();
+        EXPECT_EQ (combo.getText(), step.shown) << step.name;
+        EXPECT_EQ (combo.getSelectedId(), step.id) << step.name;
+        EXPECT_EQ (combo.getSelectedItemIndex(), step.position) << step.name;
+        EXPECT_EQ (sentEvents(), step.sent) << step.name;
+    }
+
+    EXPECT_EQ (combo.getOwnedComboBox(), &combo.getBox());
+    EXPECT_EQ (combo.getValueMap().getTextForIndex (3), "Noise");
+}
+
 TEST_F (TreskComboTest, ARefillFromContentKeepsTheModulatorValueAndSendsNothing)
 {
     connectLoopback();

@@ -39,7 +39,7 @@ void TreskComboLF::positionComboBoxText (juce::ComboBox& box, juce::Label& label
     const bool overridden = (bool) combo.getProperty (TreskIds::uiComboButtonWidthOverride);
     const int width = overridden ? box.getWidth() - buttonWidthOverride() : box.getWidth() + 3 - box.getHeight();
 
-    label.setBounds (1, 1, width, box.getHeight() - 2);
+    label.setBounds (1, 1, juce::jmax (0, width), juce::jmax (0, box.getHeight() - 2));
     label.setFont (getComboBoxFont (box));
 }
 

@@ -4,6 +4,7 @@
 // sending.
 #include "TreskWidgetFixture.h"
 
+#include "lua/TreskLuaManager.h"
 #include "widgets/TreskCombo.h"
 #include "widgets/TreskListBox.h"
 
@@ -78,6 +79,34 @@ protected:
 };
 
 //==============================================================================
+TEST_F (TreskListWidgetsTest, TheFactoryMakesBothTypesAndScriptsFindThemByType)
+{
+    auto& combo = makeWidget (TreskIds::uiCombo);
+    modulator->setProperty (TreskIds::name, "Wave");
+    auto& list = makeWidget (TreskIds::uiListBox);
+    modulator->setProperty (TreskIds::name, "Rows");
+
+    struct Row { TreskComponent* widget; const juce::Identifier* type; bool isCombo; };
+    const Row rows[] = { { &combo, &TreskIds::uiCombo, true }, { &list, &TreskIds::uiListBox, false } };
+
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE (row.type->toString());
+        EXPECT_EQ (dynamic_cast<TreskCombo*> (row.widget) != nullptr, row.isCombo);
+        EXPECT_EQ (dynamic_cast<TreskListBox*> (row.widget) != nullptr, ! row.isCombo);
+        EXPECT_EQ (TreskComponentFactory::getComponentTypeName (row.widget), *row.type);
+
+        for (auto* other : { &TreskIds::uiCombo, &TreskIds::uiListBox, &TreskIds::uiSlider, &TreskIds::uiCustomComponent })
+            EXPECT_EQ (TreskComponentFactory::isOfType (row.widget, *other), other == row.type) << other->toString();
+    }
+
+    // Scripts ask for a widget by its type.
+    auto& lua = *panel->getLuaManager();
+    EXPECT_TRUE (lua.runCode ("assert (panel:getCombo ('Wave') ~= nil and panel:getCombo ('Rows') == nil)\n"
+                              "assert (panel:getListBox ('Rows') ~= nil and panel:getListBox ('Wave') == nil)"))
+        << lua.getLastError();
+}
+
 TEST_F (TreskListWidgetsTest, RestoredCombosAndListsAreBuiltOnce)
 {
     for (auto* look : { "V4 Light", "V2" })

@@ -26,7 +26,7 @@ namespace
 TreskCombo::TreskCombo (TreskModulator& m)
     : TreskComponent (m),
       comboLookAndFeel (*this),
-      box (*this, "treskCombo")
+      box (*this, "treskCombo", comboLookAndFeel)
 {
     using namespace TreskIds;
 
@@ -54,7 +54,7 @@ TreskCombo::TreskCombo (TreskModulator& m)
 
     auto* editor = getOwnerPanel().getEditor (true);
     const auto panelLook = editor != nullptr ? editor->getProperty (uiPanelLookAndFeel).toString() : juce::String();
-    const auto lf = [this] (int colourId) { return findColour (colourId).toString(); };
+    const auto lf = [this] (int colourId) { return TreskColourIds::find (*this, colourId).toString(); };
 
     const auto boxFont = getFontManager().getStringFromFont (juce::Font (14.0f));
     const auto menuFont = getFontManager().getStringFromFont (juce::Font (16.0f));
@@ -79,7 +79,7 @@ TreskCombo::TreskCombo (TreskModulator& m)
     else
     {
         set (uiComboArrowColour, lf (juce::ComboBox::arrowColourId));
-        set (uiComboOutlineColour, findColour (juce::ComboBox::outlineColourId).darker (0.5f).toString());
+        set (uiComboOutlineColour, TreskColourIds::find (*this, juce::ComboBox::outlineColourId).darker (0.5f).toString());
         set (uiComboTextJustification, "centred");
         set (uiComboFont, boxFont);
         set (uiComboTextColour, lf (juce::ComboBox::textColourId));
@@ -94,7 +94,7 @@ TreskCombo::TreskCombo (TreskModulator& m)
         setSize (120, 40);
     }
 
-    const auto gradientTop = findColour (juce::TextButton::buttonColourId);
+    const auto gradientTop = TreskColourIds::find (*this, juce::TextButton::buttonColourId);
     set (uiComboButtonGradient, true);
     set (uiComboButtonGradientColour1, gradientTop.toString());
     set (uiComboButtonGradientColour2, gradientTop.darker (0.2f).toString());
@@ -106,6 +106,7 @@ TreskCombo::~TreskCombo()
     componentTree.removeListener (this);
     box.removeListener (this);
     box.onSelectedItemChosenAgain = nullptr;
+    box.detach();
     box.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
@@ -301,7 +302,7 @@ void TreskCombo::adoptLookAndFeelColours()
         return;
 
     using namespace TreskIds;
-    const auto lf = [this] (int colourId) { return findColour (colourId); };
+    const auto lf = [this] (int colourId) { return TreskColourIds::find (*this, colourId); };
     const auto gradientTop = lf (juce::TextButton::buttonColourId);
 
     setProperty (componentLabelColour, lf (juce::Label::textColourId).toString());

@@ -1,32 +1,51 @@
 #include "widgets/TreskComboInternal.h"
 
 #include "panel/TreskValueMap.h"
+#include "widgets/TreskColourIds.h"
 
-TreskComboInternal::TreskComboInternal (TreskComponent& o, const juce::String& name)
-    : juce::ComboBox (name), owner (o)
+TreskComboInternal::TreskComboInternal (TreskComponent& o, const juce::String& name, juce::LookAndFeel& own)
+    : juce::ComboBox (name), owner (o), ownLookAndFeel (own)
 {
+}
+
+void TreskComboInternal::requestWork (juce::uint32 work)
+{
+    if (! detached)
+        owner.requestWork (work);
 }
 
 void TreskComboInternal::lookAndFeelChanged()
 {
-    owner.requestWork (TreskComponent::workLook);
+    requestWork (TreskComponent::workLook);
 }
 
 void TreskComboInternal::colourChanged()
 {
-    owner.requestWork (workLabelColours);
+    requestWork (workLabelColours);
 }
 
 void TreskComboInternal::parentHierarchyChanged()
 {
     // A look-and-feel of its own does not change with the parents.
     if (! hasOwnLookAndFeel)
-        owner.requestWork (TreskComponent::workLook);
+        requestWork (TreskComponent::workLook);
 }
 
 void TreskComboInternal::rebuildLook()
 {
+    // The framework's looks and the widget's own make the same plain label;
+    // another look may make a label of its own.
+    const bool ownKind = &getLookAndFeel() == &ownLookAndFeel;
+
+    if (ownKind && labelIsOwnKind && getTextLabel() != nullptr)
+    {
+        applyLabelColours();
+        resized();
+        return;
+    }
+
     juce::ComboBox::lookAndFeelChanged();
+    labelIsOwnKind = ownKind;
 }
 
 juce::Label* TreskComboInternal::getTextLabel() const
@@ -44,13 +63,15 @@ void TreskComboInternal::applyLabelColours()
     if (label == nullptr)
         return;
 
-    const auto text = findColour (juce::ComboBox::textColourId);
-    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    label->setColour (juce::Label::textColourId, text);
-    label->setColour (juce::TextEditor::textColourId, text);
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    label->setColour (juce::TextEditor::highlightColourId, findColour (juce::TextEditor::highlightColourId));
-    label->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    const auto text = TreskColourIds::find (*this, juce::ComboBox::textColourId);
+    const auto none = juce::Colours::transparentBlack;
+    TreskColourIds::set (*label, juce::Label::backgroundColourId, none);
+    TreskColourIds::set (*label, juce::Label::textColourId, text);
+    TreskColourIds::set (*label, juce::TextEditor::textColourId, text);
+    TreskColourIds::set (*label, juce::TextEditor::backgroundColourId, none);
+    TreskColourIds::set (*label, juce::TextEditor::highlightColourId,
+                         TreskColourIds::find (*this, juce::TextEditor::highlightColourId));
+    TreskColourIds::set (*label, juce::TextEditor::outlineColourId, none);
     repaint();
 }
 

@@ -40,7 +40,7 @@ TreskListBox::TreskListBox (TreskModulator& m)
     requestWork (workRows);
 
     auto set = [this] (const juce::Identifier& id, const juce::var& v) { componentTree.setProperty (id, v, nullptr); };
-    const auto lf = [this] (int colourId) { return findColour (colourId); };
+    const auto lf = [this] (int colourId) { return TreskColourIds::find (*this, colourId); };
     const auto font = getFontManager().getStringFromFont (juce::Font (14.0f));
 
     set (uiListBoxContent, "");

@@ -406,14 +406,27 @@ TEST_F (TreskComboTest, NamedLooksAdoptTheirColoursUnlessTheyAreCustom)
 
 TEST_F (TreskComboTest, AScriptLookReplacesTheBoxLookUntilItIsTakenAway)
 {
-    auto& combo = makeCombo();
-    juce::LookAndFeel_V4 scriptLook;
+    struct ScriptLabel : public juce::Label {};
+    struct ScriptLook : public juce::LookAndFeel_V4
+    {
+        juce::Label* createComboBoxTextBox (juce::ComboBox&) override { return new ScriptLabel(); }
+    };
 
+    auto& combo = makeCombo ({ { TreskIds::uiComboContent, comboWaves } });
+    combo.setComponentValue (3, false);
+    ScriptLook scriptLook;
+
+    // The script's look builds the box's label its own way.
     combo.setCustomLookAndFeel (&scriptLook);
     EXPECT_EQ (&combo.getBox().getLookAndFeel(), &scriptLook);
+    EXPECT_NE (dynamic_cast<ScriptLabel*> (combo.getBox().getTextLabel()), nullptr);
+    EXPECT_EQ (combo.getComponentText(), "Noise");
 
     combo.setCustomLookAndFeel ((juce::LookAndFeel*) nullptr);
     EXPECT_EQ (&combo.getBox().getLookAndFeel(), &combo.getComboLookAndFeel());
+    ASSERT_NE (combo.getBox().getTextLabel(), nullptr);
+    EXPECT_EQ (dynamic_cast<ScriptLabel*> (combo.getBox().getTextLabel()), nullptr);
+    EXPECT_EQ (combo.getComponentText(), "Noise");
 }
 
 //==============================================================================

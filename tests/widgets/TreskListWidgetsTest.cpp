@@ -125,7 +125,7 @@ TEST_F (TreskListWidgetsTest, RestoredCombosAndListsAreBuiltOnce)
         combo.restoreState (fullCombo());
         EXPECT_EQ (box.getNumLookAndFeelResets(), 1);
         EXPECT_EQ (box.getNumFills(), 1);
-        EXPECT_EQ (labels.made, 1);
+        EXPECT_EQ (labels.made, 0) << "the label the box was made with serves";
         EXPECT_EQ (&box.getLookAndFeel(), &combo.getComboLookAndFeel());
         ASSERT_NE (box.getTextLabel(), nullptr);
         EXPECT_FLOAT_EQ (box.getTextLabel()->getFont().getHeight(), 18.0f);
@@ -141,7 +141,7 @@ TEST_F (TreskListWidgetsTest, RestoredCombosAndListsAreBuiltOnce)
         auto* label = box.getTextLabel();
         combo.setProperty (TreskIds::uiComboTextColour, "ff0000ff");
         EXPECT_EQ (box.getNumLookAndFeelResets(), 1);
-        EXPECT_EQ (labels.made, 1);
+        EXPECT_EQ (labels.made, 0);
         EXPECT_EQ (box.getTextLabel(), label);
         EXPECT_EQ (label->findColour (juce::Label::textColourId).getARGB(), 0xff0000ffu);
 

@@ -133,17 +133,22 @@ juce::String TreskApplication::getSwitchValue (const juce::String& commandLine, 
     return getCommandLineOptions (commandLine)[index];
 }
 
-juce::File TreskApplication::getPanelFileFromCommandLine (const juce::String& commandLine)
+juce::File TreskApplication::getPanelFileFromCommandLine (const juce::String& commandLine, const juce::File& currentFolder)
 {
     auto path = commandLine.trim();
 
     if (path.length() >= 2 && isQuote (path[0]) && path.getLastCharacter() == path[0])
         path = path.substring (1, path.length() - 1);
 
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+
+    // A relative name as any program takes it; "./-name" names a file that
+    // starts like a switch.
+    if (path.isEmpty() || path.startsWithChar ('-') || currentFolder == juce::File())
         return {};
 
-    return juce::File (path);
+    return currentFolder.getChildFile (path);
 }
 
 juce::File TreskApplication::getCrashNoteFile (const juce::File& module)

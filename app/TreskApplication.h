@@ -34,8 +34,10 @@ public:
     static juce::String getSwitchValue (const juce::String& commandLine, const juce::String& name);
 
     /** The panel file that a command line names: the whole line, less one
-        pair of enclosing quotes, when it is an absolute path; else none. */
-    static juce::File getPanelFileFromCommandLine (const juce::String& commandLine);
+        pair of enclosing quotes; a relative path is taken from the current
+        folder. Nothing for an empty line or one that starts with a switch. */
+    static juce::File getPanelFileFromCommandLine (const juce::String& commandLine,
+                                                   const juce::File& currentFolder = juce::File::getCurrentWorkingDirectory());
 
     /** The crash note of a module: its full name with ".crash" appended. */
     static juce::File getCrashNoteFile (const juce::File& module);

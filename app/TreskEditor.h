@@ -99,7 +99,8 @@ private:
     bool isCommandTicked (juce::CommandID commandID);
     void performCommand (juce::CommandID commandID);
     void editKeyboardMapping();
-    void performLuaEditorCommand (juce::CommandID commandID);
+    TreskLuaMethodEditor* findScriptEditor (const InvocationInfo& info);
+    void performLuaEditorCommand (const InvocationInfo& info);
     void editCodeEditorPreferences (TreskLuaMethodEditor& scriptEditor);
     void toggleHostMidiOption (juce::CommandID commandID);
     void toggleSnapshotOption (juce::CommandID commandID);

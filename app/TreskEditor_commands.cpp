@@ -240,7 +240,10 @@ juce::ApplicationCommandTarget* TreskEditor::getNextCommandTarget()
 {
     if (auto* activePanel = getActivePanel())
     {
-        auto* window = activePanel->getPanelWindowManager().getWindow (TreskPanelWindowManager::LuaMethodEditor);
+        // Only an open script editor: asking must not make one.
+        auto& windows = activePanel->getPanelWindowManager();
+        auto* window = windows.isCreated (TreskPanelWindowManager::LuaMethodEditor)
+                         ? windows.getWindow (TreskPanelWindowManager::LuaMethodEditor) : nullptr;
         auto* content = window != nullptr ? window->getContent() : nullptr;
 
         if (auto* target = dynamic_cast<juce::ApplicationCommandTarget*> (content))
@@ -266,7 +269,7 @@ bool TreskEditor::perform (const InvocationInfo& info)
     lastCommandTime = now;
 
     if (info.commandID >= 1 && info.commandID <= 18)
-        performLuaEditorCommand (info.commandID);
+        performLuaEditorCommand (info);
     else
         performCommand (info.commandID);
 
@@ -488,18 +491,52 @@ void TreskEditor::editKeyboardMapping()
 }
 
 //==============================================================================
-void TreskEditor::performLuaEditorCommand (juce::CommandID id)
+TreskLuaMethodEditor* TreskEditor::findScriptEditor (const InvocationInfo& info)
 {
-    auto* activePanel = getActivePanel();
-    if (activePanel == nullptr)
-        return;
+    auto scriptEditorOf = [] (juce::Component* c) -> TreskLuaMethodEditor*
+    {
+        if (c == nullptr)
+            return nullptr;
 
-    auto& windows = activePanel->getPanelWindowManager();
-    auto* window = windows.getWindow (TreskPanelWindowManager::LuaMethodEditor);
-    auto* scriptEditor = window != nullptr ? dynamic_cast<TreskLuaMethodEditor*> (window->getContent()) : nullptr;
+        if (auto* scriptEditor = dynamic_cast<TreskLuaMethodEditor*> (c))
+            return scriptEditor;
 
+        return c->findParentComponentOfClass<TreskLuaMethodEditor>();
+    };
+
+    // The script editor whose keys or menu sent the command, whichever
+    // panel it belongs to; else the active panel's, when it is open.
+    if (auto* scriptEditor = scriptEditorOf (info.originatingComponent))
+        return scriptEditor;
+
+    if (auto* scriptEditor = scriptEditorOf (juce::Component::getCurrentlyFocusedComponent()))
+        return scriptEditor;
+
+    if (auto* activePanel = getActivePanel())
+    {
+        auto& windows = activePanel->getPanelWindowManager();
+        if (windows.isCreated (TreskPanelWindowManager::LuaMethodEditor))
+            return windows.getLuaMethodEditor();
+    }
+
+    return nullptr;
+}
+
+void TreskEditor::performLuaEditorCommand (const InvocationInfo& info)
+{
+    auto* scriptEditor = findScriptEditor (info);
     if (scriptEditor == nullptr)
+    {
+        // Close Lua Editor with none open shows the active panel's.
+        if (info.commandID == 1)
+            if (auto* activePanel = getActivePanel())
+                activePanel->getPanelWindowManager().toggle (TreskPanelWindowManager::LuaMethodEditor, false);
+
         return;
+    }
+
+    auto& windows = scriptEditor->getOwner().getPanelWindowManager();
+    const auto id = info.commandID;
 
     switch (id)
     {
@@ -536,7 +573,12 @@ void TreskEditor::performLuaEditorCommand (juce::CommandID id)
 void TreskEditor::editCodeEditorPreferences (TreskLuaMethodEditor& scriptEditor)
 {
     TreskLuaMethodCodeEditorSettings settings (scriptEditor);
+    juce::Component::SafePointer<TreskLuaMethodEditor> stillOpen (&scriptEditor);
     TreskManagerWindowManager::showModalDialog ("Code editor preferences", &settings, false, &scriptEditor);
+
+    // The editor's panel may have closed while the dialog ran.
+    if (stillOpen == nullptr)
+        return;
 
     auto hex = [] (juce::Colour c) { return juce::String::toHexString ((juce::int64) c.getARGB()); };
 

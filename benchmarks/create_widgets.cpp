@@ -2,8 +2,8 @@
 // for every modulator of panels of different sizes, measured in one run.
 // BM_CreateWidgets cycles through every registered widget type;
 // BM_CreateSliders makes only sliders, the widgets a loaded panel of sliders
-// (BM_PanelLoad) builds, so the two can be compared per widget; the
-// benchmarks of one type each give that type's time per widget alone.
+// (BM_PanelLoad) builds, so the two can be compared per widget;
+// BM_CreateWidgetsOfType makes one type alone, by its place in the type table.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -29,7 +29,6 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
-        /** Widgets of every type in turn, or all of one type. */
         WidgetPanel (int numWidgets, const juce::Identifier* onlyType)
         {
             manager = std::make_unique<TreskManager>();
@@ -154,16 +153,14 @@ static void BM_CreateSliders (benchmark::State& state)
 }
 BENCHMARK (BM_CreateSliders)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
-static void BM_CreateCombos (benchmark::State& state)
+static void BM_CreateWidgetsOfType (benchmark::State& state)
 {
-    static WidgetTimes times;
-    createWidgets (state, &TreskIds::uiCombo, times);
+    static std::map<int, WidgetTimes> times;
+    const int index = (int) state.range (1);
+    const auto& type = TreskComponentFactory::getComponentTypes().getReference (index);
+    state.SetLabel (type.toString().toStdString());
+    createWidgets (state, &type, times[index]);
 }
-BENCHMARK (BM_CreateCombos)->Arg (2000)->Unit (benchmark::kMillisecond);
-
-static void BM_CreateListBoxes (benchmark::State& state)
-{
-    static WidgetTimes times;
-    createWidgets (state, &TreskIds::uiListBox, times);
-}
-BENCHMARK (BM_CreateListBoxes)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CreateWidgetsOfType)
+    ->ArgsProduct ({ { 2000 }, benchmark::CreateDenseRange (0, 21, 1) })
+    ->Unit (benchmark::kMillisecond);

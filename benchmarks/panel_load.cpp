@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
+#include "TreskTestHarness.h"
 
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
@@ -125,6 +126,10 @@ static void loadPanels (benchmark::State& state, bool allTypes)
         std::unique_ptr<TreskPanelEditor> editor (panel->getEditor (false));
         editor.reset();
         panel.reset();
+
+        // What the load and the teardown posted runs now, not in the next
+        // iteration's timed part.
+        emptyMessageQueue();
         if (timed)
             state.ResumeTiming();
     };

@@ -5,6 +5,8 @@
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
 
+#include <cmath>
+
 namespace
 {
     const char* const builtInResourceNames[TreskFontManager::numBuiltInFonts] =
@@ -21,6 +23,13 @@ namespace
         "FONT_60sekuntia_ttf",
         "FONT_WarenhausStandard_ttf"
     };
+
+    /** A number field clamped to [low, high]; NaN gives the fallback. */
+    float boundedField (const juce::String& field, double low, double high, float fallback)
+    {
+        const auto value = field.getDoubleValue();
+        return std::isnan (value) ? fallback : (float) juce::jlimit (low, high, value);
+    }
 
     bool holdsTypeface (const juce::Array<juce::Font>& fonts, const juce::String& name)
     {
@@ -85,7 +94,17 @@ juce::String TreskFontManager::makeStringFromFont (const juce::Font& font) const
 juce::Font TreskFontManager::makeFontFromString (const juce::String& text) const
 {
     if (! text.containsChar (';'))
-        return text.isEmpty() ? juce::Font (15.0f) : juce::Font::fromString (text);
+    {
+        if (text.isEmpty())
+            return juce::Font (15.0f);
+
+        // The framework's form takes any height it reads, NaN included.
+        auto font = juce::Font::fromString (text);
+        if (std::isnan (font.getHeight()))
+            font.setHeight (10.0f);
+
+        return font;
+    }
 
     juce::StringArray fields;
     fields.addTokens (text, ";", "\"'");
@@ -112,15 +131,17 @@ juce::Font TreskFontManager::makeFontFromString (const juce::String& text) const
         }
     }
 
-    font.setHeight (field (1).getFloatValue());
+    // Numbers from panels and typed text are bounded before the renderer
+    // sees them: huge kerning or scale factors overflow its coordinates.
+    font.setHeight (boundedField (field (1), minHeight, maxHeight, minHeight));
     font.setBold (false);
     font.setItalic (false);
 
     if (field (2).isNotEmpty())  font.setBold (field (2).getIntValue() != 0);
     if (field (3).isNotEmpty())  font.setItalic (field (3).getIntValue() != 0);
     if (field (4).isNotEmpty())  font.setUnderline (field (4).getIntValue() != 0);
-    if (field (5).isNotEmpty())  font.setExtraKerningFactor (field (5).getFloatValue());
-    if (field (6).isNotEmpty())  font.setHorizontalScale (field (6).getFloatValue());
+    if (field (5).isNotEmpty())  font.setExtraKerningFactor (boundedField (field (5), minKerning, maxKerning, 0.0f));
+    if (field (6).isNotEmpty())  font.setHorizontalScale (boundedField (field (6), minScale, maxScale, 1.0f));
 
     return font;
 }

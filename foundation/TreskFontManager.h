@@ -26,7 +26,14 @@ public:
     explicit TreskFontManager (TreskManager* owner);
 
     juce::String getStringFromFont (const juce::Font& font) const;
+
+    /** The font of a font text. Height, extra kerning and horizontal scale
+        are clamped to the ranges below (NaN gives 0.1, 0 and 1). */
     juce::Font getFontFromString (const juce::String& text) const;
+
+    static constexpr double minHeight = 0.1, maxHeight = 10000.0;
+    static constexpr double minKerning = -1.0, maxKerning = 1.0;
+    static constexpr double minScale = 0.1, maxScale = 10.0;
 
     /** The first set that holds the font's typeface name (imported, built-in,
         OS, placeholder in this order), or unknownFontSet. */

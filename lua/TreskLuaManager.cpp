@@ -32,6 +32,7 @@ extern "C"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
+#include "lua_api/TreskScriptHandle.h"
 #include "lua_usb/TreskLuaUsb.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -57,6 +58,15 @@ namespace
         size_t length = 0;
         auto* text = lua_tolstring (L, index, &length);
         return juce::String::fromUTF8 (text, (int) length);
+    }
+
+    /** Lua ends the program when an error finds no protected call; the
+        error is logged and thrown to the program's caller instead. */
+    int refusePanic (lua_State* L)
+    {
+        const auto text = errorText (L, -1);
+        TreskLog::log ("TreskLuaManager: an error outside a protected call was refused: " + text, TreskLog::LuaError);
+        throw TreskLuaPanic (text.toStdString());
     }
 
     void openLibrary (lua_State* L, lua_CFunction opener, const char* name)
@@ -160,6 +170,7 @@ void TreskLuaManager::createState()
 {
     auto* L = luaL_newstate();
     luaState = L;
+    lua_atpanic (L, &refusePanic);
 
     openLibrary (L, luaopen_base, "");
     openLibrary (L, luaopen_package, LUA_LOADLIBNAME);
@@ -174,6 +185,7 @@ void TreskLuaManager::createState()
 
     luabind::open (L);
     TreskLuaArgs::guardOperators (L);
+    TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
 }

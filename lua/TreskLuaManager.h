@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 
 #include "lua/TreskLuaDebuggerLink.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -14,6 +15,14 @@ class TreskLuaAudioConverter;
 class TreskNative;
 class LAudioFormatManager;
 struct lua_State;
+
+/** Thrown by the panic handler of every panel state: an error raised outside
+    every protected call is logged and refused instead of ending the program. */
+class TreskLuaPanic : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /** The error handler of luabind's protected calls into Lua: turns the error
     value into a text with the line, the source and the failing function. */

@@ -34,6 +34,24 @@ namespace
         return TreskFiles::replaceWithData (file, code.toRawUTF8(), code.getNumBytesAsUTF8());
     }
 
+    // The method's global is read and cleared raw: a metatable on the
+    // globals (a "strict globals" script's) never runs outside a protected call.
+    luabind::object rawGlobal (lua_State* L, const juce::String& name)
+    {
+        lua_pushlstring (L, name.toRawUTF8(), name.getNumBytesAsUTF8());
+        lua_rawget (L, LUA_GLOBALSINDEX);
+        luabind::object value (luabind::from_stack (L, -1));
+        lua_pop (L, 1);
+        return value;
+    }
+
+    void clearRawGlobal (lua_State* L, const juce::String& name)
+    {
+        lua_pushlstring (L, name.toRawUTF8(), name.getNumBytesAsUTF8());
+        lua_pushnil (L);
+        lua_rawset (L, LUA_GLOBALSINDEX);
+    }
+
     /** The installed typeface names, read once. */
     const juce::StringArray& systemFontNames()
     {
@@ -154,7 +172,16 @@ bool TreskLuaMethod::compile (const juce::String& code)
         ok = lua.runCode (code, name);
 
         if (ok && name.isNotEmpty() && lua.getLuaState() != nullptr && functionReference != nullptr)
-            *functionReference = luabind::globals (lua.getLuaState())[name.toStdString()];
+        {
+            try
+            {
+                *functionReference = rawGlobal (lua.getLuaState(), name);
+            }
+            catch (const TreskLuaPanic&)
+            {
+                ok = false;   // logged by the panic handler
+            }
+        }
     }
 
     if (ok)
@@ -261,8 +288,14 @@ void TreskLuaMethod::removeFromLuaState()
     auto* L = getLuaState();
     if (L != nullptr && functionReference != nullptr && functionReference->interpreter() != nullptr)
     {
-        lua_pushnil (L);
-        lua_setglobal (L, getName().toRawUTF8());
+        try
+        {
+            clearRawGlobal (L, getName());
+        }
+        catch (const TreskLuaPanic&)
+        {
+            // logged by the panic handler; the method goes all the same
+        }
     }
 
     methodTree.removeListener (this);

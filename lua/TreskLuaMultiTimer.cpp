@@ -11,6 +11,7 @@ extern "C"
 #include "app/TreskDialogs.h"
 #include "lua/TreskLuaManager.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaMainState.h"
 
 namespace
 {
@@ -34,6 +35,8 @@ TreskLuaMultiTimer::TreskLuaMultiTimer (TreskLuaManager& luaManager) : owner (lu
 
 TreskLuaMultiTimer::~TreskLuaMultiTimer()
 {
+    releaseScriptHandles();
+
     juce::Array<int> ids;
     for (auto& entry : callbacks)
         ids.add (entry.first);
@@ -48,7 +51,7 @@ TreskLuaMultiTimer::~TreskLuaMultiTimer()
 void TreskLuaMultiTimer::setCallback (int timerId, const luabind::object& function)
 {
     auto& entry = callbacks[timerId];
-    entry.function = function;
+    entry.function = TreskLuaMainState::anchored (function);
     entry.enabled = true;
 }
 

@@ -12,7 +12,15 @@ namespace
 {
     bool isUsableName (const juce::String& name)
     {
-        return juce::Identifier::isValidIdentifier (name);
+        return TreskLuaObject::isPropertyName (name);
+    }
+
+    /** A name from a script that no file form could hold is a Lua error. */
+    void checkName (const char* where, const juce::String& name)
+    {
+        if (! TreskLuaObject::isPropertyName (name))
+            throw TreskLuaArgumentError ((juce::String (where) + ": \"" + name + "\" is not a property name "
+                                          "(a letter or \"_\", then letters, digits, \"_\", \"-\" or \".\")").toStdString());
     }
 
     /** Off the message thread the object may take the write there. */
@@ -26,6 +34,13 @@ namespace
         write (object);
     }
 
+    /** The tree by value: a copy shares it, and outlives the object (a
+        reference into the object would not). */
+    juce::ValueTree getObjectTreeForScript (TreskLuaObject& object)
+    {
+        return object.getObjectTree();
+    }
+
     // Scripts hand over doubles: one outside the int range is clamped (a
     // cast would be undefined), NaN is refused.
     void setPropertyIntFromScript (TreskLuaObject& object, const juce::String& name, double value)
@@ -36,28 +51,33 @@ namespace
         constexpr auto low = (double) std::numeric_limits<int>::min();
         constexpr auto high = (double) std::numeric_limits<int>::max();
         const auto number = (int) juce::jlimit (low, high, std::trunc (value));
+        checkName ("setPropertyInt", name);
         writeFromScript (object, [name, number] (TreskLuaObject& o) { o.setPropertyInt (name, number); });
     }
 
     void setPropertyFromScript (TreskLuaObject& object, const juce::Identifier& name, const juce::var& value, bool undoable)
     {
+        checkName ("setProperty", name.toString());
         TreskLuaArgs::storable (value, "TreskLuaObject:setProperty");
         writeFromScript (object, [name, value, undoable] (TreskLuaObject& o) { o.setProperty (name, value, undoable); });
     }
 
     void setPropertyColourFromScript (TreskLuaObject& object, const juce::String& name, const juce::Colour& colour)
     {
+        checkName ("setPropertyColour", name);
         writeFromScript (object, [name, colour] (TreskLuaObject& o) { o.setPropertyColour (name, colour); });
     }
 
     void setPropertyDoubleFromScript (TreskLuaObject& object, const juce::String& name, double value)
     {
+        checkName ("setPropertyDouble", name);
         TreskLuaArgs::storable (value, "TreskLuaObject:setPropertyDouble");
         writeFromScript (object, [name, value] (TreskLuaObject& o) { o.setPropertyDouble (name, value); });
     }
 
     void setPropertyStringFromScript (TreskLuaObject& object, const juce::String& name, const juce::String& value)
     {
+        checkName ("setPropertyString", name);
         writeFromScript (object, [name, value] (TreskLuaObject& o) { o.setPropertyString (name, value); });
     }
 
@@ -65,6 +85,22 @@ namespace
     {
         writeFromScript (object, [name] (TreskLuaObject& o) { o.removeProperty (name); });
     }
+}
+
+bool TreskLuaObject::isPropertyName (const juce::String& name)
+{
+    auto isLetter = [] (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+
+    auto p = name.getCharPointer();
+    if (p.isEmpty() || ! (isLetter (*p) || *p == '_'))
+        return false;
+
+    for (++p; ! p.isEmpty(); ++p)
+        if (! (isLetter (*p) || isDigit (*p) || *p == '_' || *p == '-' || *p == '.'))
+            return false;
+
+    return true;
 }
 
 bool TreskLuaObject::postWrite (std::function<void (TreskLuaObject&)>)
@@ -126,6 +162,6 @@ void TreskLuaObject::wrapForLua (lua_State* L)
             .def ("removeProperty", &removePropertyFromScript)
             .def ("setProperty", &setPropertyFromScript)
             .def ("getProperty", &TreskLuaObject::getProperty)
-            .def ("getObjectTree", &TreskLuaObject::getObjectTree)
+            .def ("getObjectTree", &getObjectTreeForScript)
     ];
 }

@@ -21,8 +21,8 @@ public:
     virtual void removeProperty (const juce::Identifier& name);
     virtual juce::ValueTree& getObjectTree() = 0;
 
-    // Getters read any name; setters ignore names that are not usable
-    // identifiers, and never undo.
+    // Getters read any name; setters ignore names that are not property
+    // names, and never undo. From scripts such a name is a Lua error.
     virtual int getPropertyInt (const juce::String& name) const;
     virtual double getPropertyDouble (const juce::String& name) const;
     virtual const juce::String getPropertyString (const juce::String& name) const;
@@ -35,6 +35,10 @@ public:
         objects whose tree the message thread owns post it there (writes keep
         their order) and return true; by default the write is made at once. */
     virtual bool postWrite (std::function<void (TreskLuaObject&)> write);
+
+    /** Whether every file form can hold the name: an XML name made of a
+        letter or "_", then letters, digits, "_", "-" and ".". */
+    static bool isPropertyName (const juce::String& name);
 
     /** Registers "TreskLuaObject". */
     static void wrapForLua (lua_State* L);

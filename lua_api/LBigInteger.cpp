@@ -196,8 +196,13 @@ namespace
 
     LMemoryBlock toMemoryBlock (const BigInteger& a)   { return a.toMemoryBlock(); }
 
+    // The framework counts the block's bits in an int: blocks wider than the
+    // bit limit are refused before they overflow it.
     void loadFromMemoryBlock (BigInteger& a, const juce::MemoryBlock& block)
     {
+        if ((int64_t) block.getSize() > LBigInteger::bitLimit / 8)
+            TreskLuaArgs::outOfRange ("BigInteger:loadFromMemoryBlock", "size", (double) block.getSize());
+
         a.loadFromMemoryBlock (block);
     }
 }

@@ -6,6 +6,7 @@
 #include "foundation/TreskUtilities.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaMainState.h"
 #include "modulators/TreskMidiMessage.h"
 
 #include <cmath>
@@ -66,7 +67,7 @@ namespace
         if (block.isEmpty())
             return {};
 
-        luabind::object owner (luabind::from_stack (L, 1));
+        const auto owner = TreskLuaMainState::anchored (luabind::object (luabind::from_stack (L, 1)));
         return luabind::object (L, LMemoryBlockData (owner, block));
     }
 

@@ -14,6 +14,9 @@ public:
     LMemoryBlockData (const luabind::object& owner, juce::MemoryBlock& block)
         : ownerObject (owner), target (&block) {}
 
+    /** The block's own Lua object, referenced through the main state. */
+    const luabind::object& getOwner() const noexcept { return ownerObject; }
+
     void* getAddress() const noexcept { return target->getData(); }
     size_t getSize() const noexcept  { return target->getSize(); }
 

@@ -2,13 +2,15 @@
 
 #include <luabind/object.hpp>
 
+#include "lua_api/TreskLuaMainState.h"
+
 /** Carries one Lua value of any type into C++ (for example a table handed to
     a constructor). */
 class TreskLuaObjectWrapper
 {
 public:
     TreskLuaObjectWrapper() = default;
-    explicit TreskLuaObjectWrapper (const luabind::object& o) : object (o) {}
+    explicit TreskLuaObjectWrapper (const luabind::object& o) : object (TreskLuaMainState::anchored (o)) {}
 
     /** The value; not valid for a wrapper made without one. */
     const luabind::object& getObject() const { return object; }

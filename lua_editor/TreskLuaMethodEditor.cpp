@@ -418,7 +418,7 @@ void TreskLuaMethodEditor::restoreState (const juce::ValueTree& savedState)
     const auto uuidText = separator < 0 ? text : text.substring (separator + 1);
 
     if (rootItem != nullptr && opennessText.trimStart().startsWithChar ('<'))
-        if (auto openness = juce::parseXML (opennessText))
+        if (auto openness = TreskXmlLimits::parse (opennessText))
             methodTree->restoreOpennessState (*openness, true);
 
     for (const auto& token : juce::StringArray::fromTokens (uuidText, ":", {}))

@@ -516,7 +516,7 @@ void TreskManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::
 }
 
 //==============================================================================
-void TreskManager::openPanelFromFile (const juce::File& file)
+TreskPanel* TreskManager::openPanelFromFile (const juce::File& file)
 {
     managerTree.setProperty (TreskIds::panelLastSaveDir, file.getParentDirectory().getFullPathName(), nullptr);
 
@@ -529,16 +529,21 @@ void TreskManager::openPanelFromFile (const juce::File& file)
         // kind is reported here.
         TreskLog::log ("TreskManager::openPanelFromFile can't open " + file.getFullPathName(),
                        tree.isValid() ? TreskLog::Error : TreskLog::Warn);
-        return;
+        return nullptr;
     }
 
     tree.setProperty (TreskIds::panelFilePath, file.getFullPathName(), nullptr);
-    addPanel (tree);
+    return addPanel (tree);
 }
 
 void TreskManager::openPanel()
 {
-    const juce::File start (managerTree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString());
+    // The framework's chooser started on a file picks that file whatever
+    // name is typed: it starts in a folder. Older settings hold a file.
+    const auto last = managerTree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString();
+    juce::File start;
+    if (juce::File::isAbsolutePath (last))
+        start = juce::File (last).existsAsFile() ? juce::File (last).getParentDirectory() : juce::File (last);
 
     const auto chosen = TreskDialogs::get().browseForFileToOpen ("Open panel", start,
                                                                  "*.panel;*.panelz;*.bpanel;*.bpanelz;*.*",
@@ -546,8 +551,8 @@ void TreskManager::openPanel()
     if (chosen == juce::File())
         return;
 
-    openPanelFromFile (chosen);
-    addRecentFile (chosen.getFullPathName());
+    if (openPanelFromFile (chosen) != nullptr)
+        addRecentFile (chosen.getFullPathName());
 }
 
 void TreskManager::addRecentFile (const juce::String& path)
@@ -559,5 +564,22 @@ void TreskManager::addRecentFile (const juce::String& path)
     files.removeRange (10, files.size());
 
     managerTree.setProperty (TreskIds::treskRecenetOpenedPanelFiles, files.joinIntoString (";"), nullptr);
-    managerTree.setProperty (TreskIds::treskLastBrowsedFileDirectory, path, nullptr);
+
+    if (juce::File::isAbsolutePath (path))
+        managerTree.setProperty (TreskIds::treskLastBrowsedFileDirectory,
+                                 juce::File (path).getParentDirectory().getFullPathName(), nullptr);
+}
+
+void TreskManager::addSavedFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    juce::StringArray files;
+    files.addTokens (managerTree.getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), ";", "\"'");
+
+    // Saving again and again keeps one entry, not a list of the same file.
+    if (files[0] == path)
+        managerTree.setProperty (TreskIds::treskLastBrowsedFileDirectory, file.getParentDirectory().getFullPathName(), nullptr);
+    else
+        addRecentFile (path);
 }

@@ -202,10 +202,19 @@ public:
     //==========================================================================
     // Files
 
-    /** The "Open panel" dialog. */
+    /** The "Open panel" dialog. A file that opens enters the recent list. */
     void openPanel();
-    void openPanelFromFile (const juce::File& file);
+
+    /** The panel opened from the file, or null when it does not open. */
+    TreskPanel* openPanelFromFile (const juce::File& file);
+
+    /** Puts the path first in the recent list; the Open dialog then starts
+        in its folder. */
     void addRecentFile (const juce::String& path);
+
+    /** A file a panel was saved to enters the recent list, unless it is
+        already first there. */
+    void addSavedFile (const juce::File& file);
 
     //==========================================================================
     juce::AudioFormatManager& getAudioFormatManager() { return audioFormatManager; }

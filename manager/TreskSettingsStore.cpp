@@ -115,10 +115,48 @@ juce::File TreskSettingsStore::getResourceMarkerFile() const
     return getSettingsFile().getSiblingFile (".delete_me_to_reload_resources");
 }
 
+namespace
+{
+    /** Whether the framework may read the file: its binary forms, or XML that
+        parses within the limits. The framework falls back on its own XML
+        parser for anything else, which can hang on a hostile text. */
+    bool frameworkMayRead (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return true;
+
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return true;
+
+        const auto magic = (juce::uint32) in.readInt();
+        if (magic == juce::ByteOrder::makeInt ('P', 'R', 'O', 'P') || magic == juce::ByteOrder::makeInt ('C', 'P', 'R', 'P'))
+            return true;
+
+        if (file.getSize() > (juce::int64) TreskXmlLimits::maxTextLength)
+            return false;
+
+        return TreskXmlLimits::parse (file.loadFileAsString()) != nullptr;
+    }
+}
+
 juce::PropertiesFile* TreskSettingsStore::getUserSettings()
 {
     if (userSettings == nullptr)
-        userSettings = std::make_unique<CheckedPropertiesFile> (getSettingsFile(), options, saveDelayMs);
+    {
+        const auto file = getSettingsFile();
+
+        if (! frameworkMayRead (file))
+        {
+            const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+            TreskLog::log ("TreskSettingsStore can't read the settings file, moved to: " + aside.getFullPathName(), TreskLog::Warn);
+            aside.deleteFile();
+            if (! file.moveFileTo (aside))
+                file.deleteFile();
+        }
+
+        userSettings = std::make_unique<CheckedPropertiesFile> (file, options, saveDelayMs);
+    }
 
     return userSettings.get();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lua/TreskLuaObject.h"
+#include "lua_api/TreskScriptTarget.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiMessageOwner.h"
 #include "panel/TreskPanelFileType.h"
@@ -49,7 +50,8 @@ class TreskPanel : public juce::ValueTree::Listener,
                    public juce::AsyncUpdater,
                    public TreskMidiMessageOwner,
                    public TreskMIDIDeviceManager::RefreshListener,
-                   public juce::LookAndFeel_V4
+                   public juce::LookAndFeel_V4,
+                   public TreskScriptTarget
 {
 public:
     /** A panel the manager opens; every property gets its default. */
@@ -259,8 +261,15 @@ public:
     static juce::String savePanelXml (const juce::File& file, TreskPanel* panel, bool compressed);
     static juce::String savePanelBin (const juce::File& file, TreskPanel* panel, bool compressed);
 
-    /** The save dialog for one form; no file when cancelled. */
+    /** The save dialog for one form; no file when cancelled. A name typed
+        with one of the four panel endings keeps it and so chooses its own
+        form; any other name gets the form's ending added, and a file of that
+        name already there is asked about first. */
     static juce::File askForPanelFile (TreskPanel* panel, const juce::String& initialFolder, bool xml, bool compressed);
+
+    /** Writes the file in the form its ending names; the error text, empty
+        on success. */
+    static juce::String savePanelByExtension (const juce::File& file, TreskPanel* panel);
 
     /** The extension of a form, without the dot ("panel" ... "bpanelz"). */
     static juce::String getPanelFileExtension (bool xml, bool compressed);

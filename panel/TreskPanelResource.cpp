@@ -55,6 +55,7 @@ TreskPanelResource::TreskPanelResource (TreskPanelResourceManager& o, const juce
 
 TreskPanelResource::~TreskPanelResource()
 {
+    releaseScriptHandles();
     resourceTree.removeListener (this);
     masterReference.clear();
 }
@@ -202,6 +203,8 @@ bool TreskPanelResource::reloadIfSourceChanged()
     if (! TreskFiles::copyReplacing (source, dataFile))
         return false;
 
+    // Readers handed out before read the old content until the resource goes.
+    audioReader = nullptr;
     loaded = false;
     load();
     return true;
@@ -300,10 +303,12 @@ juce::MemoryBlock& TreskPanelResource::asData()
 
 juce::AudioFormatReader* TreskPanelResource::asAudioFormat()
 {
-    if (auto* reader = owner.getAudioFormatManager().createReaderFor (dataFile))
-        return audioReaders.add (reader);
+    // One reader, and one open file, however often scripts ask.
+    if (audioReader == nullptr)
+        if (auto* reader = owner.getAudioFormatManager().createReaderFor (dataFile))
+            audioReader = audioReaders.add (reader);
 
-    return nullptr;
+    return audioReader;
 }
 
 std::unique_ptr<juce::InputStream> TreskPanelResource::createInputStream()

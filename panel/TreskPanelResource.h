@@ -4,12 +4,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "lua_api/TreskScriptTarget.h"
+
 class TreskPanelResourceManager;
 
 /** One panel resource: a data file in the panel's resource directory, its
     name, the type found when it was made, its property tree `resource` and
     the conversions of its data. Made and owned by the resource manager. */
-class TreskPanelResource : public juce::ValueTree::Listener
+class TreskPanelResource : public juce::ValueTree::Listener,
+                           public TreskScriptTarget
 {
 public:
     enum Type { Image = 0, Audio = 1, Text = 2, Xml = 3, Font = 4, Data = 5 };
@@ -70,8 +73,10 @@ public:
     std::unique_ptr<juce::XmlElement> asXml();
     juce::MemoryBlock& asData();
 
-    /** A new reader of the data file, or null. Every reader handed out stays
-        valid until the resource is deleted. */
+    /** The resource's reader of its data file, made at the first call, or
+        null. Every call gives the same reader until reloadIfSourceChanged
+        replaces the data file; each reader handed out stays valid until the
+        resource is deleted. */
     juce::AudioFormatReader* asAudioFormat();
 
     std::unique_ptr<juce::InputStream> createInputStream();
@@ -101,7 +106,8 @@ private:
     int type = Data;
     juce::MemoryBlock data;
     bool loaded = false;
-    juce::OwnedArray<juce::AudioFormatReader> audioReaders;
+    juce::OwnedArray<juce::AudioFormatReader> audioReaders;   // every reader handed out
+    juce::AudioFormatReader* audioReader = nullptr;           // the current one
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanelResource)
     JUCE_DECLARE_NON_COPYABLE (TreskPanelResource)

@@ -27,23 +27,36 @@ void TreskPanelUndoManager::addToCounter (int delta)
 
 void TreskPanelUndoManager::countNewTransactions()
 {
-    const int now = numUndoTransactions();
-    const int added = now - seenTransactions;
-    seenTransactions = now;
-
-    if (added <= 0)
+    // The framework opens a transaction with the first action performed after
+    // a new one was begun (or after an undo, a redo or a clear); until then
+    // the current transaction holds no action.
+    if (currentCounted || getNumActionsInCurrentTransaction() == 0)
         return;
 
+    currentCounted = true;
+
     if (gestureOpen)
-        gestureTransactions += added;
+        ++gestureTransactions;
     else
-        addToCounter (added);
+        addToCounter (1);
 }
 
 void TreskPanelUndoManager::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     countNewTransactions();
     panel.updatePanelWindowTitle();
+}
+
+void TreskPanelUndoManager::beginNewTransaction()
+{
+    beginNewTransaction ({});
+}
+
+void TreskPanelUndoManager::beginNewTransaction (const juce::String& actionName)
+{
+    countNewTransactions();
+    currentCounted = false;
+    juce::UndoManager::beginNewTransaction (actionName);
 }
 
 bool TreskPanelUndoManager::undo()
@@ -53,7 +66,7 @@ bool TreskPanelUndoManager::undo()
     if (! juce::UndoManager::undo())
         return false;
 
-    seenTransactions = numUndoTransactions();
+    currentCounted = false;
     panel.changeCounter -= 1;
     panel.updatePanelWindowTitle();
     return true;
@@ -66,7 +79,7 @@ bool TreskPanelUndoManager::redo()
     if (! juce::UndoManager::redo())
         return false;
 
-    seenTransactions = numUndoTransactions();
+    currentCounted = false;
     panel.changeCounter += 1;
     panel.updatePanelWindowTitle();
     return true;
@@ -75,7 +88,7 @@ bool TreskPanelUndoManager::redo()
 void TreskPanelUndoManager::clearUndoHistory()
 {
     juce::UndoManager::clearUndoHistory();
-    seenTransactions = 0;
+    currentCounted = false;
     gestureTransactions = 0;
     panel.savedChangeCount = panel.changeCounter;
 }

@@ -14,6 +14,7 @@ namespace
 {
     constexpr int xmlCompressionLevel = 9;
     constexpr int binaryCompressionLevel = -1;   // zlib's default
+    const char* const panelFileExtensions = "panel;panelz;bpanel;bpanelz";
 
     /** The whole file, when it can be opened and is not too large to be a panel. */
     bool loadBounded (const juce::File& file, juce::MemoryBlock& result)
@@ -300,14 +301,40 @@ juce::File TreskPanel::askForPanelFile (TreskPanel* panel, const juce::String& i
                      && (bool) panel->getOwner().getManagerTree().getProperty (TreskIds::treskNativeFileDialogs);
     const auto chosen = TreskDialogs::get().browseForFileToSave (title, proposed, pattern, true, native);
 
-    if (chosen.getFullPathName().isEmpty())
+    auto cancelled = [panel]
     {
         if (panel != nullptr)
             panel->notify ("Save file dialog failed", 1);
-        return {};
-    }
+        return juce::File();
+    };
 
-    return chosen.withFileExtension (extension);
+    if (chosen.getFullPathName().isEmpty())
+        return cancelled();
+
+    if (chosen.hasFileExtension (panelFileExtensions))
+        return chosen;
+
+    // The chooser asked only about the name as typed.
+    const auto file = chosen.getSiblingFile (chosen.getFileName() + "." + extension);
+
+    if (file.exists()
+        && ! TreskDialogs::get().showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "File already exists",
+                                                  "There's already a file called: " + file.getFullPathName()
+                                                      + "\n\nAre you sure you want to overwrite it?",
+                                                  "Overwrite", "Cancel"))
+        return cancelled();
+
+    return file;
+}
+
+juce::String TreskPanel::savePanelByExtension (const juce::File& file, TreskPanel* panel)
+{
+    if (file.hasFileExtension ("panel"))    return savePanelXml (file, panel, false);
+    if (file.hasFileExtension ("panelz"))   return savePanelXml (file, panel, true);
+    if (file.hasFileExtension ("bpanel"))   return savePanelBin (file, panel, false);
+    if (file.hasFileExtension ("bpanelz"))  return savePanelBin (file, panel, true);
+
+    return "TreskPanel::savePanel unknown file type: " + file.getFullPathName();
 }
 
 juce::File TreskPanel::getLuaDirectory() const

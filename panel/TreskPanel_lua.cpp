@@ -224,7 +224,7 @@ namespace { namespace scripted
     //==========================================================================
     // Packing values into data: modulator values at the positions their
     // property gives, b bytes each, least significant first. Positions are
-    // 64-bit offsets; bytes beyond the block are not written.
+    // 64-bit offsets; bytes before or beyond the block are not written.
 
     /** The packed data of the modulators whose position lies in [first, end). */
     LMemoryBlock packValues (TreskPanel& panel, const juce::String& name, juce::int64 first, juce::int64 end,
@@ -257,7 +257,7 @@ namespace { namespace scripted
             const int value = Processor::truncate (useMappedValue ? processor.getValueMapped() : processor.getValue());
             const auto offset = p * b;
             const auto available = (juce::int64) block.getSize() - offset;
-            if (available <= 0)
+            if (offset < 0 || available <= 0)
                 return;
 
             const auto count = (int) juce::jmin ((juce::int64) b, available);

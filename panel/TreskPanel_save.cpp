@@ -55,12 +55,7 @@ juce::String TreskPanel::savePanel()
     if (isWritableFile (current))
     {
         written = current;
-
-        if (current.hasFileExtension ("panel"))         error = savePanelXml (current, this, false);
-        else if (current.hasFileExtension ("panelz"))   error = savePanelXml (current, this, true);
-        else if (current.hasFileExtension ("bpanel"))   error = savePanelBin (current, this, false);
-        else if (current.hasFileExtension ("bpanelz"))  error = savePanelBin (current, this, true);
-        else                                            error = "TreskPanel::savePanel unknown file type: " + currentPath;
+        error = savePanelByExtension (current, this);
     }
     else
     {
@@ -74,7 +69,7 @@ juce::String TreskPanel::savePanel()
         else
         {
             written = chosen;
-            error = savePanelXml (chosen, this, false);
+            error = savePanelByExtension (chosen, this);
 
             // The panel moves to the new file only once it is there.
             if (error.isEmpty())
@@ -98,6 +93,7 @@ juce::String TreskPanel::savePanel()
     notify ("Panel saved: [" + written.getFullPathName() + "]", notifySuccess);
     undoManager->clearUndoHistory();
     updatePanelWindowTitle();
+    owner.addSavedFile (written);
     return {};
 }
 
@@ -123,12 +119,13 @@ juce::File TreskPanel::savePanelAs (int commandId)
             const bool wasDirty = isDirty();
             setDirty (false);
 
-            if (reportError (savePanelXml (file, this, false)))
+            if (reportError (savePanelByExtension (file, this)))
             {
                 setProperty (TreskIds::panelFilePath, file.getFullPathName(), true);
                 setProperty (TreskIds::panelLastSaveDir, file.getParentDirectory().getFullPathName(), true);
                 undoManager->clearUndoHistory();
                 updatePanelWindowTitle();
+                owner.addSavedFile (file);
             }
             else if (wasDirty)
             {
@@ -146,10 +143,11 @@ juce::File TreskPanel::savePanelAs (int commandId)
 
             // The panel now names the compressed file; whether it counts as
             // saved stays as it was.
-            if (reportError (savePanelXml (file, this, true)))
+            if (reportError (savePanelByExtension (file, this)))
             {
                 setProperty (TreskIds::panelFilePath, file.getFullPathName(), false);
                 setProperty (TreskIds::panelLastSaveDir, file.getParentDirectory().getFullPathName(), false);
+                owner.addSavedFile (file);
             }
 
             return file;
@@ -161,7 +159,7 @@ juce::File TreskPanel::savePanelAs (int commandId)
             const bool compressed = commandId == 0x4004;
             const auto file = askForPanelFile (this, lastDir, false, compressed);
             if (file.getFullPathName().isNotEmpty())
-                reportError (savePanelBin (file, this, compressed));
+                reportError (savePanelByExtension (file, this));
 
             return file;
         }

@@ -227,7 +227,7 @@ juce::String TreskValueMap::getTextForIndex (int position) const
 
 bool TreskValueMap::mappedValueExists (int number) const
 {
-    return std::binary_search (numericValues.begin(), numericValues.end(), number);
+    return getIndexForValue (number) >= 0;
 }
 
 void TreskValueMap::increment()

@@ -84,6 +84,8 @@ TreskPanelCanvas::TreskPanelCanvas (TreskPanelEditor& e)
 
 TreskPanelCanvas::~TreskPanelCanvas()
 {
+    releaseScriptHandles();
+
     auto& panel = editor.getPanel();
     selection().removeChangeListener (this);
 
@@ -175,10 +177,12 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
     const bool onlyRestored = modulatorsBefore == 0 && panel.getNumModulators() == widgetsMade;
     finishRestore (onlyRestored ? &containers : nullptr);
 
+    // A freshly restored panel has nothing to save, whatever was edited before.
     if (auto* undo = panel.getUndoManager())
         undo->clearUndoHistory();
 
     panel.setSavedChangeCount (panel.getChangeCounter());
+    panel.setDirty (false);
 }
 
 void TreskPanelCanvas::noteContainer (TreskModulator& modulator, RestoredContainers& containers)

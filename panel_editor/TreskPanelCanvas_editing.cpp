@@ -42,7 +42,7 @@ namespace
 //==============================================================================
 bool TreskPanelCanvas::isRestoring()
 {
-    return editor.isRestoring() || editor.getPanel().getRestoreState();
+    return editor.isSettingUp() || editor.getPanel().getRestoreState();
 }
 
 void TreskPanelCanvas::markChanged()

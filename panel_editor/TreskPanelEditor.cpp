@@ -67,10 +67,13 @@ TreskPanelEditor::TreskPanelEditor (TreskPanel& p, TreskManager& o, const juce::
 
     setSize (600, 400);
     selection->sendChangeMessage();
+    settingUp = false;
 }
 
 TreskPanelEditor::~TreskPanelEditor()
 {
+    releaseScriptHandles();
+
     masterReference.clear();
 
     selection->removeChangeListener (properties.get());
@@ -426,6 +429,7 @@ void TreskPanelEditor::restoreState (const juce::ValueTree& savedPanel)
 {
     setVisible (false);
     restoring = true;
+    const juce::ScopedValueSetter<bool> applying (settingUp, true);
 
     const auto savedEditor = savedPanel.getChildWithName (TreskIds::uiPanelEditor);
     restoreProperties (savedEditor, editorTree);

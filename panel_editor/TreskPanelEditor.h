@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
+#include "lua_api/TreskScriptTarget.h"
 
 class TreskPanel;
 class TreskManager;
@@ -24,7 +25,8 @@ class TreskPanelEditor : public juce::Component,
                          public juce::ValueTree::Listener,
                          public TreskLuaObject,
                          public juce::LookAndFeel_V4,
-                         public juce::ChangeListener
+                         public juce::ChangeListener,
+                         public TreskScriptTarget
 {
 public:
     TreskPanelEditor (TreskPanel& panel, TreskManager& owner, const juce::String& windowTitle);
@@ -62,7 +64,14 @@ public:
     juce::StretchableLayoutResizerBar& getResizerBar() { return *resizerBar; }
     juce::StretchableLayoutManager& getLayout() { return layout; }
     TreskPanelCanvas* getCanvas() const;
+    /** True from construction until the first restore ends, and during each
+        later one: the layout then writes no column sizes. */
     bool isRestoring() const noexcept { return restoring; }
+
+    /** True while the editor is being built or a saved panel is applied to
+        it: what changes then is none of the user's edits. A new panel's
+        editor, never restored, is edited from its construction on. */
+    bool isSettingUp() const noexcept { return settingUp; }
 
     /** The tree is written without undo, whatever the flag says. */
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
@@ -94,6 +103,7 @@ private:
     TreskManager& owner;
     juce::StretchableLayoutManager layout;
     bool restoring = true;
+    bool settingUp = true;
     int editModeChanges = 0;   // counts editModeChanged, so a restore applies the mode once
     juce::ValueTree editorTree;
     juce::WeakReference<TreskLuaMethod> viewPortResizedMethod;

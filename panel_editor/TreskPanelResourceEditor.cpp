@@ -543,7 +543,7 @@ TreskPanelResourceEditor::Information TreskPanelResourceEditor::getResourceInfor
          << "Source file: " << resource.getSourceFile().getFullPathName() << "\n"
          << "Source hash: " << juce::String (resource.getHashCode()) << "\n";
 
-    // A reader of its own: readers handed out earlier stay with whoever took them.
+    // The resource's own reader: the one scripts may hold too.
     if (auto* reader = resource.asAudioFormat())
     {
         text << "Type: Audio\n"

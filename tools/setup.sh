@@ -19,9 +19,9 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-gnutls-dev
     liblua5.1-0-dev lua-bitop-dev libusb-1.0-0-dev libboost-dev
-    fonts-dseg fonts-dejavu-core
+    fonts-dseg fonts-dejavu-core adwaita-icon-theme
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick x11-utils
+    xvfb xauth xdotool imagemagick x11-utils xdg-utils
     dpkg-dev
     clang libclang-rt-dev lld
 )

@@ -44,7 +44,7 @@ TEST (TreskApplication, SplitsTokensIntoSwitchesAndOptions)
     EXPECT_EQ (TreskApplication::getSwitchValue (line, "crashreport"), "");
 }
 
-TEST (TreskApplication, CommandLineNamesAPanelOnlyAsAWholeAbsolutePath)
+TEST (TreskApplication, CommandLineNamesAPanelAsAWholePathFromTheCurrentFolder)
 {
     struct Case { const char* line; const char* path; };
     const Case cases[] =
@@ -52,19 +52,32 @@ TEST (TreskApplication, CommandLineNamesAPanelOnlyAsAWholeAbsolutePath)
         { "\"/p/My Synth.panel\"", "/p/My Synth.panel" },
         { "/p/My Synth.panel", "/p/My Synth.panel" },
         { "/p/a.panel --x", "/p/a.panel --x" },
-        { "a.panel", nullptr },
+        { "a.panel", "/home/u/panels/a.panel" },
+        { "\"sub dir/My Synth.bpanel\"", "/home/u/panels/sub dir/My Synth.bpanel" },
+        { "../up.panelz", "/home/u/up.panelz" },
+        { "./-dash.panel", "/home/u/panels/-dash.panel" },
+        { "no such.txt", "/home/u/panels/no such.txt" },
         { "", nullptr },
+        { "  ", nullptr },
+        { "-x", nullptr },
         { "--crashReport=\"/opt/t\"", nullptr },
+        { "--crashReport=\"/opt/t\" --stackTrace=\"3.abcd\"", nullptr },
     };
+
+    const juce::File current ("/home/u/panels");
 
     for (auto& c : cases)
     {
-        const auto file = TreskApplication::getPanelFileFromCommandLine (c.line);
+        const auto file = TreskApplication::getPanelFileFromCommandLine (c.line, current);
         if (c.path == nullptr)
             EXPECT_EQ (file, juce::File()) << c.line;
         else
             EXPECT_EQ (file.getFullPathName(), c.path) << c.line;
     }
+
+    // The process's own current folder when none is given.
+    EXPECT_EQ (TreskApplication::getPanelFileFromCommandLine ("a.panel"),
+               juce::File::getCurrentWorkingDirectory().getChildFile ("a.panel"));
 }
 
 TEST (TreskApplication, RelaunchArgumentsSurviveTheFrameworkJoin)

@@ -105,10 +105,9 @@ TEST_F (TreskEditorWindowsTest, TheScriptEditorIsTheNextTargetOnlyWithTheFocus)
     const int type = TreskPanelWindowManager::LuaMethodEditor;
     ASSERT_FALSE (windows (panel).isCreated (type));
 
-    // Asked for the next target, the editor makes the window but does not show it.
+    // Asked for the next target, the editor makes no script editor window.
     auto* defaultTarget = mainEditor().getNextCommandTarget();
-    ASSERT_TRUE (windows (panel).isCreated (type));
-    EXPECT_FALSE (shows (windows (panel).getWindow (type)));
+    EXPECT_FALSE (windows (panel).isCreated (type));
     EXPECT_EQ (defaultTarget, nullptr);   // the editor has no parent that is a command target
 
     // A script editor that is a command target is next only while it holds the focus.
@@ -131,8 +130,11 @@ TEST_F (TreskEditorWindowsTest, TheScriptEditorIsTheNextTargetOnlyWithTheFocus)
     });
 
     EXPECT_EQ (mainEditor().getNextCommandTarget(), nullptr);
+    EXPECT_EQ (content, nullptr);
+    auto* window = windows (panel).getWindow (type);
     ASSERT_NE (content, nullptr);
-    windows (panel).getWindow (type)->setVisible (true);
+    EXPECT_EQ (mainEditor().getNextCommandTarget(), nullptr);   // open, without the focus
+    window->setVisible (true);
     content->grabKeyboardFocus();
     ASSERT_TRUE (pumpUntil ([content] { return content->hasKeyboardFocus (false); }));
     EXPECT_EQ (mainEditor().getNextCommandTarget(), static_cast<juce::ApplicationCommandTarget*> (content));
@@ -169,6 +171,38 @@ TEST_F (TreskEditorWindowsTest, CodeEditorCommandsNeedACurrentCodeEditor)
     EXPECT_TRUE (outputText (*scriptEditor).isEmpty());
 }
 
+TEST_F (TreskEditorWindowsTest, KeysOfAnotherPanelsScriptEditorActOnThatEditorOnly)
+{
+    auto& drums = addPanel ("Drums");
+    invoke (0x3011);
+    auto* scriptEditor = windows (drums).getLuaMethodEditor();
+    ASSERT_NE (scriptEditor, nullptr);
+
+    auto& bass = addPanel ("Bass");
+    ASSERT_EQ (manager().getActivePanel(), &bass);
+    const int type = TreskPanelWindowManager::LuaMethodEditor;
+
+    // Ctrl+P in the inactive panel's script editor: its preferences, centred on it.
+    now += 100;
+    ASSERT_TRUE (scriptEditor->keyPressed (juce::KeyPress ('p', juce::ModifierKeys::commandModifier, 0), scriptEditor));
+    ASSERT_EQ (dialogs().count ("component"), 1);
+    EXPECT_EQ (dialogs().records.back().centreAround, scriptEditor);
+    EXPECT_FALSE (windows (bass).isCreated (type));
+
+    // F8 (compile all) there leaves the active panel without a script editor too.
+    now += 100;
+    ASSERT_TRUE (scriptEditor->keyPressed (juce::KeyPress (juce::KeyPress::F8Key), scriptEditor));
+    EXPECT_FALSE (windows (bass).isCreated (type));
+
+    // Commands sent to the active panel, which has no script editor, make none.
+    for (auto id : { 2, 4, 5, 17, 18 })
+    {
+        SCOPED_TRACE (id);
+        invoke (id);
+        EXPECT_FALSE (windows (bass).isCreated (type));
+    }
+}
+
 TEST_F (TreskEditorWindowsTest, CodeEditorPreferencesAreStoredInTheScriptEditorState)
 {
     auto& panel = addPanel();
@@ -186,6 +220,12 @@ TEST_F (TreskEditorWindowsTest, CodeEditorPreferencesAreStoredInTheScriptEditorS
     EXPECT_TRUE (state.getProperty (TreskIds::luaMethodEditorFont).toString().isNotEmpty());
     EXPECT_EQ (state.getProperty (TreskIds::luaMethodEditorBgColour).toString(), "ffffffff");
     EXPECT_EQ (state.getProperty (TreskIds::luaMethodEditorLineNumbersColour).toString(), "ff000000");
+
+    // The script editor closes while its preferences are open: nothing is stored.
+    dialogs().onModal = [&panel] (const TreskScriptedDialogs::Record&) { panel.getPanelWindowManager().deleteAllWindows(); };
+    invoke (18);
+    dialogs().onModal = nullptr;
+    EXPECT_FALSE (windows (panel).isCreated (TreskPanelWindowManager::LuaMethodEditor));
 }
 
 TEST_F (TreskEditorWindowsTest, QuitWaitsForTheScriptEditors)

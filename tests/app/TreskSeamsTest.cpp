@@ -6,6 +6,7 @@
 #include "TreskScriptedDialogs.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 class TreskLauncherTest : public TreskTempHomeTest
 {
@@ -86,6 +87,23 @@ TEST_F (TreskLauncherTest, StartsProcessesByArgumentVector)
 
     EXPECT_FALSE (launcher.startProcess ({}));
     EXPECT_FALSE (launcher.startProcess ({ "tresk-no-such-program-here" }));
+}
+
+TEST (TreskLauncherSetUp, TheSystemOpenerIsOnThePath)
+{
+    // The real launcher hands URLs and documents to xdg-open; the set-up installs it.
+    juce::StringArray folders;
+    folders.addTokens (juce::String (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : ""), ":", "");
+    folders.removeEmptyStrings();
+
+    bool found = false;
+    for (auto& folder : folders)
+    {
+        const auto opener = juce::File (folder).getChildFile ("xdg-open");
+        found = found || (opener.existsAsFile() && access (opener.getFullPathName().toRawUTF8(), X_OK) == 0);
+    }
+
+    EXPECT_TRUE (found) << "no xdg-open on " << folders.joinIntoString (":");
 }
 
 class TreskHostEnvironmentTest : public TreskTempHomeTest {};

@@ -24,7 +24,8 @@ at() {
 
 # Click the first slider (40 40 200 30), copy and paste it until the title
 # shows the change: an empty copy pastes nothing, so a press lost while the
-# window was still being laid out is simply tried again.
+# window was still being laid out is simply tried again. A paste that is only
+# slow must not be repeated: each try waits long enough for a loaded machine.
 pasted=0
 for attempt in 1 2 3; do
     focus "$id" || fail "the main window does not take the focus"
@@ -32,7 +33,7 @@ for attempt in 1 2 3; do
     xdotool click 1
     xdotool key --clearmodifiers ctrl+c
     xdotool key --clearmodifiers ctrl+v
-    if wait_for 5 title_is "TreskX - Sliders*"; then pasted=1; break; fi
+    if wait_for 20 title_is "TreskX - Sliders*"; then pasted=1; break; fi
 done
 import -window root "$shots/canvas-clipboard-pasted.png"
 [ "$pasted" = 1 ] || fail "the title did not become 'TreskX - Sliders*' ($(xdotool getwindowname "$id"))"

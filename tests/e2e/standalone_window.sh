@@ -92,7 +92,8 @@ wait_for 20 kept_bounds || { eval "$(geometry "$id")"; fail "second start: ${WID
 import -window root "$shots/3-second-start.png"
 stop
 
-# 3. Command line: an absolute path opens the panel, a relative one nothing.
+# 3. Command line: an absolute path opens the panel, and so does one relative
+# to the current folder; a name that is no file is reported.
 fresh_home absolute
 make_panel "$TMPDIR/Drums.panel"
 start absolute "$TMPDIR/Drums.panel"
@@ -104,12 +105,29 @@ fresh_home relative
 make_panel "$TMPDIR/Drums.panel"
 (cd "$TMPDIR" && exec "$exe" Drums.panel > "$work/relative.txt" 2>&1) &
 pid=$!; pids+=("$pid")
-[ -n "$(find_window '^TreskX$')" ] || fail "command line: no window titled TreskX for a relative path"
+[ -n "$(find_window '^TreskX - Drums$')" ] || fail "command line: the relative path opened no panel"
 import -window root "$shots/5-command-line-relative.png"
 stop
-# The panel would be part of the saved state had it been opened before the quit.
+# The panel is part of the saved state.
 "$reader" "$(settings_file)" TRESK_FILTER_STATE > "$work/relative-keys.txt"
-! grep -q 'Drums' "$work/relative-keys.txt" || fail "a relative path opened the panel"
+grep -q 'Drums' "$work/relative-keys.txt" || fail "the panel opened by a relative path is not in the saved state"
+
+fresh_home missing
+(cd "$TMPDIR" && exec "$exe" Nothing.panel > "$work/missing.txt" 2>&1) &
+pid=$!; pids+=("$pid")
+[ -n "$(find_window '^TreskX$')" ] || fail "command line: no window titled TreskX for a name that is no file"
+alert="$(find_window '^WARNING$' 20)"
+[ -n "$alert" ] || fail "command line: a name that is no file gives no error ($(cat "$work/missing.txt"))"
+import -window root "$shots/6-command-line-missing.png"
+grep -q "can't open $TMPDIR/Nothing.panel" "$work/missing.txt" \
+    || fail "the error does not name the file: $(cat "$work/missing.txt")"
+gone() { ! window_exists '^WARNING$'; }
+for attempt in 1 2 3; do
+    focus "$alert" && xdotool key Return
+    wait_for 5 gone && break
+done
+gone || fail "the error box does not close"
+stop
 [ -z "$(xdotool search --name '^TreskX - ' 2>/dev/null)" ] || fail "a window titled after a panel is left"
 
 echo "PASS"

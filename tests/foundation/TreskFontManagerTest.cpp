@@ -140,6 +140,43 @@ TEST_F (TreskFontManagerTest, FontTextIsReadFieldByField)
         expectFont (fonts().getFontFromString (c.text), c.expected, "text \"" + c.text + "\"");
 }
 
+TEST_F (TreskFontManagerTest, NumbersOutsideUsableRangesAreBoundedAndPaint)
+{
+    // Typed into a font row or read from a panel file: both reach widgets
+    // through the font manager.
+    struct Case { juce::String text; float height, kerning, scale; };
+    const Case cases[] =
+    {
+        { "MyFace;14;0;0;0;-100000;1;-1", 14.0f, -1.0f, 1.0f },
+        { "MyFace;14;0;0;0;100000;1;-1", 14.0f, 1.0f, 1.0f },
+        { "MyFace;14;0;0;0;0;-1e8;-1", 14.0f, 0.0f, 0.1f },
+        { "MyFace;14;0;0;0;0;1e8;-1", 14.0f, 0.0f, 10.0f },
+        { "MyFace;14;0;0;0;0;0;-1", 14.0f, 0.0f, 0.1f },
+        { "MyFace;1e300;0;0;0;1e300;1e300;-1", 10000.0f, 1.0f, 10.0f },
+        { "MyFace;-1e300;0;0;0;-1e300;-1e300;-1", 0.1f, -1.0f, 0.1f },
+        { "MyFace;nan;0;0;0;nan;nan;-1", 0.1f, 0.0f, 1.0f },
+        { "MyFace;inf;0;0;0;-inf;inf;-1", 10000.0f, -1.0f, 10.0f },
+        { "MyFace;12;0;0;0;-0.25;2.5;-1", 12.0f, -0.25f, 2.5f },
+        { "nan Bold", 10.0f, 0.0f, 1.0f },
+    };
+
+    juce::Image image (juce::Image::ARGB, 300, 60, true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto font = fonts().getFontFromString (c.text);
+        EXPECT_FLOAT_EQ (font.getHeight(), c.height);
+        EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), c.kerning);
+        EXPECT_FLOAT_EQ (font.getHorizontalScale(), c.scale);
+
+        juce::Graphics g (image);
+        g.setFont (font);
+        g.setColour (juce::Colours::black);
+        g.drawText ("The quick brown fox jumps", image.getBounds(), juce::Justification::centredLeft, false);
+        g.drawFittedText ("The quick brown fox jumps", image.getBounds(), juce::Justification::centred, 2);
+    }
+}
+
 TEST_F (TreskFontManagerTest, BuiltInAndPlaceholderSets)
 {
     juce::StringArray faces;

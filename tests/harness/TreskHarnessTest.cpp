@@ -46,3 +46,27 @@ TEST (TreskHarness, PumpUntilSeesWorkPostedFromAnotherThread)
     EXPECT_FALSE (pumpUntil ([] { return false; }, 50));
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 50u);
 }
+
+TEST (TreskHarness, EmptyMessageQueueDispatchesWhatMessagesPostInTurn)
+{
+    // Each message posts the next, as async updates of torn-down objects do.
+    struct Chain : juce::AsyncUpdater
+    {
+        void handleAsyncUpdate() override
+        {
+            if (++count < 50)
+                triggerAsyncUpdate();
+        }
+        int count = 0;
+    } chain;
+
+    int calls = 0;
+    chain.triggerAsyncUpdate();
+    for (int i = 0; i < 20; ++i)
+        juce::MessageManager::callAsync ([&calls] { ++calls; });
+
+    EXPECT_GT (emptyMessageQueue(), 0);
+    EXPECT_EQ (chain.count, 50);
+    EXPECT_EQ (calls, 20);
+    EXPECT_EQ (emptyMessageQueue(), 0);
+}

@@ -17,6 +17,22 @@ bool pumpUntil (const std::function<bool()>& predicate, int timeoutMs)
     return true;
 }
 
+namespace juce
+{
+    // The framework's own step of its dispatch loop (juce_linux_Messaging.cpp):
+    // dispatches what is pending, or returns false when nothing is.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+int emptyMessageQueue (int maxRounds)
+{
+    int rounds = 0;
+    while (rounds < maxRounds && juce::dispatchNextMessageOnSystemQueue (true))
+        ++rounds;
+
+    return rounds;
+}
+
 void TreskTempHomeTest::SetUp()
 {
     for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })

@@ -9,6 +9,11 @@
 /** Runs the message loop until the predicate holds; false on time-out. */
 bool pumpUntil (const std::function<bool()>& predicate, int timeoutMs = 5000);
 
+/** Dispatches every message waiting on the message thread, those posted by
+    the messages it dispatches included, and returns once the queue is
+    empty (after at most maxRounds rounds of dispatch); the rounds run. */
+int emptyMessageQueue (int maxRounds = 1000000);
+
 /** A fixture whose HOME, XDG_CONFIG_HOME and TMPDIR point into a fresh
     temporary folder for the length of each test. */
 class TreskTempHomeTest : public ::testing::Test

@@ -3,6 +3,8 @@
 #include "../panel/TreskPanelMidiFixture.h"
 
 #include "foundation/TreskFontManager.h"
+#include "panel/TreskPanelResource.h"
+#include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskComponentFactory.h"
@@ -116,16 +118,69 @@ protected:
     TreskPanelEditor* editor = nullptr;
     TreskModulator* modulator = nullptr;
 
+    /** Delivers every message posted so far, such as an asynchronous click. */
+    static void deliverPostedMessages()
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        EXPECT_TRUE (pumpUntil ([delivered] { return *delivered; }, 3000));
+    }
+
+    /** A click of the framework button, as the user makes one, delivered. */
+    static void clickAndDeliver (juce::Button& button)
+    {
+        button.triggerClick();
+        deliverPostedMessages();
+    }
+
+    /** A film strip of frames w × h stacked top to bottom, frame i filled
+        with colours[i]. */
+    static juce::Image frameStrip (int w, int h, std::initializer_list<juce::Colour> colours)
+    {
+        juce::Image image (juce::Image::ARGB, w, h * (int) colours.size(), true);
+        juce::Graphics g (image);
+        int i = 0;
+        for (auto c : colours)
+        {
+            g.setColour (c);
+            g.fillRect (0, h * i++, w, h);
+        }
+        return image;
+    }
+
+    static juce::MemoryBlock pngOf (const juce::Image& image)
+    {
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return out.getMemoryBlock();
+    }
+
+    /** Writes the picture as the source file of a new panel resource of that
+        name (in HOME) and adds the resource; returns the source file. */
+    juce::File addImageResource (const juce::String& name, const juce::Image& image)
+    {
+        auto source = home.getChildFile ("src/" + name + ".png");
+        source.getParentDirectory().createDirectory();
+        const auto bytes = pngOf (image);
+        EXPECT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_TRUE (panel->getResourceManager().addResource (source, name).wasOk());
+
+        // Added a while ago: a reload within the same second as the add would
+        // find the picture cached under the same key.
+        if (auto* resource = panel->getResourceManager().getResource (name))
+        {
+            resource->getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+            resource->load();
+        }
+        return source;
+    }
+
     /** Runs everything posted to the message thread so far, and what that
         posts in turn (a value change's update, a box's notification). */
     static void drainMessages (int rounds = 3)
     {
         for (int i = 0; i < rounds; ++i)
-        {
-            auto reached = std::make_shared<bool> (false);
-            juce::MessageManager::callAsync ([reached] { *reached = true; });
-            pumpUntil ([reached] { return *reached; }, 5000);
-        }
+            deliverPostedMessages();
     }
 
     /** A press of the left button at (2, 2) of the component, just now. */

@@ -231,3 +231,55 @@ TEST_F (TreskLuaMethodTest, ReplacedAndRemovedFunctionsAreReleased)
     m.removeFromLuaState();
     EXPECT_EQ (live(), "0");
 }
+
+TEST_F (TreskLuaMethodTest, AStrictGlobalsScriptCannotEndTheProgram)
+{
+    TreskLog log;
+    TreskLogCapture capture { log };
+
+    auto& kept = add ("kept", "function kept() rawset(_G, 'hits', (rawget(_G, 'hits') or 0) + 1) end");
+    auto& gone = add ("gone", "function gone() end");
+    ASSERT_TRUE (kept.isValid());
+
+    // The common "strict globals" guard: reading or making an undeclared global raises.
+    ASSERT_TRUE (lua().runCode ("setmetatable(_G, { "
+                                "__index = function(_, k) error('undefined global ' .. tostring(k), 2) end, "
+                                "__newindex = function(_, k) error('assignment to undeclared global ' .. tostring(k), 2) end })"));
+
+    // Compiled without defining a global of its own name: valid, nothing to call.
+    auto& other = add ("other", "local x = 1");
+    EXPECT_TRUE (other.isValid());
+    methods().call (&other);
+    EXPECT_FALSE (other.isValid());
+
+    // A method whose global exists compiles and runs under the guard.
+    EXPECT_TRUE (kept.compile (kept.getCode()));
+    methods().call (&kept);
+    EXPECT_EQ (eval ("rawget(_G, 'hits')"), "1");
+
+    // Convert to files renames "kept" (its file name is taken); the renamed
+    // method compiles, and removing methods clears their globals raw.
+    luaFolder.getChildFile ("kept.lua").replaceWithText ("-- taken");
+    EXPECT_EQ (panel->convertLuaMethodsToFiles (luaFolder.getFullPathName()), "");
+    EXPECT_NE (kept.getName(), "kept");
+    kept.compile (kept.getCode());
+    methods().call (&kept);
+    other.removeFromLuaState();
+    gone.removeFromLuaState();
+    EXPECT_EQ (eval ("rawget(_G, 'gone')"), "nil");
+
+    // Any other unprotected use is refused and logged, and the state lives on.
+    {
+        const juce::ScopedLock sl (lua().getLock());
+        auto* L = lua().getLuaState();
+        const int top = lua_gettop (L);
+        EXPECT_THROW (lua_getglobal (L, "missing"), TreskLuaPanic);
+        lua_settop (L, top);
+    }
+
+    drainLog();
+    EXPECT_EQ (countLogged (capture, TreskLog::LuaError, "TreskLuaManager: an error outside a protected call was refused: "), 1);
+    EXPECT_GE (countLogged (capture, TreskLog::LuaError, "Callback error: [other]"), 1);
+    EXPECT_TRUE (lua().runCode ("rawset(_G, 'alive', true)"));
+    EXPECT_EQ (eval ("rawget(_G, 'alive')"), "true");
+}

@@ -140,6 +140,27 @@ TEST_F (TreskLuaMultiTimerTest, AFailingFunctionIsReportedOnceAndSwitchedOff)
     EXPECT_EQ (dialogs().records.size(), 1u);
 }
 
+TEST_F (TreskLuaMultiTimerTest, FunctionsSetInsideACoroutineOutliveIt)
+{
+    // The coroutine is collected before the timer fires, before the function
+    // is replaced and before the panel closes.
+    run ("fired = {} co = coroutine.create(function() "
+         "timer:setCallback(5, function(id) fired[#fired + 1] = id end) coroutine.yield() end) "
+         "coroutine.resume(co) co = nil collectgarbage() collectgarbage() timer:startTimer(5, 5)");
+
+    ASSERT_TRUE (pumpUntil ([this] { return number ("#fired") >= 2; }));
+    EXPECT_EQ (eval ("fired[1]"), "5");
+    EXPECT_TRUE (dialogs().records.empty());
+
+    run ("co = coroutine.wrap(function() timer:setCallback(5, function() fired = 'second' end) end) co() "
+         "co = nil collectgarbage() collectgarbage()");
+    ASSERT_TRUE (pumpUntil ([this] { return eval ("fired") == "second"; }));
+    EXPECT_TRUE (dialogs().records.empty());
+
+    run ("co = coroutine.wrap(function() timer:setCallback(6, function() end) end) co() co = nil collectgarbage()");
+    panels.clear();
+}
+
 TEST_F (TreskLuaMultiTimerTest, NilAndMapChangingFunctionsFailCleanly)
 {
     run ("timer:setCallback(3, nil) timer:startTimer(3, 5)");

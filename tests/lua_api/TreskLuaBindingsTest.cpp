@@ -78,11 +78,12 @@ TEST_F (TreskLuaBindingsTest, TypedPropertyOperations)
     auto& tree = panel->getObjectTree();
     const auto before = tree.getNumProperties();
 
-    for (auto* name : { "", "a b", "a.b" })
+    // Names no file form can hold are Lua errors and write nothing.
+    for (auto* name : { "", "a b" })
     {
-        EXPECT_TRUE (run ("panel:setPropertyInt('" + std::string (name) + "', 3)")) << name;
-        EXPECT_TRUE (run ("panel:setPropertyString('" + std::string (name) + "', 'x')")) << name;
-        EXPECT_TRUE (run ("panel:setPropertyDouble('" + std::string (name) + "', 1.5)")) << name;
+        EXPECT_FALSE (run ("panel:setPropertyInt('" + std::string (name) + "', 3)")) << name;
+        EXPECT_FALSE (run ("panel:setPropertyString('" + std::string (name) + "', 'x')")) << name;
+        EXPECT_FALSE (run ("panel:setPropertyDouble('" + std::string (name) + "', 1.5)")) << name;
     }
     EXPECT_EQ (tree.getNumProperties(), before);
 

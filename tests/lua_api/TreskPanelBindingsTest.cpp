@@ -253,6 +253,8 @@ TEST_F (TreskScriptBindingsTest, ValuesArePackedLeastSignificantByteFirst)
         { "a later modulator wins", { 0, 0 }, { 1, 2 }, "'pos', TreskPanel.EncodeNormal, 1, false", "0200" },
         { "the range form", { 0, 1, 2 }, { 1, 2, 3 }, "'pos', TreskPanel.EncodeNormal, 0, 2, 1, false", "0102" },
         { "the range form with a wider value", { 0, 1, 2 }, { 1, 2, 3 }, "'pos', TreskPanel.EncodeNormal, 0, 2, 2, false", "0100020000" },
+        { "the range form below 0 writes nothing before the block", { -1, 0 }, { 7, 5 }, "'pos', TreskPanel.EncodeNormal, -4, 2, 1, false", "0500" },
+        { "the range form below 0 with a wider value", { -3, -1, 1 }, { -1, -1, 9 }, "'pos', TreskPanel.EncodeNormal, -1e9, 2, 4, false", "000000000900000000000000" },
         { "a missing property is position 0", { 0, 1 }, { 5, 6 }, "'none', TreskPanel.EncodeNormal, 1, false", "0600" },
     };
 

@@ -3,6 +3,8 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/LMemoryBlock.h"
+#include "lua_api/LMemoryBlockData.h"
+#include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskLuaArguments.h"
 
 namespace
@@ -212,6 +214,12 @@ TEST_F (TreskScriptBytesTest, HostileArgumentsGiveErrorsAndLeaveBlocksUnchanged)
         { "o = {Z4} return BigInteger(1):setBitRangeAsInt(16777216, 4, 1)", "false|BigInteger:setBitRangeAsInt: start out of range (16777216)" },
         { "o = {Z4} return BigInteger(1):toString(10, 16777216)",   "false|BigInteger:toString: length out of range (16777216)" },
         { "o = {Z4} return BigInteger(1):toString(7, 3)",           "true|" },
+        { "o = {Z4} return BigInteger(1):loadFromMemoryBlock(MemoryBlock(268435456))",
+          "false|BigInteger:loadFromMemoryBlock: size out of range (268435456)" },
+        { "o = {Z4} return BigInteger(1):loadFromMemoryBlock(MemoryBlock(2097153))",
+          "false|BigInteger:loadFromMemoryBlock: size out of range (2097153)" },
+        { "o = {Z4} local a, d = BigInteger(1), MemoryBlock(2097152) d:setByte(2097151, 128) a:loadFromMemoryBlock(d) return a:getHighestBit()",
+          "true|16777215" },
     };
 
     auto check = [this] (const std::string& code, const std::string& blockClass, const std::string& expected)
@@ -278,6 +286,35 @@ TEST_F (TreskScriptBytesTest, BigIntegersSparseSetsAndRanges)
         { "Range(0, 3e9):movedToStartAt(1e9):getEnd()",     "1073741823" },
         { "Range(0, 0/0):getEnd()",                         "0" },
     });
+}
+
+TEST_F (TreskScriptBytesTest, HandlesMadeInsideACoroutineOutliveIt)
+{
+    // Data handles and wrappers made in a coroutine, used and let go after
+    // the coroutine was collected (each step its own chunk, so that no stack
+    // slot of the chunk that made the coroutine keeps it).
+    ASSERT_TRUE (lua->runCode ("local co = coroutine.create(function() "
+                               "local m = MemoryBlock({7, 8, 9}) handle = m:getData() "
+                               "wrapped = TreskLuaObjectWrapper({1, 2, 3}) coroutine.yield() end) "
+                               "coroutine.resume(co) coroutineRef = setmetatable({ co }, { __mode = 'v' })"));
+    ASSERT_TRUE (lua->runCode ("collectgarbage() collectgarbage()"));
+    EXPECT_EQ (eval ("coroutineRef[1] == nil"), "true");
+
+    EXPECT_EQ (eval ("(function() local held = wrapped:getObject() "
+                     "return #held .. ' ' .. held[3] .. ' ' .. tostring(handle ~= nil) end)()"), "3 3 true");
+
+    // Both keep their values through the main state, not the dead coroutine.
+    auto* L = lua->getLuaState();
+    const auto globals = luabind::globals (L);
+    auto* wrapper = luabind::object_cast<TreskLuaObjectWrapper*> (globals["wrapped"]);
+    auto* data = luabind::object_cast<LMemoryBlockData*> (globals["handle"]);
+    ASSERT_NE (wrapper, nullptr);
+    ASSERT_NE (data, nullptr);
+    EXPECT_EQ (wrapper->getObject().interpreter(), L);
+    EXPECT_EQ (data->getOwner().interpreter(), L);
+    EXPECT_EQ (data->getSize(), 3u);
+    ASSERT_TRUE (lua->runCode ("handle = nil wrapped = nil"));
+    ASSERT_TRUE (lua->runCode ("collectgarbage() collectgarbage()"));
 }
 
 TEST_F (TreskScriptBytesTest, OperatorsWithAPlainLeftOperandFailAsLuaErrors)

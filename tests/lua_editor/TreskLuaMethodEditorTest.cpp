@@ -251,6 +251,9 @@ TEST_F (TreskLuaMethodEditorTest, SavedStateNamesTheOpenTabs)
         { saved, { "a", "b" } },
         { saved.upToFirstOccurrenceOf (";", true, false) + a + ":0123456789abcdef0123456789abcdef:" + b, { "a", "b" } },
         { b + ":" + a, { "b", "a" } },
+        // A processing instruction inside an element would hang the framework's parser.
+        { "<a><?b?>c</a>;" + a, { "a" } },
+        { "<OPEN><?x?>y</OPEN>", {} },
     };
 
     for (const auto& c : cases)

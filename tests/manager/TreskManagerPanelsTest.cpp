@@ -264,22 +264,87 @@ TEST_F (TreskManagerTest, OpenPanelDialogOpensTheChosenFileAndRemembersIt)
     EXPECT_EQ (request.patterns, juce::String ("*.panel;*.panelz;*.bpanel;*.bpanelz;*.*"));
     EXPECT_EQ (request.initialFile, home);
 
+    auto& tree = manager->getManagerTree();
     EXPECT_EQ (manager->getNumPanels(), 1);
-    EXPECT_EQ (manager->getManagerTree().getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), file.getFullPathName());
+    EXPECT_EQ (tree.getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), file.getFullPathName());
 
     // Cancelled: nothing opens, nothing is remembered.
     manager->openPanel();
     EXPECT_EQ (manager->getNumPanels(), 1);
-    EXPECT_EQ (manager->getManagerTree().getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), file.getFullPathName());
+    EXPECT_EQ (tree.getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), file.getFullPathName());
 
-    // A file that does not open is remembered all the same.
-    const auto broken = home.getChildFile ("broken.bpanel");
+    // A file that does not open, or is not there, is not remembered.
+    const auto other = home.getChildFile ("other");
+    ASSERT_TRUE (other.createDirectory());
+    const auto broken = other.getChildFile ("broken.bpanel");
     broken.replaceWithText ("nothing");
-    dialogs().files.push_back (broken);
+    dialogs().files = { broken, other.getChildFile ("missing.panel") };
+    manager->openPanel();
     manager->openPanel();
     EXPECT_EQ (manager->getNumPanels(), 1);
-    EXPECT_TRUE (manager->getManagerTree().getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString()
-                     .startsWith (broken.getFullPathName() + ";"));
+    EXPECT_EQ (tree.getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), file.getFullPathName());
+    EXPECT_EQ (tree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString(), home.getFullPathName());
+
+    // The next dialog starts in the folder of the file opened, not on it.
+    dialogs().records.clear();
+    manager->openPanel();
+    ASSERT_EQ (dialogs().count ("open"), 1);
+    EXPECT_EQ (dialogs().records.back().initialFile, home);
+
+    // A file kept there by older settings: its folder.
+    tree.setProperty (TreskIds::treskLastBrowsedFileDirectory, broken.getFullPathName(), nullptr);
+    manager->openPanel();
+    EXPECT_EQ (dialogs().records.back().initialFile, other);
+}
+
+TEST_F (TreskManagerTest, ASavedFileEntersTheRecentListOnce)
+{
+    auto& tree = manager->getManagerTree();
+    auto& panel = add ("Saved");
+    const auto folder = home.getChildFile ("saved");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Step
+    {
+        const char* what;
+        int command;              // 0: Save
+        const char* file;         // chosen in the dialog (nullptr: none asked)
+        const char* recent;       // the recent list afterwards, by file names
+    };
+
+    const Step steps[] = {
+        { "Save As",                        0x4001, "A.panel",   "A.panel" },
+        { "Save to its own file",           0,      nullptr,     "A.panel" },
+        { "Save As compressed XML",         0x4002, "B.panelz",  "B.panelz;A.panel" },
+        { "Save again",                     0,      nullptr,     "B.panelz;A.panel" },
+        { "A binary copy: the panel stays", 0x4003, "C.bpanel",  "B.panelz;A.panel" },
+        { "Save As the first one again",    0x4001, "A.panel",   "A.panel;B.panelz;A.panel" },
+        { "Save As, cancelled",             0x4001, "",          "A.panel;B.panelz;A.panel" },
+    };
+
+    for (auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        dialogs().files.clear();
+        if (step.file != nullptr)
+            dialogs().files.push_back (*step.file != 0 ? folder.getChildFile (step.file) : juce::File());
+
+        if (step.command == 0)
+            EXPECT_EQ (panel.savePanel(), juce::String());
+        else
+            panel.savePanelAs (step.command);
+
+        juce::StringArray names;
+        names.addTokens (tree.getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), ";", "\"'");
+        for (auto& entry : names)
+        {
+            EXPECT_EQ (juce::File (entry).getParentDirectory(), folder) << entry;
+            entry = juce::File (entry).getFileName();
+        }
+
+        EXPECT_EQ (names.joinIntoString (";"), juce::String (step.recent));
+        EXPECT_EQ (tree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString(), folder.getFullPathName());
+    }
 }
 
 TEST_F (TreskManagerTest, APanelFileNamedOnTheCommandLineOpensInTheManager)
@@ -293,6 +358,58 @@ TEST_F (TreskManagerTest, APanelFileNamedOnTheCommandLineOpensInTheManager)
 
     ASSERT_EQ (manager->getNumPanels(), 1);
     EXPECT_EQ (manager->getPanel (0)->getProperty (TreskIds::name).toString(), juce::String ("From the command line"));
+
+    // A relative name is taken from the current folder; one that names no
+    // file gives the errors of any file that does not open.
+    TreskLog log;
+    TreskLogCapture capture (log);
+    struct CurrentFolder
+    {
+        juce::File previous = juce::File::getCurrentWorkingDirectory();
+        ~CurrentFolder() { previous.setAsCurrentWorkingDirectory(); }
+    } restore;
+    ASSERT_TRUE (home.setAsCurrentWorkingDirectory());
+
+    struct Case { const char* line; bool opens; const char* error; };
+    const Case cases[] = {
+        { "cli.bpanelz", true, nullptr },
+        { "\"./cli.bpanelz\"", true, nullptr },
+        { "missing.panel", false, "TreskPanel::openXmlPanel can't open panel" },
+        { "missing.bpanel", false, "TreskPanel::openBinPanel can't create input stream for file: " },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        capture.messages.clear();
+        const int before = manager->getNumPanels();
+
+        auto logged = [&] (const juce::String& text, int level)
+        {
+            return std::any_of (capture.messages.begin(), capture.messages.end(),
+                                [&] (auto& m) { return m.level == level && m.message == text; });
+        };
+
+        TreskApplication::panelFileOpener() (TreskApplication::getPanelFileFromCommandLine (c.line));
+
+        const auto missing = home.getChildFile (c.line).getFullPathName();
+        const auto refused = "TreskManager::openPanelFromFile can't open " + missing;
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return logged (refused, TreskLog::Warn); }, 2000));
+        }
+
+        ASSERT_EQ (manager->getNumPanels(), before + (c.opens ? 1 : 0));
+        if (c.opens)
+        {
+            EXPECT_EQ (manager->getPanel (before)->getProperty (TreskIds::panelFilePath).toString(), file.getFullPathName());
+        }
+        else
+        {
+            EXPECT_TRUE (logged (juce::String (c.error) + (juce::String (c.error).endsWith (": ") ? missing : juce::String()),
+                                 TreskLog::Error));
+        }
+    }
 }
 
 TEST_F (TreskManagerTest, RecentFilesKeepTheTenNewestFirst)
@@ -309,7 +426,7 @@ TEST_F (TreskManagerTest, RecentFilesKeepTheTenNewestFirst)
 
     expected.removeRange (10, 1);
     EXPECT_EQ (tree.getProperty (TreskIds::treskRecenetOpenedPanelFiles).toString(), expected.joinIntoString (";"));
-    EXPECT_EQ (tree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString(), juce::String ("/panels/p11.panel"));
+    EXPECT_EQ (tree.getProperty (TreskIds::treskLastBrowsedFileDirectory).toString(), juce::String ("/panels"));
 
     manager->addRecentFile ("/panels/p11.panel");
     juce::StringArray listed;

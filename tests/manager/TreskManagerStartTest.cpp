@@ -365,6 +365,34 @@ TEST_F (TreskManagerTest, SettingsThatCannotBeWrittenLeaveTheOldFile)
     EXPECT_EQ (reopened.getUserSettings()->getValue ("TRESK_WINDOW_STATE"), juce::String ("second"));
 }
 
+TEST_F (TreskManagerTest, SettingsFilesTheFrameworkCannotReadSafelyAreMovedAside)
+{
+    struct Row { const char* text; const char* value; bool movedAside; };
+    const Row rows[] {
+        { "<PROPERTIES><VALUE name=\"TRESK_WINDOW_STATE\" val=\"fs 1 2 3 4\"/></PROPERTIES>", "fs 1 2 3 4", false },
+        // A processing instruction inside an element hangs the framework's parser.
+        { "<PROPERTIES><VALUE name=\"TRESK_WINDOW_STATE\" val=\"x\"/><a><?b?>c</a></PROPERTIES>", "", true },
+        { "not a settings file at all", "", true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text);
+        TreskSettingsStore store ("TreskX");
+        const auto file = store.getSettingsFile();
+        const auto aside = file.getSiblingFile ("TreskX.settings.unreadable");
+        aside.deleteFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (row.text));
+
+        EXPECT_EQ (store.getUserSettings()->getValue ("TRESK_WINDOW_STATE"), juce::String (row.value));
+        EXPECT_EQ (aside.existsAsFile(), row.movedAside);
+        if (row.movedAside)
+            EXPECT_EQ (aside.loadFileAsString(), juce::String (row.text));
+        store.closeFiles();
+    }
+}
+
 TEST_F (TreskManagerTest, SettingsStoreNamesFollowTheInstanceName)
 {
     const juce::String longName = juce::String::repeatedString ("x", 135) + ".bank";

@@ -7,6 +7,7 @@
 #include "panel/TreskPanelResourceManager.h"
 
 #include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +152,90 @@ TEST_F (TreskPanelFileFormsTest, EveryFormGivesTheTreeBack)
 
     // The pass code read from an older file stays in memory.
     EXPECT_EQ (panel.getProperty (TreskIds::panelCertificateWinPassCode).toString(), "secret-pass");
+}
+
+TEST_F (TreskPanelFileFormsTest, SeedPanelsOfTheFuzzCorporaUseTheProgramsOwnNames)
+{
+    std::set<juce::String> known;
+    for (int i = 0; i < TreskIds::count; ++i)
+        known.insert (TreskIds::getAll()[i]->toString());
+
+    std::function<void (const juce::ValueTree&, const juce::String&)> checkNames;
+    checkNames = [&] (const juce::ValueTree& tree, const juce::String& where)
+    {
+        EXPECT_EQ (known.count (tree.getType().toString()), 1u) << where << ": type " << tree.getType().toString();
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            EXPECT_EQ (known.count (tree.getPropertyName (i).toString()), 1u) << where << ": " << tree.getPropertyName (i).toString();
+        for (const auto& child : tree)
+            checkNames (child, where + "/" + child.getType().toString());
+    };
+
+    const juce::File corpora (TRESK_FUZZ_CORPUS_DIR);
+    for (auto* seed : { "fuzz_panel/plain.panel", "fuzz_panelz/plain.panelz", "fuzz_bpanel/plain.bpanel", "fuzz_bpanelz/plain.bpanelz",
+                        "fuzz_panel/full.panel", "fuzz_panelz/full.panelz", "fuzz_bpanel/full.bpanel", "fuzz_bpanelz/full.bpanelz" })
+    {
+        SCOPED_TRACE (seed);
+        const auto tree = TreskPanel::openPanel (corpora.getChildFile (seed));
+        ASSERT_TRUE (tree.isValid());
+        checkNames (tree, tree.getType().toString());
+
+        // The plain seed's controller number is one the program reads.
+        if (juce::String (seed).contains ("plain"))
+        {
+            const auto midi = tree.getChildWithName (TreskIds::modulator).getChildWithName (TreskIds::midi);
+            EXPECT_EQ ((int) midi[TreskIds::midiMessageTreskNumber], 7);
+        }
+    }
+}
+
+TEST_F (TreskPanelFileFormsTest, PropertyNamesFromScriptsAreRefusedOrSurviveEveryForm)
+{
+    auto& panel = makePanel ("Names");
+    auto* lua = panel.getLuaManager();
+
+    struct Row { const char* name; bool stored; };
+    const Row rows[] =
+    {
+        { "#x", false }, { "a%b", false }, { "a b", false }, { "", false }, { "1a", false }, { "-a", false },
+        { ".a", false }, { "a:b", false }, { "a<b", false }, { "a\\\"b", false }, { "\\195\\169", false }, { "a$", false },
+        { "a.b", true }, { "a-b", true }, { "_x", true }, { "X9", true }, { "under_score.dot-dash9", true },
+    };
+    const char* const setters[] = { "setPropertyInt('{N}', 7)", "setPropertyDouble('{N}', 2.5)",
+                                    "setPropertyString('{N}', 'v')", "setProperty('{N}', 'w', false)" };
+
+    juce::StringArray stored;
+    for (const auto& row : rows)
+    {
+        for (auto* setter : setters)
+        {
+            const auto code = "panel:" + juce::String (setter).replace ("{N}", row.name);
+            SCOPED_TRACE (code);
+            const auto names = panel.getObjectTree().getNumProperties();
+            EXPECT_EQ (lua->runCode (code), row.stored) << lua->getLastError();
+
+            if (row.stored)
+                EXPECT_TRUE (panel.getObjectTree().hasProperty (juce::String (row.name)));
+            else
+                EXPECT_EQ (panel.getObjectTree().getNumProperties(), names);
+        }
+
+        if (row.stored)
+            stored.add (row.name);
+        else
+            EXPECT_TRUE (lua->getLastError().contains ("is not a property name")) << lua->getLastError();
+    }
+
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE (form.extension);
+        const auto file = home.getChildFile (juce::String ("Names.") + form.extension);
+        ASSERT_EQ (save (file, panel, form), "");
+
+        const auto reopened = TreskPanel::openPanel (file);
+        ASSERT_TRUE (reopened.isValid());
+        for (const auto& name : stored)
+            EXPECT_EQ (reopened[juce::Identifier (name)].toString(), "w") << name;
+    }
 }
 
 TEST_F (TreskPanelFileFormsTest, BytesOfEachForm)
@@ -398,7 +483,7 @@ TEST_F (TreskPanelFilesTest, SavesKeepTheModeOfTheFileTheyReplace)
     }
 }
 
-TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndForcesTheExtension)
+TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndAddsTheExtension)
 {
     auto& panel = makeRecordedPanel ("Drums");
     panel.setProperty (TreskIds::panelVersionMinor, 4);
@@ -421,7 +506,7 @@ TEST_F (TreskPanelFilesTest, SaveDialogProposesANameAndForcesTheExtension)
         dialogs().files.push_back (folder.getChildFile ("name.txt"));
 
         const auto chosen = TreskPanel::askForPanelFile (&panel, folder.getFullPathName(), c.xml, c.compressed);
-        EXPECT_EQ (chosen, folder.getChildFile (juce::String ("name.") + c.extension));
+        EXPECT_EQ (chosen, folder.getChildFile (juce::String ("name.txt.") + c.extension));
 
         ASSERT_EQ (dialogs().records.size(), 1u);
         const auto& record = dialogs().records[0];

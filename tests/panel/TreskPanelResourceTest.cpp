@@ -1,6 +1,7 @@
 #include "TreskResourceFixture.h"
 
 #include "BuiltInResources.h"
+#include "lua/TreskLuaManager.h"
 
 namespace
 {
@@ -318,29 +319,65 @@ TEST_F (TreskResourceTest, XmlIsParsedOnlyFromAWholeBoundedDocument)
 TEST_F (TreskResourceTest, EveryAudioReaderStaysUsableUntilTheResourceGoes)
 {
     auto& resources = makePanel().getResourceManager();
-    ASSERT_TRUE (resources.addResource (wav (home.getChildFile ("src/drum.wav"), 64)).wasOk());
+    const auto source = wav (home.getChildFile ("src/drum.wav"), 64);
+    ASSERT_TRUE (resources.addResource (source).wasOk());
     auto* drum = resources.getResource ("drum");
 
+    // One reader however often it is asked for.
     auto* first = drum->asAudioFormat();
     auto* second = drum->asAudioFormat();
     ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
-    EXPECT_NE (first, second);
+    EXPECT_EQ (first, second);
 
-    for (auto* reader : { first, second, first })
+    // A new data file gets a new reader; the one handed out before still reads the old content.
+    wav (source, 128);
+    ASSERT_TRUE (drum->reloadIfSourceChanged());
+    auto* third = drum->asAudioFormat();
+    ASSERT_NE (third, nullptr);
+    EXPECT_NE (third, first);
+    EXPECT_EQ (third->lengthInSamples, 128);
+
+    for (auto* reader : { first, third, first })
     {
-        EXPECT_EQ (reader->lengthInSamples, 64);
-        juce::AudioBuffer<float> buffer (1, 64);
+        const int n = (int) reader->lengthInSamples;
+        juce::AudioBuffer<float> buffer (1, n);
         float* channels[] = { buffer.getWritePointer (0) };
-        ASSERT_TRUE (reader->read (channels, 1, 0, 64));
-        EXPECT_NEAR (buffer.getSample (0, 32), 0.5f, 0.001f);
+        ASSERT_TRUE (reader->read (channels, 1, 0, n));
+        EXPECT_NEAR (buffer.getSample (0, n / 2), 0.5f, 0.001f);
     }
+    EXPECT_EQ (first->lengthInSamples, 64);
 
     ASSERT_TRUE (resources.removeResource (drum).wasOk());
 
     // Not audio: no reader.
     ASSERT_TRUE (resources.addResource (write (home.getChildFile ("src/blob.bin"), "abc")).wasOk());
     EXPECT_EQ (resources.getResource ("blob")->asAudioFormat(), nullptr);
+}
+
+TEST_F (TreskResourceTest, ScriptsAskingForReadersKeepTheOpenFilesBounded)
+{
+    auto& panel = panelWithFile ("Loop");
+    ASSERT_TRUE (panel.getResourceManager().addResource (wav (home.getChildFile ("src/drum.wav"), 64)).wasOk());
+
+    const juce::File descriptors ("/proc/self/fd");
+    auto openFiles = [&descriptors] { return descriptors.getNumberOfChildFiles (juce::File::findFilesAndDirectories); };
+    const auto before = openFiles();
+
+    // Asked again and again, by the program and by a script (on a timer, say).
+    auto* drum = panel.getResourceManager().getResource ("drum");
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_NE (drum->asAudioFormat(), nullptr);
+    EXPECT_LE (openFiles(), before + 2);
+
+    ASSERT_TRUE (panel.getLuaManager()->runCode ("for i = 1, 2000 do "
+                                                 "pcall(function() return resources:getResource('drum'):asAudioFormat() end) end"))
+        << panel.getLuaManager()->getLastError();
+    EXPECT_LE (openFiles(), before + 2);
+
+    const auto file = home.getChildFile ("p/Loop.panel");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    EXPECT_EQ (TreskPanel::savePanelXml (file, &panel, false), "");
+    EXPECT_TRUE (TreskPanel::openPanel (file).isValid());
 }
 
 TEST_F (TreskResourceTest, FontsAreMadeFromTheDataFilesBytes)

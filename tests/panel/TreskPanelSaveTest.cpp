@@ -92,7 +92,7 @@ TEST_F (TreskPanelSaveTest, SaveAndSaveAsTable)
             chosen = juce::String (row.chosen) == "=" ? existing : folder.getChildFile (row.chosen);
             dialogs().files.push_back (chosen);
             if (chosen.hasFileExtension ("txt"))
-                chosen = chosen.withFileExtension ("panel");
+                chosen = chosen.getSiblingFile (chosen.getFileName() + ".panel");
         }
 
         if (row.command == 0)
@@ -130,6 +130,103 @@ TEST_F (TreskPanelSaveTest, SaveAndSaveAsTable)
         {
             EXPECT_TRUE (looksChanged (panel)) << panel.getPanelWindowTitle();
         }
+    }
+}
+
+TEST_F (TreskPanelSaveTest, TheTypedEndingChoosesTheFormAndNothingElseIsReplacedUnasked)
+{
+    struct Row
+    {
+        const char* what;
+        int command;                 // 0: Save of a panel without a file
+        const char* typed;           // the name typed in the chooser
+        const char* onDisk;          // a file there before ("" none)
+        int answer;                  // to the question about replacing it (-1: no question)
+        const char* written;         // the file written ("" none)
+        const char* form;            // its form
+    };
+
+    const Row rows[] = {
+        { "Save As .bpanel beside .panel",  0x4001, "X.bpanel",   "X.panel",         -1, "X.bpanel",         "bpanel" },
+        { "Save As upper-case .PANELZ",     0x4001, "X.PANELZ",   "",                -1, "X.PANELZ",         "panelz" },
+        { "Save As .bpanelz",               0x4001, "X.bpanelz",  "",                -1, "X.bpanelz",        "bpanelz" },
+        { "Export binary as .panel",        0x4003, "Y.panel",    "",                -1, "Y.panel",          "panel" },
+        { "Export compressed XML as .bpanel", 0x4002, "Y.bpanel", "",                -1, "Y.bpanel",         "bpanel" },
+        { "Save of a new panel as .bpanel", 0,      "New.bpanel", "",                -1, "New.bpanel",       "bpanel" },
+        { "Save As without an ending",      0x4001, "X",          "",                -1, "X.panel",          "panel" },
+        { "Save As another ending",         0x4001, "Notes.txt",  "Notes.txt",       -1, "Notes.txt.panel",  "panel" },
+        { "Export binary, another ending",  0x4003, "Notes.txt",  "",                -1, "Notes.txt.bpanel", "bpanel" },
+        { "... over a file, cancelled",     0x4001, "Notes.txt",  "Notes.txt.panel", 0,  "",                 "" },
+        { "... over a file, replaced",      0x4001, "Notes.txt",  "Notes.txt.panel", 1,  "Notes.txt.panel",  "panel" },
+        { "Save over a file, cancelled",    0,      "Notes",      "Notes.panel",     0,  "",                 "" },
+    };
+
+    auto formOf = [this] (const juce::File& file) -> juce::String
+    {
+        const auto bytes = bytesOf (file);
+        const bool packed = bytes.getSize() > 2 && (juce::uint8) bytes[0] == 0x78;
+        const auto inner = packed ? systemInflate (bytes) : bytes;
+        const bool xml = inner.toString().startsWith ("<?xml");
+        return juce::String (xml ? "panel" : "bpanel") + (packed ? "z" : "");
+    };
+
+    int n = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        notifications.clear();
+        dialogs().records.clear();
+        dialogs().answers.clear();
+
+        auto& panel = changedPanel();
+        const auto folder = home.getChildFile ("form" + juce::String (n++));
+        folder.createDirectory();
+
+        juce::File onDisk;
+        if (*row.onDisk != 0)
+        {
+            onDisk = folder.getChildFile (row.onDisk);
+            ASSERT_TRUE (onDisk.replaceWithText ("old"));
+        }
+
+        dialogs().files = { folder.getChildFile (row.typed) };
+        if (row.answer >= 0)
+            dialogs().answers = { row.answer };
+
+        const juce::File written = *row.written != 0 ? folder.getChildFile (row.written) : juce::File();
+
+        if (row.command == 0)
+            panel.savePanel();
+        else
+            EXPECT_EQ (panel.savePanelAs (row.command), written);
+
+        EXPECT_EQ (dialogs().count ("okCancel"), row.answer >= 0 ? 1 : 0);
+        if (row.answer >= 0 && dialogs().count ("okCancel") == 1)
+        {
+            const auto& question = dialogs().records.back();
+            EXPECT_EQ (question.title, "File already exists");
+            EXPECT_TRUE (question.message.contains (onDisk.getFullPathName()));
+        }
+
+        if (written != juce::File())
+        {
+            ASSERT_TRUE (written.existsAsFile());
+            EXPECT_EQ (written.getFileName(), row.written);   // the name as typed, case and all
+            EXPECT_EQ (formOf (written), row.form);
+            EXPECT_TRUE (TreskPanel::openPanel (written).isValid());
+        }
+
+        // A file of another name is never written over.
+        if (onDisk != juce::File() && onDisk != written)
+            EXPECT_EQ (onDisk.loadFileAsString(), "old");
+
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"),
+                   (onDisk != juce::File() ? 1 : 0) + (written != juce::File() && written != onDisk ? 1 : 0));
+
+        // Save As and Save move the panel to what they wrote.
+        if (row.command == 0x4001 || row.command == 0)
+            EXPECT_EQ (panel.getProperty (TreskIds::panelFilePath).toString(),
+                       written != juce::File() ? written.getFullPathName() : juce::String());
     }
 }
 

@@ -8,6 +8,11 @@ protected:
     void SetUp() override
     {
         TreskPanelTest::SetUp();
+        freshPanel();
+    }
+
+    void freshPanel()
+    {
         panel = &makePanel();
         undo = panel->getUndoManager();
         panel->setRestoreState (false);   // a loaded panel: empty history, unchanged
@@ -127,4 +132,62 @@ TEST_F (TreskPanelUndoTest, WindowTitleShowsUnsavedChanges)
 
     panel->setProperty (TreskIds::panelIsDirty, true);
     EXPECT_EQ (panel->getPanelWindowTitle(), "Synth*");
+}
+
+TEST_F (TreskPanelUndoTest, EditsPastTheHistoryLimitStayCounted)
+{
+    // The framework keeps a few hundred of these and drops the oldest.
+    for (bool delivered : { false, true })
+    {
+        SCOPED_TRACE (delivered ? "each change message delivered" : "the messages arriving together");
+        freshPanel();
+
+        for (int i = 0; i < 1000; ++i)
+        {
+            edit (juce::String (i));
+            if (delivered)
+                undo->dispatchPendingMessages();
+        }
+
+        EXPECT_EQ (delta(), 1000);
+
+        int undone = 0;
+        while (undo->undo())
+            ++undone;
+
+        ASSERT_LT (undone, 1000);
+        EXPECT_EQ (delta(), 1000 - undone);
+        EXPECT_TRUE (panel->hasUnsavedChanges());
+        EXPECT_EQ (panel->getPanelWindowTitle(), "Synth*");
+
+        while (undo->redo())
+            ;
+        EXPECT_EQ (delta(), 1000);
+    }
+}
+
+TEST_F (TreskPanelUndoTest, ADragOnAFullHistoryCountsOnce)
+{
+    for (int i = 0; i < 1000; ++i)
+        edit (juce::String (i));
+    panel->setSavedChangeCount (panel->getChangeCounter());   // saved, the full history kept
+    start = panel->getChangeCounter();
+
+    // A press, 200 moves of one transaction with the messages delivered
+    // between them as the message loop would, and the release.
+    undo->beginGesture();
+    undo->beginNewTransaction ("Move A");
+    for (int step = 0; step < 200; ++step)
+    {
+        panel->setProperty (TreskIds::panelAuthorDesc, juce::String (step), true);
+        undo->dispatchPendingMessages();
+    }
+    undo->endGesture();
+    undo->dispatchPendingMessages();
+
+    EXPECT_EQ (delta(), 1);
+    EXPECT_TRUE (panel->hasUnsavedChanges());
+
+    ASSERT_TRUE (undo->undo());
+    EXPECT_FALSE (panel->hasUnsavedChanges());
 }

@@ -108,6 +108,12 @@ TEST (TreskValueMapTest, SetPairCopyAndClear)
     EXPECT_EQ (std::vector<int> (map.getNumericValues().begin(), map.getNumericValues().end()),
                (std::vector<int> { 1, 10, 15, 20, 30 }));
 
+    // Existence is asked of the pairs: a replaced number and a number that no
+    // pair took are gone, although both stay among the numbers.
+    struct Exists { int number; bool exists; };
+    for (auto e : { Exists { 10, false }, Exists { 1, false }, Exists { 30, true }, Exists { 15, true }, Exists { 20, true } })
+        EXPECT_EQ (map.mappedValueExists (e.number), e.exists) << e.number;
+
     map.setCurrentNonMappedValue (1);
     TreskValueMap copy;
     copy.copyFrom (map);

@@ -3,6 +3,8 @@
 
 #include "BuiltInResources.h"
 
+#include <map>
+
 extern "C"
 {
 #include <lua5.1/lauxlib.h>
@@ -120,8 +122,8 @@ TEST (BuiltInResources, EachKindLoadsAsItsKind)
             ASSERT_TRUE (image.isValid()) << name;
             if (n.startsWith ("appbar_debug"))
             {
-                EXPECT_EQ (image.getWidth(), 76);
-                EXPECT_EQ (image.getHeight(), 76);
+                EXPECT_GE (image.getWidth(), 48);
+                EXPECT_EQ (image.getHeight(), image.getWidth());
             }
         }
         else if (endsWith (n, "_xml"))
@@ -178,4 +180,86 @@ TEST (BuiltInResources, XmlDataHasItsRootsAndTheMultiTemplates)
                                   "CC,ByteValue,MSB7bitValue,6,-1:CC,ByteValue,LSB7bitValue,38,-1");
     EXPECT_EQ (templates["NRPN Korg"], "CC,ByteValue,MSB7bitValue,99,-2:CC,ByteValue,LSB7bitValue,98,-2:"
                                        "CC,ByteValue,LSB7bitValue,6,-1");
+}
+
+TEST (BuiltInResources, IconsAndLogosAreDistinctDrawingsOfTheIconTheme)
+{
+    std::map<juce::String, juce::String> firstWithBytes;
+    std::map<juce::String, juce::StringArray> shapes;   // icons by the pixels they cover
+
+    for (auto* name : allNames)
+    {
+        const juce::String n (name);
+        if (! (endsWith (n, "_svg") || endsWith (n, "_png")))
+            continue;
+
+        SCOPED_TRACE (name);
+        int size = 0;
+        const char* data = find (name, size);
+        ASSERT_NE (data, nullptr);
+
+        // No two icons are one image.
+        const auto bytes = juce::String::toHexString (data, juce::jmin (size, 4096), 0) + juce::String (size);
+        const auto [where, added] = firstWithBytes.emplace (bytes, n);
+        EXPECT_TRUE (added) << "same bytes as " << where->second;
+
+        // Each draws something, neither empty nor a filled square.
+        juce::Image image (juce::Image::ARGB, 48, 48, true);
+        {
+            juce::Graphics g (image);
+            if (endsWith (n, "_svg"))
+            {
+                auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+                ASSERT_NE (drawable, nullptr);
+                drawable->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+            }
+            else
+            {
+                g.drawImageWithin (juce::ImageFileFormat::loadFrom (data, (size_t) size), 0, 0, 48, 48,
+                                   juce::RectanglePlacement::centred);
+            }
+        }
+
+        int covered = 0;
+        juce::String shape;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+            {
+                const bool on = image.getPixelAt (x, y).getAlpha() > 32;
+                covered += on ? 1 : 0;
+                shape << (on ? "1" : "0");
+            }
+
+        EXPECT_GT (covered, 20);
+        shapes[shape].add (n);
+    }
+
+    // Only the recoloured variants share a shape.
+    const juce::StringArray variants[] =
+    {
+        { "github_bw_svg", "github_colour_svg" },
+        { "paypal_bw_svg", "paypal_colour_svg" },
+        { "TreskXLogovectorDEF_svg", "tresk_logo_svg", "treskx_logo_svg" },
+    };
+
+    for (auto& [shape, names] : shapes)
+    {
+        if (names.size() < 2)
+            continue;
+
+        auto sorted = names;
+        sorted.sort (false);
+        bool known = false;
+        for (auto& v : variants)
+            known = known || sorted == v;
+        EXPECT_TRUE (known) << "one shape: " << names.joinIntoString (", ");
+    }
+
+    // The licences of what the program carries.
+    int size = 0;
+    const char* licenceText = find ("LICENCE_txt", size);
+    const auto licences = juce::String::fromUTF8 (licenceText, size);
+    for (auto* text : { "fonts-dseg", "fonts-dejavu-core", "adwaita-icon-theme", "GNU Lesser General Public License",
+                        "Creative Commons Attribution-Share Alike 3.0" })
+        EXPECT_TRUE (licences.contains (text)) << text;
 }

@@ -28,5 +28,6 @@ juce::Colour TreskColourIds::find (const juce::Component& component, int colourI
     if (auto* value = component.getProperties().getVarPointer (propertyOf (colourId)))
         return juce::Colour ((juce::uint32) static_cast<int> (*value));
 
-    return component.findColour (colourId);
+    // As Component::findColour goes on, without making the name again.
+    return component.getLookAndFeel().findColour (colourId);
 }

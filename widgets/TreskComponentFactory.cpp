@@ -3,6 +3,7 @@
 #include "foundation/TreskIds.h"
 #include "widgets/TreskArrow.h"
 #include "widgets/TreskButton.h"
+#include "widgets/TreskCombo.h"
 #include "widgets/TreskCustomComponent.h"
 #include "widgets/TreskGroup.h"
 #include "widgets/TreskHyperlink.h"
@@ -10,6 +11,7 @@
 #include "widgets/TreskImageButton.h"
 #include "widgets/TreskLabel.h"
 #include "widgets/TreskLCDLabel.h"
+#include "widgets/TreskListBox.h"
 #include "widgets/TreskMidiKeyboard.h"
 #include "widgets/TreskProgressBar.h"
 #include "widgets/TreskSlider.h"
@@ -60,6 +62,8 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
 
     if (uiType == TreskIds::uiSlider)
         return std::make_unique<TreskSlider> (owner);
+    if (uiType == TreskIds::uiCombo)
+        return std::make_unique<TreskCombo> (owner);
     if (uiType == TreskIds::uiToggleButton)
         return std::make_unique<TreskToggleButton> (owner);
     if (uiType == TreskIds::uiButton)
@@ -86,6 +90,8 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         return std::make_unique<TreskHyperlink> (owner);
     if (uiType == TreskIds::uiProgressBar)
         return std::make_unique<TreskProgressBar> (owner);
+    if (uiType == TreskIds::uiListBox)
+        return std::make_unique<TreskListBox> (owner);
 
     // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
@@ -114,6 +120,8 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
 {
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return TreskIds::uiSlider;
+    if (dynamic_cast<const TreskCombo*> (widget) != nullptr)
+        return TreskIds::uiCombo;
     if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
         return TreskIds::uiToggleButton;
     if (dynamic_cast<const TreskButton*> (widget) != nullptr)
@@ -140,6 +148,8 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiHyperlink;
     if (dynamic_cast<const TreskProgressBar*> (widget) != nullptr)
         return TreskIds::uiProgressBar;
+    if (dynamic_cast<const TreskListBox*> (widget) != nullptr)
+        return TreskIds::uiListBox;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
     if (dynamic_cast<const TreskStandInComponent*> (widget) != nullptr)
@@ -155,6 +165,8 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
 
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return uiType == TreskIds::uiSlider;
+    if (dynamic_cast<const TreskCombo*> (widget) != nullptr)
+        return uiType == TreskIds::uiCombo;
     if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
         return uiType == TreskIds::uiToggleButton;
     if (dynamic_cast<const TreskButton*> (widget) != nullptr)
@@ -183,12 +195,15 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiHyperlink;
     if (dynamic_cast<const TreskProgressBar*> (widget) != nullptr)
         return uiType == TreskIds::uiProgressBar;
+    if (dynamic_cast<const TreskListBox*> (widget) != nullptr)
+        return uiType == TreskIds::uiListBox;
 
     if (auto* standIn = dynamic_cast<const TreskStandInComponent*> (widget))
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs
             && uiType != TreskIds::uiMidiKeyboard && uiType != TreskIds::uiXYSurface
             && uiType != TreskIds::uiCustomComponent
             && uiType != TreskIds::uiToggleButton && uiType != TreskIds::uiButton && uiType != TreskIds::uiImageButton
+            && uiType != TreskIds::uiCombo && uiType != TreskIds::uiListBox
             && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
 
     return false;

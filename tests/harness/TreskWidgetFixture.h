@@ -203,7 +203,59 @@ protected:
         return near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
             && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
     }
+
+    /** Runs everything posted to the message thread so far, and what that
+        posts in turn (a value change's update, a box's notification). */
+    static void drainMessages (int rounds = 3)
+    {
+        for (int i = 0; i < rounds; ++i)
+            deliverPostedMessages();
+    }
+
+    /** A press of the left button at (2, 2) of the component, just now. */
+    static juce::MouseEvent mouseEventOn (juce::Component& target)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f }, juce::ModifierKeys(),
+                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY, &target, &target, now, { 2.0f, 2.0f }, now, 1, false };
+    }
 };
 
 /** The slider tests' name for the widget fixture. */
 using TreskSliderTest = TreskWidgetTest;
+
+/** Counts the children of type Child that a component gains while it
+    lives: each child not marked yet counts once and is marked. */
+template <class Child>
+struct TreskNewChildCounter : public juce::ComponentListener
+{
+    explicit TreskNewChildCounter (juce::Component& c) : parent (c)
+    {
+        parent.addComponentListener (this);
+        for (auto* child : parent.getChildren())
+            child->getProperties().set (mark(), true);
+    }
+
+    ~TreskNewChildCounter() override { parent.removeComponentListener (this); }
+
+    void componentChildrenChanged (juce::Component& component) override
+    {
+        for (auto* child : component.getChildren())
+            if (dynamic_cast<Child*> (child) != nullptr && ! child->getProperties().contains (mark()))
+            {
+                child->getProperties().set (mark(), true);
+                ++made;
+            }
+    }
+
+    static const juce::Identifier& mark()
+    {
+        static const juce::Identifier id ("treskCountedChild");
+        return id;
+    }
+
+    juce::Component& parent;
+    int made = 0;
+};

@@ -460,5 +460,15 @@ TEST_F (TreskPanelEditorTest, CombosAreDisabledInEditModeWhenAsked)
     e.setProperty (TreskIds::uiPanelDisableCombosOnEdit, false);
     EXPECT_TRUE (combo.isEnabled());
 
+    // The real combo widget, as its type name says.
     TreskComponentFactory::unregisterType (TreskIds::uiCombo);
+    auto& real = *add (TreskIds::uiCombo).getComponent();
+    ASSERT_EQ (TreskComponentFactory::getComponentTypeName (&real), TreskIds::uiCombo);
+    e.setProperty (TreskIds::uiPanelDisableCombosOnEdit, true);
+    e.setProperty (TreskIds::uiPanelEditMode, false);
+    e.setProperty (TreskIds::uiPanelEditMode, true);
+    EXPECT_FALSE (real.isEnabled());
+    EXPECT_TRUE (slider.isEnabled());
+    e.setProperty (TreskIds::uiPanelEditMode, false);
+    EXPECT_TRUE (real.isEnabled());
 }

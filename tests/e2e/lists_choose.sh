@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A combo box and a list box played end to end: "Noise" chosen in the combo's
+# real popup sends CC 24 64, then a click on the list's row "Square" sends
+# CC 23 32, through the loopback MIDI port and nothing else.
+exe="$(readlink -f "$1")"; closer="$2"; shots="$3"; fixture="$4"
+source "$(dirname "$0")/common.sh"
+
+prepare_gui_check "$closer" "$shots"
+
+panel="$TMPDIR/Lists.panel"
+cp "$fixture" "$panel"
+
+log="$work/midi.log"
+export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+open_window '^TreskX - Lists$' "$panel"
+
+# The panel sends its values once as it loads; only what follows counts.
+touch "$log"
+before=$(stat -c %s "$log")
+after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
+
+# The canvas lies below the menu bar and the tab bar (24 pixels each); the
+# combo is at (40, 40, 160, 30), the list at (40, 100, 160, 80) with rows of 16.
+menuBar=24; tabBar=24
+eval "$(xdotool getwindowgeometry --shell "$id")"
+canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
+import -window root "$shots/lists-loaded.png"
+
+# The popup is a window of its own named "menu": its geometry as X Y W H.
+popup_geometry() {
+    xwininfo -root -children | sed -n 's/.*"menu": .* \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\) .*/\3 \4 \1 \2/p' | head -n 1
+}
+popup_shows() { [ -n "$(popup_geometry)" ]; }
+
+# Under load a click can come before the window takes it: the press on the
+# combo is tried again until its popup shows.
+for attempt in 1 2 3; do
+    xdotool mousemove --sync $(( canvasX + 40 + 60 )) $(( canvasY + 40 + 15 )) click 1
+    wait_for 10 popup_shows && break
+done
+popup_shows || fail "the combo's popup did not open"
+import -window root "$shots/lists-popup-open.png"
+
+# Three items of equal height inside a frame of 2 pixels; "Noise" is the third.
+read -r px py pw ph <<< "$(popup_geometry)"
+item=$(( (ph - 4) / 3 ))
+xdotool mousemove --sync $(( px + 40 )) $(( py + 2 + 2 * item + item / 2 ))
+xdotool click 1
+has_noise() { after | grep -q ' b0 18 40$'; }
+wait_for 20 has_noise || { after; fail "choosing Noise did not send CC 24 64"; }
+wait_for 10 bash -c "! xwininfo -root -children | grep -q '\"menu\"'" || fail "the popup stayed open"
+import -window root "$shots/lists-combo-chosen.png"
+[ "$(after | grep -c .)" = "1" ] || { after; fail "the choice sent more than B0 18 40"; }
+
+# The list's row "Square" (row 1).
+xdotool mousemove --sync $(( canvasX + 40 + 20 )) $(( canvasY + 100 + 16 + 8 )) click 1
+has_square() { after | grep -q ' b0 17 20$'; }
+wait_for 20 has_square || { after; fail "the click on Square did not send CC 23 32"; }
+import -window root "$shots/lists-row-chosen.png"
+
+[ "$(after | sed 's/^[^ ]* //' | tr '\n' ',')" = "b0 18 40,b0 17 20," ] || { after; fail "the log is not B0 18 40 then B0 17 20"; }
+
+quit_on_sigint "$pid"
+echo "PASS"

@@ -2,7 +2,10 @@
 
 #include "foundation/TreskIds.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskFixedImageSlider.h"
+#include "widgets/TreskFixedSlider.h"
 #include "widgets/TreskGroup.h"
+#include "widgets/TreskImageSlider.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskTabsComponent.h"
 
@@ -48,6 +51,12 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
 
     if (uiType == TreskIds::uiSlider)
         return std::make_unique<TreskSlider> (owner);
+    if (uiType == TreskIds::uiFixedSlider)
+        return std::make_unique<TreskFixedSlider> (owner);
+    if (uiType == TreskIds::uiImageSlider)
+        return std::make_unique<TreskImageSlider> (owner);
+    if (uiType == TreskIds::uiFixedImageSlider)
+        return std::make_unique<TreskFixedImageSlider> (owner);
     if (uiType == TreskIds::uiGroup)
         return std::make_unique<TreskGroup> (owner);
     if (uiType == TreskIds::uiTabs)
@@ -77,6 +86,12 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
 {
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return TreskIds::uiSlider;
+    if (dynamic_cast<const TreskFixedSlider*> (widget) != nullptr)
+        return TreskIds::uiFixedSlider;
+    if (dynamic_cast<const TreskImageSlider*> (widget) != nullptr)
+        return TreskIds::uiImageSlider;
+    if (dynamic_cast<const TreskFixedImageSlider*> (widget) != nullptr)
+        return TreskIds::uiFixedImageSlider;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
@@ -94,6 +109,12 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
 
     if (dynamic_cast<const TreskSlider*> (widget) != nullptr)
         return uiType == TreskIds::uiSlider;
+    if (dynamic_cast<const TreskFixedSlider*> (widget) != nullptr)
+        return uiType == TreskIds::uiFixedSlider;
+    if (dynamic_cast<const TreskImageSlider*> (widget) != nullptr)
+        return uiType == TreskIds::uiImageSlider;
+    if (dynamic_cast<const TreskFixedImageSlider*> (widget) != nullptr)
+        return uiType == TreskIds::uiFixedImageSlider;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return uiType == TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)

@@ -36,7 +36,7 @@ namespace
 
 TEST_F (TreskComponentTypesTest, FactoryMakesTheStandInForEveryTypeAndKeepsTheSavedTree)
 {
-    for (auto* type : { "uiNone", "uiNoSuchType", "uiFixedSlider", "uiCustomComponent" })
+    for (auto* type : { "uiNone", "uiNoSuchType", "uiXYSurface", "uiCustomComponent" })
     {
         juce::ValueTree saved (TreskIds::component);
         saved.setProperty (TreskIds::uiType, type, nullptr);

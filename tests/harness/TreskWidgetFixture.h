@@ -2,10 +2,14 @@
 
 #include "../panel/TreskPanelMidiFixture.h"
 
+#include "TreskFilmStrip.h"
+
 #include "foundation/TreskFontManager.h"
+#include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskComponentFactory.h"
+#include "widgets/TreskImageSliderLF.h"
 #include "widgets/TreskSlider.h"
 
 #include <thread>
@@ -115,6 +119,71 @@ protected:
 
     TreskPanelEditor* editor = nullptr;
     TreskModulator* modulator = nullptr;
+
+    /** A PNG resource of the panel made from the image, its source file in
+        the test's home. */
+    TreskPanelResource& addImageResource (const juce::String& name, const juce::Image& image)
+    {
+        const auto source = home.getChildFile ("pictures").getChildFile (name + ".png");
+        source.getParentDirectory().createDirectory();
+        const auto bytes = TreskFilmStrip::png (image);
+        EXPECT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        auto& resources = panel->getResourceManager();
+        EXPECT_TRUE (resources.addResource (source, name).wasOk()) << name;
+        auto* resource = resources.getResource (name);
+
+        // A resource's hash counts whole seconds of its file's time: dated a
+        // minute back, a copy made now is a new picture to the image cache.
+        resource->getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1));
+        resource->updateHash();
+        return *resource;
+    }
+
+    /** A new picture in the resource's source file (the resource itself is
+        not told). */
+    static void replaceSourcePicture (TreskPanelResource& resource, const juce::Image& image)
+    {
+        const auto bytes = TreskFilmStrip::png (image);
+        EXPECT_TRUE (resource.getSourceFile().replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    /** The film-strip frame the widget shows at the centre of its slider's
+        drawing area, painted as the canvas paints it; -1 for none. */
+    static int frameShownBy (TreskComponent& widget, juce::Slider& slider, juce::uint8 blue = 0)
+    {
+        const auto layout = slider.getLookAndFeel().getSliderLayout (slider);
+        const auto centre = widget.getLocalPoint (&slider, layout.sliderBounds.getCentre());
+        const auto shot = widget.createComponentSnapshot (widget.getLocalBounds(), true, 1.0f);
+        return TreskFilmStrip::frameOf (shot.getPixelAt (centre.x, centre.y), blue);
+    }
+
+    /** The framework slider inside a slider widget of any type. */
+    static juce::Slider& ownedSliderOf (TreskComponent& widget)
+    {
+        for (auto* child : widget.getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                return *slider;
+
+        ADD_FAILURE() << "no slider in " << widget.getProperty (TreskIds::uiType).toString();
+        static juce::Slider none;
+        return none;
+    }
+
+    /** The value box a framework slider shows, or none. */
+    static juce::Label* valueBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+        return nullptr;
+    }
+
+    /** The film strip a slider draws with, or none. */
+    static TreskFilmStripPainter* filmStripOf (juce::Slider& slider)
+    {
+        return dynamic_cast<TreskFilmStripPainter*> (&slider.getLookAndFeel());
+    }
 };
 
 /** The slider tests' name for the widget fixture. */

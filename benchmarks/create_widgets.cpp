@@ -2,7 +2,8 @@
 // for every modulator of panels of different sizes, measured in one run.
 // BM_CreateWidgets cycles through every registered widget type;
 // BM_CreateSliders makes only sliders, the widgets a loaded panel of sliders
-// (BM_PanelLoad) builds, so the two can be compared per widget.
+// (BM_PanelLoad) builds, so the two can be compared per widget. The
+// BM_Create<Type>s benchmarks make widgets of one other type alone.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -28,7 +29,8 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
-        WidgetPanel (int numWidgets, bool slidersOnly)
+        /** Widgets of the one type, or of every type in turn when it is empty. */
+        WidgetPanel (int numWidgets, const juce::Identifier& onlyType)
         {
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
@@ -45,7 +47,7 @@ namespace
                 modulators.push_back (m);
 
                 juce::ValueTree saved (TreskIds::component);
-                const auto& type = slidersOnly ? TreskIds::uiSlider : types[i % types.size()];
+                const auto& type = onlyType.isValid() ? onlyType : types.getReference (i % types.size());
                 saved.setProperty (TreskIds::uiType, type.toString(), nullptr);
                 saved.setProperty (TreskIds::componentVisibleName, name, nullptr);
                 saved.setProperty (TreskIds::componentRectangle,
@@ -88,10 +90,10 @@ namespace
     /** Seconds per widget by size, one table per benchmark. */
     using WidgetTimes = std::map<int, double>;
 
-    void createWidgets (benchmark::State& state, bool slidersOnly, WidgetTimes& times)
+    void createWidgets (benchmark::State& state, const juce::Identifier& onlyType, WidgetTimes& times)
     {
         const int n = (int) state.range (0);
-        WidgetPanel fixture (n, slidersOnly);
+        WidgetPanel fixture (n, onlyType);
         double seconds = 0.0;
         int rounds = 0;
 
@@ -141,13 +143,34 @@ namespace
 static void BM_CreateWidgets (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, false, times);
+    createWidgets (state, {}, times);
 }
 BENCHMARK (BM_CreateWidgets)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
 static void BM_CreateSliders (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, true, times);
+    createWidgets (state, TreskIds::uiSlider, times);
 }
 BENCHMARK (BM_CreateSliders)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
+
+static void BM_CreateFixedSliders (benchmark::State& state)
+{
+    static WidgetTimes times;
+    createWidgets (state, TreskIds::uiFixedSlider, times);
+}
+BENCHMARK (BM_CreateFixedSliders)->Arg (2000)->Unit (benchmark::kMillisecond);
+
+static void BM_CreateImageSliders (benchmark::State& state)
+{
+    static WidgetTimes times;
+    createWidgets (state, TreskIds::uiImageSlider, times);
+}
+BENCHMARK (BM_CreateImageSliders)->Arg (2000)->Unit (benchmark::kMillisecond);
+
+static void BM_CreateFixedImageSliders (benchmark::State& state)
+{
+    static WidgetTimes times;
+    createWidgets (state, TreskIds::uiFixedImageSlider, times);
+}
+BENCHMARK (BM_CreateFixedImageSliders)->Arg (2000)->Unit (benchmark::kMillisecond);

@@ -79,6 +79,7 @@ void TreskFixedImageSlider::setComponentValue (double newValue, bool sendChangeM
 
 double TreskFixedImageSlider::getComponentValue()
 {
+    // + 0.0 makes a truncated -0.5 read 0, not -0.
     return std::trunc (slider->getValue()) + 0.0;
 }
 

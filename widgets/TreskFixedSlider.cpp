@@ -86,6 +86,7 @@ void TreskFixedSlider::setComponentValue (double newValue, bool sendChangeMessag
 
 double TreskFixedSlider::getComponentValue()
 {
+    // + 0.0 makes a truncated -0.5 read 0, not -0.
     return std::trunc (slider->getValue()) + 0.0;
 }
 

@@ -83,6 +83,7 @@ void TreskImageSlider::setComponentValue (double newValue, bool sendChangeMessag
 
 double TreskImageSlider::getComponentValue()
 {
+    // + 0.0 makes a truncated -0.5 read 0, not -0.
     return std::trunc (slider->getValue()) + 0.0;
 }
 

@@ -13,7 +13,7 @@
 namespace
 {
     /** The number in single precision; beyond its range an infinity. */
-    float single (double value) noexcept
+    float toSingle (double value) noexcept
     {
         constexpr double largest = (double) std::numeric_limits<float>::max();
 
@@ -28,7 +28,7 @@ namespace
     }
 
     /** The nearest integer, halves going to the even neighbour. */
-    float nearest (float value) noexcept { return std::nearbyint (value); }
+    float nearestEven (float value) noexcept { return std::nearbyint (value); }
 }
 
 //==============================================================================
@@ -75,24 +75,24 @@ juce::Rectangle<int> TreskFilmStripPainter::getFrameForSlider (const juce::Slide
     if (lastFrame == 0)
         return frames.front();
 
-    const float lo = single (slider.getMinimum());
-    const float hi = single (slider.getMaximum());
-    const float v = single (slider.getValue());
+    const float lo = toSingle (slider.getMinimum());
+    const float hi = toSingle (slider.getMaximum());
+    const float v = toSingle (slider.getValue());
     const float range = std::abs (lo) + std::abs (hi);
     const float step = range / (float) lastFrame;
 
     float index = 0.0f;
 
     if (lo < 0.0f && 0.0f < hi)
-        index = nearest ((v + range / 2.0f) / step);
+        index = nearestEven ((v + range / 2.0f) / step);
     else if (lo == 0.0f && 0.0f < hi)
-        index = std::abs (nearest (v / step));
+        index = std::abs (nearestEven (v / step));
     else if (0.0f < lo && 0.0f < hi)
-        index = nearest (v / step);
+        index = nearestEven (v / step);
     else if (lo < 0.0f && hi == 0.0f)
-        index = nearest ((v + range) / step);
+        index = nearestEven ((v + range) / step);
     else if (0.0f < lo && hi == 0.0f)
-        index = nearest (std::abs (v - range) / step);
+        index = nearestEven (std::abs (v - range) / step);
 
     // Huge ranges give quotients that are no number at all.
     if (! (index >= 0.0f && index < (float) frames.size()))

@@ -2,12 +2,8 @@
 
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
-#include "foundation/TreskNumbers.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
-#include "panel/TreskPanel.h"
-#include "panel_editor/TreskPanelEditor.h"
-#include "widgets/TreskColourIds.h"
 
 #include <cmath>
 #include <sstream>
@@ -173,9 +169,7 @@ void TreskSlider::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
 void TreskSlider::applyRange()
 {
     using namespace TreskIds;
-    // A number that is not finite, or too large for the span to stay
-    // finite, reads as the default: the framework slider would never settle
-    // on it.
+    // A number that is no usable range number reads as the default.
     const double max = core.rangeNumber (uiSliderMax, 127.0);
     const double min = core.rangeNumber (uiSliderMin, 0.0);
     double interval = core.rangeNumber (uiSliderInterval, 1.0);

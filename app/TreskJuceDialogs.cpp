@@ -2,6 +2,32 @@
 
 #include "app/TreskTempDialogWindow.h"
 
+namespace
+{
+    /** The room a window manager's title bar and borders take around a
+        window, while the window manager has not told it yet. */
+    const juce::BorderSize<int> assumedFrame (32, 4, 4, 4);
+
+    /** Moves, and shrinks when it must, a window with its frame into the
+        free area of the display it is mostly on. */
+    void keepOnItsDisplay (juce::Component& window)
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds());
+        if (display == nullptr)
+            return;
+
+        auto frame = assumedFrame;
+        if (auto* peer = window.getPeer())
+            if (const auto known = peer->getFrameSizeIfPresent())
+                frame = *known;
+
+        const auto area = frame.subtractedFrom (display->userArea.reduced (8));
+        auto bounds = window.getBounds();
+        bounds.setSize (juce::jmin (bounds.getWidth(), area.getWidth()), juce::jmin (bounds.getHeight(), area.getHeight()));
+        window.setBounds (bounds.constrainedWithin (area));
+    }
+}
+
 std::unique_ptr<TreskDialogs> TreskDialogs::createDefault()
 {
     return std::make_unique<TreskJuceDialogs>();
@@ -136,6 +162,12 @@ std::function<void()> TreskJuceDialogs::launchAsyncComponent (const juce::String
 
     // Deleting the window ends its modal state and deletes the content.
     juce::Component::SafePointer<juce::DialogWindow> window (options.launchAsync());
+
+    // Centred on the other component, the window may reach past the screen,
+    // its title bar first.
+    if (window != nullptr)
+        keepOnItsDisplay (*window);
+
     return [window]
     {
         delete window.getComponent();

@@ -2,6 +2,9 @@
 // panels of 1,000 and 10,000 modulators. The name looked up is the last one,
 // so a walk of the list would show as time growing with the count; the
 // name index keeps the time per call flat.
+// A script's read of the value of a modulator it keeps: the call goes
+// through the weak handle that the script holds, which checks that the
+// modulator still lives.
 #include <benchmark/benchmark.h>
 
 extern "C"
@@ -35,7 +38,9 @@ namespace
 
             lastName = "m" + juce::String (count - 1);
             lua().getMethodManager().setTraceCalls (false);
-            lua().runCode ("function lookUp(name, n) local m for i = 1, n do m = panel:getModulatorByName(name) end return m end");
+            lua().runCode ("function lookUp(name, n) local m for i = 1, n do m = panel:getModulatorByName(name) end return m end "
+                           "function readKept(n) local v for i = 1, n do v = kept:getValue() end return v end "
+                           "kept = panel:getModulatorByName('" + lastName + "')");
         }
 
         TreskLuaManager& lua() { return *panel->getLuaManager(); }
@@ -76,3 +81,35 @@ namespace
 }
 
 BENCHMARK (BM_ScriptModulatorByName)->Arg (1000)->Arg (10000)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+    void BM_ScriptKeptModulatorGetValue (benchmark::State& state)
+    {
+        NamedModulatorsPanel setup ((int) state.range (0));
+        auto& lua = setup.lua();
+        const juce::ScopedLock sl (lua.getLock());
+        auto* L = lua.getLuaState();
+
+        for (auto _ : state)
+        {
+            lua_getglobal (L, "readKept");
+            lua_pushnumber (L, callsPerRun);
+
+            if (lua_pcall (L, 1, 1, 0) != 0 || ! lua_isnumber (L, -1))
+            {
+                state.SkipWithError ("the read failed");
+                lua_pop (L, 1);
+                break;
+            }
+
+            lua_pop (L, 1);
+        }
+
+        state.SetItemsProcessed (state.iterations() * callsPerRun);
+        state.counters["time_per_call"] = benchmark::Counter ((double) state.iterations() * callsPerRun,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+}
+
+BENCHMARK (BM_ScriptKeptModulatorGetValue)->Arg (1)->Arg (1000)->Unit (benchmark::kMicrosecond);

@@ -80,6 +80,11 @@ function(tresk_precompiled_carrier kind lua out)
     set_target_properties(${name} PROPERTIES TRESK_PCH ON EXCLUDE_FROM_ALL ON)
     if(TRESK_CCACHE)
         target_compile_options(${name} PRIVATE -fpch-preprocess)
+        # The header itself is never taken from the cache: one built in another
+        # checkout names that checkout's files (our own headers are part of it),
+        # which a unit here then includes a second time under its own path.
+        # The units that use it are still cached, keyed on its contents.
+        set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "" C_COMPILER_LAUNCHER "")
     endif()
 endfunction()
 

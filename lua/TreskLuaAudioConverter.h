@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include "lua_api/TreskScriptTarget.h"
+
 struct lua_State;
 
 /** Audio sample conversion behind the global `converter`. Stand-in: no members yet. */
-class TreskLuaAudioConverter
+class TreskLuaAudioConverter : public TreskScriptTarget
 {
 public:
     TreskLuaAudioConverter() = default;

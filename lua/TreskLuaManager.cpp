@@ -32,6 +32,7 @@ extern "C"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "lua_api/TreskNative.h"
+#include "lua_api/TreskScriptHandle.h"
 #include "lua_usb/TreskLuaUsb.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -184,6 +185,7 @@ void TreskLuaManager::createState()
 
     luabind::open (L);
     TreskLuaArgs::guardOperators (L);
+    TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
 }

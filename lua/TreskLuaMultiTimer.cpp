@@ -35,6 +35,8 @@ TreskLuaMultiTimer::TreskLuaMultiTimer (TreskLuaManager& luaManager) : owner (lu
 
 TreskLuaMultiTimer::~TreskLuaMultiTimer()
 {
+    releaseScriptHandles();
+
     juce::Array<int> ids;
     for (auto& entry : callbacks)
         ids.add (entry.first);

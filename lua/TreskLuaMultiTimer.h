@@ -5,6 +5,8 @@
 
 #include <unordered_map>
 
+#include "lua_api/TreskScriptTarget.h"
+
 class TreskLuaManager;
 struct lua_State;
 
@@ -15,7 +17,8 @@ struct lua_State;
 
     Each call into Lua holds the engine's lock, and none runs while scripting
     is disabled. Message thread only. */
-class TreskLuaMultiTimer : private juce::MultiTimer
+class TreskLuaMultiTimer : private juce::MultiTimer,
+                           public TreskScriptTarget
 {
 public:
     explicit TreskLuaMultiTimer (TreskLuaManager& luaManager);

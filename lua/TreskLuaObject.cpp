@@ -34,6 +34,13 @@ namespace
         write (object);
     }
 
+    /** The tree by value: a copy shares it, and outlives the object (a
+        reference into the object would not). */
+    juce::ValueTree getObjectTreeForScript (TreskLuaObject& object)
+    {
+        return object.getObjectTree();
+    }
+
     // Scripts hand over doubles: one outside the int range is clamped (a
     // cast would be undefined), NaN is refused.
     void setPropertyIntFromScript (TreskLuaObject& object, const juce::String& name, double value)
@@ -155,6 +162,6 @@ void TreskLuaObject::wrapForLua (lua_State* L)
             .def ("removeProperty", &removePropertyFromScript)
             .def ("setProperty", &setPropertyFromScript)
             .def ("getProperty", &TreskLuaObject::getProperty)
-            .def ("getObjectTree", &TreskLuaObject::getObjectTree)
+            .def ("getObjectTree", &getObjectTreeForScript)
     ];
 }

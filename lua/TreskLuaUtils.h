@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include "lua_api/TreskScriptTarget.h"
+
 struct lua_State;
 
 /** Script utilities behind the global `utils`. Stand-in: no members yet. */
-class TreskLuaUtils
+class TreskLuaUtils : public TreskScriptTarget
 {
 public:
     TreskLuaUtils() = default;

@@ -2,12 +2,15 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "lua_api/TreskScriptTarget.h"
+
 struct lua_State;
 
 /** The framework's audio format manager as scripts see it ("AudioFormatManager",
     over "JAudioFormatManager"); its script members come with the audio
     bindings. */
-class LAudioFormatManager : public juce::AudioFormatManager
+class LAudioFormatManager : public juce::AudioFormatManager,
+                            public TreskScriptTarget
 {
 public:
     /** Registers "JAudioFormatManager" and "AudioFormatManager". */

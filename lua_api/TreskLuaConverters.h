@@ -164,3 +164,6 @@ namespace luabind
     template <>
     struct default_converter<const juce::var&> : default_converter<juce::var> {};
 }
+
+// Objects the program can delete reach scripts as weak handles.
+#include "lua_api/TreskScriptHandle.h"

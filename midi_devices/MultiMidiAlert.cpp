@@ -66,6 +66,11 @@ MultiMidiAlert::MultiMidiAlert()
 
 MultiMidiAlert::~MultiMidiAlert() = default;
 
+const juce::StringArray& MultiMidiAlert::getMessageTypes()
+{
+    return messageTypes;
+}
+
 juce::String MultiMidiAlert::getMultiMessageString() const
 {
     const auto* type = getComboBoxComponent ("messageType");

@@ -17,6 +17,9 @@ public:
         mapping, number, value and formula, joined with ",". */
     juce::String getMultiMessageString() const;
 
+    /** The message types the form offers, in its order. */
+    static const juce::StringArray& getMessageTypes();
+
     juce::Slider& getNumberSlider() noexcept { return numberSlider; }
     juce::Slider& getValueSlider() noexcept { return valueSlider; }
 

@@ -26,6 +26,8 @@ TreskMIDIDevice::TreskMIDIDevice (TreskMIDIDeviceManager& o, int index, const ju
 
 TreskMIDIDevice::~TreskMIDIDevice()
 {
+    releaseScriptHandles();
+
     {
         const juce::ScopedLock sl (listenerLock);
         listeners.clear();

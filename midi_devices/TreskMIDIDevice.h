@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
 
+#include "lua_api/TreskScriptTarget.h"
 #include "midi_devices/TreskMidiPortBackend.h"
 
 class TreskMIDIDeviceManager;
@@ -14,7 +15,8 @@ struct lua_State;
     and hands it to its listeners. Its state is recorded in a `midiDev` tree,
     a child of the manager's tree. */
 class TreskMIDIDevice : public juce::ValueTree::Listener,
-                        public juce::MidiInputCallback
+                        public juce::MidiInputCallback,
+                        public TreskScriptTarget
 {
 public:
     /** Receives a device's input. Calls come on the system's MIDI input thread

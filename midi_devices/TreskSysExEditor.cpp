@@ -199,7 +199,7 @@ std::unique_ptr<juce::Label> TreskSysExEditor::createByteLabel (const juce::Stri
     cell->setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 15.0f, juce::Font::plain));
     cell->setJustificationType (juce::Justification::centredLeft);
     cell->setEditable (true, true, false);
-    cell->setColour (juce::Label::outlineColourId, juce::Colours::white);
+    cell->setColour (juce::Label::outlineColourId, cellOutlineColour());
 
     // Copied to the text field that opens while editing.
     cell->setColour (juce::TextEditor::textColourId, findColour (juce::TextEditor::textColourId));
@@ -335,6 +335,22 @@ void TreskSysExEditor::mouseDown (const juce::MouseEvent& e)
 
     if (self != nullptr && safeCell != nullptr)
         applyMenuChoice (*safeCell, choice);
+}
+
+juce::Colour TreskSysExEditor::cellOutlineColour() const
+{
+    // An empty cell is its outline alone: it must stand out from the editor.
+    const auto background = findColour (juce::TextEditor::backgroundColourId);
+    const auto outline = findColour (juce::TextEditor::outlineColourId);
+    return std::abs (outline.getPerceivedBrightness() - background.getPerceivedBrightness()) >= 0.15f
+               ? outline.withAlpha (1.0f)
+               : background.contrasting (0.4f);
+}
+
+void TreskSysExEditor::lookAndFeelChanged()
+{
+    for (auto* cell : cells)
+        cell->setColour (juce::Label::outlineColourId, cellOutlineColour());
 }
 
 void TreskSysExEditor::resized()

@@ -63,9 +63,13 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
+    /** The cells' outlines follow the look: they stand out from the editor's background. */
+    void lookAndFeelChanged() override;
+
 private:
     void applyLength (int newLength, bool announce);
     void applyVendor (juce::Label& cell, int vendorIndex);
+    juce::Colour cellOutlineColour() const;
 
     juce::Value formulaValue;
     TreskPanel* const owner;

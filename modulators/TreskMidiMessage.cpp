@@ -226,6 +226,7 @@ TreskMidiMessage::TreskMidiMessage (const juce::Identifier& treeType) : messageT
 
 TreskMidiMessage::TreskMidiMessage (const TreskMidiMessage& other)
     : juce::ValueTree::Listener(),
+      TreskScriptTarget(),
       messageTree (other.messageTree.createCopy()),
       parts (other.parts)
 {
@@ -287,6 +288,7 @@ TreskMidiMessage::TreskMidiMessage (const juce::String& hexData) : TreskMidiMess
 
 TreskMidiMessage::~TreskMidiMessage()
 {
+    releaseScriptHandles();
     messageTree.removeListener (this);
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "lua_api/TreskScriptTarget.h"
 #include "modulators/TreskSysexProcessor.h"
 
 #include <atomic>
@@ -90,7 +91,8 @@ public:
 };
 
 /** One MIDI message, defined by its property tree and compiled into parts. */
-class TreskMidiMessage : public juce::ValueTree::Listener
+class TreskMidiMessage : public juce::ValueTree::Listener,
+                         public TreskScriptTarget
 {
 public:
     TreskMidiMessage();

@@ -130,6 +130,8 @@ TreskModulator::TreskModulator (TreskPanel& o)
 
 TreskModulator::~TreskModulator()
 {
+    releaseScriptHandles();
+
     modulatorTree.removeListener (this);
 
     auto& panelTree = owner.getObjectTree();

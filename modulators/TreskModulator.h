@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
+#include "lua_api/TreskScriptTarget.h"
 #include "modulators/TreskModulatorProcessor.h"
 
 class TreskPanel;
@@ -16,7 +17,8 @@ class TreskMidiMessage;
     It acts on its properties in its property handler. */
 class TreskModulator : public juce::ChangeBroadcaster,
                        public juce::ValueTree::Listener,
-                       public TreskLuaObject
+                       public TreskLuaObject,
+                       public TreskScriptTarget
 {
 public:
     /** An ordinary modulator, exported to the host under the index. */

@@ -103,6 +103,9 @@ TreskPanel::~TreskPanel()
 
     masterReference.clear();
     panelTree.removeListener (this);
+
+    // What the state's finalizers run as it closes finds the panel gone.
+    releaseScriptHandles();
     luaManager.reset();
     owner.removeChangeListener (this);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lua/TreskLuaObject.h"
+#include "lua_api/TreskScriptTarget.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiMessageOwner.h"
 #include "panel/TreskPanelFileType.h"
@@ -49,7 +50,8 @@ class TreskPanel : public juce::ValueTree::Listener,
                    public juce::AsyncUpdater,
                    public TreskMidiMessageOwner,
                    public TreskMIDIDeviceManager::RefreshListener,
-                   public juce::LookAndFeel_V4
+                   public juce::LookAndFeel_V4,
+                   public TreskScriptTarget
 {
 public:
     /** A panel the manager opens; every property gets its default. */

@@ -55,6 +55,7 @@ TreskPanelResource::TreskPanelResource (TreskPanelResourceManager& o, const juce
 
 TreskPanelResource::~TreskPanelResource()
 {
+    releaseScriptHandles();
     resourceTree.removeListener (this);
     masterReference.clear();
 }

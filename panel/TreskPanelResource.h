@@ -4,12 +4,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "lua_api/TreskScriptTarget.h"
+
 class TreskPanelResourceManager;
 
 /** One panel resource: a data file in the panel's resource directory, its
     name, the type found when it was made, its property tree `resource` and
     the conversions of its data. Made and owned by the resource manager. */
-class TreskPanelResource : public juce::ValueTree::Listener
+class TreskPanelResource : public juce::ValueTree::Listener,
+                           public TreskScriptTarget
 {
 public:
     enum Type { Image = 0, Audio = 1, Text = 2, Xml = 3, Font = 4, Data = 5 };

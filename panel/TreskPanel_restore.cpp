@@ -138,7 +138,10 @@ void TreskPanel::initAfterLoad (bool applyStoredProgram)
     if ((bool) getProperty (TreskIds::panelMidiSendProgramChangeOnLoad))
         sendProgramChangeOnLoad();
 
-    setEditMode ((bool) getProperty (TreskIds::uiPanelEditMode));
+    // The edit mode is the editor's setting; the panel's own tree holds one
+    // only when the panel has no editor.
+    const auto editorTree = panelTree.getChildWithName (TreskIds::uiPanelEditor);
+    setEditMode ((bool) (editorTree.isValid() ? editorTree : panelTree).getProperty (TreskIds::uiPanelEditMode));
 
     if ((bool) getProperty (TreskIds::panelMidiSnapshotAfterLoad))
     {

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 
+#include "lua_api/TreskScriptTarget.h"
+
 struct lua_State;
 
 /** One named choice: the number sent as MIDI and the text shown. */
@@ -23,7 +25,7 @@ struct TreskValue
 /** The named choices of a widget: pairs in text order (a pair's position is
     its non-mapped value), their numbers sorted, section markers for lists,
     and a current position. A plain value object; its owner guards it. */
-class TreskValueMap
+class TreskValueMap : public TreskScriptTarget
 {
 public:
     TreskValueMap() = default;

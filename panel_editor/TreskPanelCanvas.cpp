@@ -84,6 +84,8 @@ TreskPanelCanvas::TreskPanelCanvas (TreskPanelEditor& e)
 
 TreskPanelCanvas::~TreskPanelCanvas()
 {
+    releaseScriptHandles();
+
     auto& panel = editor.getPanel();
     selection().removeChangeListener (this);
 

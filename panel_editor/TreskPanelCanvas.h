@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/TreskChildWindowContent.h"
+#include "lua_api/TreskScriptTarget.h"
 
 class TreskPanelEditor;
 class TreskPanelCanvasLayer;
@@ -30,7 +31,8 @@ class TreskPanelCanvas : public TreskChildWindowContent,
                          public juce::ValueTree::Listener,
                          public juce::FileDragAndDropTarget,
                          public juce::DragAndDropContainer,
-                         public juce::DragAndDropTarget
+                         public juce::DragAndDropTarget,
+                         public TreskScriptTarget
 {
 public:
     explicit TreskPanelCanvas (TreskPanelEditor& editor);

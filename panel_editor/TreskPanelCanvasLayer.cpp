@@ -24,6 +24,7 @@ TreskPanelCanvasLayer::TreskPanelCanvasLayer (TreskPanelCanvas& c)
 
 TreskPanelCanvasLayer::~TreskPanelCanvasLayer()
 {
+    releaseScriptHandles();
     layerTree.removeListener (this);
 }
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "lua/TreskLuaObject.h"
+#include "lua_api/TreskScriptTarget.h"
 
 class TreskPanelCanvas;
 namespace luabind { namespace adl { class object; } }
@@ -13,7 +14,8 @@ struct lua_State;
     It fills itself with its colour; hiding it hides its widgets. */
 class TreskPanelCanvasLayer : public juce::Component,
                               public TreskLuaObject,
-                              public juce::ValueTree::Listener
+                              public juce::ValueTree::Listener,
+                              public TreskScriptTarget
 {
 public:
     explicit TreskPanelCanvasLayer (TreskPanelCanvas& owner);

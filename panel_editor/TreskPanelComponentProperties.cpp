@@ -8,10 +8,12 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
+#include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskPropertyComponent.h"
+#include "properties/TreskPropertyValueSource.h"
 #include "widgets/TreskComponent.h"
 
 namespace
@@ -104,6 +106,36 @@ TreskPanelComponentProperties::~TreskPanelComponentProperties()
 }
 
 //==============================================================================
+void TreskPanelComponentProperties::commitPendingEdits()
+{
+    if (committing)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (committing, true);
+
+    juce::Array<juce::Component::SafePointer<TreskPropertyComponent>> rows;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* row = dynamic_cast<TreskPropertyComponent*> (child))
+                rows.add (row);
+            else
+                collect (*child);
+        }
+    };
+    collect (propertyPanel);
+
+    // A press that ends the edit may have opened a gesture of its own (a
+    // move on the canvas): the edit still is a step of its own.
+    const TreskPropertyValueSource::ScopedOwnSteps ownSteps;
+
+    for (auto& row : rows)
+        if (row != nullptr)
+            row->commitPendingEdit();
+}
+
+//==============================================================================
 void TreskPanelComponentProperties::refreshChoiceLists()
 {
     resourceNames = { none };
@@ -177,6 +209,8 @@ bool TreskPanelComponentProperties::setTree (const juce::ValueTree& tree, bool f
     if (tree == shownTree && ! force)
         return false;
 
+    // The rows go: what is being typed into them is kept first.
+    commitPendingEdits();
     saveOpenness();
     shownTree = tree;
 
@@ -403,6 +437,8 @@ void TreskPanelComponentProperties::restoreOpenness()
 //==============================================================================
 void TreskPanelComponentProperties::refresh()
 {
+    // Showing a row's property again drops an edit still open in it.
+    commitPendingEdits();
     refreshChoiceLists();
     propertyPanel.refreshAll();
     setTree (shownTree, true);
@@ -429,6 +465,7 @@ juce::String TreskPanelComponentProperties::setFilter (const juce::String& text)
 
 void TreskPanelComponentProperties::visibilityChanged()
 {
+    commitPendingEdits();
     saveOpenness();
     propertyPanel.clear();
     refresh();
@@ -449,6 +486,10 @@ void TreskPanelComponentProperties::resized()
 //==============================================================================
 void TreskPanelComponentProperties::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // An edit still open belongs to what was shown until now: a merged
+    // view's edit reaches the widgets it was made of.
+    commitPendingEdits();
+
     auto& selection = owner.getSelection();
     const int n = selection.getNumSelected();
 
@@ -519,45 +560,49 @@ void TreskPanelComponentProperties::valueTreePropertyChanged (juce::ValueTree& t
     if (! tree.isAChildOf (multipleSelectionTree) && tree != multipleSelectionTree)
         return;
 
+    // An undo or a redo of a merged edit puts every widget back by itself.
+    auto* undo = panel.getUndoManager();
+    if (undo != nullptr && undo->isPerformingUndoRedo())
+        return;
+
+    // The edit reaches the widgets the merged tree was made of, each as a
+    // step of the same transaction, so that undoing it gives each widget its
+    // own value back.
     const auto value = tree.getProperty (property);
-    auto& selection = owner.getSelection();
-    bool changed = false;
 
-    for (int i = 0; i < selection.getNumSelected(); ++i)
+    for (const auto& modulatorTree : mergedFrom)
     {
-        auto* widget = selection.getSelectedItem (i);
-        if (widget == nullptr)
+        auto* modulator = modulatorWithTree (modulatorTree);
+        if (modulator == nullptr)
             continue;
-
-        auto& modulator = widget->getOwner();
 
         if (tree.hasType (TreskIds::modulator))
         {
-            modulator.setProperty (property, value, false);
-            changed = true;
+            modulator->setProperty (property, value, true);
         }
         else if (tree.hasType (TreskIds::component))
         {
-            widget->setProperty (property, value, false);
-            changed = true;
+            if (auto* widget = modulator->getComponent())
+                widget->setProperty (property, value, true);
         }
         else if (tree.hasType (TreskIds::midi))
         {
-            if (! modulator.isStatic())
-            {
-                if (auto* message = modulator.getPrimaryMidiMessage())
-                {
-                    message->getMidiMessageTree().setProperty (property, value, nullptr);
-                    changed = true;
-                }
-            }
+            if (! modulator->isStatic())
+                if (auto* message = modulator->getPrimaryMidiMessage())
+                    message->getMidiMessageTree().setProperty (property, value, undo);
         }
     }
+}
 
-    // The widgets' own changes stay out of the undo history; the panel still
-    // counts as changed, whatever is undone later.
-    if (changed)
-        panel.setDirty (true);
+TreskModulator* TreskPanelComponentProperties::modulatorWithTree (const juce::ValueTree& tree) const
+{
+    const juce::ScopedLock sl (panel.getModulatorListLock());
+
+    for (int i = 0; i < panel.getNumModulators(); ++i)
+        if (auto* modulator = panel.getModulatorByIndex (i); modulator->getObjectTree() == tree)
+            return modulator;
+
+    return nullptr;
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include "manager/TreskManager.h"
 
+class TreskModulator;
 class TreskPanel;
 class TreskPanelEditor;
 
@@ -29,6 +30,11 @@ public:
     void refresh();
 
     void refreshChoiceLists();
+
+    /** Writes every edit still open in a row (typed text not yet ended, a
+        change still on its way to its property). The rows are rebuilt only
+        after it. */
+    void commitPendingEdits();
 
     /** The property names of what the modulator tree links to; unchanged
         when the linked modulator does not exist. */
@@ -74,6 +80,7 @@ private:
     void restoreOpenness();
     juce::XmlElement* opennessFor (const juce::ValueTree& tree);
     bool isSingleModulatorTree (const juce::ValueTree& tree) const;
+    TreskModulator* modulatorWithTree (const juce::ValueTree& tree) const;
 
     TreskPanelEditor& owner;
     TreskPanel& panel;
@@ -92,6 +99,7 @@ private:
     juce::XmlElement modulatorOpenness { "invalid" };
     int lastMultipleSelectionCount = -1;
     juce::String filterPattern;
+    bool committing = false;
     juce::PropertyPanel propertyPanel;
 
     JUCE_DECLARE_NON_COPYABLE (TreskPanelComponentProperties)

@@ -72,6 +72,8 @@ TreskPanelEditor::TreskPanelEditor (TreskPanel& p, TreskManager& o, const juce::
 
 TreskPanelEditor::~TreskPanelEditor()
 {
+    releaseScriptHandles();
+
     masterReference.clear();
 
     selection->removeChangeListener (properties.get());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
+#include "lua_api/TreskScriptTarget.h"
 
 class TreskPanel;
 class TreskManager;
@@ -24,7 +25,8 @@ class TreskPanelEditor : public juce::Component,
                          public juce::ValueTree::Listener,
                          public TreskLuaObject,
                          public juce::LookAndFeel_V4,
-                         public juce::ChangeListener
+                         public juce::ChangeListener,
+                         public TreskScriptTarget
 {
 public:
     TreskPanelEditor (TreskPanel& panel, TreskManager& owner, const juce::String& windowTitle);

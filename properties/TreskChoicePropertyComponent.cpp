@@ -1,5 +1,7 @@
 #include "properties/TreskChoicePropertyComponent.h"
 
+#include "foundation/TreskText.h"
+
 TreskChoicePropertyComponent::TreskChoicePropertyComponent (const juce::Value& v, const juce::StringArray& names,
                                                             const juce::Array<juce::var>& values, bool numeric)
     : value (v), numericMatching (numeric)
@@ -13,14 +15,15 @@ TreskChoicePropertyComponent::TreskChoicePropertyComponent (const juce::Value& v
     combo->addListener (this);
 
     // An item's id is its place in the names list plus one, empty names
-    // counted: the same place in the values list is its value.
+    // counted: the same place in the values list is its value. Items show
+    // the start of a long name; the name itself is what a choice stores.
     choiceNames = names;
     for (int i = 0; i < choiceNames.size(); ++i)
         if (choiceNames[i].isNotEmpty())
-            combo->addItem (choiceNames[i], i + 1);
+            combo->addItem (TreskText::forDisplay (choiceNames[i]), i + 1);
 
     if (! choiceNames.isEmpty())
-        combo->setTextWhenNothingSelected (choiceNames[0]);
+        combo->setTextWhenNothingSelected (TreskText::forDisplay (choiceNames[0]));
 
     choiceValues = values;
     if (choiceValues.isEmpty())
@@ -64,14 +67,14 @@ void TreskChoicePropertyComponent::selectStoredValue()
     const auto text = stored.toString();
     for (int i = 0; i < combo->getNumItems(); ++i)
     {
-        if (combo->getItemText (i) == text)
+        if (choiceNames[combo->getItemId (i) - 1] == text)
         {
             combo->setSelectedItemIndex (i, juce::dontSendNotification);
             return;
         }
     }
 
-    combo->setText (text, juce::dontSendNotification);
+    combo->setText (TreskText::forDisplay (text), juce::dontSendNotification);
 }
 
 void TreskChoicePropertyComponent::comboBoxChanged (juce::ComboBox*)
@@ -84,5 +87,7 @@ void TreskChoicePropertyComponent::comboBoxChanged (juce::ComboBox*)
         return;
     }
 
-    value = combo->getText();
+    const int id = combo->getSelectedId();
+    if (id > 0 && id <= choiceNames.size())
+        value = choiceNames[id - 1];
 }

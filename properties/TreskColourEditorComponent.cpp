@@ -24,7 +24,10 @@ TreskColourEditorComponent::TreskColourEditorComponent (juce::ChangeListener* li
 TreskColourEditorComponent::~TreskColourEditorComponent()
 {
     if (selector != nullptr)
+    {
         selector->removeChangeListener (this);
+        selector->removeMouseListener (this);
+    }
 
     pickerButton->removeListener (this);
     label.removeListener (this);
@@ -86,11 +89,16 @@ void TreskColourEditorComponent::openColourSelector()
     newSelector->setSize (300, 400);
     newSelector->setCurrentColour (colour, juce::dontSendNotification);
     newSelector->addChangeListener (this);
+    newSelector->addMouseListener (this, true);
 
     // A selector left open from an earlier press stays open but no longer
     // speaks to this editor.
+    endSelectorGesture();
     if (selector != nullptr)
+    {
         selector->removeChangeListener (this);
+        selector->removeMouseListener (this);
+    }
     selector = newSelector.get();
 
     pickerButton->setToggleState (true, juce::dontSendNotification);
@@ -107,6 +115,44 @@ void TreskColourEditorComponent::changeListenerCallback (juce::ChangeBroadcaster
     updateLabel();
     sendChangeMessage();
     pickerButton->setToggleState (false, juce::dontSendNotification);
+}
+
+bool TreskColourEditorComponent::isInSelector (const juce::MouseEvent& e) const
+{
+    return selector != nullptr && e.eventComponent != nullptr
+        && (e.eventComponent == selector.getComponent() || selector->isParentOf (e.eventComponent));
+}
+
+void TreskColourEditorComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isInSelector (e) || selectorGestureOpen)
+        return;
+
+    selectorGestureOpen = true;
+    if (onSelectorGesture)
+        onSelectorGesture (true);
+}
+
+void TreskColourEditorComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (isInSelector (e))
+        endSelectorGesture();
+}
+
+void TreskColourEditorComponent::endSelectorGesture()
+{
+    if (! selectorGestureOpen)
+        return;
+
+    // The last colours of the drag still travel as change messages: they
+    // belong to the gesture.
+    if (selector != nullptr)
+        selector->dispatchPendingMessages();
+    dispatchPendingMessages();
+
+    selectorGestureOpen = false;
+    if (onSelectorGesture)
+        onSelectorGesture (false);
 }
 
 void TreskColourEditorComponent::resized()

@@ -42,11 +42,22 @@ public:
     void resized() override;
     void lookAndFeelChanged() override;
 
+    /** Presses in the open colour selector: a press and its drag are one
+        gesture. */
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Called with true when a press in the colour selector begins and with
+        false when it ends, once the colours it chose were announced. */
+    std::function<void (bool starts)> onSelectorGesture;
+
     TreskColourLabel& getLabel() noexcept { return label; }
     ColourPickerButton& getPickerButton() noexcept { return *pickerButton; }
 
 private:
     void openColourSelector();
+    bool isInSelector (const juce::MouseEvent& e) const;
+    void endSelectorGesture();
 
     TreskColourLabel label;
     std::unique_ptr<ColourPickerButton> pickerButton;
@@ -55,6 +66,7 @@ private:
     // The open selector belongs to its call-out box, which may close, and
     // delete it, at any time.
     juce::Component::SafePointer<juce::ColourSelector> selector;
+    bool selectorGestureOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE (TreskColourEditorComponent)
 };

@@ -1,15 +1,38 @@
 #include "properties/TreskColourPropertyComponent.h"
 
-TreskColourPropertyComponent::TreskColourPropertyComponent (const juce::Value& v)
-    : value (v)
+#include "panel/TreskPanelUndoManager.h"
+
+TreskColourPropertyComponent::TreskColourPropertyComponent (const juce::Value& v, TreskPanelUndoManager* um)
+    : value (v), undoManager (um)
 {
     addAndMakeVisible (editor);
     editor.addChangeListener (this);
+    editor.onSelectorGesture = [this] (bool starts) { selectorGesture (starts); };
 }
 
 TreskColourPropertyComponent::~TreskColourPropertyComponent()
 {
+    editor.onSelectorGesture = nullptr;
+    selectorGesture (false);
     editor.removeChangeListener (this);
+}
+
+void TreskColourPropertyComponent::selectorGesture (bool starts)
+{
+    if (undoManager == nullptr || starts == gestureOpen)
+        return;
+
+    gestureOpen = starts;
+
+    if (starts)
+    {
+        undoManager->beginNewTransaction();
+        undoManager->beginGesture();
+    }
+    else
+    {
+        undoManager->endGesture();
+    }
 }
 
 juce::String TreskColourPropertyComponent::textFromColour (juce::Colour colour)
@@ -25,6 +48,11 @@ void TreskColourPropertyComponent::resized()
 void TreskColourPropertyComponent::refresh()
 {
     editor.setColour (TreskColourEditorComponent::colourFromText (value.toString()), false);
+}
+
+void TreskColourPropertyComponent::commitPendingEdit()
+{
+    editor.dispatchPendingMessages();
 }
 
 void TreskColourPropertyComponent::changeListenerCallback (juce::ChangeBroadcaster*)

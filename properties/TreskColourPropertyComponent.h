@@ -5,21 +5,28 @@
 #include "properties/TreskColourEditorComponent.h"
 #include "properties/TreskPropertyChild.h"
 
+class TreskPanelUndoManager;
+
 /** A colour property: shown by a colour editor, stored as lowercase
     hexadecimal text without prefix or leading zeros. Only the user's changes
-    are written. */
+    are written; a drag in the colour selector is one undo step. */
 class TreskColourPropertyComponent : public juce::Component,
                                      public juce::ChangeListener,
                                      public TreskPropertyChild
 {
 public:
-    explicit TreskColourPropertyComponent (const juce::Value& value);
+    /** With an undo manager, a press and drag in the colour selector is one
+        undo step. */
+    explicit TreskColourPropertyComponent (const juce::Value& value, TreskPanelUndoManager* undoManager = nullptr);
     ~TreskColourPropertyComponent() override;
 
     void resized() override;
 
     /** Shows the property's colour; writes nothing. */
     void refresh() override;
+
+    /** Writes a change of the editor whose message has not arrived yet. */
+    void commitPendingEdit() override;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
@@ -29,7 +36,11 @@ public:
     TreskColourEditorComponent& getEditor() noexcept { return editor; }
 
 private:
+    void selectorGesture (bool starts);
+
     juce::Value value;
+    TreskPanelUndoManager* const undoManager;
+    bool gestureOpen = false;
     TreskColourEditorComponent editor;
 
     JUCE_DECLARE_NON_COPYABLE (TreskColourPropertyComponent)

@@ -55,6 +55,18 @@ void TreskExpressionProperty::refresh()
     editor->setText (value.toString(), false);
 }
 
+void TreskExpressionProperty::commitPendingEdit()
+{
+    const auto text = editor->getText();
+    if (text != value.toString() && ! checkedAlready (text))
+        validate();
+}
+
+bool TreskExpressionProperty::checkedAlready (const juce::String& text) const noexcept
+{
+    return checkedText.has_value() && *checkedText == text;
+}
+
 void TreskExpressionProperty::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     validate();
@@ -62,7 +74,12 @@ void TreskExpressionProperty::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void TreskExpressionProperty::textEditorFocusLost (juce::TextEditor&)
 {
+    // The warning of a check just made takes the focus: nothing new to say.
+    if (checkedAlready (editor->getText()))
+        return;
+
     validate();
+    checkedOnFocusLoss = true;
 }
 
 void TreskExpressionProperty::textEditorTextChanged (juce::TextEditor&)
@@ -71,7 +88,14 @@ void TreskExpressionProperty::textEditorTextChanged (juce::TextEditor&)
 
 void TreskExpressionProperty::buttonClicked (juce::Button* clicked)
 {
-    if (clicked == applyButton.get() && validate())
+    if (clicked != applyButton.get())
+        return;
+
+    // The press took the focus from the field, which checked the text then.
+    const bool valid = checkedOnFocusLoss && checkedAlready (editor->getText()) ? checkedValid : validate();
+    checkedOnFocusLoss = false;
+
+    if (valid)
         TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Expression validation",
                                                  "Expression is valid", "OK");
 }
@@ -88,6 +112,10 @@ bool TreskExpressionProperty::validate()
         const juce::Expression parsed (text, error);
         juce::ignoreUnused (parsed);
     }
+
+    checkedText = text;
+    checkedValid = error.isEmpty();
+    checkedOnFocusLoss = false;
 
     if (error.isNotEmpty())
     {

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 
 #include "properties/TreskPropertyChild.h"
 
@@ -22,6 +23,9 @@ public:
     /** Shows the property's text; the pink of a failed check stays. */
     void refresh() override;
 
+    /** Checks a text that differs from the property and was not checked yet. */
+    void commitPendingEdit() override;
+
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorFocusLost (juce::TextEditor& editor) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
@@ -38,7 +42,17 @@ public:
     juce::Button& getApplyButton() noexcept { return *applyButton; }
 
 private:
+    bool checkedAlready (const juce::String& text) const noexcept;
+
     juce::Value value;
+
+    // The last text checked, its result, and whether leaving the field
+    // checked it: the same text is not checked (and warned about) twice in a
+    // row when a warning or a press of "Apply" takes the focus away.
+    std::optional<juce::String> checkedText;
+    bool checkedValid = false;
+    bool checkedOnFocusLoss = false;
+
     std::unique_ptr<juce::TextEditor> editor;
     std::unique_ptr<juce::DrawableButton> applyButton;
 

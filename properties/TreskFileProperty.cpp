@@ -5,9 +5,9 @@
 TreskFileProperty::TreskFileProperty (const juce::Value& v)
     : value (v)
 {
-    pathLabel = std::make_unique<juce::Label>();
+    pathLabel = std::make_unique<TreskDisplayLabel>();
     addAndMakeVisible (*pathLabel);
-    pathLabel->setText (value.toString(), juce::dontSendNotification);
+    pathLabel->setFullText (value.toString(), juce::dontSendNotification);
     pathLabel->addListener (this);
     pathLabel->setEditable (false);
     pathLabel->setColour (juce::Label::backgroundColourId, findColour (juce::ComboBox::backgroundColourId));
@@ -37,13 +37,13 @@ void TreskFileProperty::resized()
 
 void TreskFileProperty::refresh()
 {
-    pathLabel->setText (value.toString(), juce::dontSendNotification);
+    pathLabel->setFullText (value.toString(), juce::dontSendNotification);
 }
 
 void TreskFileProperty::labelTextChanged (juce::Label* changed)
 {
     if (changed == pathLabel.get())
-        value = pathLabel->getText();
+        value = pathLabel->getFullText();
 }
 
 void TreskFileProperty::buttonClicked (juce::Button* clicked)
@@ -57,11 +57,13 @@ void TreskFileProperty::chooseFile()
     // No home folder: the chooser starts without a folder. This row always
     // takes the framework's chooser, whatever treskNativeFileDialogs says.
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::Component::SafePointer<juce::Component> self (this);
     const auto chosen = TreskDialogs::get().browseForFileToOpen ("Select a file", home, "*.*", false);
 
-    if (chosen == juce::File())
+    // The row may be gone once the chooser returns.
+    if (self == nullptr || chosen == juce::File())
         return;
 
     value = chosen.getFullPathName();
-    pathLabel->setText (value.toString(), juce::dontSendNotification);
+    pathLabel->setFullText (value.toString(), juce::dontSendNotification);
 }

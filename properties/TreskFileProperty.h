@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "properties/TreskDisplayLabel.h"
 #include "properties/TreskPropertyChild.h"
 
 /** A file path: shown in a label and chosen with the "Browse" button in the
@@ -24,14 +25,14 @@ public:
     void labelTextChanged (juce::Label* label) override;
     void buttonClicked (juce::Button* clicked) override;
 
-    juce::Label& getPathLabel() noexcept { return *pathLabel; }
+    TreskDisplayLabel& getPathLabel() noexcept { return *pathLabel; }
     juce::TextButton& getBrowseButton() noexcept { return *browseButton; }
 
 private:
     void chooseFile();
 
     juce::Value value;
-    std::unique_ptr<juce::Label> pathLabel;
+    std::unique_ptr<TreskDisplayLabel> pathLabel;
     std::unique_ptr<juce::TextButton> browseButton;
 
     JUCE_DECLARE_NON_COPYABLE (TreskFileProperty)

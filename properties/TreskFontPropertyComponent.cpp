@@ -150,6 +150,11 @@ void TreskFontPropertyComponent::refresh()
     shownText = fonts().getStringFromFont (getFont());
 }
 
+void TreskFontPropertyComponent::commitPendingEdit()
+{
+    writeIfChanged();
+}
+
 juce::Font TreskFontPropertyComponent::getFont() const
 {
     // The default font under the shown name, which may be empty.

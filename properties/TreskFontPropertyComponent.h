@@ -27,6 +27,10 @@ public:
     /** Shows the property's font; writes nothing. */
     void refresh() override;
 
+    /** Writes what the controls show when it was not written yet (a typed
+        size whose combo has not announced it). */
+    void commitPendingEdit() override;
+
     void comboBoxChanged (juce::ComboBox* changed) override;
     void buttonClicked (juce::Button* clicked) override;
 

@@ -6,6 +6,7 @@
 #include "app/TreskChildWindow.h"
 #include "app/TreskDialogs.h"
 #include "app/TreskPanelWindowManager.h"
+#include "foundation/TreskText.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -79,19 +80,36 @@ void TreskLuaMethodProperty::refresh()
     // Showing what is stored notifies nobody: an absent property stays absent.
     methodSelector->clear (juce::dontSendNotification);
     methodSelector->addItem (noMethod, 1);
+    itemNames = { noMethod };
 
+    // Names come from the panel file: an item shows the start of a long one.
     int nextId = 2;
     for (int i = 0; i < methods->getNumMethods(); ++i)
+    {
         if (auto* method = methods->getMethodByIndex (i))
-            methodSelector->addItem (method->getName(), nextId++);
+        {
+            itemNames.add (method->getName());
+            methodSelector->addItem (TreskText::forDisplay (method->getName()), nextId++);
+        }
+    }
 
-    methodSelector->setText (value.toString(), juce::dontSendNotification);
+    methodSelector->setText (TreskText::forDisplay (value.toString()), juce::dontSendNotification);
+}
+
+juce::String TreskLuaMethodProperty::selectedName() const
+{
+    const int id = methodSelector->getSelectedId();
+    if (id > 0 && id <= itemNames.size())
+        return itemNames[id - 1];
+
+    // Nothing selected: the selector shows the stored name.
+    return methodSelector->getText().isEmpty() ? juce::String() : value.toString();
 }
 
 void TreskLuaMethodProperty::comboBoxChanged (juce::ComboBox* changed)
 {
     if (changed == methodSelector.get())
-        value = methodSelector->getText();
+        value = selectedName();
 }
 
 void TreskLuaMethodProperty::buttonClicked (juce::Button* clicked)
@@ -106,7 +124,7 @@ void TreskLuaMethodProperty::buttonClicked (juce::Button* clicked)
 
 void TreskLuaMethodProperty::editMethod()
 {
-    const auto name = methodSelector->getText();
+    const auto name = selectedName();
     if (name.isEmpty() || name == noMethod || panel == nullptr)
         return;
 
@@ -130,9 +148,13 @@ bool TreskLuaMethodProperty::isUsableMethodName (const juce::String& name)
 
 void TreskLuaMethodProperty::newMethod()
 {
+    // The row may be deleted while the question waits for the user.
+    const juce::Component::SafePointer<juce::Component> self (this);
     const auto answer = TreskDialogs::get().showTextQuestion (juce::MessageBoxIconType::QuestionIcon, "Method name",
                                                               "New method name", "methodName", "Method", "myMethod",
                                                               { "OK", "Cancel" });
+    if (self == nullptr)
+        return;
 
     auto* methods = methodsOf (panel);
     if (answer.result != 0 && methods != nullptr)

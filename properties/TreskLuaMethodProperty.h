@@ -39,11 +39,13 @@ public:
 private:
     void editMethod();
     void newMethod();
+    juce::String selectedName() const;
 
     juce::Value value;
     const juce::Identifier identifier;
     TreskPanel* const panel;
     std::unique_ptr<juce::ComboBox> methodSelector;
+    juce::StringArray itemNames;   // the whole name of each item, by id - 1
     std::unique_ptr<juce::DrawableButton> editButton, newButton, deleteButton;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodProperty)

@@ -1,5 +1,6 @@
 #include "properties/TreskModulatorListProperty.h"
 
+#include "foundation/TreskText.h"
 #include "modulators/TreskModulator.h"
 
 namespace
@@ -88,7 +89,7 @@ void TreskModulatorListProperty::fillModulatorList (TreskModulator* leavingOut)
             names.add (name);
 
             if (name.isNotEmpty())
-                combo->addItem (name, index + 2);
+                combo->addItem (TreskText::forDisplay (name), index + 2);
 
             ++index;
         }
@@ -99,12 +100,12 @@ void TreskModulatorListProperty::fillModulatorList (TreskModulator* leavingOut)
     if (names.contains (text))
     {
         combo->setColour (juce::ComboBox::textColourId, findColour (juce::ComboBox::textColourId));
-        combo->setText (text, juce::dontSendNotification);
+        combo->setText (TreskText::forDisplay (text), juce::dontSendNotification);
     }
     else
     {
         combo->setColour (juce::ComboBox::textColourId, juce::Colours::red);
-        combo->setText (text, juce::dontSendNotification);
+        combo->setText (TreskText::forDisplay (text), juce::dontSendNotification);
     }
 }
 
@@ -112,7 +113,7 @@ void TreskModulatorListProperty::refresh()
 {
     const auto text = value.toString();
     combo->setColour (juce::ComboBox::textColourId, names.contains (text) ? juce::Colours::black : juce::Colours::red);
-    combo->setText (text, juce::dontSendNotification);
+    combo->setText (TreskText::forDisplay (text), juce::dontSendNotification);
 }
 
 void TreskModulatorListProperty::resized()
@@ -124,8 +125,12 @@ void TreskModulatorListProperty::comboBoxChanged (juce::ComboBox* changed)
 {
     // Only the user's choices arrive here: showing the stored name is silent,
     // so a change of the property meanwhile is never written back over.
-    if (changed == combo.get())
-        value = combo->getText();
+    if (changed != combo.get())
+        return;
+
+    // The item shows the start of a long name; the name is stored.
+    const int id = combo->getSelectedId();
+    value = id > 0 && id <= names.size() ? names[id - 1] : combo->getText();
 }
 
 void TreskModulatorListProperty::modulatorAdded (TreskModulator*)

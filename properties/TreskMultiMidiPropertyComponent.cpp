@@ -10,11 +10,6 @@ const juce::Identifier TreskMultiMidiPropertyComponent::rowProperty ("dOb");
 namespace
 {
     const juce::String quotes ("\"'");
-
-
-    /** The message types the multi-part reader knows. */
-    const juce::StringArray knownTypes { "CC", "Aftertouch", "NoteOn", "NoteOff", "ChannelPressure", "ProgramChange",
-                                         "SysEx" };
 }
 
 TreskMultiMidiPropertyComponent::TreskMultiMidiPropertyComponent (const juce::Value& v)
@@ -52,6 +47,12 @@ TreskMultiMidiPropertyComponent::~TreskMultiMidiPropertyComponent()
 
     // The rows' labels go with the list, before the model they call.
     list = nullptr;
+
+    // Deleted while the form's window waits for the user: the window closes
+    // with the form, which goes now.
+    if (messageDialog != nullptr)
+        if (auto* window = messageDialog->getTopLevelComponent(); window != messageDialog.get() && window->isCurrentlyModal())
+            window->exitModalState (0);
 }
 
 void TreskMultiMidiPropertyComponent::loadTemplates()
@@ -78,12 +79,23 @@ bool TreskMultiMidiPropertyComponent::isPastableList (const juce::String& text)
     if (text.length() > maxPastedLength)
         return false;
 
+    // The list is one line: no writer of it puts a line break, a tab or any
+    // other control character into it.
+    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
+        if (*t < 0x20 || *t == 0x7f)
+            return false;
+
+    // Each entry is empty or names a message type the form offers; how many
+    // fields follow is the reader's business, as it is for typed entries.
     for (const auto& entry : splitEntries (text))
     {
+        if (entry.trim().isEmpty())
+            continue;
+
         juce::StringArray fields;
         fields.addTokens (entry, ",", quotes);
 
-        if (fields.size() < 5 || ! knownTypes.contains (fields[0]))
+        if (! MultiMidiAlert::getMessageTypes().contains (fields[0]))
             return false;
     }
 
@@ -164,6 +176,10 @@ void TreskMultiMidiPropertyComponent::labelTextChanged (juce::Label* label)
 
 void TreskMultiMidiPropertyComponent::buttonClicked (juce::Button* button)
 {
+    // Add and Insert wait for the user, and the row may be deleted meanwhile
+    // (a script or a new look rebuilding the sidebar).
+    const juce::Component::SafePointer<juce::Component> self (this);
+
     if (button == addButton.get())
         addMessage();
     else if (button == removeButton.get())
@@ -175,7 +191,8 @@ void TreskMultiMidiPropertyComponent::buttonClicked (juce::Button* button)
     else if (button == insertButton.get() && ! insertTemplate())
         return;
 
-    list->updateContent();
+    if (self != nullptr)
+        list->updateContent();
 }
 
 MultiMidiAlert& TreskMultiMidiPropertyComponent::getMessageDialog()
@@ -194,8 +211,9 @@ void TreskMultiMidiPropertyComponent::addMessage()
         form.setSize (form.getWidth() > 0 ? form.getWidth() : 400, form.getHeight() > 0 ? form.getHeight() : 500);
 
     // Only the form's "OK" adds; closing the window leaves the list alone.
+    const juce::Component::SafePointer<juce::Component> self (this);
     const int result = TreskDialogs::get().showModalComponent ("Add MIDI message", &form, false, this);
-    if (result != 1)
+    if (self == nullptr || result != 1)
         return;
 
     messages.add (form.getMultiMessageString().trim());
@@ -230,8 +248,9 @@ bool TreskMultiMidiPropertyComponent::insertTemplate()
     for (int i = 0; i < names.size(); ++i)
         menu.addItem (i + 1, names[i]);
 
+    const juce::Component::SafePointer<juce::Component> self (this);
     const int chosen = TreskDialogs::get().showPopupMenu (menu, juce::PopupMenu::Options());
-    if (chosen <= 0 || chosen > names.size())
+    if (self == nullptr || chosen <= 0 || chosen > names.size())
         return false;
 
     const auto messageList = templates[names[chosen - 1]];

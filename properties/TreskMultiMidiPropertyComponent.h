@@ -42,8 +42,8 @@ public:
         outside quotes; none for an empty text. */
     static juce::StringArray splitEntries (const juce::String& list);
 
-    /** Whether a clipboard text may become the list: short enough, and every
-        entry a message of a known type with at least five fields. */
+    /** Whether a clipboard text may become the list: one line short enough,
+        every entry empty or starting with a message type the form offers. */
     static bool isPastableList (const juce::String& text);
 
     /** The longest clipboard text taken. */

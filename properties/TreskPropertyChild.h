@@ -11,4 +11,9 @@ public:
 
     /** Shows the property's current value. */
     virtual void refresh() = 0;
+
+    /** Writes what the user changed but has not handed over yet (a change
+        still on its way to the property); nothing when there is none. The
+        row calls it before it goes. */
+    virtual void commitPendingEdit() {}
 };

@@ -172,7 +172,7 @@ std::unique_ptr<juce::Component> TreskPropertyComponent::createPropertyChild()
         case TreskPropertyType::Timestamp:
             return std::make_unique<TreskTimestampProperty> (value);
         case TreskPropertyType::Colour:
-            return std::make_unique<TreskColourPropertyComponent> (value);
+            return std::make_unique<TreskColourPropertyComponent> (value, undoManager);
         case TreskPropertyType::Font:
             return std::make_unique<TreskFontPropertyComponent> (value, panel);
         case TreskPropertyType::Expression:
@@ -219,6 +219,33 @@ void TreskPropertyComponent::refresh()
 {
     if (auto* child = dynamic_cast<TreskPropertyChild*> (getChildComponent (0)))
         child->refresh();
+}
+
+void TreskPropertyComponent::commitPendingEdit()
+{
+    juce::Array<juce::Component::SafePointer<juce::Label>> editing;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isBeingEdited())
+                editing.add (label);
+            collect (*child);
+        }
+    };
+    collect (*this);
+
+    // Ending one edit may run listeners that change the row.
+    const juce::Component::SafePointer<juce::Component> self (this);
+    for (auto& label : editing)
+        if (label != nullptr)
+            label->hideEditor (false);
+
+    if (self == nullptr)
+        return;
+
+    if (auto* child = dynamic_cast<TreskPropertyChild*> (getChildComponent (0)))
+        child->commitPendingEdit();
 }
 
 std::unique_ptr<juce::DrawableButton> TreskPropertyComponent::createDrawableButton (const juce::String& name,

@@ -27,6 +27,11 @@ public:
         editor of ours. */
     void refresh() override;
 
+    /** Ends an edit still open in the row, keeping what was typed (a text
+        field ends as on Return), and lets the editor write what it still
+        holds back. Called before the row is deleted. */
+    void commitPendingEdit();
+
     /** A small icon button: the first SVG text as its normal image and the
         second, when it parses, as the image while it is held down. */
     static std::unique_ptr<juce::DrawableButton> createDrawableButton (const juce::String& name,

@@ -25,7 +25,7 @@ void TreskPropertyValueSource::setValue (const juce::var& newValue)
     if (tree[property] == newValue)
         return;
 
-    if (undoManager != nullptr && ! undoManager->isGestureOpen())
+    if (undoManager != nullptr && (ownSteps > 0 || ! undoManager->isGestureOpen()))
         undoManager->beginNewTransaction (property.toString());
 
     tree.setProperty (property, newValue, undoManager);

@@ -10,7 +10,8 @@ class TreskPanelUndoManager;
 
     With an undo manager every write is an undoable step of its own, named
     after the property: it begins a new transaction first, unless a gesture
-    is open, whose opener has begun the transaction that gathers its steps. */
+    is open, whose opener has begun the transaction that gathers its steps
+    (or ScopedOwnSteps asks for steps of their own). */
 class TreskPropertyValueSource : public juce::Value::ValueSource,
                                  private juce::ValueTree::Listener
 {
@@ -22,12 +23,23 @@ public:
     juce::var getValue() const override;
     void setValue (const juce::var& newValue) override;
 
+    /** While one lives, every write is an undo step of its own, also inside
+        a gesture: an edit that is finished while a press goes on. Message
+        thread only. */
+    struct ScopedOwnSteps
+    {
+        ScopedOwnSteps() noexcept { ++ownSteps; }
+        ~ScopedOwnSteps() { --ownSteps; }
+        JUCE_DECLARE_NON_COPYABLE (ScopedOwnSteps)
+    };
+
 private:
     void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& changedProperty) override;
 
     juce::ValueTree tree;
     const juce::Identifier property;
     TreskPanelUndoManager* const undoManager;
+    static inline int ownSteps = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TreskPropertyValueSource)
 };

@@ -19,5 +19,5 @@ void TreskReadOnlyProperty::resized()
 void TreskReadOnlyProperty::refresh()
 {
     // An absent property reads as empty.
-    label.setText (tree[identifier].toString(), juce::dontSendNotification);
+    label.setFullText (tree[identifier].toString(), juce::dontSendNotification);
 }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "properties/TreskDisplayLabel.h"
 #include "properties/TreskPropertyChild.h"
 
 class TreskPanel;
@@ -18,10 +19,10 @@ public:
     void resized() override;
     void refresh() override;
 
-    juce::Label& getLabel() noexcept { return label; }
+    TreskDisplayLabel& getLabel() noexcept { return label; }
 
 private:
-    juce::Label label;
+    TreskDisplayLabel label;
     juce::ValueTree tree;
     const juce::Identifier identifier;
 

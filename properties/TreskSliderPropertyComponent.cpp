@@ -17,6 +17,7 @@ TreskSliderPropertyComponent::TreskSliderPropertyComponent (const juce::Value& v
     showProperty();
     value.addListener (this);
     slider.addListener (this);
+    slider.onEntered = [this] (double number) { entered (number); };
 }
 
 TreskSliderPropertyComponent::~TreskSliderPropertyComponent()
@@ -66,6 +67,70 @@ void TreskSliderPropertyComponent::sliderValueChanged (juce::Slider*)
         return;
 
     value = shown;
+}
+
+TreskSliderPropertyComponent::Bar::Bar()
+{
+    listenToTextBox();
+}
+
+TreskSliderPropertyComponent::Bar::~Bar()
+{
+    if (textBox != nullptr)
+        textBox->removeListener (this);
+}
+
+void TreskSliderPropertyComponent::Bar::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    listenToTextBox();
+}
+
+void TreskSliderPropertyComponent::Bar::listenToTextBox()
+{
+    for (auto* child : getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label != textBox.getComponent())
+        {
+            if (textBox != nullptr)
+                textBox->removeListener (this);
+
+            textBox = label;
+            textBox->addListener (this);
+            return;
+        }
+    }
+}
+
+void TreskSliderPropertyComponent::Bar::editorShown (juce::Label*, juce::TextEditor& field)
+{
+    // Added after the text box itself, so told first, while the field exists.
+    field.addListener (this);
+    shownText = field.getText();
+    typed = false;
+}
+
+void TreskSliderPropertyComponent::Bar::textEditorFocusLost (juce::TextEditor& field)
+{
+    if (typed || field.getText() != shownText)
+        enter (field);
+}
+
+void TreskSliderPropertyComponent::Bar::enter (juce::TextEditor& field)
+{
+    if (onEntered)
+        onEntered (getValueFromText (field.getText()));
+}
+
+void TreskSliderPropertyComponent::entered (double number)
+{
+    // A number the bar shows already moves nothing, so no change follows:
+    // the property, which may hold another number, takes it here.
+    const juce::NormalisableRange<double> range (slider.getMinimum(), slider.getMaximum(), slider.getInterval(),
+                                                 slider.getSkewFactor(), slider.isSymmetricSkew());
+    const auto shown = range.snapToLegalValue (number);
+    if (shown == slider.getValue())
+        value = shown;
 }
 
 void TreskSliderPropertyComponent::sliderDragStarted (juce::Slider*)

@@ -4,6 +4,7 @@
 #include "app/TreskClipboard.h"
 #include "app/TreskDialogs.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskText.h"
 #include "midi_devices/TreskSysExEditor.h"
 #include "panel/TreskPanel.h"
 #include "properties/TreskPropertyComponent.h"
@@ -14,7 +15,7 @@ TreskSysExPropertyComponent::TreskSysExPropertyComponent (const juce::Value& v, 
                                                           const juce::Identifier& id, TreskPanel* p)
     : value (v), tree (t), identifier (id), panel (p)
 {
-    preview = std::make_unique<juce::Label> ("sysexPreview", "F0 00 F7");
+    preview = std::make_unique<TreskDisplayLabel> ("sysexPreview", "F0 00 F7");
     addAndMakeVisible (*preview);
     preview->setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain));
     preview->setJustificationType (juce::Justification::centredLeft);
@@ -39,7 +40,7 @@ TreskSysExPropertyComponent::TreskSysExPropertyComponent (const juce::Value& v, 
     pasteButton->addListener (this);
 
     setSize (200, 25);
-    preview->setText (value.toString(), juce::dontSendNotification);
+    preview->setFullText (value.toString(), juce::dontSendNotification);
 }
 
 TreskSysExPropertyComponent::~TreskSysExPropertyComponent()
@@ -61,13 +62,13 @@ void TreskSysExPropertyComponent::resized()
 
 void TreskSysExPropertyComponent::refresh()
 {
-    preview->setText (value.toString(), juce::dontSendNotification);
+    preview->setFullText (value.toString(), juce::dontSendNotification);
 }
 
 void TreskSysExPropertyComponent::labelTextChanged (juce::Label* label)
 {
     if (label == preview.get())
-        value = preview->getText();
+        value = preview->getFullText();
 }
 
 void TreskSysExPropertyComponent::buttonClicked (juce::Button* button)
@@ -101,10 +102,12 @@ juce::String TreskSysExPropertyComponent::getWindowTitle() const
     const auto panelName = panel->getProperty (TreskIds::name).toString();
     const auto parent = tree.getParent();
 
+    // Names from a panel file may be of any length: a title shows their start.
     if (tree.hasType (TreskIds::midi) && parent.hasType (TreskIds::modulator))
-        return panelName + "/" + parent[TreskIds::name].toString() + "/" + identifier.toString();
+        return TreskText::forDisplay (panelName) + "/" + TreskText::forDisplay (parent[TreskIds::name].toString()) + "/"
+             + identifier.toString();
 
-    return panelName + "/SysEx editor";
+    return TreskText::forDisplay (panelName) + "/SysEx editor";
 }
 
 TreskSysExEditor* TreskSysExPropertyComponent::getOpenEditor() const noexcept

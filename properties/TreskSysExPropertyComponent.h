@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "properties/TreskDisplayLabel.h"
 #include "properties/TreskPropertyChild.h"
 
 class TreskPanel;
@@ -44,7 +45,7 @@ public:
     /** The SysEx editor's window title for this property. */
     juce::String getWindowTitle() const;
 
-    juce::Label& getPreview() noexcept { return *preview; }
+    TreskDisplayLabel& getPreview() noexcept { return *preview; }
     juce::TextButton& getEditButton() noexcept { return *editButton; }
     juce::Button& getCopyButton() noexcept { return *copyButton; }
     juce::Button& getPasteButton() noexcept { return *pasteButton; }
@@ -58,7 +59,7 @@ private:
     void paste();
 
     juce::Value value;
-    std::unique_ptr<juce::Label> preview;
+    std::unique_ptr<TreskDisplayLabel> preview;
     std::unique_ptr<juce::TextButton> editButton;
     std::unique_ptr<juce::Button> copyButton;
     std::unique_ptr<juce::Button> pasteButton;

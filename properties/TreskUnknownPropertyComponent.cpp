@@ -7,7 +7,7 @@ TreskUnknownPropertyComponent::TreskUnknownPropertyComponent (const juce::Identi
     label.setColour (juce::Label::backgroundColourId,
                      juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::Label::backgroundColourId));
     label.setColour (juce::Label::textColourId, juce::Colours::red.brighter (0.4f));
-    label.setText (tree[identifier].toString(), juce::dontSendNotification);
+    label.setFullText (tree[identifier].toString(), juce::dontSendNotification);
     addAndMakeVisible (label);
 }
 
@@ -18,5 +18,5 @@ void TreskUnknownPropertyComponent::resized()
 
 void TreskUnknownPropertyComponent::refresh()
 {
-    label.setText (tree.getPropertyAsValue (identifier, nullptr).toString(), juce::dontSendNotification);
+    label.setFullText (tree.getPropertyAsValue (identifier, nullptr).toString(), juce::dontSendNotification);
 }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "properties/TreskDisplayLabel.h"
 #include "properties/TreskPropertyChild.h"
 
 /** Shows, read-only and in light red, the text of a property that has no
@@ -15,10 +16,10 @@ public:
     void resized() override;
     void refresh() override;
 
-    juce::Label& getLabel() noexcept { return label; }
+    TreskDisplayLabel& getLabel() noexcept { return label; }
 
 private:
-    juce::Label label;
+    TreskDisplayLabel label;
     const juce::Identifier identifier;
     juce::ValueTree tree;
 

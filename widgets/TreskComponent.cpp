@@ -100,6 +100,8 @@ TreskComponent::TreskComponent (TreskModulator& o)
 
 TreskComponent::~TreskComponent()
 {
+    releaseScriptHandles();
+
     // The selection must never call back a widget that is gone.
     if (auto* editor = owner.getOwnerPanel().getEditor (false))
     {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
+#include "lua_api/TreskScriptTarget.h"
 
 class TreskModulator;
 class TreskPanel;
@@ -26,7 +27,8 @@ class TreskComponent : public juce::Component,
                        public juce::ChangeListener,
                        public juce::ComponentListener,
                        public juce::ValueTree::Listener,
-                       public TreskLuaObject
+                       public TreskLuaObject,
+                       public TreskScriptTarget
 {
 public:
     explicit TreskComponent (TreskModulator& owner);

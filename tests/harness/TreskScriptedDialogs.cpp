@@ -118,6 +118,11 @@ juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title,
 {
     records.push_back ({ "open", title, {}, {}, {}, initial, patterns });
     records.back().nativeDialog = useNativeDialog;
+    const auto record = records.back();
+
+    if (onModal)
+        onModal (record);
+
     return nextFile();
 }
 

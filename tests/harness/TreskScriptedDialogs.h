@@ -54,7 +54,8 @@ public:
         last; a test clears them before the framework shuts down. */
     std::vector<std::unique_ptr<juce::Component>> launched;
 
-    /** Called while a modal box is "open", after it was recorded. */
+    /** Called while a modal box or the open-file chooser is "open", after it
+        was recorded. */
     std::function<void (const Record&)> onModal;
 
     /** Called while a pop-up menu is "open", after it was recorded. */
@@ -93,7 +94,7 @@ public:
                                                 juce::Component* componentToCentreAround,
                                                 juce::Colour background) override;
 
-    /** Records "menu" with the menu's texts. */
+    /** Records "menu" with the menu's texts and runs onMenu. */
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
 
     /** Records "component" with the title, the component's size and the

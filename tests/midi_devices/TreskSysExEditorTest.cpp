@@ -148,7 +148,7 @@ TEST_F (TreskSysExEditorTest, AFormulaBecomesOneCellPerItemAndComesBackAsText)
     }
 }
 
-TEST_F (TreskSysExEditorTest, CellsAreMonospacedLabelsWithAWhiteOutlineAndEditWithTheTextEditorColours)
+TEST_F (TreskSysExEditorTest, CellsAreMonospacedLabelsWithAnOutlineAndEditWithTheTextEditorColours)
 {
     auto& e = open ("F0 43 F7");
     auto& cell = *e.getCell (1);
@@ -158,7 +158,8 @@ TEST_F (TreskSysExEditorTest, CellsAreMonospacedLabelsWithAWhiteOutlineAndEditWi
     EXPECT_EQ (cell.getFont().getHeight(), 15.0f);
     EXPECT_FALSE (cell.getFont().isBold());
     EXPECT_EQ (cell.getJustificationType(), juce::Justification::centredLeft);
-    EXPECT_EQ (cell.findColour (juce::Label::outlineColourId), juce::Colours::white);
+    EXPECT_GE (std::abs (cell.findColour (juce::Label::outlineColourId).getPerceivedBrightness()
+                         - e.findColour (juce::TextEditor::backgroundColourId).getPerceivedBrightness()), 0.15f);
     EXPECT_TRUE (cell.isEditableOnSingleClick());
     EXPECT_TRUE (cell.isEditableOnDoubleClick());
     EXPECT_FALSE (cell.doesLossOfFocusDiscardChanges());
@@ -183,6 +184,40 @@ TEST_F (TreskSysExEditorTest, CellsAreMonospacedLabelsWithAWhiteOutlineAndEditWi
     EXPECT_TRUE (caption.getFont().isBold());
     EXPECT_EQ (caption.getFont().getHeight(), 14.0f);
     EXPECT_TRUE (caption.doesLossOfFocusDiscardChanges());
+}
+
+TEST_F (TreskSysExEditorTest, EmptyNewCellsStandOutFromTheBackgroundInEveryScheme)
+{
+    struct Scheme { const char* what; juce::LookAndFeel_V4::ColourScheme colours; };
+    const Scheme schemes[] = {
+        { "light", juce::LookAndFeel_V4::getLightColourScheme() },
+        { "dark", juce::LookAndFeel_V4::getDarkColourScheme() },
+        { "grey", juce::LookAndFeel_V4::getGreyColourScheme() },
+        { "midnight", juce::LookAndFeel_V4::getMidnightColourScheme() },
+    };
+
+    for (const auto& scheme : schemes)
+    {
+        SCOPED_TRACE (scheme.what);
+        juce::LookAndFeel_V4 look (scheme.colours);
+        auto& e = open ("F0 00 F7");
+        e.setLookAndFeel (&look);
+        e.setLength (5);
+
+        const auto image = e.createComponentSnapshot (e.getLocalBounds());
+        const auto background = image.getPixelAt (600, 200);
+
+        // The top edge of cell 1 (there from the start) and of cell 5 (new, empty).
+        for (int index : { 0, 4 })
+        {
+            const auto cell = e.getCell (index)->getBounds();
+            const auto edge = image.getPixelAt (cell.getCentreX(), cell.getY());
+            EXPECT_GE (std::abs (edge.getPerceivedBrightness() - background.getPerceivedBrightness()), 0.1f)
+                << "cell " << index + 1 << ": " << describe (edge) << " on " << describe (background);
+        }
+
+        e.setLookAndFeel (nullptr);
+    }
 }
 
 TEST_F (TreskSysExEditorTest, CellsAndRowsSitInLinesOfSixteenAndTheEditorKeepsItsSize)

@@ -7,7 +7,9 @@
 #include "BuiltInResources.h"
 #include "foundation/TreskFontManager.h"
 #include "panel/TreskPanelResourceManager.h"
+#include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelEditor.h"
 
 namespace
 {
@@ -724,5 +726,38 @@ TEST_F (TreskPanelRestoreMidiTest, AfterTheLoadValuesTextsAndTablesAreSettled)
                                              && (int) p.getModulatorByName ("Dst")->getModulatorValue() == 99; }));
         EXPECT_FALSE (p.getUndoManager()->canUndo());
         EXPECT_FALSE (p.hasUnsavedChanges());
+    }
+}
+
+TEST_F (TreskPanelRestoreTest, AfterLoadTakesTheEditModeOfTheEditorAndItsKeysFollow)
+{
+    struct Case { const char* what; juce::var editMode; bool editing; };
+    const Case cases[] = {
+        { "saved in edit mode", true, true },
+        { "saved played", false, false },
+        { "saved without the setting", juce::var(), true },   // the editor's default
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& p = freshPanel();
+        auto saved = savedPanel ({ savedModulator ("Cutoff", TreskIds::uiSlider, 10) });
+        if (! c.editMode.isVoid())
+            saved.getChildWithName (TreskIds::uiPanelEditor).setProperty (TreskIds::uiPanelEditMode, c.editMode, nullptr);
+
+        ASSERT_EQ (restore (p, saved), "");
+        p.initAfterLoad (false);
+        EXPECT_EQ (p.getEditMode(), c.editing);
+
+        // Delete on a selected widget acts exactly in edit mode.
+        auto* editor = p.getEditor (false);
+        ASSERT_NE (editor, nullptr);
+        auto* widget = p.getModulatorByName ("Cutoff")->getComponent();
+        ASSERT_NE (widget, nullptr);
+        editor->getSelection().selectOnly (widget);
+
+        EXPECT_EQ (editor->getCanvas()->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), widget), c.editing);
+        EXPECT_EQ (p.getModulatorByName ("Cutoff") == nullptr, c.editing);
     }
 }

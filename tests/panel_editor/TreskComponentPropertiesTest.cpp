@@ -1,7 +1,13 @@
 #include "TreskPropertySidebarFixture.h"
 
+#include <map>
+
 #include "modulators/TreskMidiMessage.h"
+#include "foundation/TreskFontManager.h"
 #include "panel_editor/TreskPanelFindProperty.h"
+#include "properties/TreskColourPropertyComponent.h"
+#include "properties/TreskFontPropertyComponent.h"
+#include "properties/TreskTextPropertyComponent.h"
 #include "widgets/TreskLookAndFeelNames.h"
 
 using TreskComponentPropertiesTest = TreskPropertySidebarTest;
@@ -138,6 +144,10 @@ TEST_F (TreskComponentPropertiesTest, SelectingWritesNothing)
 
 TEST_F (TreskComponentPropertiesTest, MergedViewEditsEveryWidgetOnceAndKeepsThePanelChanged)
 {
+    std::map<TreskComponent*, juce::var> originalThumbs;
+    for (auto* widget : { cutoff, reso, drive })
+        originalThumbs[widget] = widget->getProperty (TreskIds::uiSliderThumbColour);
+
     select ({ cutoff, reso });
     auto merged = general().getShownTree();
     ASSERT_EQ (merged, general().getMultipleSelectionTree());
@@ -164,15 +174,225 @@ TEST_F (TreskComponentPropertiesTest, MergedViewEditsEveryWidgetOnceAndKeepsTheP
     for (auto* widget : { cutoff, reso })
         EXPECT_EQ (widget->getProperty (TreskIds::uiSliderThumbColour).toString(), "0xffff0000");
 
-    // Each edit is one step; undoing all of them leaves the panel changed,
-    // as the widgets of the first pair stay changed.
+    // Each edit is one step; undoing all of them gives every widget its
+    // value back and leaves the panel as it was saved.
     auto& undo = *drums->getUndoManager();
     int steps = 0;
     while (undo.undo())
         ++steps;
     EXPECT_EQ (steps, 3);
-    EXPECT_EQ (cutoff->getProperty (TreskIds::uiSliderThumbColour).toString(), "0xffff0000");
-    EXPECT_TRUE (drums->hasChangesToSave());
+    for (auto* widget : { cutoff, reso, drive })
+        EXPECT_EQ (widget->getProperty (TreskIds::uiSliderThumbColour), originalThumbs[widget]) << widget->getOwner().getName();
+    EXPECT_FALSE (drums->hasChangesToSave());
+}
+
+TEST_F (TreskComponentPropertiesTest, UndoOfAMergedEditGivesEachWidgetItsOwnValueInOneStep)
+{
+    // Where each kind of property lives, read and written.
+    struct Kind
+    {
+        const char* what;
+        juce::Identifier id;
+        std::function<juce::ValueTree (TreskComponent&)> treeOf;
+        juce::var first, second, third, typed;
+    };
+
+    const Kind kinds[] = {
+        { "component", TreskIds::uiSliderThumbColour, [] (TreskComponent& w) { return w.getObjectTree(); },
+          "ff111111", "ff222222", "ff333333", "ffff0000" },
+        { "modulator", TreskIds::modulatorCustomName, [] (TreskComponent& w) { return w.getOwner().getObjectTree(); },
+          "first", "second", "third", "typed" },
+        { "midi", TreskIds::midiMessageChannel,
+          [] (TreskComponent& w) { return w.getOwner().getPrimaryMidiMessage()->getMidiMessageTree(); }, 2, 3, 4, 9 },
+    };
+
+    // After the edit: the pair stays selected, or another widget alone is.
+    for (const bool pairStaysSelected : { true, false })
+    {
+        for (const auto& kind : kinds)
+        {
+            SCOPED_TRACE (juce::String (kind.what) + (pairStaysSelected ? ", the pair selected" : ", Drive selected"));
+            select ({});
+            kind.treeOf (*cutoff).setProperty (kind.id, kind.first, nullptr);
+            kind.treeOf (*reso).setProperty (kind.id, kind.second, nullptr);
+            kind.treeOf (*drive).setProperty (kind.id, kind.third, nullptr);
+            markSaved();
+
+            select ({ cutoff, reso });
+            auto* r = row (kind.id);
+            ASSERT_NE (r, nullptr);
+            r->getValue() = kind.typed;
+            for (auto* widget : { cutoff, reso })
+                EXPECT_EQ (kind.treeOf (*widget)[kind.id], kind.typed);
+
+            if (! pairStaysSelected)
+                select ({ drive });
+
+            auto& undo = *drums->getUndoManager();
+            EXPECT_EQ (undo.getUndoDescriptions().size(), 1);
+            ASSERT_TRUE (undo.undo());
+            EXPECT_FALSE (undo.canUndo());
+
+            EXPECT_EQ (kind.treeOf (*cutoff)[kind.id], kind.first);
+            EXPECT_EQ (kind.treeOf (*reso)[kind.id], kind.second);
+            EXPECT_EQ (kind.treeOf (*drive)[kind.id], kind.third);
+            EXPECT_FALSE (drums->hasChangesToSave());
+
+            // Redo gives the pair the edit again, and nobody else.
+            ASSERT_TRUE (undo.redo());
+            for (auto* widget : { cutoff, reso })
+                EXPECT_EQ (kind.treeOf (*widget)[kind.id], kind.typed);
+            EXPECT_EQ (kind.treeOf (*drive)[kind.id], kind.third);
+            EXPECT_TRUE (drums->hasChangesToSave());
+        }
+    }
+}
+
+//==============================================================================
+// Edits ended by a press elsewhere
+
+namespace
+{
+    /** Opens the text field of the label and types the text into it, without
+        ending the edit. */
+    void typeInto (juce::Label& label, const juce::String& text)
+    {
+        label.showEditor();
+        auto* field = label.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        field->selectAll();
+        field->insertTextAtCaret (text);
+    }
+
+    template <typename Editor>
+    Editor* rowEditor (TreskPropertyComponent* r)
+    {
+        return r != nullptr ? dynamic_cast<Editor*> (r->getChildComponent (0)) : nullptr;
+    }
+}
+
+TEST_F (TreskComponentPropertiesTest, AnEditEndedByAPressElsewhereIsStored)
+{
+    auto& fonts = manager->getFontManager();
+
+    struct Edit
+    {
+        const char* what;
+        juce::Identifier id;
+        juce::var initial;
+        std::function<void (TreskPropertyComponent*)> type;
+        std::function<bool (const juce::var&)> stored;
+    };
+
+    const Edit edits[] = {
+        { "text", TreskIds::uiSliderValueSuffix, "",
+          [] (TreskPropertyComponent* r)
+          {
+              auto* text = rowEditor<TreskTextPropertyComponent> (r);
+              ASSERT_NE (text, nullptr);
+              typeInto (text->getLabel(), "Hz");
+          },
+          [] (const juce::var& v) { return v.toString() == "Hz"; } },
+        { "colour", TreskIds::uiSliderThumbColour, "ff000000",
+          [] (TreskPropertyComponent* r)
+          {
+              auto* colour = rowEditor<TreskColourPropertyComponent> (r);
+              ASSERT_NE (colour, nullptr);
+              typeInto (colour->getEditor().getLabel(), "FF123456");
+          },
+          [] (const juce::var& v) { return v.toString() == "ff123456"; } },
+        { "font size", TreskIds::uiSliderValueFont, fonts.getStringFromFont (juce::Font (14.0f)),
+          [] (TreskPropertyComponent* r)
+          {
+              auto* font = rowEditor<TreskFontPropertyComponent> (r);
+              ASSERT_NE (font, nullptr);
+              font->getSizeCombo().showEditor();
+              auto* sizeLabel = dynamic_cast<juce::Label*> (font->getSizeCombo().getChildComponent (0));
+              ASSERT_NE (sizeLabel, nullptr);
+              auto* field = sizeLabel->getCurrentTextEditor();
+              ASSERT_NE (field, nullptr);
+              field->selectAll();
+              field->insertTextAtCaret ("33");
+          },
+          [&fonts] (const juce::var& v) { return fonts.getFontFromString (v.toString()).getHeight() == 33.0f; } },
+    };
+
+    auto& canvas = *editor->getCanvas();
+    juce::int64 clock = juce::Time::currentTimeMillis();
+
+    // A press, a drag in three steps (the sidebar follows the selection in
+    // between) and the release.
+    auto pressDragRelease = [&] (juce::Component& on, juce::Point<float> at, float dx)
+    {
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        auto event = [&] (juce::Component& c, juce::Point<float> p, juce::Point<float> downAt, juce::ModifierKeys mods)
+        {
+            const juce::Time t (clock);
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, &c, &c, t, downAt, t, 1, p != downAt);
+        };
+
+        // A press on a widget reaches the canvas from the widget and from its layer.
+        auto& layer = *(dynamic_cast<TreskComponent*> (&on) != nullptr ? on.getParentComponent() : &on);
+        const auto inLayer = layer.getLocalPoint (&on, at);
+        ++clock;
+        canvas.mouseDown (event (on, at, at, left));
+        if (&layer != &on)
+            canvas.mouseDown (event (layer, inLayer, inLayer, left));
+
+        for (int step = 1; step <= 3; ++step)
+        {
+            ++clock;
+            const juce::Point<float> by (dx * (float) step / 3.0f, 0.0f);
+            canvas.mouseDrag (event (on, at + by, at, left));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        ++clock;
+        canvas.mouseUp (event (on, at + juce::Point<float> (dx, 0.0f), at, {}));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    };
+
+    struct Ending { const char* what; std::function<void()> press; int steps; };
+    const Ending endings[] = {
+        { "a press and drag on another widget", [&] { pressDragRelease (*drive, { 5.0f, 5.0f }, 24.0f); }, 2 },
+        { "a press on the empty canvas", [&] { pressDragRelease (*drive->getParentComponent(), { 390.0f, 290.0f }, 0.0f); }, 1 },
+    };
+
+    struct View { const char* what; std::vector<TreskComponent*> widgets; };
+    const View views[] = { { "Cutoff", { cutoff } }, { "Cutoff and Reso", { cutoff, reso } } };
+
+    for (const auto& view : views)
+    {
+        for (const auto& ending : endings)
+        {
+            for (const auto& edit : edits)
+            {
+                SCOPED_TRACE (juce::String (edit.what) + " in the view of " + view.what + ", ended by " + ending.what);
+                select ({});
+                for (auto* w : { cutoff, reso, drive })
+                    w->setProperty (edit.id, edit.initial, false);
+                markSaved();
+
+                auto& selection = editor->getSelection();
+                for (auto* w : view.widgets)
+                    selection.addToSelection (w);
+                settle();
+
+                edit.type (row (edit.id));
+                const auto driveWasAt = drive->getPosition();
+                ending.press();
+
+                for (auto* widget : view.widgets)
+                    EXPECT_TRUE (edit.stored (widget->getProperty (edit.id))) << widget->getProperty (edit.id).toString();
+                EXPECT_EQ (drive->getProperty (edit.id), edit.initial);
+
+                // The edit is a step of its own, and a move after it one more.
+                EXPECT_EQ (drums->getUndoManager()->getUndoDescriptions().size(), ending.steps);
+                EXPECT_EQ (drive->getPosition() != driveWasAt, ending.steps == 2);
+            }
+        }
+    }
 }
 
 TEST_F (TreskComponentPropertiesTest, MergedTreeIsRebuiltForEveryOtherChoice)

@@ -1,4 +1,5 @@
 #include "TreskPropertyEditorsFixture.h"
+#include "TreskSyntheticMouse.h"
 
 #include "properties/ColourComboBox.h"
 #include "properties/ColourComboBoxLookAndFeel.h"
@@ -228,6 +229,53 @@ TEST_F (TreskColourRowTest, ThePickerOpensASelectorWhoseChangesAreWritten)
     EXPECT_EQ (editor.getLabel().getText(), "FF0000FF");
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (undoSteps().size(), 1);
+}
+
+TEST_F (TreskColourRowTest, OneDragInTheSelectorIsOneUndoStep)
+{
+    auto r = colourRow ("ff00ff00");
+    auto& editor = editorOf (*r);
+    editor.getPickerButton().triggerClick();
+    pump();
+    ASSERT_EQ (dialogs().callOuts.size(), 1u);
+    auto* selector = dynamic_cast<juce::ColourSelector*> (dialogs().callOuts.back().get());
+    ASSERT_NE (selector, nullptr);
+    ASSERT_GT (selector->getNumChildComponents(), 0);
+
+    // The framework hands the presses of the selector's parts to the editor,
+    // which listens to them all.
+    auto& part = *selector->getChildComponent (0);
+    auto at = [&part] { return treskMouseEvent (part, { 5.0f, 5.0f }); };
+
+    struct Drag { std::vector<juce::uint32> colours; const char* stored; int steps; };
+    const Drag drags[] = {
+        { { 0xff000011, 0xff000022, 0xff000033, 0xff000044, 0xff123456 }, "ff123456", 1 },
+        { { 0xff654321, 0xffabcdef }, "ffabcdef", 2 },
+        { {}, "ffabcdef", 2 },   // a press that changes nothing
+    };
+
+    for (const auto& drag : drags)
+    {
+        // The last colour is still on its way when the button goes up.
+        editor.mouseDown (at());
+        for (size_t i = 0; i < drag.colours.size(); ++i)
+        {
+            selector->setCurrentColour (juce::Colour (drag.colours[i]));
+            if (i + 1 < drag.colours.size())
+                pump();
+        }
+        editor.mouseUp (at());
+        pump();
+
+        EXPECT_EQ (stored(), drag.stored);
+        EXPECT_EQ (undoSteps().size(), drag.steps);
+    }
+
+    // Undo takes a whole drag back.
+    ASSERT_TRUE (panel->getUndoManager()->undo());
+    EXPECT_EQ (stored(), "ff123456");
+    ASSERT_TRUE (panel->getUndoManager()->undo());
+    EXPECT_EQ (stored(), "ff00ff00");
 }
 
 TEST_F (TreskColourRowTest, ASelectorLeftOpenNeverReachesADeletedEditor)

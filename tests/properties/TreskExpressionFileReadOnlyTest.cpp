@@ -148,6 +148,64 @@ TEST_F (TreskExpressionRowTest, LeavingTheFieldValidatesToo)
     EXPECT_EQ (dialogs().count ("async"), 1);
 }
 
+TEST_F (TreskExpressionRowTest, EachTextIsCheckedOnceWhenTheFocusMovesOnAfterwards)
+{
+    enum Step { typeInvalid, typeOtherInvalid, typeValid, pressReturnKey, leaveField, pressApply };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        juce::StringArray messages;   // the boxes shown, in order
+        const char* stored;
+    };
+
+    const juce::String failed = "Validation failed: " + parserError ("1 +");
+    const Case cases[] = {
+        { "Return, then the warning takes the focus", { typeInvalid, pressReturnKey, leaveField }, { failed }, "old" },
+        { "leaving the field for Apply", { typeInvalid, leaveField, pressApply }, { failed }, "old" },
+        { "a valid text, leaving the field for Apply", { typeValid, leaveField, pressApply }, { "Expression is valid" }, "2 * 3" },
+        { "Return, another text, leaving the field", { typeInvalid, pressReturnKey, typeOtherInvalid, leaveField },
+          { failed, "Validation failed: " + parserError ("2 *") }, "old" },
+        { "Return twice", { typeInvalid, pressReturnKey, pressReturnKey }, { failed, failed }, "old" },
+        { "Apply twice", { typeInvalid, pressApply, pressApply }, { failed, failed }, "old" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto r = expressionRow();
+        auto& editor = editorOf (*r);
+        auto& field = editor.getTextEditor();
+        dialogs().records.clear();
+
+        for (auto step : c.steps)
+        {
+            switch (step)
+            {
+                case typeInvalid:      type (field, "1 +"); break;
+                case typeOtherInvalid: type (field, "2 *"); break;
+                case typeValid:        type (field, "2 * 3"); break;
+                case pressReturnKey:   pressReturn (field); break;
+                case leaveField:
+                    static_cast<juce::Component&> (field).focusLost (juce::Component::focusChangedByMouseClick);
+                    pump();
+                    break;
+                case pressApply:
+                    editor.getApplyButton().triggerClick();
+                    pump();
+                    break;
+            }
+        }
+
+        juce::StringArray shown;
+        for (const auto& record : dialogs().records)
+            shown.add (record.message);
+        EXPECT_EQ (shown, c.messages);
+        EXPECT_EQ (stored(), c.stored);
+    }
+}
+
 TEST_F (TreskExpressionRowTest, RefreshShowsTheTreeAndKeepsThePinkUntilAValidText)
 {
     auto r = expressionRow();

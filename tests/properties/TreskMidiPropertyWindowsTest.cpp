@@ -189,3 +189,51 @@ TEST_F (TreskMidiPropertyWindowsTest, TheRealSysExWindowClosesWithItsRowOrOnEsca
     pumpUntil ([] { return false; }, 100);
     EXPECT_EQ (midi[TreskIds::midiMessageSysExFormula].toString(), "F0 00 F7");
 }
+
+TEST_F (TreskMidiPropertyWindowsTest, TheRealSysExWindowOpensWholeOnTheScreenWithRoomForItsTitleBar)
+{
+    const TreskDialogs::ScopedOverride realDialogs (std::make_unique<TreskJuceDialogs>());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->userArea;
+
+    auto& panel = makePanel ("Corner");
+    panel.getObjectTree().setProperty (TreskIds::name, "Corner", nullptr);
+    juce::ValueTree midi (TreskIds::midi);
+    midi.setProperty (TreskIds::midiMessageSysExFormula, "F0 00 F7", nullptr);
+
+    // The row in a window of its own at each corner of the screen.
+    const juce::Point<int> corners[] = { screen.getTopLeft(), screen.getTopRight() - juce::Point<int> (400, 0),
+                                         screen.getBottomLeft() - juce::Point<int> (0, 40),
+                                         screen.getBottomRight() - juce::Point<int> (400, 40) };
+
+    for (const auto& corner : corners)
+    {
+        SCOPED_TRACE (corner.toString());
+        juce::Component host;
+        auto r = row (TreskIds::midiMessageSysExFormula, midi, panel);
+        r->setBounds (0, 0, 400, 40);
+        host.addAndMakeVisible (*r);
+        host.setBounds ({ corner.x, corner.y, 400, 40 });
+        host.addToDesktop (0);
+        host.setVisible (true);
+
+        auto* editor = dynamic_cast<TreskSysExPropertyComponent*> (r->getChildComponent (0));
+        ASSERT_NE (editor, nullptr);
+        editor->buttonClicked (&editor->getEditButton());
+        ASSERT_TRUE (pumpUntil ([] { auto* w = windowTitled ("Corner/SysEx editor"); return w != nullptr && w->isShowing(); }));
+        juce::Component::SafePointer<juce::DialogWindow> window (windowTitled ("Corner/SysEx editor"));
+
+        // With its frame, or room for a title bar above it while the frame
+        // is not known, the window lies on the screen.
+        juce::BorderSize<int> frame (24, 0, 0, 0);
+        if (const auto known = window->getPeer()->getFrameSizeIfPresent(); known && known->getTop() > 0)
+            frame = *known;
+        const auto outer = frame.addedTo (window->getScreenBounds());
+        EXPECT_TRUE (screen.contains (outer)) << outer.toString() << " on " << screen.toString();
+
+        r = nullptr;
+        EXPECT_EQ (window, nullptr);
+        host.removeFromDesktop();
+    }
+}

@@ -250,11 +250,17 @@ TEST_F (TreskMultiMidiRowTest, PasteTakesOnlyAListOfMessages)
                                   "ChannelPressure,a,b,1,2:ProgramChange,a,b,1,2:SysEx,a,b,1,2,F0 F7", true },
         { "a quoted separator",   "SysEx,a,b,1,2,'F0:F7'",                             true },
         { "empty",                "",                                                  true },
-        { "three fields",         "CC,1,2",                                            false },
+        { "the form's other types", "--,ByteValue,ByteValue,-1,-1,F0 00 F7:PitchWheel,ByteValue,ByteValue,0,-1,", true },
+        { "three fields",         "CC,1,2",                                            true },
+        { "four fields",          "CC,Direct,Direct,7",                                true },
+        { "an empty entry",       rpn + ":",                                           true },
+        { "empty entries between", "CC,a,b,1,2::: :NoteOn,a,b,1,2",                    true },
         { "an unknown type",      "Foo,ByteValue,ByteValue,1,2",                       false },
         { "a known type's case",  "cc,ByteValue,ByteValue,1,2",                        false },
+        { "a blank before a type", "CC,a,b,1,2: CC,a,b,1,2",                          false },
         { "one bad entry",        rpn + ":x",                                          false },
-        { "an empty entry",       rpn + ":",                                           false },
+        { "a line break",         rpn + "\n:CC,a,b,1,2",                               false },
+        { "a tab",                "CC,a,b,1,\t2",                                      false },
         { "too long",             "CC,a,b,1," + juce::String::repeatedString ("0", 65536), false },
     };
 
@@ -273,6 +279,50 @@ TEST_F (TreskMultiMidiRowTest, PasteTakesOnlyAListOfMessages)
         EXPECT_EQ (undoSteps().size(), c.taken ? 1 : 0);
         EXPECT_TRUE (dialogs().records.empty());
     }
+}
+
+TEST_F (TreskMultiMidiRowTest, WhatTheRowWritesPastesBackUnchanged)
+{
+    // A list as the form and the row write it: every type the form offers,
+    // an entry typed in place, and an empty one.
+    auto r = listRow ("");
+    auto& editor = editorOf (*r);
+    auto& form = editor.getMessageDialog();
+    auto* type = form.getComboBoxComponent ("messageType");
+    ASSERT_NE (type, nullptr);
+
+    for (int id = 1; id <= type->getNumItems(); ++id)
+    {
+        dialogs().onModal = [&] (const TreskScriptedDialogs::Record&) { type->setSelectedId (id, juce::sendNotificationSync); };
+        dialogs().answers = { 1 };
+        press (editor.getAddButton());
+    }
+    dialogs().onModal = nullptr;
+
+    for (const auto* typed : { "CC,Direct,Direct,7", "" })
+    {
+        auto* label = labelOfRow (editor, editor.getNumRows() - 1);
+        ASSERT_NE (label, nullptr);
+
+        // An entry typed into a row past the last one is appended.
+        label->getProperties().set (TreskMultiMidiPropertyComponent::rowProperty, editor.getNumRows());
+        label->setText (typed, juce::dontSendNotification);
+        editor.labelTextChanged (label);
+    }
+
+    const auto written = stored();
+    ASSERT_EQ (editor.getNumRows(), type->getNumItems() + 2);
+    for (const auto* name : { "PitchWheel", "--", "CC,Direct,Direct,7" })
+        EXPECT_TRUE (written.contains (name)) << name;
+    EXPECT_TRUE (written.endsWith (":"));
+
+    press (editor.getCopyButton());
+    EXPECT_EQ (clipboard().text, written);
+
+    auto other = listRow ("CC,ByteValue,ByteValue,7,-1");
+    press (editorOf (*other).getPasteButton());
+    EXPECT_EQ (stored(), written);
+    EXPECT_EQ (editorOf (*other).getMessages(), editor.getMessages());
 }
 
 TEST_F (TreskMultiMidiRowTest, CopyPutsTheJoinedEntriesOnTheClipboardForAnotherRow)

@@ -1,4 +1,17 @@
 #include "../panel_editor/TreskCanvasEditingFixture.h"
+#include "TreskPropertyEditorsFixture.h"
+#include "TreskStandInDisplay.h"
+
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "foundation/TreskText.h"
+#include "properties/TreskChoicePropertyComponent.h"
+#include "properties/TreskFileProperty.h"
+#include "properties/TreskModulatorListProperty.h"
+#include "properties/TreskReadOnlyProperty.h"
+#include "properties/TreskSysExPropertyComponent.h"
+#include "properties/TreskLuaMethodProperty.h"
+#include "properties/TreskMultiMidiPropertyComponent.h"
 
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskPropertyComponent.h"
@@ -320,4 +333,157 @@ TEST_F (TreskPropertyRowTest, DrawableButtonsTakeTheirImagesAndCursor)
     ASSERT_NE (noDown->getNormalImage(), nullptr);
     EXPECT_EQ (noDown->getDownImage(), noDown->getNormalImage());   // no image of its own
     EXPECT_EQ (noDown->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+}
+
+//==============================================================================
+// Rows deleted while their own dialog waits for the user
+
+TEST_F (TreskPropertyEditorsTest, ARowDeletedWhileItsDialogWaitsGoesNoFurther)
+{
+    const TreskStandInDisplay display;   // the message form measures the screen
+    auto& dialogs = TreskScriptedDialogs::get();
+    auto& methods = panel->getLuaManager()->getMethodManager();
+
+    struct Case
+    {
+        const char* what;
+        juce::Identifier id;
+        const char* stored;
+        const char* kind;
+        std::function<juce::Button& (juce::Component&)> button;
+    };
+
+    const Case cases[] = {
+        { "Add", TreskIds::midiMessageMultiList, "CC,ByteValue,ByteValue,7,-1", "component",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskMultiMidiPropertyComponent&> (e).getAddButton(); } },
+        { "Insert", TreskIds::midiMessageMultiList, "CC,ByteValue,ByteValue,7,-1", "menu",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskMultiMidiPropertyComponent&> (e).getInsertButton(); } },
+        { "New", TreskIds::luaModulatorValueChange, "-- None", "text",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskLuaMethodProperty&> (e).getNewButton(); } },
+        { "Browse", TreskIds::panelCertificateWinSelectPath, "/old/path", "open",
+          [] (juce::Component& e) -> juce::Button& { return dynamic_cast<TreskFileProperty&> (e).getBrowseButton(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        tree.setProperty (c.id, c.stored, nullptr);
+        auto r = row (c.id);
+        clearUndo();
+        const int methodsBefore = methods.getNumMethods();
+
+        // The user answers "OK" (the first item, a file), but a rebuild of
+        // the sidebar takes the row away while the dialog is open.
+        dialogs.records.clear();
+        dialogs.answers = { 1 };
+        dialogs.texts = { "fresh" };
+        dialogs.files = { home.getChildFile ("chosen.bin") };
+        juce::Component::SafePointer<juce::Component> gone (r.get());
+        dialogs.onModal = [&r] (const TreskScriptedDialogs::Record&) { r.reset(); };
+        dialogs.onMenu = dialogs.onModal;
+
+        c.button (*r->getChildComponent (0)).triggerClick();
+        pump();
+        dialogs.onModal = nullptr;
+        dialogs.onMenu = nullptr;
+
+        EXPECT_EQ (dialogs.count (c.kind), 1);
+        EXPECT_EQ (gone, nullptr);
+        EXPECT_EQ (tree[c.id].toString(), c.stored);
+        EXPECT_TRUE (undoSteps().isEmpty());
+        EXPECT_EQ (methods.getNumMethods(), methodsBefore);
+    }
+}
+
+//==============================================================================
+// Texts of any length
+
+TEST_F (TreskPropertyEditorsTest, MegabytesOfTextAreShownOnlyAsFarAsARowShowsThem)
+{
+    const auto huge = juce::String::repeatedString ("abcdefgh", 768 * 1024);   // 6 MiB
+
+    // Shown: the start of the text, within the display length.
+    auto isItsStart = [&huge] (const juce::String& shown)
+    {
+        return shown.isNotEmpty() && shown.length() <= TreskText::maxDisplayLength
+            && huge.startsWith (shown.dropLastCharacters (1));
+    };
+
+    const juce::StringArray names { "-- None", huge, "short" };
+    const juce::Array<juce::var> values { "-- None", huge, "short" };
+
+    struct Case
+    {
+        const char* what;
+        juce::Identifier id;
+        std::function<juce::String (juce::Component&)> shown;
+        bool withChoices = false;
+    };
+
+    const Case cases[] = {
+        { "SysEx preview", TreskIds::midiMessageSysExFormula,
+          [] (juce::Component& e) { return dynamic_cast<TreskSysExPropertyComponent&> (e).getPreview().getText(); } },
+        { "read-only", TreskIds::modulatorValue,
+          [] (juce::Component& e) { return dynamic_cast<TreskReadOnlyProperty&> (e).getLabel().getText(); } },
+        { "unknown", "noDescriptionForThis",
+          [] (juce::Component& e) { return dynamic_cast<TreskUnknownPropertyComponent&> (e).getLabel().getText(); } },
+        { "file", TreskIds::panelCertificateWinSelectPath,
+          [] (juce::Component& e) { return dynamic_cast<TreskFileProperty&> (e).getPathLabel().getText(); } },
+        { "choice, stored among the choices", TreskIds::modulatorLinkedToModulator,
+          [] (juce::Component& e) { return dynamic_cast<TreskChoicePropertyComponent&> (e).getComboBox().getText(); }, true },
+        { "choice, stored elsewhere", TreskIds::modulatorLinkedToModulator,
+          [] (juce::Component& e) { return dynamic_cast<TreskChoicePropertyComponent&> (e).getComboBox().getText(); } },
+        { "modulator list", TreskIds::uiXYSurfaceDestinationX,
+          [] (juce::Component& e) { return dynamic_cast<TreskModulatorListProperty&> (e).getCombo().getText(); } },
+        { "method", TreskIds::luaModulatorValueChange,
+          [] (juce::Component& e) { return dynamic_cast<TreskLuaMethodProperty&> (e).getMethodSelector().getText(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        tree.setProperty (c.id, huge, nullptr);
+        auto r = c.withChoices ? row (c.id, tree, panel, &names, &values) : row (c.id);
+        auto& editor = *r->getChildComponent (0);
+        EXPECT_TRUE (isItsStart (c.shown (editor))) << c.shown (editor).length();
+        EXPECT_TRUE (tree[c.id].toString() == huge);
+    }
+
+    // A choice among long names shows their start and stores the whole name.
+    tree.setProperty (TreskIds::modulatorLinkedToModulator, "short", nullptr);
+    clearUndo();
+    auto choiceRow = row (TreskIds::modulatorLinkedToModulator, tree, panel, &names, &values);
+    auto& combo = childOf<TreskChoicePropertyComponent> (*choiceRow).getComboBox();
+    EXPECT_TRUE (isItsStart (combo.getItemText (1)));
+    combo.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (tree[TreskIds::modulatorLinkedToModulator].toString() == huge);
+
+    // Editing the SysEx preview starts from the whole formula and keeps it
+    // (a long one: the framework's text field itself handles megabytes badly).
+    const auto longFormula = juce::String::repeatedString ("F0 ", 2000);
+    tree.setProperty (TreskIds::midiMessageSysExFormula, longFormula, nullptr);
+    clearUndo();
+    auto sysExRow = row (TreskIds::midiMessageSysExFormula);
+    auto& preview = childOf<TreskSysExPropertyComponent> (*sysExRow).getPreview();
+    EXPECT_LE (preview.getText().length(), TreskText::maxDisplayLength);
+    preview.showEditor();
+    ASSERT_NE (preview.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (preview.getCurrentTextEditor()->getText(), longFormula);
+    preview.getCurrentTextEditor()->moveCaretToEnd();
+    preview.getCurrentTextEditor()->insertTextAtCaret ("F7");
+    preview.hideEditor (false);
+    EXPECT_EQ (tree[TreskIds::midiMessageSysExFormula].toString(), longFormula + "F7");
+    EXPECT_LE (preview.getText().length(), TreskText::maxDisplayLength);
+    EXPECT_EQ (undoSteps().size(), 1);
+
+    // The SysEx window's title shows the start of long names.
+    panel->getObjectTree().setProperty (TreskIds::name, huge, nullptr);
+    juce::ValueTree modulator (TreskIds::modulator);
+    modulator.setProperty (TreskIds::name, huge, nullptr);
+    juce::ValueTree midi (TreskIds::midi);
+    modulator.appendChild (midi, nullptr);
+    auto titledRow = row (TreskIds::midiMessageSysExFormula, midi, panel);
+    const auto title = childOf<TreskSysExPropertyComponent> (*titledRow).getWindowTitle();
+    EXPECT_LE (title.length(), 2 * TreskText::maxDisplayLength + 32);
+    EXPECT_TRUE (title.endsWith ("/midiMessageSysExFormula"));
 }

@@ -22,6 +22,7 @@ protected:
         dialogs.answers.clear();
         dialogs.texts.clear();
         dialogs.onModal = nullptr;
+        dialogs.onMenu = nullptr;
         dialogs.callOuts.clear();
     }
 

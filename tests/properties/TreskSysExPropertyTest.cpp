@@ -116,7 +116,7 @@ TEST_F (TreskSysExRowTest, PasteTakesOnlyAFormulaOfAllowedCharacters)
 
         const juce::String expected = c.stored != nullptr ? juce::String (c.stored) : c.clipboardText;
         EXPECT_EQ (tree[formulaId].toString(), expected);
-        EXPECT_EQ (editor.getPreview().getText(), expected);
+        EXPECT_EQ (editor.getPreview().getFullText(), expected);
         EXPECT_EQ (undoSteps().size(), expected == "F0 41 F7" ? 0 : 1);
         EXPECT_EQ (dialogs().records.size(), 0u);
     }

@@ -370,6 +370,35 @@ TEST_F (TreskNumberRowTest, TypingStoresADoubleInOneStep)
     }
 }
 
+TEST_F (TreskNumberRowTest, TypingTheNumberTheBarShowsStoresIt)
+{
+    struct Case { juce::Identifier id; juce::var stored; const char* typed; juce::var after; int steps; };
+    const Case cases[] =
+    {
+        { TreskIds::panelMidiProgram, 200, "127", 127.0, 1 },                  // shown clamped
+        { TreskIds::panelMidiProgram, 3.6, "4", 4.0, 1 },                      // shown snapped
+        { TreskIds::panelMidiProgram, 200, "300", 127.0, 1 },                  // typed beyond the range
+        { TreskIds::componentEffectOffsetX, -3, "0", 0.0, 1 },
+        { TreskIds::treskPropertyLineheightBaseValue, 100, "72", 72.0, 1 },
+        { TreskIds::panelMidiProgram, 64, "64", 64, 0 },                       // the same number: no step
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.toString() + " " + c.stored.toString() + " typed " + c.typed);
+        tree.setProperty (c.id, c.stored, nullptr);
+        clearUndo();
+
+        auto r = row (c.id);
+        type (sliderOf (*r), c.typed);
+        pump();
+
+        EXPECT_EQ (tree[c.id], c.after);
+        EXPECT_EQ (tree[c.id].isDouble(), c.after.isDouble());
+        EXPECT_EQ (undoSteps().size(), c.steps);
+    }
+}
+
 TEST_F (TreskNumberRowTest, ADragIsOneUndoStepEndingAtTheLastValue)
 {
     tree.setProperty (TreskIds::panelMidiProgram, 10, nullptr);

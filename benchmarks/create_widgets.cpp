@@ -2,8 +2,8 @@
 // for every modulator of panels of different sizes, measured in one run.
 // BM_CreateWidgets cycles through every registered widget type;
 // BM_CreateSliders makes only sliders, the widgets a loaded panel of sliders
-// (BM_PanelLoad) builds, so the two can be compared per widget. The
-// BM_Create<Type>s benchmarks make widgets of one other type alone.
+// (BM_PanelLoad) builds, so the two can be compared per widget;
+// BM_CreateWidgetsOfType makes one type alone, by its place in the type table.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -29,8 +29,7 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
-        /** Widgets of the one type, or of every type in turn when it is empty. */
-        WidgetPanel (int numWidgets, const juce::Identifier& onlyType)
+        WidgetPanel (int numWidgets, const juce::Identifier* onlyType)
         {
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
@@ -47,7 +46,7 @@ namespace
                 modulators.push_back (m);
 
                 juce::ValueTree saved (TreskIds::component);
-                const auto& type = onlyType.isValid() ? onlyType : types.getReference (i % types.size());
+                const auto& type = onlyType != nullptr ? *onlyType : types[i % types.size()];
                 saved.setProperty (TreskIds::uiType, type.toString(), nullptr);
                 saved.setProperty (TreskIds::componentVisibleName, name, nullptr);
                 saved.setProperty (TreskIds::componentRectangle,
@@ -90,7 +89,7 @@ namespace
     /** Seconds per widget by size, one table per benchmark. */
     using WidgetTimes = std::map<int, double>;
 
-    void createWidgets (benchmark::State& state, const juce::Identifier& onlyType, WidgetTimes& times)
+    void createWidgets (benchmark::State& state, const juce::Identifier* onlyType, WidgetTimes& times)
     {
         const int n = (int) state.range (0);
         WidgetPanel fixture (n, onlyType);
@@ -143,34 +142,25 @@ namespace
 static void BM_CreateWidgets (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, {}, times);
+    createWidgets (state, nullptr, times);
 }
 BENCHMARK (BM_CreateWidgets)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
 static void BM_CreateSliders (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, TreskIds::uiSlider, times);
+    createWidgets (state, &TreskIds::uiSlider, times);
 }
 BENCHMARK (BM_CreateSliders)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
-static void BM_CreateFixedSliders (benchmark::State& state)
+static void BM_CreateWidgetsOfType (benchmark::State& state)
 {
-    static WidgetTimes times;
-    createWidgets (state, TreskIds::uiFixedSlider, times);
+    static std::map<int, WidgetTimes> times;
+    const int index = (int) state.range (1);
+    const auto& type = TreskComponentFactory::getComponentTypes().getReference (index);
+    state.SetLabel (type.toString().toStdString());
+    createWidgets (state, &type, times[index]);
 }
-BENCHMARK (BM_CreateFixedSliders)->Arg (2000)->Unit (benchmark::kMillisecond);
-
-static void BM_CreateImageSliders (benchmark::State& state)
-{
-    static WidgetTimes times;
-    createWidgets (state, TreskIds::uiImageSlider, times);
-}
-BENCHMARK (BM_CreateImageSliders)->Arg (2000)->Unit (benchmark::kMillisecond);
-
-static void BM_CreateFixedImageSliders (benchmark::State& state)
-{
-    static WidgetTimes times;
-    createWidgets (state, TreskIds::uiFixedImageSlider, times);
-}
-BENCHMARK (BM_CreateFixedImageSliders)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CreateWidgetsOfType)
+    ->ArgsProduct ({ { 2000 }, benchmark::CreateDenseRange (0, 21, 1) })
+    ->Unit (benchmark::kMillisecond);

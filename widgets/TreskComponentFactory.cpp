@@ -1,13 +1,16 @@
 #include "widgets/TreskComponentFactory.h"
 
 #include "foundation/TreskIds.h"
+#include "widgets/TreskButton.h"
 #include "widgets/TreskCustomComponent.h"
 #include "widgets/TreskFixedImageSlider.h"
 #include "widgets/TreskFixedSlider.h"
 #include "widgets/TreskGroup.h"
+#include "widgets/TreskImageButton.h"
 #include "widgets/TreskImageSlider.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskTabsComponent.h"
+#include "widgets/TreskToggleButton.h"
 
 #include <map>
 #include <mutex>
@@ -57,6 +60,12 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         return std::make_unique<TreskImageSlider> (owner);
     if (uiType == TreskIds::uiFixedImageSlider)
         return std::make_unique<TreskFixedImageSlider> (owner);
+    if (uiType == TreskIds::uiToggleButton)
+        return std::make_unique<TreskToggleButton> (owner);
+    if (uiType == TreskIds::uiButton)
+        return std::make_unique<TreskButton> (owner);
+    if (uiType == TreskIds::uiImageButton)
+        return std::make_unique<TreskImageButton> (owner);
     if (uiType == TreskIds::uiGroup)
         return std::make_unique<TreskGroup> (owner);
     if (uiType == TreskIds::uiTabs)
@@ -92,6 +101,12 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiImageSlider;
     if (dynamic_cast<const TreskFixedImageSlider*> (widget) != nullptr)
         return TreskIds::uiFixedImageSlider;
+    if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
+        return TreskIds::uiToggleButton;
+    if (dynamic_cast<const TreskButton*> (widget) != nullptr)
+        return TreskIds::uiButton;
+    if (dynamic_cast<const TreskImageButton*> (widget) != nullptr)
+        return TreskIds::uiImageButton;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
@@ -115,6 +130,12 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiImageSlider;
     if (dynamic_cast<const TreskFixedImageSlider*> (widget) != nullptr)
         return uiType == TreskIds::uiFixedImageSlider;
+    if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
+        return uiType == TreskIds::uiToggleButton;
+    if (dynamic_cast<const TreskButton*> (widget) != nullptr)
+        return uiType == TreskIds::uiButton;
+    if (dynamic_cast<const TreskImageButton*> (widget) != nullptr)
+        return uiType == TreskIds::uiImageButton;
     if (dynamic_cast<const TreskGroup*> (widget) != nullptr)
         return uiType == TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
@@ -122,6 +143,7 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
 
     if (auto* standIn = dynamic_cast<const TreskCustomComponent*> (widget))
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs
+            && uiType != TreskIds::uiToggleButton && uiType != TreskIds::uiButton && uiType != TreskIds::uiImageButton
             && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
 
     return false;

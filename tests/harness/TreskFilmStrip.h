@@ -27,13 +27,6 @@ struct TreskFilmStrip
         return image;
     }
 
-    static juce::MemoryBlock png (const juce::Image& image)
-    {
-        juce::MemoryOutputStream out;
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        return out.getMemoryBlock();
-    }
-
     /** The frame a pixel shows (within 2 of a frame colour of that blue), or
         -1 when it shows none. */
     static int frameOf (juce::Colour pixel, juce::uint8 blue = 0)

@@ -5,6 +5,7 @@
 #include "TreskFilmStrip.h"
 
 #include "foundation/TreskFontManager.h"
+#include "panel/TreskPanelResource.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskPanelProperties.h"
@@ -120,32 +121,68 @@ protected:
     TreskPanelEditor* editor = nullptr;
     TreskModulator* modulator = nullptr;
 
-    /** A PNG resource of the panel made from the image, its source file in
-        the test's home. */
-    TreskPanelResource& addImageResource (const juce::String& name, const juce::Image& image)
+    /** Delivers every message posted so far, such as an asynchronous click. */
+    static void deliverPostedMessages()
     {
-        const auto source = home.getChildFile ("pictures").getChildFile (name + ".png");
-        source.getParentDirectory().createDirectory();
-        const auto bytes = TreskFilmStrip::png (image);
-        EXPECT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
-
-        auto& resources = panel->getResourceManager();
-        EXPECT_TRUE (resources.addResource (source, name).wasOk()) << name;
-        auto* resource = resources.getResource (name);
-
-        // A resource's hash counts whole seconds of its file's time: dated a
-        // minute back, a copy made now is a new picture to the image cache.
-        resource->getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1));
-        resource->updateHash();
-        return *resource;
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        EXPECT_TRUE (pumpUntil ([delivered] { return *delivered; }, 3000));
     }
 
-    /** A new picture in the resource's source file (the resource itself is
-        not told). */
-    static void replaceSourcePicture (TreskPanelResource& resource, const juce::Image& image)
+    /** A click of the framework button, as the user makes one, delivered. */
+    static void clickAndDeliver (juce::Button& button)
     {
-        const auto bytes = TreskFilmStrip::png (image);
-        EXPECT_TRUE (resource.getSourceFile().replaceWithData (bytes.getData(), bytes.getSize()));
+        button.triggerClick();
+        deliverPostedMessages();
+    }
+
+    /** A film strip of frames w × h stacked top to bottom, frame i filled
+        with colours[i]. */
+    static juce::Image frameStrip (int w, int h, std::initializer_list<juce::Colour> colours)
+    {
+        juce::Image image (juce::Image::ARGB, w, h * (int) colours.size(), true);
+        juce::Graphics g (image);
+        int i = 0;
+        for (auto c : colours)
+        {
+            g.setColour (c);
+            g.fillRect (0, h * i++, w, h);
+        }
+        return image;
+    }
+
+    static juce::MemoryBlock pngOf (const juce::Image& image)
+    {
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return out.getMemoryBlock();
+    }
+
+    /** Writes the picture as the source file of a new panel resource of that
+        name (in HOME) and adds the resource; returns the source file. */
+    juce::File addImageResource (const juce::String& name, const juce::Image& image)
+    {
+        auto source = home.getChildFile ("src/" + name + ".png");
+        source.getParentDirectory().createDirectory();
+        const auto bytes = pngOf (image);
+        EXPECT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_TRUE (panel->getResourceManager().addResource (source, name).wasOk());
+
+        // Added a while ago: a reload within the same second as the add would
+        // find the picture cached under the same key.
+        if (auto* resource = panel->getResourceManager().getResource (name))
+        {
+            resource->getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+            resource->load();
+        }
+        return source;
+    }
+
+    /** A new picture in a resource's source file (the resource is not told). */
+    static void replaceSourcePicture (const juce::File& source, const juce::Image& image)
+    {
+        const auto bytes = pngOf (image);
+        EXPECT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
     }
 
     /** The film-strip frame the widget shows at the centre of its slider's

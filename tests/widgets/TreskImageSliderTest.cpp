@@ -25,8 +25,8 @@ namespace
             return makeWidgetAs<TreskFixedImageSlider> (TreskIds::uiFixedImageSlider, saved);
         }
 
-        /** A resource of 128 frames of 32 by 32, stacked. */
-        TreskPanelResource& addStrip (const juce::String& name = "strip")
+        /** A resource of 128 frames of 32 by 32, stacked; its source file. */
+        juce::File addStrip (const juce::String& name = "strip")
         {
             return addImageResource (name, TreskFilmStrip::make (128, 32, 32));
         }
@@ -211,7 +211,7 @@ TEST_F (TreskImageSliderTest, PaintsTheFrameOfTheValueWithThePaintMode)
 
 TEST_F (TreskImageSliderTest, ReloadOnTheResourcePageLoadsOnlyItsOwnResourceAgain)
 {
-    auto& strip = addStrip();
+    const auto strip = addStrip();
     addImageResource ("other", TreskFilmStrip::make (4, 32, 32));
     auto& widget = makeImageSlider ({ { TreskIds::uiImageSliderResource, "strip" } });
     auto& slider = *widget.getOwnedSlider();
@@ -245,7 +245,7 @@ TEST_F (TreskImageSliderTest, AValueFontReadsAReplacedImageOnlyOnTheFixedImageSl
     for (auto row : { Row { TreskIds::uiFixedImageSlider, 200 }, Row { TreskIds::uiImageSlider, 0 } })
     {
         const auto name = "strip of " + row.type.toString();
-        auto& strip = addStrip (name);
+        const auto strip = addStrip (name);
         auto& widget = makeWidget (row.type, { { TreskIds::uiImageSliderResource, name },
                                                { TreskIds::uiFixedSliderContent, "a\nb\nc\nd" },
                                                { TreskIds::uiSliderMax, 3 } });
@@ -256,7 +256,7 @@ TEST_F (TreskImageSliderTest, AValueFontReadsAReplacedImageOnlyOnTheFixedImageSl
 
         // The picture changes in the panel; the widget is not told.
         replaceSourcePicture (strip, TreskFilmStrip::make (128, 32, 32, true, 200));
-        ASSERT_TRUE (strip.reloadIfSourceChanged());
+        ASSERT_TRUE (panel->getResourceManager().getResource (name)->reloadIfSourceChanged());
         EXPECT_EQ (frameShownBy (widget, slider), frame) << row.type.toString();
 
         widget.setProperty (TreskIds::uiSliderValueFont, "<Sans-Serif>;18;0;0;0;0;1;0");

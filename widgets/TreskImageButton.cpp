@@ -1,0 +1,317 @@
+#include "widgets/TreskImageButton.h"
+
+#include "foundation/TreskFontManager.h"
+#include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
+#include "panel/TreskPanelResource.h"
+#include "panel/TreskPanelResourceManager.h"
+#include "widgets/TreskButton.h"
+
+#include <cmath>
+
+TreskImageButton::TreskImageButton (TreskModulator& m)
+    : TreskComponent (m),
+      button (*this)
+{
+    using namespace TreskIds;
+
+    button.setSize (128, 32);
+    addInternalComponent (&button);
+    setBufferedToImage (true);
+    button.addListener (this);
+
+    // Each write runs the property handling, as a later edit would; while the
+    // widget is built the handling only records what to apply at the end.
+    auto set = [this] (const juce::Identifier& id, const juce::var& v) { componentTree.setProperty (id, v, nullptr); };
+
+    set (componentInternalFunction, "-- None");
+    set (uiImageButtonMode, 0);
+    set (uiImageButtonResource, "");
+    set (resourceImageWidth, 32);
+    set (resourceImageHeight, 32);
+    set (resourceImagePaintMode, 36);
+    set (resourceImageOrientation, 1);
+    set (uiImageButtonTextColour, findColour (juce::TextButton::textColourOffId).toString());
+    set (uiImageButtonContent, "");
+    set (uiImageButtonTextPosition, 4);
+    set (uiImageButtonTextWidth, 0);
+    set (uiImageButtonTextHeight, 32);
+    set (uiButtonTextFont, juce::Font (12.0f).toString());
+    set (uiButtonTextJustification, "centred");
+    set (uiImageButtonTextPosition, "bottom");
+    set (uiImageButtonContent, "False\nTrue");
+    set (uiButtonRepeat, false);
+    set (uiButtonRepeatRate, 100);
+
+    setSize (96, 62);
+}
+
+TreskImageButton::~TreskImageButton()
+{
+    componentTree.removeListener (this);
+    stopTimer();
+    button.removeListener (this);
+}
+
+//==============================================================================
+int TreskImageButton::getMode() const
+{
+    const int mode = TreskNumbers::toInt (getProperty (TreskIds::uiImageButtonMode), 0);
+    return mode >= 1 && mode <= 3 ? mode : 0;
+}
+
+void TreskImageButton::showIndex (int index, bool on)
+{
+    valueMap.setCurrentNonMappedValue (index);
+    button.setButtonText (valueMap.getTextForIndex (index));
+
+    if (button.getClickingTogglesState())
+        button.setToggleState (on, juce::dontSendNotification);
+
+    // The frame follows the value even where the captions are alike.
+    button.repaint();
+}
+
+void TreskImageButton::setComponentValue (double newValue, bool sendChangeMessage)
+{
+    if (! std::isfinite (newValue))
+        return;
+
+    getOwnerPanel().handleRadioGroupChange (this, button.getToggleState());
+
+    const int index = TreskNumbers::toInt (newValue, -1);
+    showIndex (index, newValue != 0.0);
+
+    if (sendChangeMessage)
+        owner.getProcessor().setValueGeneric ({ (double) index, changedByGUI }, true, false);
+}
+
+void TreskImageButton::setComponentMidiValue (int newValue, bool sendChangeMessage)
+{
+    getOwnerPanel().handleRadioGroupChange (this, button.getToggleState());
+
+    const int index = valueMap.getIndexForValue (newValue);
+    showIndex (index, index != 0);
+
+    // The processor maps indices through the same list; a value no entry
+    // carries has no index to hand over.
+    if (sendChangeMessage && index >= 0)
+        owner.getProcessor().setValueGeneric ({ (double) index, changedByGUI }, true, false);
+}
+
+double TreskImageButton::getComponentValue()
+{
+    return (double) valueMap.getCurrentNonMappedValue();
+}
+
+double TreskImageButton::getComponentMaxValue()
+{
+    return (double) (valueMap.getMap().size() - 1);
+}
+
+int TreskImageButton::getComponentMidiValue()
+{
+    return valueMap.getCurrentMappedValue();
+}
+
+juce::String TreskImageButton::getComponentText()
+{
+    return button.getButtonText();
+}
+
+bool TreskImageButton::getToggleState()
+{
+    return button.getToggleState();
+}
+
+void TreskImageButton::setToggleState (bool state, bool sendNotification)
+{
+    button.setToggleState (state, sendNotification ? juce::sendNotification : juce::dontSendNotification);
+}
+
+bool TreskImageButton::isToggleButton()
+{
+    return button.getClickingTogglesState();
+}
+
+void TreskImageButton::click()
+{
+    button.triggerClick();
+}
+
+//==============================================================================
+void TreskImageButton::buttonClicked (juce::Button* clicked)
+{
+    if (clicked != &button)
+        return;
+
+    if (hasInternalFunction())
+    {
+        // The value stays, and so does the state that shows it.
+        if (button.getClickingTogglesState())
+            button.setToggleState (! button.getToggleState(), juce::dontSendNotification);
+
+        getOwnerPanel().performInternalFunction (this);
+        return;
+    }
+
+    getOwnerPanel().handleRadioGroupChange (this, button.getToggleState());
+
+    int next = valueMap.getCurrentNonMappedValue() + 1;
+    if (next < 0 || next >= valueMap.getMap().size())
+        next = 0;
+
+    valueMap.setCurrentNonMappedValue (next);
+    button.setButtonText (valueMap.getTextForIndex (next));
+    setComponentValue ((double) next, true);
+}
+
+void TreskImageButton::mouseDown (const juce::MouseEvent& e)
+{
+    // Presses on the inner button reach the widget only while it repeats.
+    if (e.eventComponent == &button && ! isTimerRunning() && (bool) getProperty (TreskIds::uiButtonRepeat))
+        startTimer (TreskButton::repeatIntervalOf (getProperty (TreskIds::uiButtonRepeatRate)));
+
+    TreskComponent::mouseDown (e);
+}
+
+void TreskImageButton::timerCallback()
+{
+    if (TreskButton::isHeldDown != nullptr && TreskButton::isHeldDown (button))
+        button.triggerClick();
+    else
+        stopTimer();
+}
+
+void TreskImageButton::resized()
+{
+    TreskComponent::resized();
+    button.setBounds (getUsableRect());
+}
+
+//==============================================================================
+void TreskImageButton::reloadResources (juce::Array<TreskPanelResource*> changed)
+{
+    const auto name = getProperty (TreskIds::uiImageButtonResource).toString();
+
+    for (auto* resource : changed)
+    {
+        if (resource != nullptr && resource->getName() == name)
+        {
+            applyFilmstrip();
+            return;
+        }
+    }
+}
+
+void TreskImageButton::loadImage()
+{
+    auto* resource = getOwnerPanel().getResourceManager().getResource (
+        getProperty (TreskIds::uiImageButtonResource).toString());
+    image = resource != nullptr ? resource->asImage() : juce::Image();
+    repaint();
+}
+
+void TreskImageButton::applyFilmstrip()
+{
+    using namespace TreskIds;
+    loadImage();
+
+    const int width = TreskNumbers::toInt (getProperty (resourceImageWidth), 32, 0, TreskNumbers::maxPixels);
+    const int height = TreskNumbers::toInt (getProperty (resourceImageHeight), 32, 0, TreskNumbers::maxPixels);
+    button.setVertical (TreskNumbers::toInt (getProperty (resourceImageOrientation), 1) != 0);
+    button.setFilmstrip (image, width, height);
+    button.repaint();
+
+    if (! isRestoring())
+        requestWork (workLayout);
+}
+
+void TreskImageButton::applyContent()
+{
+    auto& processor = owner.getProcessor();
+    const int index = valueMap.getCurrentNonMappedValue();
+    auto& map = processor.setValueMap (getProperty (TreskIds::uiImageButtonContent).toString());
+    {
+        const juce::ScopedReadLock sl (processor.getLock());
+        valueMap.copyFrom (map);
+    }
+    valueMap.setCurrentNonMappedValue (index);
+}
+
+void TreskImageButton::applyToggling()
+{
+    // Normal mode toggles while the list holds two entries.
+    button.setClickingTogglesState (getMode() == 0 && valueMap.getMap().size() == 2);
+}
+
+void TreskImageButton::performWork (juce::uint32 work)
+{
+    if ((work & workImageContent) != 0)
+        applyContent();
+
+    if ((work & workImageToggling) != 0)
+        applyToggling();
+
+    if ((work & workImageStrip) != 0)
+        applyFilmstrip();
+
+    TreskComponent::performWork (work);
+}
+
+void TreskImageButton::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
+{
+    if (tree != componentTree)
+        return;
+
+    using namespace TreskIds;
+    const WorkBatch batch (*this);
+
+    if (id == componentRadioGroupId)
+    {
+        button.setToggleState (false, juce::dontSendNotification);
+        TreskComponent::valueTreePropertyChanged (tree, id);
+        return;
+    }
+
+    if (id == uiImageButtonContent)
+    {
+        requestWork (workImageContent | workImageToggling);
+    }
+    else if (id == uiImageButtonMode)
+    {
+        requestWork (workImageToggling);
+    }
+    else if (id == uiImageButtonResource || id == resourceImageWidth || id == resourceImageHeight
+             || id == resourceImagePaintMode || id == resourceImageOrientation)
+    {
+        requestWork (workImageStrip);
+    }
+    else if (id == uiButtonTextFont || id == uiImageButtonTextColour || id == uiImageButtonTextPosition
+             || id == uiButtonTextJustification || id == uiImageButtonTextWidth || id == uiImageButtonTextHeight)
+    {
+        button.repaint();
+    }
+    else if (id == uiButtonRepeat)
+    {
+        if ((bool) getProperty (id))
+        {
+            button.addMouseListener (this, false);
+        }
+        else
+        {
+            button.removeMouseListener (this);
+            stopTimer();
+        }
+    }
+    else
+    {
+        TreskComponent::valueTreePropertyChanged (tree, id);
+        return;
+    }
+
+    if (! isRestoring())
+        requestWork (workLayout);
+}

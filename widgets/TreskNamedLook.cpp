@@ -1,0 +1,37 @@
+#include "widgets/TreskNamedLook.h"
+
+#include "widgets/TreskLookAndFeelNames.h"
+
+juce::LookAndFeel* TreskNamedLook::find (const juce::String& name)
+{
+    if (name == "Default")
+        return nullptr;
+
+    if (found == nullptr || foundName != name)
+    {
+        found = sharedLookAndFeelFromName (name);
+        foundName = name;
+    }
+
+    return found.get();
+}
+
+void TreskNamedLook::apply (juce::Component& component, const juce::String& name)
+{
+    std::shared_ptr<juce::LookAndFeel> made;
+
+    if (name != "Default")
+        made = (found != nullptr && foundName == name) ? found : sharedLookAndFeelFromName (name);
+
+    component.setLookAndFeel (made.get());
+    applied = std::move (made);
+    found.reset();
+    foundName.clear();
+}
+
+void TreskNamedLook::release (juce::Component& component)
+{
+    component.setLookAndFeel (nullptr);
+    applied.reset();
+    found.reset();
+}

@@ -5,10 +5,13 @@
 #include "widgets/TreskButton.h"
 #include "widgets/TreskCombo.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskFixedImageSlider.h"
+#include "widgets/TreskFixedSlider.h"
 #include "widgets/TreskGroup.h"
 #include "widgets/TreskHyperlink.h"
 #include "widgets/TreskImage.h"
 #include "widgets/TreskImageButton.h"
+#include "widgets/TreskImageSlider.h"
 #include "widgets/TreskLabel.h"
 #include "widgets/TreskLCDLabel.h"
 #include "widgets/TreskListBox.h"
@@ -64,6 +67,12 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         return std::make_unique<TreskSlider> (owner);
     if (uiType == TreskIds::uiCombo)
         return std::make_unique<TreskCombo> (owner);
+    if (uiType == TreskIds::uiFixedSlider)
+        return std::make_unique<TreskFixedSlider> (owner);
+    if (uiType == TreskIds::uiImageSlider)
+        return std::make_unique<TreskImageSlider> (owner);
+    if (uiType == TreskIds::uiFixedImageSlider)
+        return std::make_unique<TreskFixedImageSlider> (owner);
     if (uiType == TreskIds::uiToggleButton)
         return std::make_unique<TreskToggleButton> (owner);
     if (uiType == TreskIds::uiButton)
@@ -122,6 +131,12 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiSlider;
     if (dynamic_cast<const TreskCombo*> (widget) != nullptr)
         return TreskIds::uiCombo;
+    if (dynamic_cast<const TreskFixedSlider*> (widget) != nullptr)
+        return TreskIds::uiFixedSlider;
+    if (dynamic_cast<const TreskImageSlider*> (widget) != nullptr)
+        return TreskIds::uiImageSlider;
+    if (dynamic_cast<const TreskFixedImageSlider*> (widget) != nullptr)
+        return TreskIds::uiFixedImageSlider;
     if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
         return TreskIds::uiToggleButton;
     if (dynamic_cast<const TreskButton*> (widget) != nullptr)
@@ -167,6 +182,12 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiSlider;
     if (dynamic_cast<const TreskCombo*> (widget) != nullptr)
         return uiType == TreskIds::uiCombo;
+    if (dynamic_cast<const TreskFixedSlider*> (widget) != nullptr)
+        return uiType == TreskIds::uiFixedSlider;
+    if (dynamic_cast<const TreskImageSlider*> (widget) != nullptr)
+        return uiType == TreskIds::uiImageSlider;
+    if (dynamic_cast<const TreskFixedImageSlider*> (widget) != nullptr)
+        return uiType == TreskIds::uiFixedImageSlider;
     if (dynamic_cast<const TreskToggleButton*> (widget) != nullptr)
         return uiType == TreskIds::uiToggleButton;
     if (dynamic_cast<const TreskButton*> (widget) != nullptr)

@@ -2,12 +2,8 @@
 
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
-#include "foundation/TreskNumbers.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
-#include "panel/TreskPanel.h"
-#include "panel_editor/TreskPanelEditor.h"
-#include "widgets/TreskColourIds.h"
 
 #include <cmath>
 #include <sstream>
@@ -50,36 +46,7 @@ TreskSlider::TreskSlider (TreskModulator& m)
     set (uiSliderPopupBubble, false);
     set (uiSliderStyle, "RotaryVerticalDrag");
 
-    auto* editor = getOwnerPanel().getEditor (true);
-    const bool legacy = editor != nullptr && (bool) editor->getProperty (uiPanelLegacyMode);
-    const auto panelLook = editor != nullptr ? editor->getProperty (uiPanelLookAndFeel).toString() : juce::String();
-
-    // The name's handler gives the widget that framework look-and-feel (and
-    // owns it), so none is made here only to be replaced at once.
-    if (legacy || panelLook == "V3")
-        set (uiSliderLookAndFeel, "V3");
-    else if (panelLook == "V2")
-        set (uiSliderLookAndFeel, "V2");
-    else if (panelLook == "V1")
-        set (uiSliderLookAndFeel, "V1");
-
-    if (isOldLookAndFeelName (panelLook))
-    {
-        setSize (64, 64);
-        set (uiSliderRotaryOutlineColour, "0xff0000ff");
-        set (uiSliderRotaryFillColour, "0xff0000ff");
-        set (uiSliderThumbColour, "0xffff0000");
-        set (uiSliderTrackColour, "0xff0f0f0f");
-    }
-    else
-    {
-        setSize (72, 96);
-        set (uiSliderRotaryOutlineColour, findColour (juce::Slider::rotarySliderOutlineColourId).toString());
-        set (uiSliderRotaryFillColour, findColour (juce::Slider::rotarySliderFillColourId).toString());
-        set (uiSliderThumbColour, findColour (juce::Slider::thumbColourId).toString());
-        set (uiSliderTrackColour, findColour (juce::Slider::rotarySliderFillColourId).toString());
-    }
-    set (uiSliderLookAndFeelIsCustom, false);
+    core.choosePanelLook();
 
     set (uiSliderIncDecButtonColour, findColour (juce::Slider::backgroundColourId).toString());
     set (uiSliderIncDecTextColour, findColour (juce::Label::textColourId).toString());
@@ -202,17 +169,10 @@ void TreskSlider::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
 void TreskSlider::applyRange()
 {
     using namespace TreskIds;
-    // A number that is not finite, or too large for the span to stay
-    // finite, reads as the default: the framework slider would never settle
-    // on it.
-    const auto number = [this] (const juce::Identifier& id, double fallback)
-    {
-        return TreskNumbers::toDouble (getProperty (id), fallback, -TreskNumbers::maxValue, TreskNumbers::maxValue);
-    };
-
-    const double max = number (uiSliderMax, 127.0);
-    const double min = number (uiSliderMin, 0.0);
-    double interval = number (uiSliderInterval, 1.0);
+    // A number that is no usable range number reads as the default.
+    const double max = core.rangeNumber (uiSliderMax, 127.0);
+    const double min = core.rangeNumber (uiSliderMin, 0.0);
+    double interval = core.rangeNumber (uiSliderInterval, 1.0);
 
     // Neither a zero step nor an empty range reaches the framework.
     if (interval == 0.0)
@@ -225,26 +185,12 @@ void TreskSlider::applyRange()
     owner.setProperty (modulatorMax, slider.getMaximum(), false);
 }
 
-void TreskSlider::applyDecimalPlaces()
-{
-    slider.setNumDecimalPlacesToDisplay (TreskNumbers::toInt (getProperty (TreskIds::uiSliderDecimalPlaces), 0, 0,
-                                                              TreskNumbers::maxDecimalPlaces));
-    slider.updateText();
-    slider.sendLookAndFeelChange();
-}
-
 void TreskSlider::performWork (juce::uint32 work)
 {
     if ((work & workLook) != 0)
         slider.rebuildLook();
 
     TreskComponent::performWork (work);
-}
-
-void TreskSlider::applySliderColour (int colourId, const juce::Identifier& property)
-{
-    TreskColourIds::set (slider, colourId, colourFromText (getProperty (property).toString()));
-    setProperty (TreskIds::uiSliderLookAndFeelIsCustom, true);
 }
 
 void TreskSlider::applyTextBoxLook()
@@ -267,15 +213,15 @@ void TreskSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     if (id == uiSliderMin || id == uiSliderMax || id == uiSliderInterval)
         applyRange();
     else if (id == uiSliderDecimalPlaces)
-        applyDecimalPlaces();
+        core.applyDecimalPlaces();
     else if (id == uiSliderRotaryFillColour)
-        applySliderColour (juce::Slider::rotarySliderFillColourId, id);
+        core.applySliderColour (juce::Slider::rotarySliderFillColourId, id);
     else if (id == uiSliderRotaryOutlineColour)
-        applySliderColour (juce::Slider::rotarySliderOutlineColourId, id);
+        core.applySliderColour (juce::Slider::rotarySliderOutlineColourId, id);
     else if (id == uiSliderTrackColour)
-        applySliderColour (juce::Slider::trackColourId, id);
+        core.applySliderColour (juce::Slider::trackColourId, id);
     else if (id == uiSliderThumbColour)
-        applySliderColour (juce::Slider::thumbColourId, id);
+        core.applySliderColour (juce::Slider::thumbColourId, id);
     else if (id == uiSliderIncDecButtonColour || id == uiSliderIncDecTextColour || id == uiSliderValueFont
              || id == uiSliderValueTextJustification)
         applyTextBoxLook();

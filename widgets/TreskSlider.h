@@ -46,8 +46,6 @@ protected:
 
 private:
     void applyRange();
-    void applyDecimalPlaces();
-    void applySliderColour (int colourId, const juce::Identifier& property);
     void applyTextBoxLook();
     void useOwnSliderLookAndFeel();
 

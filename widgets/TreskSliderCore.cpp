@@ -9,6 +9,7 @@
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskLookAndFeelNames.h"
+#include "widgets/TreskSlider.h"
 #include "widgets/TreskSliderInternal.h"
 
 #include <cmath>
@@ -262,4 +263,71 @@ void TreskSliderCore::release()
 {
     slider.setLookAndFeel (nullptr);
     widget.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void TreskSliderCore::choosePanelLook()
+{
+    using namespace TreskIds;
+    auto& tree = widget.getObjectTree();
+    auto set = [&tree] (const juce::Identifier& id, const juce::var& v) { tree.setProperty (id, v, nullptr); };
+
+    auto* editor = widget.getOwnerPanel().getEditor (true);
+    const bool legacy = editor != nullptr && (bool) editor->getProperty (uiPanelLegacyMode);
+    const auto panelLook = editor != nullptr ? editor->getProperty (uiPanelLookAndFeel).toString() : juce::String();
+
+    // The name's handler gives the widget that framework look-and-feel (and
+    // owns it), so none is made here only to be replaced at once.
+    if (legacy || panelLook == "V3")
+        set (uiSliderLookAndFeel, "V3");
+    else if (panelLook == "V2")
+        set (uiSliderLookAndFeel, "V2");
+    else if (panelLook == "V1")
+        set (uiSliderLookAndFeel, "V1");
+
+    if (TreskSlider::isOldLookAndFeelName (panelLook))
+    {
+        widget.setSize (64, 64);
+        set (uiSliderRotaryOutlineColour, "0xff0000ff");
+        set (uiSliderRotaryFillColour, "0xff0000ff");
+        set (uiSliderThumbColour, "0xffff0000");
+        set (uiSliderTrackColour, "0xff0f0f0f");
+    }
+    else
+    {
+        widget.setSize (72, 96);
+        set (uiSliderRotaryOutlineColour, widget.findColour (juce::Slider::rotarySliderOutlineColourId).toString());
+        set (uiSliderRotaryFillColour, widget.findColour (juce::Slider::rotarySliderFillColourId).toString());
+        set (uiSliderThumbColour, widget.findColour (juce::Slider::thumbColourId).toString());
+        set (uiSliderTrackColour, widget.findColour (juce::Slider::rotarySliderFillColourId).toString());
+    }
+    set (uiSliderLookAndFeelIsCustom, false);
+}
+
+double TreskSliderCore::rangeNumber (const juce::Identifier& property, double fallback) const
+{
+    // Beyond this the span of a range stops being finite and exact: the
+    // framework slider would never settle on a value.
+    return TreskNumbers::toDouble (widget.getProperty (property), fallback, -TreskNumbers::maxValue,
+                                   TreskNumbers::maxValue);
+}
+
+void TreskSliderCore::setEntryRange (int numEntries)
+{
+    const int last = numEntries - 1;
+    slider.setRange (0.0, last > 0 ? (double) last : 0.66, 1.0);
+}
+
+void TreskSliderCore::applyDecimalPlaces()
+{
+    slider.setNumDecimalPlacesToDisplay (TreskNumbers::toInt (widget.getProperty (TreskIds::uiSliderDecimalPlaces), 0, 0,
+                                                              TreskNumbers::maxDecimalPlaces));
+    slider.updateText();
+    slider.sendLookAndFeelChange();
+}
+
+void TreskSliderCore::applySliderColour (int colourId, const juce::Identifier& property)
+{
+    TreskColourIds::set (slider, colourId, TreskComponent::colourFromText (widget.getProperty (property).toString()));
+    widget.setProperty (TreskIds::uiSliderLookAndFeelIsCustom, true);
 }

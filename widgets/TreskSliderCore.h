@@ -49,6 +49,27 @@ public:
     /** Stops using every look-and-feel; called first by the widget's destructor. */
     void release();
 
+    /** The look a new slider takes from its panel: an old panel look (or the
+        legacy mode) becomes its uiSliderLookAndFeel; an old panel look gives
+        the 64 by 64 size and fixed slider colours, any other the 72 by 96
+        size and the colours it finds. The custom flag ends false. */
+    void choosePanelLook();
+
+    /** A range end, start or step: a number that is not finite or beyond
+        TreskNumbers::maxValue reads as the fallback. */
+    double rangeNumber (const juce::Identifier& property, double fallback) const;
+
+    /** The range 0 to the last entry with step 1; a last entry not above 0
+        gives the end 0.66, so the framework never gets an empty range. */
+    void setEntryRange (int numEntries);
+
+    /** uiSliderDecimalPlaces: the decimals the value box shows. */
+    void applyDecimalPlaces();
+
+    /** A slider colour property onto the internal slider; marks the colours
+        custom. */
+    void applySliderColour (int colourId, const juce::Identifier& property);
+
     juce::LookAndFeel* getNamedLookAndFeel() const noexcept { return namedLookAndFeel.get(); }
 
 private:

@@ -6,6 +6,8 @@
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponent.h"
 
+#include <typeinfo>
+
 namespace
 {
     bool isHorizontalStyle (juce::Slider::SliderStyle style)
@@ -27,6 +29,12 @@ namespace
     const juce::Identifier& ownTextBoxMark()
     {
         static const juce::Identifier mark ("treskSliderTextBox");
+        return mark;
+    }
+
+    const juce::Identifier& frameworkTextBoxMark()
+    {
+        static const juce::Identifier mark ("treskFrameworkTextBox");
         return mark;
     }
 }
@@ -178,4 +186,42 @@ void TreskSliderDrawing::applyTextBoxColours (juce::Label& label, juce::Slider& 
 bool TreskSliderDrawing::isOwnTextBox (const juce::Label& box)
 {
     return box.getProperties().contains (ownTextBoxMark());
+}
+
+void TreskSliderDrawing::markFrameworkTextBox (juce::Label& box, juce::LookAndFeel& builtBy)
+{
+    const auto& type = typeid (builtBy);
+    if (type == typeid (juce::LookAndFeel_V4) || type == typeid (juce::LookAndFeel_V3)
+        || type == typeid (juce::LookAndFeel_V2) || type == typeid (juce::LookAndFeel_V1))
+        box.getProperties().set (frameworkTextBoxMark(), true);
+}
+
+bool TreskSliderDrawing::isFrameworkTextBox (const juce::Label& box)
+{
+    return box.getProperties().contains (frameworkTextBoxMark());
+}
+
+void TreskSliderDrawing::applyFrameworkTextBoxColours (juce::Label& label, juce::Slider& slider)
+{
+    using C = TreskColourIds;
+
+    const auto style = slider.getSliderStyle();
+    const bool bar = style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
+    const auto text = C::find (slider, juce::Slider::textBoxTextColourId);
+    const auto background = C::find (slider, juce::Slider::textBoxBackgroundColourId);
+    const auto outline = C::find (slider, juce::Slider::textBoxOutlineColourId);
+
+    // The V4 look writes the grey scheme's bar text in translucent black.
+    auto labelText = text;
+    if (auto* v4 = dynamic_cast<juce::LookAndFeel_V4*> (&slider.getLookAndFeel()))
+        if (bar && v4->getCurrentColourScheme() == juce::LookAndFeel_V4::getGreyColourScheme())
+            labelText = juce::Colours::black.withAlpha (0.7f);
+
+    C::set (label, juce::Label::textColourId, labelText);
+    C::set (label, juce::Label::backgroundColourId, bar ? juce::Colours::transparentBlack : background);
+    C::set (label, juce::Label::outlineColourId, outline);
+    C::set (label, juce::TextEditor::textColourId, text);
+    C::set (label, juce::TextEditor::backgroundColourId, background.withAlpha (bar ? 0.7f : 1.0f));
+    C::set (label, juce::TextEditor::outlineColourId, outline);
+    C::set (label, juce::TextEditor::highlightColourId, C::find (slider, juce::Slider::textBoxHighlightColourId));
 }

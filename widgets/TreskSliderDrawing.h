@@ -29,4 +29,13 @@ struct TreskSliderDrawing
 
     /** Whether createSliderTextBox made this label. */
     static bool isOwnTextBox (const juce::Label& box);
+
+    /** Marks a value box that one of the framework's own looks (exactly
+        LookAndFeel_V1 to V4, not a class made from them) built. */
+    static void markFrameworkTextBox (juce::Label& box, juce::LookAndFeel& builtBy);
+    static bool isFrameworkTextBox (const juce::Label& box);
+
+    /** The colours the framework's looks give a value box, from the
+        slider's (and its style and scheme). */
+    static void applyFrameworkTextBoxColours (juce::Label& box, juce::Slider& slider);
 };

@@ -44,15 +44,36 @@ void TreskSliderInternal::lookAndFeelChanged()
 void TreskSliderInternal::rebuildLook()
 {
     juce::Slider::lookAndFeelChanged();
+
+    // A value box of a framework look (inherited by the fixed slider) can
+    // take new colours in place too: the framework's rules are known.
+    if (auto* box = findValueBox(); box != nullptr && ! TreskSliderDrawing::isOwnTextBox (*box))
+        TreskSliderDrawing::markFrameworkTextBox (*box, getLookAndFeel());
+}
+
+juce::Label* TreskSliderInternal::findValueBox() const
+{
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+
+    return nullptr;
 }
 
 void TreskSliderInternal::colourChanged()
 {
-    for (auto* child : getChildren())
+    if (auto* box = findValueBox())
     {
-        if (auto* box = dynamic_cast<juce::Label*> (child); box != nullptr && TreskSliderDrawing::isOwnTextBox (*box))
+        if (TreskSliderDrawing::isOwnTextBox (*box))
         {
             TreskSliderDrawing::applyTextBoxColours (*box, *this);
+            repaint();
+            return;
+        }
+
+        if (TreskSliderDrawing::isFrameworkTextBox (*box))
+        {
+            TreskSliderDrawing::applyFrameworkTextBoxColours (*box, *this);
             repaint();
             return;
         }

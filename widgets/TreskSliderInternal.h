@@ -22,8 +22,8 @@ public:
         look work: done once at the end of a restore or property change. */
     void lookAndFeelChanged() override;
 
-    /** A value box that the widget's own looks built takes new colours in
-        place; any other part is built anew by the framework. */
+    /** A value box that the widget's own looks or a framework look built
+        takes new colours in place; anything else is built anew. */
     void colourChanged() override;
 
     /** The framework's rebuild of the text box and buttons, now. */
@@ -32,6 +32,8 @@ public:
     TreskComponent& getOwner() noexcept { return owner; }
 
 private:
+    juce::Label* findValueBox() const;
+
     TreskComponent& owner;
 
     JUCE_DECLARE_NON_COPYABLE (TreskSliderInternal)

@@ -2,12 +2,15 @@
 
 #include "../panel/TreskPanelMidiFixture.h"
 
+#include "TreskFilmStrip.h"
+
 #include "foundation/TreskFontManager.h"
 #include "panel/TreskPanelResource.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
 #include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskComponentFactory.h"
+#include "widgets/TreskImageSliderLF.h"
 #include "widgets/TreskSlider.h"
 
 #include <thread>
@@ -220,6 +223,50 @@ protected:
                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                  juce::MouseInputSource::defaultTiltY, &target, &target, now, { 2.0f, 2.0f }, now, 1, false };
+    }
+
+    /** A new picture in a resource's source file (the resource is not told). */
+    static void replaceSourcePicture (const juce::File& source, const juce::Image& image)
+    {
+        const auto bytes = pngOf (image);
+        EXPECT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    /** The film-strip frame the widget shows at the centre of its slider's
+        drawing area, painted as the canvas paints it; -1 for none. */
+    static int frameShownBy (TreskComponent& widget, juce::Slider& slider, juce::uint8 blue = 0)
+    {
+        const auto layout = slider.getLookAndFeel().getSliderLayout (slider);
+        const auto centre = widget.getLocalPoint (&slider, layout.sliderBounds.getCentre());
+        const auto shot = widget.createComponentSnapshot (widget.getLocalBounds(), true, 1.0f);
+        return TreskFilmStrip::frameOf (shot.getPixelAt (centre.x, centre.y), blue);
+    }
+
+    /** The framework slider inside a slider widget of any type. */
+    static juce::Slider& ownedSliderOf (TreskComponent& widget)
+    {
+        for (auto* child : widget.getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                return *slider;
+
+        ADD_FAILURE() << "no slider in " << widget.getProperty (TreskIds::uiType).toString();
+        static juce::Slider none;
+        return none;
+    }
+
+    /** The value box a framework slider shows, or none. */
+    static juce::Label* valueBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+        return nullptr;
+    }
+
+    /** The film strip a slider draws with, or none. */
+    static TreskFilmStripPainter* filmStripOf (juce::Slider& slider)
+    {
+        return dynamic_cast<TreskFilmStripPainter*> (&slider.getLookAndFeel());
     }
 };
 

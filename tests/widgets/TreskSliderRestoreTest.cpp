@@ -484,3 +484,103 @@ TEST_F (TreskSliderRestoreTest, ARestoredSliderBuildsItsTextBoxOnce)
         EXPECT_FLOAT_EQ (boxes.current()->getFont().getHeight(), 20.0f) << row.name;
     }
 }
+
+//==============================================================================
+namespace
+{
+    /** One saved widget of another slider type and what a new value font
+        does to its value box. */
+    struct TypeRow
+    {
+        const char* name;
+        juce::Identifier type;
+        const char* panelLook;
+        std::vector<std::pair<juce::Identifier, juce::var>> saved;
+        bool fontRebuildsTheBox;     // under "Default" the fixed slider keeps the box of its inherited look
+    };
+
+    /** The slider tests of the fixed, image and fixed image types. */
+    class TreskSliderTypesRestoreTest : public TreskSliderRestoreTest
+    {
+    };
+}
+
+// The three other slider types made and restored from saved trees build
+// their value box once as well, and take new value colours in place.
+TEST_F (TreskSliderTypesRestoreTest, ARestoredSliderBuildsItsTextBoxOnce)
+{
+    using namespace TreskIds;
+    const TypeRow rows[] = {
+        { "fixedInheritedLook", uiFixedSlider, "V4 Light",
+          { { uiFixedSliderContent, "A\nB\nC" }, { uiSliderLookAndFeel, "V4 Dark" }, { uiSliderValueSuffix, " x" } }, false },
+        { "fixedInheritedBar", uiFixedSlider, "V4 Light",
+          { { uiFixedSliderContent, "A\nB" }, { uiSliderStyle, "LinearBar" }, { uiSliderLookAndFeel, "V4 Grey" } }, false },
+        { "fixedOwnV2", uiFixedSlider, "V2",
+          { { uiFixedSliderContent, "A\nB\nC" }, { uiSliderValuePosition, 1 }, { uiSliderStyle, "IncDecButtons" } }, true },
+        { "image", uiImageSlider, "V4 Light",
+          { { uiSliderMax, 300 }, { uiSliderValuePosition, 2 }, { uiSliderStyle, "LinearHorizontal" },
+            { uiSliderValueSuffix, " Hz" } }, true },
+        { "imageBar", uiImageSlider, "V3",
+          { { uiSliderStyle, "LinearBar" }, { uiSliderLookAndFeel, "V4 Midnight" } }, true },
+        { "fixedImage", uiFixedImageSlider, "V4 Light",
+          { { uiFixedSliderContent, "A\nB\nC\nD" }, { uiSliderValuePosition, 3 }, { uiSliderDecimalPlaces, 2 } }, true },
+    };
+
+    for (auto& row : rows)
+    {
+        editor->setProperty (uiPanelLookAndFeel, row.panelLook);
+        TreskComponentFactory::unregisterType (row.type);
+
+        juce::ValueTree saved (component);
+        saved.setProperty (uiType, row.type.toString(), nullptr);
+        for (auto& p : row.saved)
+            saved.setProperty (p.first, p.second, nullptr);
+
+        auto* m = panel->createNewModulator (row.type);
+        auto made = TreskComponentFactory::createComponent (row.type, *m);
+        auto* widget = made.get();
+        ASSERT_EQ (TreskComponentFactory::getComponentTypeName (widget), row.type) << row.name;
+        m->setComponent (std::move (made));
+
+        auto* slider = &ownedSliderOf (*widget);
+
+        TextBoxCounter boxes (*slider);
+        EXPECT_EQ (boxes.made, 0) << row.name << ": built before the restore";
+
+        widget->restoreState (saved);
+        EXPECT_EQ (boxes.made, 1) << row.name;
+        ASSERT_NE (boxes.current(), nullptr) << row.name;
+
+        widget->setProperty (uiSliderValueTextColour, "ff123456");
+        EXPECT_EQ (boxes.made, 1) << row.name;
+        EXPECT_EQ (boxes.current()->findColour (juce::TextEditor::textColourId).getARGB(), 0xff123456u) << row.name;
+        const bool greyBar = juce::String (row.name) == "fixedInheritedBar";
+        if (! greyBar)
+            EXPECT_EQ (boxes.current()->findColour (juce::Label::textColourId).getARGB(), 0xff123456u) << row.name;
+
+        widget->setProperty (uiSliderValueBgColour, "ff654321");
+        EXPECT_EQ (boxes.made, 1) << row.name;
+        const auto style = slider->getSliderStyle();
+        const bool bar = style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
+        EXPECT_EQ (boxes.current()->findColour (juce::TextEditor::backgroundColourId),
+                   juce::Colour (0xff654321).withAlpha (bar ? 0.7f : 1.0f)) << row.name;
+
+        // In place, the box holds what a box built now would hold.
+        const auto inPlace = boxes.current();
+        const int colourIds[] = { juce::Label::textColourId, juce::Label::backgroundColourId,
+                                  juce::Label::outlineColourId, juce::TextEditor::textColourId,
+                                  juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId };
+        std::vector<juce::uint32> kept;
+        for (int id : colourIds)
+            kept.push_back (inPlace->findColour (id).getARGB());
+        std::unique_ptr<juce::Label> fresh (slider->getLookAndFeel().createSliderTextBox (*slider));
+        size_t i = 0;
+        for (int id : colourIds)
+            EXPECT_EQ (kept[i++], fresh->findColour (id).getARGB()) << row.name << " colour " << juce::String::toHexString (id);
+
+        widget->setProperty (uiSliderValueFont, "<Sans-Serif>;20;0;0;0;0;1;0");
+        EXPECT_EQ (boxes.made, row.fontRebuildsTheBox ? 2 : 1) << row.name;
+        if (row.fontRebuildsTheBox)
+            EXPECT_FLOAT_EQ (boxes.current()->getFont().getHeight(), 20.0f) << row.name;
+    }
+}

@@ -2,9 +2,11 @@
 
 #include "foundation/TreskIds.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskFileListBox.h"
 #include "widgets/TreskGroup.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskTabsComponent.h"
+#include "widgets/TreskWaveform.h"
 
 #include <map>
 #include <mutex>
@@ -52,6 +54,10 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         return std::make_unique<TreskGroup> (owner);
     if (uiType == TreskIds::uiTabs)
         return std::make_unique<TreskTabsComponent> (owner);
+    if (uiType == TreskIds::uiFileListBox)
+        return std::make_unique<TreskFileListBox> (owner);
+    if (uiType == TreskIds::uiWaveform)
+        return std::make_unique<TreskWaveform> (owner);
 
     // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
@@ -81,6 +87,10 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
         return TreskIds::uiTabs;
+    if (dynamic_cast<const TreskFileListBox*> (widget) != nullptr)
+        return TreskIds::uiFileListBox;
+    if (dynamic_cast<const TreskWaveform*> (widget) != nullptr)
+        return TreskIds::uiWaveform;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
 
@@ -98,6 +108,10 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiGroup;
     if (dynamic_cast<const TreskTabsComponent*> (widget) != nullptr)
         return uiType == TreskIds::uiTabs;
+    if (dynamic_cast<const TreskFileListBox*> (widget) != nullptr)
+        return uiType == TreskIds::uiFileListBox;
+    if (dynamic_cast<const TreskWaveform*> (widget) != nullptr)
+        return uiType == TreskIds::uiWaveform;
 
     if (auto* standIn = dynamic_cast<const TreskCustomComponent*> (widget))
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs

@@ -115,6 +115,14 @@ protected:
 
     TreskPanelEditor* editor = nullptr;
     TreskModulator* modulator = nullptr;
+
+    /** As if the panel had just been saved. */
+    void markSaved()
+    {
+        panel->getObjectTree().setProperty (TreskIds::panelIsDirty, false, nullptr);
+        panel->setSavedChangeCount (panel->getChangeCounter());
+        ASSERT_FALSE (panel->hasChangesToSave());
+    }
 };
 
 /** The slider tests' name for the widget fixture. */

@@ -2,7 +2,8 @@
 // for every modulator of panels of different sizes, measured in one run.
 // BM_CreateWidgets cycles through every registered widget type;
 // BM_CreateSliders makes only sliders, the widgets a loaded panel of sliders
-// (BM_PanelLoad) builds, so the two can be compared per widget.
+// (BM_PanelLoad) builds, so the two can be compared per widget;
+// BM_CreateWidgetsOfType makes one type alone, by its place in the type table.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -28,7 +29,7 @@ namespace
         temporary folder while it lives. */
     struct WidgetPanel
     {
-        WidgetPanel (int numWidgets, bool slidersOnly)
+        WidgetPanel (int numWidgets, const juce::Identifier* onlyType)
         {
             manager = std::make_unique<TreskManager>();
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
@@ -45,7 +46,7 @@ namespace
                 modulators.push_back (m);
 
                 juce::ValueTree saved (TreskIds::component);
-                const auto& type = slidersOnly ? TreskIds::uiSlider : types[i % types.size()];
+                const auto& type = onlyType != nullptr ? *onlyType : types[i % types.size()];
                 saved.setProperty (TreskIds::uiType, type.toString(), nullptr);
                 saved.setProperty (TreskIds::componentVisibleName, name, nullptr);
                 saved.setProperty (TreskIds::componentRectangle,
@@ -88,10 +89,10 @@ namespace
     /** Seconds per widget by size, one table per benchmark. */
     using WidgetTimes = std::map<int, double>;
 
-    void createWidgets (benchmark::State& state, bool slidersOnly, WidgetTimes& times)
+    void createWidgets (benchmark::State& state, const juce::Identifier* onlyType, WidgetTimes& times)
     {
         const int n = (int) state.range (0);
-        WidgetPanel fixture (n, slidersOnly);
+        WidgetPanel fixture (n, onlyType);
         double seconds = 0.0;
         int rounds = 0;
 
@@ -141,13 +142,25 @@ namespace
 static void BM_CreateWidgets (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, false, times);
+    createWidgets (state, nullptr, times);
 }
 BENCHMARK (BM_CreateWidgets)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
 
 static void BM_CreateSliders (benchmark::State& state)
 {
     static WidgetTimes times;
-    createWidgets (state, true, times);
+    createWidgets (state, &TreskIds::uiSlider, times);
 }
 BENCHMARK (BM_CreateSliders)->Arg (500)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond);
+
+static void BM_CreateWidgetsOfType (benchmark::State& state)
+{
+    static std::map<int, WidgetTimes> times;
+    const int index = (int) state.range (1);
+    const auto& type = TreskComponentFactory::getComponentTypes().getReference (index);
+    state.SetLabel (type.toString().toStdString());
+    createWidgets (state, &type, times[index]);
+}
+BENCHMARK (BM_CreateWidgetsOfType)
+    ->ArgsProduct ({ { 2000 }, benchmark::CreateDenseRange (0, 21, 1) })
+    ->Unit (benchmark::kMillisecond);

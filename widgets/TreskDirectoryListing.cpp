@@ -5,20 +5,18 @@
 
 namespace
 {
-    // One slice reads at most this many entries, or for this long, so that
-    // a stop request never waits long.
-    constexpr int entriesPerSlice = 256;
+    // One slice reads at most the slice size of entries, or for this long,
+    // so that a stop request never waits long.
     constexpr juce::uint32 millisecondsPerSlice = 20;
 
     // A batch is handed over once it is as large as what was handed over
     // before (so each entry is merged a bounded number of times), and at
     // least this often while a slow folder trickles in.
-    constexpr size_t firstBatch = 256;
     constexpr juce::uint32 longestWait = 500;
 }
 
 TreskDirectoryListing::TreskDirectoryListing (juce::TimeSliceThread& t)
-    : thread (t), entries (std::make_shared<const Entries>())
+    : thread (t), snapshot (std::make_shared<const Snapshot>())
 {
 }
 
@@ -49,18 +47,21 @@ void TreskDirectoryListing::refresh()
 {
     stopScanning();
 
-    {
-        const juce::ScopedLock sl (entriesLock);
-        entries = std::make_shared<const Entries>();
-    }
-
     ++scansStarted;
+
+    {
+        auto empty = std::make_shared<Snapshot>();
+        empty->scan = scansStarted;
+        const juce::ScopedLock sl (entriesLock);
+        snapshot = std::move (empty);
+    }
 
     if (directory.isDirectory())
     {
         iterator = std::make_unique<juce::RangedDirectoryIterator> (
             directory, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles);
         lastPublish = juce::Time::getMillisecondCounter();
+        scanSliceSize = sliceSize;
         loading = true;
         thread.addTimeSliceClient (this);
     }
@@ -80,13 +81,13 @@ void TreskDirectoryListing::stopScanning()
 int TreskDirectoryListing::getNumFiles() const
 {
     const juce::ScopedLock sl (entriesLock);
-    return (int) entries->size();
+    return (int) snapshot->entries.size();
 }
 
-std::shared_ptr<const TreskDirectoryListing::Entries> TreskDirectoryListing::getEntries() const
+std::shared_ptr<const TreskDirectoryListing::Snapshot> TreskDirectoryListing::getSnapshot() const
 {
     const juce::ScopedLock sl (entriesLock);
-    return entries;
+    return snapshot;
 }
 
 //==============================================================================
@@ -99,7 +100,7 @@ int TreskDirectoryListing::useTimeSlice()
     const juce::RangedDirectoryIterator end;
     bool finished = false;
 
-    for (int i = 0; i < entriesPerSlice; ++i)
+    for (int i = 0; i < scanSliceSize; ++i)
     {
         if (*iterator == end)
         {
@@ -122,7 +123,7 @@ int TreskDirectoryListing::useTimeSlice()
     const auto now = juce::Time::getMillisecondCounter();
     const auto handedOver = (size_t) getNumFiles();
 
-    if (finished || pending.size() >= std::max (firstBatch, handedOver)
+    if (finished || pending.size() >= std::max ((size_t) scanSliceSize, handedOver)
         || (! pending.empty() && now - lastPublish >= longestWait))
     {
         publishPending();
@@ -143,18 +144,23 @@ void TreskDirectoryListing::publishPending()
     if (pending.empty())
         return;
 
+    const auto current = getSnapshot();
+    for (auto& e : pending)
+        e.batch = current->batches;
+
     std::sort (pending.begin(), pending.end(), comesBefore);
 
-    const auto current = getEntries();
-    auto merged = std::make_shared<Entries>();
-    merged->reserve (current->size() + pending.size());
-    std::merge (current->begin(), current->end(), std::make_move_iterator (pending.begin()),
-                std::make_move_iterator (pending.end()), std::back_inserter (*merged), comesBefore);
+    auto next = std::make_shared<Snapshot>();
+    next->scan = current->scan;
+    next->batches = current->batches + 1;
+    next->entries.reserve (current->entries.size() + pending.size());
+    std::merge (current->entries.begin(), current->entries.end(), std::make_move_iterator (pending.begin()),
+                std::make_move_iterator (pending.end()), std::back_inserter (next->entries), comesBefore);
     pending.clear();
 
     {
         const juce::ScopedLock sl (entriesLock);
-        entries = std::move (merged);
+        snapshot = std::move (next);
     }
 
     triggerAsyncUpdate();

@@ -25,9 +25,21 @@ public:
         juce::int64 size = 0;
         juce::Time modified;
         bool isDirectory = false;
+        int batch = 0;              // the hand-over it came with
     };
 
     using Entries = std::vector<Entry>;
+
+    /** What one hand-over left: the entries so far, in order, and how many
+        batches of which scan brought them. Within one scan every batch only
+        adds entries, so the entries of the first n batches are, in order,
+        those that n batches showed. */
+    struct Snapshot
+    {
+        Entries entries;
+        int scan = 0;
+        int batches = 0;
+    };
 
     explicit TreskDirectoryListing (juce::TimeSliceThread& thread);
     ~TreskDirectoryListing() override;
@@ -45,11 +57,15 @@ public:
     /** The number of entries handed over so far, read under the lock. */
     int getNumFiles() const;
 
-    /** The entries handed over so far, in order; never null. */
-    std::shared_ptr<const Entries> getEntries() const;
+    /** The entries handed over so far; never null. */
+    std::shared_ptr<const Snapshot> getSnapshot() const;
 
     /** True until the folder has been read to its end. */
     bool isStillLoading() const noexcept { return loading.load(); }
+
+    /** At most this many entries are read in one slice (4096 unless set),
+        and the first batch is no larger. Takes effect with the next scan. */
+    void setSliceSize (int entries) noexcept { sliceSize = juce::jmax (1, entries); }
 
     /** The scans started since construction. */
     int getNumScansStarted() const noexcept { return scansStarted; }
@@ -74,9 +90,11 @@ private:
     std::unique_ptr<juce::RangedDirectoryIterator> iterator;
     Entries pending;
     juce::uint32 lastPublish = 0;
+    int sliceSize = 4096;
+    int scanSliceSize = 4096;
 
     juce::CriticalSection entriesLock;
-    std::shared_ptr<const Entries> entries;
+    std::shared_ptr<const Snapshot> snapshot;
     std::atomic<bool> loading { false };
     int scansStarted = 0;
 

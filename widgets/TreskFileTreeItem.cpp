@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-TreskFileTreeItem::TreskFileTreeItem (TreskFileTreeComponent& t, const juce::File& f,
+TreskFileTreeItem::TreskFileTreeItem (TreskFileTreeComponent& t, const juce::File& parentFolder,
                                       const TreskDirectoryListing::Entry& e)
-    : tree (t), file (f), entry (e)
+    : tree (t), folder (parentFolder), entry (e)
 {
 }
 
@@ -28,6 +28,13 @@ TreskFileTreeItem::~TreskFileTreeItem()
     ownListing.reset();
 }
 
+const juce::File& TreskFileTreeItem::getFile() const
+{
+    if (file == juce::File())
+        file = folder.getChildFile (entry.name);
+    return file;
+}
+
 int TreskFileTreeItem::getItemHeight() const
 {
     return tree.getItemHeight();
@@ -44,7 +51,7 @@ void TreskFileTreeItem::itemOpennessChanged (bool isNowOpen)
         ownListing = std::make_unique<TreskDirectoryListing> (tree.getListing().getTimeSliceThread());
         listing = ownListing.get();
         listing->addChangeListener (this);
-        listing->setDirectory (file);
+        listing->setDirectory (getFile());
     }
 
     updateFromListing();
@@ -64,15 +71,17 @@ void TreskFileTreeItem::updateFromListing()
     if (listing == nullptr)
         return;
 
-    auto latest = listing->getEntries();
-    if (latest == shownEntries)
+    auto latest = listing->getSnapshot();
+    if (latest == shown)
         return;
 
-    shownEntries = latest;
+    // Within one scan the first batches shown before are, in order, the
+    // rows there are: they are kept (with their openness and selection),
+    // and the entries of later batches get new rows between them. A new
+    // scan makes every row anew.
+    const int batchesShown = shown != nullptr && shown->scan == latest->scan ? shown->batches : 0;
+    shown = latest;
 
-    // Both the rows and the entries are in the listing's order: rows that
-    // are still listed are kept (with their openness and selection), new
-    // entries get new rows, rows no longer listed go.
     std::vector<TreskFileTreeItem*> rows;
     rows.reserve ((size_t) getNumSubItems());
     for (int i = 0; i < getNumSubItems(); ++i)
@@ -81,15 +90,19 @@ void TreskFileTreeItem::updateFromListing()
     for (int i = getNumSubItems(); --i >= 0;)
         removeSubItem (i, false);
 
-    const auto folder = listing->getDirectory();
+    const auto parentFolder = listing->getDirectory();
     size_t next = 0;
 
-    for (auto& e : *latest)
+    if (batchesShown == 0)
     {
-        while (next < rows.size() && TreskDirectoryListing::comesBefore (rows[next]->entry, e))
-            delete rows[next++];
+        for (auto* row : rows)
+            delete row;
+        rows.clear();
+    }
 
-        if (next < rows.size() && rows[next]->entry.name == e.name)
+    for (auto& e : latest->entries)
+    {
+        if (e.batch < batchesShown && next < rows.size())
         {
             auto* row = rows[next++];
             row->entry = e;
@@ -97,7 +110,7 @@ void TreskFileTreeItem::updateFromListing()
         }
         else
         {
-            addSubItem (new TreskFileTreeItem (tree, folder.getChildFile (e.name), e));
+            addSubItem (new TreskFileTreeItem (tree, parentFolder, e));
         }
     }
 
@@ -107,6 +120,7 @@ void TreskFileTreeItem::updateFromListing()
 
 void TreskFileTreeItem::selectFile (const juce::File& target)
 {
+    const auto& file = getFile();
     if (file == target)
     {
         setSelected (true, true);
@@ -121,7 +135,7 @@ void TreskFileTreeItem::selectFile (const juce::File& target)
     for (int i = 0; i < getNumSubItems(); ++i)
     {
         auto* row = static_cast<TreskFileTreeItem*> (getSubItem (i));
-        if (row->file == target || target.isAChildOf (row->file))
+        if (row->getFile() == target || target.isAChildOf (row->getFile()))
         {
             row->selectFile (target);
             return;
@@ -174,13 +188,13 @@ void TreskFileTreeItem::paintItem (juce::Graphics& g, int width, int height)
 void TreskFileTreeItem::itemClicked (const juce::MouseEvent& e)
 {
     // The listener may delete the tree, and this row with it.
-    tree.sendMouseClickMessage (juce::File (file), e);
+    tree.sendMouseClickMessage (juce::File (getFile()), e);
 }
 
 void TreskFileTreeItem::itemDoubleClicked (const juce::MouseEvent& e)
 {
     juce::TreeViewItem::itemDoubleClicked (e);
-    tree.sendDoubleClickMessage (juce::File (file));
+    tree.sendDoubleClickMessage (juce::File (getFile()));
 }
 
 void TreskFileTreeItem::itemSelectionChanged (bool)

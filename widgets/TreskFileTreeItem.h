@@ -14,14 +14,15 @@ class TreskFileTreeItem : public juce::TreeViewItem,
 {
 public:
     /** A row for one entry of a folder. */
-    TreskFileTreeItem (TreskFileTreeComponent& tree, const juce::File& file, const TreskDirectoryListing::Entry& entry);
+    TreskFileTreeItem (TreskFileTreeComponent& tree, const juce::File& folder, const TreskDirectoryListing::Entry& entry);
 
     /** The root of the tree, over a listing it does not own. */
     TreskFileTreeItem (TreskFileTreeComponent& tree, TreskDirectoryListing& rootListing);
 
     ~TreskFileTreeItem() override;
 
-    const juce::File& getFile() const noexcept { return file; }
+    /** The row's file, made when first asked for. */
+    const juce::File& getFile() const;
     const TreskDirectoryListing::Entry& getEntry() const noexcept { return entry; }
 
     /** The listing of the folder's entries; null until it was opened. */
@@ -36,7 +37,7 @@ public:
     void updateFromListing();
 
     bool mightContainSubItems() override { return entry.isDirectory; }
-    juce::String getUniqueName() const override { return file.getFullPathName(); }
+    juce::String getUniqueName() const override { return getFile().getFullPathName(); }
     int getItemHeight() const override;
     void itemOpennessChanged (bool isNowOpen) override;
     void paintItem (juce::Graphics& g, int width, int height) override;
@@ -49,11 +50,12 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     TreskFileTreeComponent& tree;
-    const juce::File file;
+    const juce::File folder;
+    mutable juce::File file;
     TreskDirectoryListing::Entry entry;
     std::unique_ptr<TreskDirectoryListing> ownListing;
     TreskDirectoryListing* listing = nullptr;
-    std::shared_ptr<const TreskDirectoryListing::Entries> shownEntries;
+    std::shared_ptr<const TreskDirectoryListing::Snapshot> shown;
     juce::File pendingSelection;
 
     JUCE_DECLARE_NON_COPYABLE (TreskFileTreeItem)

@@ -25,7 +25,7 @@ TreskWaveform::TreskWaveform (TreskModulator& m)
     : TreskComponent (m)
 {
     using namespace TreskIds;
-    bufferView.setDataToReferTo (storage.getArrayOfWritePointers(), bufferChannels, 0, bufferLength);
+    newStorage (1, 0);
 
     // Each write runs the property handling, as a later edit would; the
     // thumbnail is made once the widget is built (or restored).
@@ -106,31 +106,55 @@ void TreskWaveform::makeThumbnail()
     repaint();
 }
 
+void TreskWaveform::newStorage (int numChannels, int numSamples)
+{
+    capacity = juce::jmax (1, numSamples);
+    storage.clear();
+    storage.resize ((size_t) numChannels);
+    channelPointers.clear();
+
+    for (auto& channel : storage)
+    {
+        channel.calloc ((size_t) capacity);
+        channelPointers.push_back (channel.get());
+    }
+
+    bufferChannels = numChannels;
+    bufferLength = 0;
+    bufferView.setDataToReferTo (channelPointers.data(), bufferChannels, 0, bufferLength);
+}
+
 void TreskWaveform::setLength (int numChannels, int numSamples)
 {
-    // The storage grows by capacity and is never shrunk here; every sample
-    // beyond the fed part is zero.
-    if (numChannels > storage.getNumChannels() || numSamples > storage.getNumSamples())
+    if (numSamples > capacity)
     {
-        const auto capacity = (int) juce::jmin (maxSamples, juce::jmax ((juce::int64) numSamples,
-                                                                      2 * (juce::int64) storage.getNumSamples()));
-        juce::AudioBuffer<float> grown (juce::jmax (numChannels, storage.getNumChannels()), capacity);
-        grown.clear();
-
-        for (int channel = 0; channel < bufferChannels; ++channel)
-            grown.copyFrom (channel, 0, storage, channel, 0, bufferLength);
-
-        storage = std::move (grown);
+        capacity = (int) juce::jmin (maxSamples, juce::jmax ((juce::int64) numSamples, (juce::int64) capacity + capacity / 2));
+        for (size_t c = 0; c < storage.size(); ++c)
+        {
+            storage[c].realloc ((size_t) capacity);
+            channelPointers[c] = storage[c].get();
+        }
     }
-    else if (numSamples < bufferLength)
+
+    while ((int) storage.size() < numChannels)
     {
-        for (int channel = 0; channel < bufferChannels; ++channel)
-            juce::FloatVectorOperations::clear (storage.getWritePointer (channel, numSamples), bufferLength - numSamples);
+        storage.emplace_back();
+        storage.back().malloc ((size_t) capacity);
+        channelPointers.push_back (storage.back().get());
+    }
+
+    // What lies beyond the fed part is never read: the samples gained are
+    // cleared here, in the channels fed before from the old end, in new
+    // ones from the start.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const int from = c < bufferChannels ? juce::jmin (bufferLength, numSamples) : 0;
+        juce::FloatVectorOperations::clear (channelPointers[(size_t) c] + from, numSamples - from);
     }
 
     bufferChannels = numChannels;
     bufferLength = numSamples;
-    bufferView.setDataToReferTo (storage.getArrayOfWritePointers(), bufferChannels, 0, bufferLength);
+    bufferView.setDataToReferTo (channelPointers.data(), bufferChannels, 0, bufferLength);
 }
 
 bool TreskWaveform::callSourceChanged()
@@ -189,11 +213,9 @@ bool TreskWaveform::reset (int numChannels, double newSampleRate, double lengthI
     currentFile = juce::File();
     sampleRate = newSampleRate;
 
-    storage.setSize (numChannels, length);
-    storage.clear();
-    bufferChannels = numChannels;
-    bufferLength = 0;
-    setLength (numChannels, length);
+    newStorage (numChannels, length);
+    bufferLength = length;
+    bufferView.setDataToReferTo (channelPointers.data(), bufferChannels, 0, bufferLength);
 
     if (thumbnail != nullptr)
         thumbnail->reset (numChannels, newSampleRate, length);
@@ -224,10 +246,11 @@ void TreskWaveform::addBlock (juce::int64 firstSample, const juce::AudioBuffer<f
     else
         setLength (juce::jmax (1, block.getNumChannels()), blockLength);
 
-    // A silent block leaves zeros, as the framework copies one.
-    if (count > 0)
+    // A silent block leaves the zeros the new samples start with.
+    if (count > 0 && ! block.hasBeenCleared())
         for (int channel = 0; channel < block.getNumChannels(); ++channel)
-            storage.copyFrom (channel, writeAt, block, channel, startOffset, count);
+            juce::FloatVectorOperations::copy (channelPointers[(size_t) channel] + writeAt,
+                                               block.getReadPointer (channel, startOffset), count);
 
     if (thumbnail != nullptr && count > 0)
         thumbnail->addBlock (firstSample, block, startOffset, count);

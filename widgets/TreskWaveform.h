@@ -4,6 +4,8 @@
 
 #include "widgets/TreskComponent.h"
 
+#include <vector>
+
 /** The waveform (uiWaveform): audio drawn by the framework's thumbnail, over
     the manager's audio formats and thumbnail cache. The audio comes from a
     file (a script's, the menu's, or one dropped on it) or from blocks of
@@ -122,7 +124,12 @@ private:
     void makeThumbnail();
     bool callSourceChanged();
     void bindMethod (juce::WeakReference<TreskLuaMethod>& method, const juce::String& name);
+    /** Makes the fed part that size, keeping what it holds; the samples it
+        gains are zero. */
     void setLength (int numChannels, int numSamples);
+
+    /** An empty buffer of that many channels, room for that many samples. */
+    void newStorage (int numChannels, int numSamples);
     void showWarning (const juce::String& text);
     juce::AudioFormatManager& formats();
     bool nativeFileDialogs();
@@ -131,8 +138,13 @@ private:
     juce::File currentFile;
     double sampleRate = 44100.0;
     std::unique_ptr<juce::AudioThumbnail> thumbnail;
-    juce::AudioBuffer<float> storage { 1, 0 };   // its size is the capacity
-    juce::AudioBuffer<float> bufferView;         // the storage's fed part
+    // The fed samples, one block of memory a channel, grown by capacity in
+    // place (the system moves large blocks without copying them); the
+    // view refers to the fed part.
+    std::vector<juce::HeapBlock<float, true>> storage;
+    std::vector<float*> channelPointers;
+    int capacity = 0;
+    juce::AudioBuffer<float> bufferView;
     int bufferChannels = 1;
     int bufferLength = 0;
     juce::StringPairArray metadata;              // keys compared without case

@@ -7,6 +7,9 @@
 #include "widgets/TreskFileListBox.h"
 #include "widgets/TreskFileTreeItem.h"
 
+#include <algorithm>
+#include <set>
+
 namespace
 {
     class TreskFileListBoxTest : public TreskWidgetTest
@@ -230,19 +233,50 @@ TEST_F (TreskFileListBoxTest, RowsFollowTheListingInNaturalOrderWhileItGrows)
     EXPECT_EQ (names[1499], "f1500");
     EXPECT_EQ (names[1500], "sub");
 
-    // A folder opened reads its own entries; the rows before keep their
-    // state when the root is read again with one more file.
+    // Read again in slices of 8 entries, so that the tree gets the entries
+    // in many growing batches: a row shown early, opened and selected keeps
+    // its state (it stays the same row) while the others arrive around it.
+    list.getListing().setSliceSize (8);
+    big.getChildFile ("f0").create();
+    list.refresh();
+
+    std::set<int> sizesSeen;
+    TreskFileTreeItem* early = nullptr;
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        auto* root = rootOf (list);
+        sizesSeen.insert (root->getNumSubItems());
+        if (early == nullptr && root->getNumSubItems() > 0 && list.getListing().isStillLoading())
+        {
+            early = dynamic_cast<TreskFileTreeItem*> (root->getSubItem (root->getNumSubItems() - 1));
+            early->setSelected (true, true);
+            early->setOpen (true);
+        }
+        return ! list.getListing().isStillLoading() && root->getNumSubItems() == 1502;
+    }, 30000));
+
+    EXPECT_GT (sizesSeen.size(), 3u) << "the rows grew in several batches";
+    ASSERT_NE (early, nullptr);
+    EXPECT_EQ (list.getFileTree().getSelectedItem (0), early);
+    EXPECT_TRUE (early->isOpen());
+    EXPECT_EQ (list.getComponentText(), early->getFile().getFullPathName());
+
+    names = rowNames (*rootOf (list));
+    EXPECT_EQ (names[0], "f0");
+    auto sorted = names;
+    std::sort (sorted.begin(), sorted.end(), [] (const juce::String& a, const juce::String& b)
+    {
+        return a.compareNatural (b) < 0;
+    });
+    EXPECT_EQ (names, sorted);
+    EXPECT_EQ (list.getComponentMaxValue(), 1502);
+
+    // A folder opened reads its own entries.
     auto* sub = rowFor (*rootOf (list), big.getChildFile ("sub"));
     ASSERT_NE (sub, nullptr);
     sub->setOpen (true);
     ASSERT_TRUE (pumpUntil ([&] { return sub->getNumSubItems() == 1; }, 5000));
     EXPECT_EQ (rowNames (*sub), juce::StringArray ({ "inner.txt" }));
-
-    big.getChildFile ("f0").create();
-    list.refresh();
-    ASSERT_TRUE (scanned (list));
-    EXPECT_EQ (list.getComponentMaxValue(), 1502);
-    EXPECT_EQ (rowNames (*rootOf (list))[0], "f0");
 }
 
 //==============================================================================

@@ -18,7 +18,7 @@ echo c > "$root/gamma.txt"
 clicked="$TMPDIR/clicked.txt"
 code="function onFile(mod, file)&#10;\
   local f = io.open('$clicked', 'w')&#10;\
-  f:write(mod:getName(), ' ', file:getFullPathName())&#10;\
+  f:write(class_info(mod).name, ' ', file:getFullPathName())&#10;\
   f:close()&#10;\
 end&#10;"
 
@@ -59,13 +59,13 @@ at() {
 # The second row, "beta.txt" (the rows are in name order). A click lost while
 # the window was still being laid out is simply tried again.
 focus "$id" || fail "the main window does not take the focus"
-got_click() { grep -q "^Files $root/beta.txt$" "$clicked"; }
+got_click() { grep -q "^TreskModulator $root/beta.txt$" "$clicked"; }
 for attempt in 1 2 3; do
     at 100 $(( 20 + 2 + 22 + 11 ))
     xdotool click 1
     wait_for 5 got_click && break
 done
-got_click || fail "the click did not reach the script ($(cat "$clicked" 2>/dev/null))"
+got_click || { import -window root "$shots/file-widgets-failed.png"; cat "$work/out.txt"; fail "the click did not reach the script ($(cat "$clicked" 2>/dev/null))"; }
 import -window root "$shots/file-widgets.png"
 
 # A right press on the waveform: its menu (a window of its own), then "Edit

@@ -5,6 +5,7 @@
 #include "widgets/TreskButton.h"
 #include "widgets/TreskCombo.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskFileListBox.h"
 #include "widgets/TreskFixedImageSlider.h"
 #include "widgets/TreskFixedSlider.h"
 #include "widgets/TreskGroup.h"
@@ -21,6 +22,7 @@
 #include "widgets/TreskStandInComponent.h"
 #include "widgets/TreskTabsComponent.h"
 #include "widgets/TreskToggleButton.h"
+#include "widgets/TreskWaveform.h"
 #include "widgets/TreskXYSurface.h"
 
 #include <map>
@@ -101,6 +103,10 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
         return std::make_unique<TreskProgressBar> (owner);
     if (uiType == TreskIds::uiListBox)
         return std::make_unique<TreskListBox> (owner);
+    if (uiType == TreskIds::uiFileListBox)
+        return std::make_unique<TreskFileListBox> (owner);
+    if (uiType == TreskIds::uiWaveform)
+        return std::make_unique<TreskWaveform> (owner);
 
     // The other rows of the table make the stand-in until their class is built; it
     // keeps the type so the panel saves and reloads unchanged.
@@ -165,6 +171,10 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiProgressBar;
     if (dynamic_cast<const TreskListBox*> (widget) != nullptr)
         return TreskIds::uiListBox;
+    if (dynamic_cast<const TreskFileListBox*> (widget) != nullptr)
+        return TreskIds::uiFileListBox;
+    if (dynamic_cast<const TreskWaveform*> (widget) != nullptr)
+        return TreskIds::uiWaveform;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
     if (dynamic_cast<const TreskStandInComponent*> (widget) != nullptr)
@@ -218,6 +228,10 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiProgressBar;
     if (dynamic_cast<const TreskListBox*> (widget) != nullptr)
         return uiType == TreskIds::uiListBox;
+    if (dynamic_cast<const TreskFileListBox*> (widget) != nullptr)
+        return uiType == TreskIds::uiFileListBox;
+    if (dynamic_cast<const TreskWaveform*> (widget) != nullptr)
+        return uiType == TreskIds::uiWaveform;
 
     if (auto* standIn = dynamic_cast<const TreskStandInComponent*> (widget))
         return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs

@@ -127,10 +127,12 @@ juce::File TreskScriptedDialogs::browseForFileToOpen (const juce::String& title,
 }
 
 juce::File TreskScriptedDialogs::browseForFileToSave (const juce::String& title, const juce::File& initial,
-                                                      const juce::String& patterns, bool, bool useNativeDialog)
+                                                      const juce::String& patterns, bool warnAboutOverwriting,
+                                                      bool useNativeDialog)
 {
     records.push_back ({ "save", title, {}, {}, {}, initial, patterns });
     records.back().nativeDialog = useNativeDialog;
+    records.back().warnAboutOverwriting = warnAboutOverwriting;
     return nextFile();
 }
 

@@ -26,6 +26,7 @@ public:
         bool nativeDialog = false;    // file choosers: the system's dialog asked for
         juce::StringArray menuItems;  // "menu": section headers and item texts, in order
         juce::Rectangle<int> screenArea;     // "callOut": the area it points at
+        bool warnAboutOverwriting = false;   // "save": the chooser asks before replacing a file
     };
 
     /** The recorded requests, oldest first. */

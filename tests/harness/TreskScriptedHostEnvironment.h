@@ -3,7 +3,7 @@
 #include "app/TreskLinuxHostEnvironment.h"
 
 /** The real folders (they follow the test's HOME), with a settable
-    standalone flag and module file. */
+    standalone flag, module file and documents folder. */
 class TreskScriptedHostEnvironment : public TreskLinuxHostEnvironment
 {
 public:
@@ -13,6 +13,12 @@ public:
         return moduleFile != juce::File() ? moduleFile : TreskLinuxHostEnvironment::getModuleFile();
     }
 
+    juce::File getDocumentsFolder() override
+    {
+        return documentsFolder != juce::File() ? documentsFolder : TreskLinuxHostEnvironment::getDocumentsFolder();
+    }
+
     bool standalone = true;
     juce::File moduleFile;
+    juce::File documentsFolder;
 };

@@ -268,6 +268,14 @@ protected:
     {
         return dynamic_cast<TreskFilmStripPainter*> (&slider.getLookAndFeel());
     }
+
+    /** As if the panel had just been saved. */
+    void markSaved()
+    {
+        panel->getObjectTree().setProperty (TreskIds::panelIsDirty, false, nullptr);
+        panel->setSavedChangeCount (panel->getChangeCounter());
+        ASSERT_FALSE (panel->hasChangesToSave());
+    }
 };
 
 /** The slider tests' name for the widget fixture. */

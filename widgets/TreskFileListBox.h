@@ -1,0 +1,92 @@
+#pragma once
+
+#include "widgets/TreskComponent.h"
+#include "widgets/TreskDirectoryListing.h"
+#include "widgets/TreskFileListBoxLF.h"
+#include "widgets/TreskFileTreeComponent.h"
+
+/** The file list box (uiFileListBox): a tree of the folders and files below
+    its root folder, read on a thread of its own. A click or a double click
+    on a file hands the modulator and the file to a script method. Its value
+    is always 1; its largest value is the number of entries listed. */
+class TreskFileListBox : public TreskComponent,
+                         public juce::FileBrowserListener
+{
+public:
+    explicit TreskFileListBox (TreskModulator& owner);
+    ~TreskFileListBox() override;
+
+    /** Does nothing: the value stays 1. */
+    void setComponentValue (double newValue, bool sendChangeMessage = false) override;
+    double getComponentValue() override { return 1.0; }
+    int getComponentMidiValue() override { return 1; }
+
+    /** The number of entries of the root listing, read under its lock. */
+    double getComponentMaxValue() override;
+
+    /** The full path of the first selected file; empty when none is. */
+    juce::String getComponentText() override;
+
+    void customLookAndFeelChanged (juce::LookAndFeel*) override {}
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    //==========================================================================
+    /** Reads the root folder again. */
+    void refresh();
+    void setSelectedFile (const juce::File& file);
+    void scrollToTop();
+    void deselectAllFiles();
+    juce::File getSelectedFile (int index);
+    int getNumSelectedFiles();
+
+    /** The folder a root text names: the text itself when it is an absolute
+        path, else the user's documents folder. */
+    static juce::File rootFolderFor (const juce::String& text);
+
+    //==========================================================================
+    void selectionChanged() override {}
+    void fileClicked (const juce::File& file, const juce::MouseEvent& e) override;
+    void fileDoubleClicked (const juce::File& file) override;
+    void browserRootChanged (const juce::File&) override {}
+
+    TreskFileTreeComponent& getFileTree() noexcept { return *fileTree; }
+    TreskDirectoryListing& getListing() noexcept { return *listing; }
+    juce::TimeSliceThread& getScanThread() noexcept { return *scanThread; }
+    TreskFileListBoxLF& getFileListLookAndFeel() noexcept { return *lookAndFeel; }
+    TreskLuaMethod* getFileClickedMethod() const { return fileClickedMethod.get(); }
+    TreskLuaMethod* getFileDoubleClickedMethod() const { return fileDoubleClickedMethod.get(); }
+
+    static constexpr const char* scanThreadName = "TRESK FILE LIST BOX THREAD";
+
+protected:
+    void performWork (juce::uint32 work) override;
+
+private:
+    enum FileListWork : juce::uint32
+    {
+        workRoot = firstWidgetWork << 0,
+        workTreeColours = firstWidgetWork << 1,
+        workScrollBarColours = firstWidgetWork << 2,
+        workOutline = firstWidgetWork << 3,
+        workTreeLook = firstWidgetWork << 4,
+        workIndent = firstWidgetWork << 5,
+        workOpenButtons = firstWidgetWork << 6
+    };
+
+    juce::Colour colourOf (const juce::Identifier& property) const;
+    void applyTreeColours();
+    void applyScrollBarColours();
+    void bindMethod (juce::WeakReference<TreskLuaMethod>& method, const juce::String& name);
+    void callFileMethod (TreskLuaMethod* method, const juce::File& file);
+
+    std::unique_ptr<juce::TimeSliceThread> scanThread;
+    std::unique_ptr<TreskDirectoryListing> listing;
+    std::unique_ptr<TreskFileListBoxLF> lookAndFeel;
+    std::unique_ptr<TreskFileTreeComponent> fileTree;
+    juce::WeakReference<TreskLuaMethod> fileClickedMethod;
+    juce::WeakReference<TreskLuaMethod> fileDoubleClickedMethod;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskFileListBox)
+};

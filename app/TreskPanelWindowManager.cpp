@@ -1,7 +1,7 @@
 #include "app/TreskPanelWindowManager.h"
 
 #include "app/TreskChildWindow.h"
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_editor/TreskLuaConsole.h"

@@ -1,9 +1,9 @@
 #include "app/TreskProcessor.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskEditor.h"
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskProcessorEditorForLive.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"

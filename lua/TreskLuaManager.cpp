@@ -11,7 +11,7 @@ extern "C"
 #include <luabind/luabind.hpp>
 #include <luabind/class_info.hpp>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaAudioConverter.h"
 #include "lua/TreskLuaMemoryBlock.h"

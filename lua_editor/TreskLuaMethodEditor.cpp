@@ -1,6 +1,6 @@
 #include "lua_editor/TreskLuaMethodEditor.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskEditor.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"

@@ -1,7 +1,7 @@
 #include "modulators/TreskModulatorProcessor.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskProcessor.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"

@@ -1,6 +1,6 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"

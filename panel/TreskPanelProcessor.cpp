@@ -1,6 +1,6 @@
 #include "panel/TreskPanelProcessor.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskProcessor.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskPanelMIDIInputThread.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"

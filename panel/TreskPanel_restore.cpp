@@ -1,8 +1,8 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"

@@ -1,7 +1,7 @@
 #include "panel/TreskPanel.h"
 
 #include "app/TreskEditor.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
 #include "manager/TreskManager.h"

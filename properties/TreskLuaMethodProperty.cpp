@@ -4,7 +4,7 @@
 
 #include "BuiltInResources.h"
 #include "app/TreskChildWindow.h"
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskText.h"
 #include "lua/TreskLuaManager.h"

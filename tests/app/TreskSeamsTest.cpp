@@ -1,6 +1,6 @@
 #include "TreskTestHarness.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskLinuxHostEnvironment.h"
 #include "app/TreskPosixLauncher.h"
 #include "TreskScriptedDialogs.h"

@@ -54,7 +54,7 @@ void TreskManager::construct()
     documentPanel = std::make_unique<TreskDocumentPanel> (*this);
     fallbackPanel = std::make_unique<TreskPanel> (*this);
     placeholderModulator = std::make_unique<TreskModulator> (*fallbackPanel);
-    fontManager = std::make_unique<TreskFontManager> (this);
+    fontManager = std::make_unique<TreskFontManager> ([this]() -> TreskFontManager::ResourceSource* { return getActivePanel(); });
 
     // A panel file named on the command line.
     TreskApplication::panelFileOpener() = [self = juce::WeakReference<TreskManager> (this)] (const juce::File& file)

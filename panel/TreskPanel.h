@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TreskFontManager.h"
 #include "lua/TreskLuaObject.h"
 #include "lua_api/TreskScriptTarget.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -51,7 +52,8 @@ class TreskPanel : public juce::ValueTree::Listener,
                    public TreskMidiMessageOwner,
                    public TreskMIDIDeviceManager::RefreshListener,
                    public juce::LookAndFeel_V4,
-                   public TreskScriptTarget
+                   public TreskScriptTarget,
+                   public TreskFontManager::ResourceSource
 {
 public:
     /** A panel the manager opens; every property gets its default. */
@@ -337,6 +339,8 @@ public:
     void reverseMethodAttached (bool attached);
     bool hasReverseMethods() const noexcept { return reverseMethods.load() > 0; }
     TreskPanelResourceManager& getResourceManager() { return *resourceManager; }
+    /** The fonts of the Font resources, for the font manager's imported set. */
+    juce::Array<juce::Font> getFontResources() override;
     TreskPanelWindowManager& getPanelWindowManager() { return *windowManager; }
     TreskPanelProcessor& getPanelProcessor() { return *panelProcessor; }
     TreskPanelMIDISnapshot& getMidiSnapshot() { return *snapshot; }

@@ -113,6 +113,18 @@ void TreskPanel::reloadImportedFonts()
     owner.getFontManager().reloadImportedFonts (this);
 }
 
+juce::Array<juce::Font> TreskPanel::getFontResources()
+{
+    juce::Array<juce::Font> fonts;
+
+    for (int i = 0; i < resourceManager->getNumResources(); ++i)
+        if (auto* resource = resourceManager->getResource (i))
+            if (resource->getType() == TreskPanelResource::Font)
+                fonts.add (resource->asFont());
+
+    return fonts;
+}
+
 void TreskPanel::initAfterLoad (bool applyStoredProgram)
 {
     if (getRestoreState())

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "lua/TreskLuaHost.h"
 #include "manager/TreskVstIndexMap.h"
 
 class TreskPanel;
@@ -36,7 +37,8 @@ class TreskManager : public juce::ValueTree::Listener,
                      public juce::ChangeListener,
                      public juce::MultiTimer,
                      public juce::ApplicationCommandManagerListener,
-                     public juce::ActionBroadcaster
+                     public juce::ActionBroadcaster,
+                     public TreskLuaHost
 {
 public:
     enum InstanceMode
@@ -80,7 +82,7 @@ public:
     /** Tells every listener the code; a listener may leave while told. */
     void notifyManagerListeners (int code);
 
-    juce::ValueTree& getManagerTree() { return managerTree; }
+    juce::ValueTree& getManagerTree() override { return managerTree; }
 
     //==========================================================================
     // Instance
@@ -218,7 +220,7 @@ public:
 
     //==========================================================================
     juce::AudioFormatManager& getAudioFormatManager() { return audioFormatManager; }
-    juce::AudioThumbnailCache& getAudioThumbnailCache() { return audioThumbnailCache; }
+    juce::AudioThumbnailCache& getAudioThumbnailCache() override { return audioThumbnailCache; }
     juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
 
     /** The property descriptions, which make the property rows. */
@@ -231,7 +233,11 @@ public:
     TreskFontManager& getFontManager() { return *fontManager; }
 
     /** The system's MIDI devices; scripts see them as `devices`. */
-    TreskMIDIDeviceManager& getMidiDeviceManager() { return *midiDeviceManager; }
+    TreskMIDIDeviceManager& getMidiDeviceManager() override { return *midiDeviceManager; }
+
+    /** The script classes of every panel's engine, in the order scripts rely on. */
+    const std::vector<ClassRegistration>& getScriptClassRegistrations() const override;
+    std::unique_ptr<TreskNative> createNativeObject() override;
 
     /** The modulators of every open panel. */
     void addModulator (TreskModulator* modulator);

@@ -388,6 +388,13 @@ void TreskProcessor::addMidiToOutputQueue (const juce::MidiBuffer& buffer)
         TreskLog::log ("TreskProcessor: the host output queue is full, the oldest messages are dropped", TreskLog::Warn);
 }
 
+void TreskProcessor::notifyHostOfParameter (int index, float normalisedValue)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    setParameterNotifyingHost (index, normalisedValue);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 void TreskProcessor::addMidiToOutputQueue (const juce::MidiMessage& message)
 {
     juce::MidiBuffer buffer;

@@ -8,6 +8,7 @@
 #include "foundation/TreskLog.h"
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
+#include "app/TreskProcessor.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
@@ -32,6 +33,11 @@ TreskManager::TreskManager (TreskProcessor* p, TreskLog* l) : TreskManager (Tres
 {
     processor.store (p);
     log = l;
+}
+
+TreskPanelProcessorHost* TreskManager::getProcessorHost() const noexcept
+{
+    return processor.load();
 }
 
 TreskManager::TreskManager (std::unique_ptr<TreskMidiPortBackend> backend)

@@ -20,6 +20,7 @@ class TreskManagerWindowManager;
 class TreskFontManager;
 class TreskPanelEditor;
 class TreskProcessor;
+class TreskPanelProcessorHost;
 class TreskLog;
 class TreskEditor;
 class TreskDocumentPanel;
@@ -253,6 +254,8 @@ public:
 
     /** The processor object that hosts the manager; null when there is none. */
     TreskProcessor* getProcessor() const noexcept { return processor.load(); }
+    /** The same processor, as the host that panels exchange MIDI with; null without one. */
+    TreskPanelProcessorHost* getProcessorHost() const noexcept;
     void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
 
     /** The log given at construction, else the one log. */

@@ -129,10 +129,15 @@ void TreskPanelWindowManager::toggle (int type, bool force)
     window->toFront (true);
 }
 
-void TreskPanelWindowManager::showLuaMethodEditor()
+TreskLuaMethodEditor* TreskPanelWindowManager::showLuaMethodEditor()
 {
     if (auto* window = getWindow (LuaMethodEditor))
+    {
         window->setVisible (true);
+        return dynamic_cast<TreskLuaMethodEditor*> (window->getContent());
+    }
+
+    return nullptr;
 }
 
 TreskLuaMethodEditor* TreskPanelWindowManager::getLuaMethodEditor()

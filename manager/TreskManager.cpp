@@ -308,6 +308,22 @@ void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> 
 }
 
 //==============================================================================
+void TreskManager::updateEditorLookAndFeel()
+{
+    if (auto* mainEditor = getEditor())
+        mainEditor->updateLookAndFeel();
+}
+
+void TreskManager::performEditorCommand (int commandId, juce::Component* originatingComponent)
+{
+    if (auto* mainEditor = getEditor())
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
+        info.originatingComponent = originatingComponent;
+        mainEditor->perform (info);
+    }
+}
+
 void TreskManager::setEditor (TreskEditor* newEditor)
 {
     editor = newEditor;

@@ -187,6 +187,13 @@ public:
     void setEditor (TreskEditor* editor);
     TreskEditor* getEditor() const { return editor.get(); }
 
+    /** Has the main editor take the active panel's look and menu bar again;
+        nothing without an editor. */
+    void updateEditorLookAndFeel();
+
+    /** Hands a command to the main editor; nothing without one. */
+    void performEditorCommand (int commandId, juce::Component* originatingComponent);
+
     /** Sizes the editor from the active panel's canvas in the single modes
         while treskEditorBounds is empty. */
     void restoreEditorSize();

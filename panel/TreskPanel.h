@@ -22,6 +22,7 @@ class TreskManager;
 class TreskLuaManager;
 class TreskLuaDebuggerLink;
 class TreskLuaMethod;
+class TreskLuaMethodEditor;
 class TreskModulator;
 class TreskModulatorProcessor;
 class TreskComponent;
@@ -192,6 +193,10 @@ public:
 
     /** The canvas of the panel's editor; null while the panel has none. */
     TreskPanelCanvas* getExistingCanvas();
+
+    /** Makes the script editor's window visible, creating it when missing,
+        and returns the script editor; null when the window has none. */
+    TreskLuaMethodEditor* showLuaMethodEditor();
 
     juce::String getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator = {});
 

@@ -1,9 +1,9 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskEditor.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
+#include "app/TreskPanelWindowManager.h"
 #include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -33,8 +33,7 @@ void TreskPanel::updatePanelWindowTitle()
     window->setName (title);
 
     // The main window's title shows the active panel's.
-    if (auto* mainEditor = owner.getEditor())
-        mainEditor->updateLookAndFeel();
+    owner.updateEditorLookAndFeel();
 }
 
 TreskPanelCanvas* TreskPanel::getCanvas()
@@ -46,4 +45,9 @@ TreskPanelCanvas* TreskPanel::getExistingCanvas()
 {
     auto* window = editor.get();
     return window != nullptr ? window->getCanvas() : nullptr;
+}
+
+TreskLuaMethodEditor* TreskPanel::showLuaMethodEditor()
+{
+    return windowManager->showLuaMethodEditor();
 }

@@ -139,6 +139,21 @@ TEST_F (TreskHostEnvironmentTest, DesktopComesFromUserDirsAndIsCreated)
     EXPECT_EQ (env.getTemporaryFolder(), home.getChildFile ("tmp"));
 }
 
+namespace
+{
+    /** A service that nothing installs. */
+    struct NeverInstalledService : TreskSeam<NeverInstalledService>
+    {
+        virtual ~NeverInstalledService() = default;
+    };
+}
+
+TEST (TreskSeamsDeathTest, AServiceThatWasNeverInstalledEndsTheProgramNamingIt)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_DEATH (NeverInstalledService::get(), "no .*NeverInstalledService.* was installed");
+}
+
 TEST (TreskSeams, ScopedOverrideSwapsAndRestores)
 {
     auto* before = &TreskDialogs::get();

@@ -308,6 +308,11 @@ void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> 
 }
 
 //==============================================================================
+void TreskManager::showMidiMonitor()
+{
+    windowManager->show (TreskManagerWindowManager::MidiMonWindow, true);
+}
+
 void TreskManager::updateEditorLookAndFeel()
 {
     if (auto* mainEditor = getEditor())

@@ -272,6 +272,9 @@ public:
     TreskManagerWindowManager& getWindowManager() { return *windowManager; }
     void setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager);
 
+    /** Shows the MIDI monitor's window, or brings it to the front. */
+    void showMidiMonitor();
+
     //==========================================================================
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}

@@ -19,8 +19,9 @@ juce::var TreskMarkingValueSource::getValue() const
 
 void TreskMarkingValueSource::setValue (const juce::var& newValue)
 {
-    // A label or row writes back what it was just shown: that is no edit.
-    if (tree.hasProperty (property) && tree.getProperty (property).toString() == newValue.toString())
+    // A label or row writes back what it was just shown: that is no edit,
+    // and the empty text of a property that was removed brings none back.
+    if (tree.getProperty (property).toString() == newValue.toString())
         return;
 
     tree.setProperty (property, newValue, nullptr);

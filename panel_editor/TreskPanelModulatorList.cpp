@@ -96,7 +96,10 @@ TreskPanelModulatorList::TreskPanelModulatorList (TreskPanel& o)
 {
     addChildComponent (treeView);
 
-    writeUndoable (TreskIds::uiPanelModulatorListViewTree, false);
+    // Always opens on the table; a panel that never showed the tree has
+    // nothing to reset.
+    if ((bool) owner.getProperty (TreskIds::uiPanelModulatorListViewTree))
+        writeUndoable (TreskIds::uiPanelModulatorListViewTree, false);
 
     table = std::make_unique<juce::TableListBox> ("Modulator List", this);
     addAndMakeVisible (*table);
@@ -576,6 +579,10 @@ void TreskPanelModulatorList::deleteSelected()
     for (int i = 0; i < selected.size(); ++i)
         chosen.add (getRowModulator (selected[i]));
 
+    // Deselected before anything goes, so that rows moving up under the old
+    // selection never select their widgets on the canvas.
+    table->deselectAllRows();
+
     bool removed = false;
     for (int i = chosen.size(); --i >= 0;)
     {
@@ -588,7 +595,6 @@ void TreskPanelModulatorList::deleteSelected()
         removed = true;
     }
 
-    table->deselectAllRows();
     refreshList();
     table->updateContent();
 

@@ -6,6 +6,9 @@
 
 #include "foundation/TreskUtilities.h"
 #include "panel_editor/TreskComponentSelection.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelCanvasLayer.h"
+#include "widgets/TreskGrouppingComponent.h"
 #include "panel_editor/TreskModulatorTreeLabel.h"
 #include "panel_editor/TreskModulatorTreeViewItem.h"
 #include "panel_editor/TreskPanelModulatorList.h"

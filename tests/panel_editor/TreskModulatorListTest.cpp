@@ -343,6 +343,27 @@ TEST_F (TreskModulatorListTest, DeleteSelectedRemovesModulatorsWithWidgetsAndMar
     EXPECT_TRUE (unsaved());
 }
 
+TEST_F (TreskModulatorListTest, DeletingAGroupPutsItsMembersBackOnTheirLayer)
+{
+    auto* canvas = editor->getCanvas();
+    ASSERT_NE (canvas, nullptr);
+    auto* group = dynamic_cast<TreskGrouppingComponent*> (canvas->addNewComponent (TreskIds::uiGroup, { 10, 10 }));
+    auto* member = canvas->addNewComponent (TreskIds::uiSlider, { 20, 20 });
+    ASSERT_NE (group, nullptr);
+    ASSERT_NE (member, nullptr);
+    group->setOwned (member, 0, true);
+    ASSERT_EQ (dynamic_cast<TreskPanelCanvasLayer*> (member->getParentComponent()), nullptr);
+
+    juce::WeakReference<TreskComponent> kept (member);
+    list().getTable().selectRow (rowOf (&dynamic_cast<TreskComponent*> (group)->getOwner()));
+    list().deleteSelected();
+
+    ASSERT_EQ (kept.get(), member);
+    EXPECT_NE (dynamic_cast<TreskPanelCanvasLayer*> (member->getParentComponent()), nullptr);
+    EXPECT_NE (rowOf (&member->getOwner()), -1);
+    EXPECT_EQ (list().getNumRows(), 5);
+}
+
 TEST_F (TreskModulatorListTest, MakeSelectedVisibleMovesWidgetsToTheOriginAsOneUndoStep)
 {
     auto* widget = cutoff->getComponent();

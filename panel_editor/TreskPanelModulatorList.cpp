@@ -4,6 +4,7 @@
 #include <set>
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -337,7 +338,13 @@ void TreskPanelModulatorList::restoreColumns (const juce::String& state)
     if (xml == nullptr || ! xml->hasTagName ("TABLELAYOUT"))
         return;
 
-    const auto sortedColumn = xml->getIntAttribute ("sortedCol", 0);
+    // Numbers are read checked: the framework's own reading overflows.
+    auto number = [] (const juce::XmlElement& e, const char* name, int fallback, int low, int high)
+    {
+        return TreskNumbers::toInt (juce::var (e.getStringAttribute (name)), fallback, low, high);
+    };
+
+    const auto sortedColumn = number (*xml, "sortedCol", 0, 0, std::numeric_limits<int>::max());
     const auto forwards = xml->getBoolAttribute ("sortForwards", false);
     const auto descriptions = getNumDescriptions();
     std::set<int> seen;
@@ -346,10 +353,12 @@ void TreskPanelModulatorList::restoreColumns (const juce::String& state)
     {
         if (child->hasTagName ("COLUMN"))
         {
-            const auto id = child->getIntAttribute ("id", 0);
+            const auto id = number (*child, "id", 0, 1, juce::jmax (1, descriptions));
             if (id >= 1 && id <= descriptions && seen.insert (id).second)
-                addColumn (id - 1, juce::jlimit (minimumColumnWidth, maximumRestoredWidth,
-                                                 child->getIntAttribute ("width", 60)));
+            {
+                const auto width = TreskNumbers::toDouble (juce::var (child->getStringAttribute ("width")), 60.0);
+                addColumn (id - 1, (int) juce::jlimit ((double) minimumColumnWidth, (double) maximumRestoredWidth, width));
+            }
         }
 
         header.setSortColumnId (sortedColumn, forwards);

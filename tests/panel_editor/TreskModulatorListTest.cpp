@@ -55,6 +55,9 @@ TEST_F (TreskModulatorListTest, ColumnStatesFromThePanelFileAreTakenWithinBounds
               "<COLUMN id=\"" + uiTypeId + "\" visible=\"1\" width=\"90\"/><COLUMN id=\"" + nameId + "\" width=\"-5\"/>"
               "<COLUMN id=\"-2147483648\" width=\"99999999999\"/></TABLELAYOUT>",
           { "uiType", "name" } },
+        { "numbers beyond any integer", "<TABLELAYOUT sortedCol=\"99999999999999\" sortForwards=\"1\"><COLUMN id=\"" + nameId
+              + "\" width=\"1e300\"/><COLUMN id=\"" + uiTypeId + "\" width=\"nan\"/></TABLELAYOUT>",
+          { "name", "uiType" } },
     };
 
     for (auto& c : cases)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
@@ -60,34 +61,40 @@ namespace
 }
 
 //==============================================================================
-/** Orders two rows by the text of one property. */
+/** Orders rows by the text of one property: each row's text (and its leading
+    integer) is read once, so a comparison reads two keys and nothing else. */
 class TreskPanelModulatorList::Comparator
 {
 public:
-    Comparator (TreskPanelModulatorList& l, const juce::Identifier& p, int d) : list (l), property (p), direction (d) {}
-
-    int compare (const juce::WeakReference<TreskModulator>& a, const juce::WeakReference<TreskModulator>& b) const
+    struct Key
     {
-        const auto ta = getModulatorPropertyText (a.get(), property);
-        const auto tb = getModulatorPropertyText (b.get(), property);
+        juce::WeakReference<TreskModulator> modulator;
+        juce::String text;
+        juce::int64 number = 0;
+    };
 
+    Comparator (bool n, int d) : natural (n), direction (d) {}
+
+    static Key keyOf (const juce::WeakReference<TreskModulator>& row, const juce::Identifier& property)
+    {
+        Key key { row, getModulatorPropertyText (row.get(), property) };
+        key.number = leadingInteger (key.text);
+        return key;
+    }
+
+    int compare (const Key& a, const Key& b) const
+    {
         int result = 0;
-        if ((bool) list.owner.getProperty (TreskIds::panelModulatorListSortOption))
-        {
-            result = ta.compareNatural (tb, false);
-        }
+        if (natural)
+            result = a.text.compareNatural (b.text, false);
         else
-        {
-            const auto na = leadingInteger (ta), nb = leadingInteger (tb);
-            result = na < nb ? -1 : (nb < na ? 1 : 0);
-        }
+            result = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
 
         return result * direction;
     }
 
 private:
-    TreskPanelModulatorList& list;
-    const juce::Identifier property;
+    const bool natural;
     const int direction;
 };
 
@@ -538,12 +545,25 @@ void TreskPanelModulatorList::sortOrderChanged (int newSortColumnId, bool isForw
         const auto name = getPropertyName (newSortColumnId - 1);
         if (rows.size() >= 2 && name.isNotEmpty())
         {
-            const Comparator comparator (*this, name, isForwards ? 1 : -1);
+            const juce::Identifier property (name);
+            std::vector<Comparator::Key> keys;
+            keys.reserve ((size_t) rows.size());
+            for (auto& row : rows)
+                keys.push_back (Comparator::keyOf (row, property));
+
+            // The texts do not change while the rows are sorted, nor the mode.
+            const Comparator comparator ((bool) owner.getProperty (TreskIds::panelModulatorListSortOption),
+                                         isForwards ? 1 : -1);
+
             // A stable sort stays within the array whatever the texts are.
-            std::stable_sort (rows.begin(), rows.end(), [&comparator] (const auto& a, const auto& b)
+            std::stable_sort (keys.begin(), keys.end(), [&comparator] (const auto& a, const auto& b)
             {
                 return comparator.compare (a, b) < 0;
             });
+
+            rows.clearQuick();
+            for (auto& key : keys)
+                rows.add (key.modulator);
         }
 
         table->updateContent();

@@ -161,6 +161,25 @@ TEST_F (TreskMIDISettingsTest, DevicesPageShowsThePanelAndWritesNothingByShowing
     }
 }
 
+TEST_F (TreskMIDISettingsTest, TheFillsLateNotificationWritesNothingBack)
+{
+    // The chooser tells of its filled selection only later; a change made
+    // meanwhile (by a script, say) must stay.
+    panel->setProperty (TreskIds::panelMidiOutputDevice, "Loop C");
+    panel->setProperty (TreskIds::panelMidiInputDevice, "Loop C");
+    const int steps = undoSteps();
+    {
+        TreskMIDISettingsDevices page (*panel);
+        panel->setProperty (TreskIds::panelMidiOutputDevice, "Loop A");
+        panel->setProperty (TreskIds::panelMidiInputDevice, "-- None");
+        emptyMessageQueue();
+    }
+
+    EXPECT_EQ (panel->getProperty (TreskIds::panelMidiOutputDevice), "Loop A");
+    EXPECT_EQ (panel->getProperty (TreskIds::panelMidiInputDevice), "-- None");
+    EXPECT_EQ (undoSteps(), steps);
+}
+
 TEST_F (TreskMIDISettingsTest, DevicesPageWritesEachChangeAsOneUndoStep)
 {
     editorOf (*panel);

@@ -201,7 +201,7 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce
 }
 
 int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                                              juce::Component* componentToCentreAround)
+                                              juce::Component* componentToCentreAround, juce::Colour background)
 {
     Record r;
     r.kind = "component";
@@ -210,6 +210,7 @@ int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::C
         r.componentSize = { component->getWidth(), component->getHeight() };
     r.resizable = resizable;
     r.centreAround = componentToCentreAround;
+    r.background = background;
     r.component = component;
     records.push_back (r);
 

@@ -3,15 +3,22 @@
 #include "panel_editor/TreskPanelLayerListItem.h"
 #include "panel_editor/ToggleIconComponent.h"
 
+namespace
+{
+    // The framework's dragging hand on X11 is decoded from a GIF by a reader
+    // that reads before its buffer; the up-and-down arrows say the same here.
+    const auto handleCursor = juce::MouseCursor::UpDownResizeCursor;
+}
+
 DragIconComponent::DragIconComponent (TreskPanelLayerListItem& o)
     : owner (o), icon (ToggleIconComponent::arrowsIcon)
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (handleCursor);
 }
 
 void DragIconComponent::mouseEnter (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (handleCursor);
 }
 
 void DragIconComponent::mouseDown (const juce::MouseEvent& e)

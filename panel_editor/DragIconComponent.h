@@ -4,9 +4,10 @@
 
 class TreskPanelLayerListItem;
 
-/** The handle by which a row of the layer list is dragged: it draws its
-    arrows in the list box text colour and hands its presses, drags and
-    releases to its row, in the row's coordinates. */
+/** The handle by which a row of the layer list is dragged (an up-and-down
+    cursor shows over it): it draws its arrows in the list box text colour
+    and hands its presses, drags and releases to its row, in the row's
+    coordinates. */
 class DragIconComponent : public juce::Component
 {
 public:

@@ -1,8 +1,10 @@
 // The layer list on a display: a row dragged by its handle through the
-// framework's own drag and drop.
+// framework's own drag and drop, and the window's Close item.
 #include "TreskPanelEditorFixture.h"
 #include "TreskXErrors.h"
 
+#include "app/TreskChildWindow.h"
+#include "app/TreskPanelWindowManager.h"
 #include "panel_editor/DragIconComponent.h"
 #include "panel_editor/TreskPanelLayerList.h"
 #include "panel_editor/TreskPanelLayerListItem.h"
@@ -74,4 +76,21 @@ TEST_F (TreskLayerListDragTest, AHandleDragOfSixPixelsStartsADragOfItsRow)
     mouseAt (handle, down + juce::Point<int> (6, 0), {});
     EXPECT_TRUE (pumpUntil ([this] { return ! list->isDragAndDropActive(); }, 3000));
     EXPECT_FALSE (item->isDragging());
+}
+
+TEST_F (TreskLayerListDragTest, CloseShowsAHiddenWindowAndClosesAVisibleOne)
+{
+    auto& windows = panel->getPanelWindowManager();
+    auto* window = windows.getWindow (TreskPanelWindowManager::LayerEditor);
+    ASSERT_NE (window, nullptr);
+    auto* content = dynamic_cast<TreskPanelLayerList*> (window->getContent());
+    ASSERT_NE (content, nullptr);
+    ASSERT_FALSE (window->isVisible());
+
+    content->menuItemSelected (1, 0);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (windows.isCreated (TreskPanelWindowManager::LayerEditor));
+
+    content->menuItemSelected (1, 0);
+    EXPECT_FALSE (windows.isCreated (TreskPanelWindowManager::LayerEditor));
 }

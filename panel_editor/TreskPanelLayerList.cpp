@@ -1,7 +1,6 @@
 #include "panel_editor/TreskPanelLayerList.h"
 
 #include "app/TreskDialogs.h"
-#include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
@@ -196,9 +195,20 @@ void TreskPanelLayerList::menuItemSelected (int menuItemID, int)
     {
         case closeItem:
         {
-            // Closing deletes this content: nothing may follow.
-            auto& windows = panel.getPanelWindowManager();
-            windows.toggle (TreskPanelWindowManager::LayerEditor, false);
+            auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+            if (window == nullptr)
+                return;
+
+            // As its close button: the window's manager deletes it with this
+            // content, so nothing may follow.
+            if (window->isVisible())
+            {
+                window->closeButtonPressed();
+                return;
+            }
+
+            window->setVisible (true);
+            window->toFront (true);
             return;
         }
         case addLayerItem:

@@ -387,6 +387,11 @@ void TreskPanelLayerList::removeSelectedLayer()
         }
     }
 
+    // The remembered visibilities are by position: they go back before the
+    // positions change.
+    if (! panel.getLayerVisibility().isEmpty())
+        restoreView();
+
     c->removeLayer (layer);
     c->markChanged();
     listBox->updateContent();

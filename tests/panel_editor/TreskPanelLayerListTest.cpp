@@ -570,6 +570,26 @@ TEST_F (TreskPanelLayerListTest, AGroupTakesItsMembersAlong)
     EXPECT_EQ (canvas().getLayer ("c"), nullptr);
 }
 
+TEST_F (TreskPanelLayerListTest, RemovingALayerWhileOneIsIsolatedEndsTheIsolationFirst)
+{
+    layer ("B").setProperty (TreskIds::uiPanelCanvasLayerVisibility, false);
+    click (row (0).getEditButton());   // C alone
+    ASSERT_TRUE (list->isIsolating());
+
+    list->selectRow (1);
+    list->menuItemSelected (removeLayerItem, 1);   // B, empty
+    ASSERT_EQ (order(), juce::StringArray ({ "A", "C" }));
+
+    // What was remembered for the hidden B does not land on C.
+    EXPECT_FALSE (list->isIsolating());
+    EXPECT_FALSE (isolated ("C"));
+    EXPECT_TRUE (visible ("A"));
+    EXPECT_TRUE (visible ("C"));
+    list->menuItemSelected (restoreViewItem, 2);
+    EXPECT_TRUE (visible ("A"));
+    EXPECT_TRUE (visible ("C"));
+}
+
 TEST_F (TreskPanelLayerListTest, TheOnlyLayerStays)
 {
     dialogs().answers.assign ({ 1, 1 });

@@ -462,9 +462,13 @@ TEST_F (TreskPanelLayerListTest, TheHandleStartsADragPastFivePixels)
     handle.mouseDrag (treskMouseEvent (handle, down + juce::Point<float> (6.0f, 0.0f)));
     EXPECT_TRUE (item.isDragging());
 
-    // A dragged row is tinted; the release ends it.
+    // A dragged row is tinted with the button colour; the release ends it.
+    const auto tinted = snapshot (item).getPixelAt (200, 3);
     handle.mouseUp (treskMouseEvent (handle, down + juce::Point<float> (6.0f, 0.0f)));
     EXPECT_FALSE (item.isDragging());
+    const auto plain = snapshot (item).getPixelAt (200, 3);
+    const auto buttonOn = item.getLookAndFeel().findColour (juce::TextButton::buttonOnColourId);
+    EXPECT_TRUE (near (tinted, plain.overlaidWith (buttonOn.withAlpha (0.3f)), 2)) << tinted.toString();
 
     // A press elsewhere on the row selects it but starts no drag.
     item.mouseDown (treskMouseEvent (item.getNameLabel(), { 5.0f, 5.0f }));

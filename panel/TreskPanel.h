@@ -191,6 +191,16 @@ public:
     /** The canvas of the panel's editor; null while the panel has none. */
     TreskPanelCanvas* getExistingCanvas();
 
+    /** Remembers the visibility of every canvas layer, in layer order, in
+        place of what was remembered before. */
+    void refreshLayerVisibility();
+
+    /** Gives the remembered visibilities back to the layers that are still
+        there, without undo, and forgets them. */
+    void restoreLayerVisibility();
+
+    const juce::Array<juce::var>& getLayerVisibility() const noexcept { return layerVisibility; }
+
     juce::String getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator = {});
 
     /** panelVersionMajor or panelVersionMinor as a number (1 and 0 when the

@@ -6,6 +6,7 @@
 #include "foundation/TreskText.h"
 #include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
 
 juce::String TreskPanel::getPanelWindowTitle()
@@ -46,4 +47,23 @@ TreskPanelCanvas* TreskPanel::getExistingCanvas()
 {
     auto* window = editor.get();
     return window != nullptr ? window->getCanvas() : nullptr;
+}
+
+void TreskPanel::refreshLayerVisibility()
+{
+    layerVisibility.clear();
+
+    if (auto* canvas = getCanvas())
+        for (int i = 0; i < canvas->getNumLayers(); ++i)
+            layerVisibility.add (canvas->getLayerFromArray (i)->getProperty (TreskIds::uiPanelCanvasLayerVisibility));
+}
+
+void TreskPanel::restoreLayerVisibility()
+{
+    if (! layerVisibility.isEmpty())
+        if (auto* canvas = getCanvas())
+            for (int i = 0; i < juce::jmin (canvas->getNumLayers(), layerVisibility.size()); ++i)
+                canvas->getLayerFromArray (i)->setProperty (TreskIds::uiPanelCanvasLayerVisibility, layerVisibility[i], false);
+
+    layerVisibility.clear();
 }

@@ -202,6 +202,7 @@ void TreskLuaManager::createState()
     luabind::open (L);
     TreskLuaArgs::installErrorHandler();
     TreskLuaArgs::guardOperators (L);
+    TreskLuaArgs::guardClassTables (L);
     TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);

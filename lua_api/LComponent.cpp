@@ -109,7 +109,7 @@ namespace { namespace scripted
         return Component::getCurrentlyModalComponent (index);
     }
 
-}
+}}
 
 namespace
 {

@@ -2,6 +2,7 @@
 // display.
 
 #include "TreskScriptBindingsFixture.h"
+#include "TreskXErrors.h"
 
 #include "app/TreskDialogs.h"
 
@@ -23,9 +24,19 @@ namespace
         }
         bool closed = false;
     };
+
+    class TreskScriptWindowsTest : public TreskScriptBindingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TRESK_NEEDS_WINDOWS();
+            TreskScriptBindingsTest::SetUp();
+        }
+    };
 }
 
-TEST_F (TreskScriptBindingsTest, AScriptComponentOpensItsOwnWindow)
+TEST_F (TreskScriptWindowsTest, AScriptComponentOpensItsOwnWindow)
 {
     ASSERT_TRUE (run ("w = Component('w') w:setSize(120, 80) w:addToDesktop(ComponentPeer.windowHasTitleBar)"));
     auto* window = global<juce::Component> ("w");
@@ -50,7 +61,7 @@ TEST_F (TreskScriptBindingsTest, AScriptComponentOpensItsOwnWindow)
     EXPECT_EQ (eval ("class_info(ModifierKeys.getCurrentModifiersRealtime()).name"), "ModifierKeys");
 }
 
-TEST_F (TreskScriptBindingsTest, ARealMenuDismissedGivesZero)
+TEST_F (TreskScriptWindowsTest, ARealMenuDismissedGivesZero)
 {
     const TreskDialogs::ScopedOverride real (TreskDialogs::createDefault());
     MenuCloser closer;

@@ -113,6 +113,18 @@ namespace { namespace scripted
 
 namespace
 {
+    /** What the constructor makes: checked for the thread first. */
+    struct ScriptDropShadower : juce::DropShadower
+    {
+        explicit ScriptDropShadower (const juce::DropShadow& shadow) : juce::DropShadower (checkedShadow (shadow)) {}
+
+        static const juce::DropShadow& checkedShadow (const juce::DropShadow& shadow)
+        {
+            TreskLuaUi::requireMessageThread();
+            return shadow;
+        }
+    };
+
     using PointI = juce::Point<int>;
     using RectI = juce::Rectangle<int>;
     using RectF = juce::Rectangle<float>;
@@ -135,7 +147,7 @@ void LComponent::wrapForLua (lua_State* L)
             .def ("drawForPath", TRESK_UI (&DS::drawForPath))
             .def ("drawForRectangle", TRESK_UI (&DS::drawForRectangle)),
 
-        class_<juce::DropShadower> ("DropShadower")
+        class_<juce::DropShadower, TreskLuaUi::OwnedHelper<juce::DropShadower>, ScriptDropShadower> ("DropShadower")
             .def (constructor<const DS&>())
             .def ("setOwner", TRESK_UI (&juce::DropShadower::setOwner)),
 

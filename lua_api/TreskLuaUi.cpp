@@ -57,18 +57,19 @@ bool TreskLuaUi::release (juce::Component* component)
     return component != nullptr && take (component);
 }
 
-void TreskLuaUi::dispose (juce::Component* component)
+void TreskLuaUi::dispose (juce::Component* component, const juce::Component::SafePointer<juce::Component>& watch)
 {
     if (! take (component))
         return;
 
-    if (onMessageThread())
+    // Only the message thread deletes components, so only there can the
+    // watch tell whether something else already did.
+    auto deleteIfAlive = [watch]
     {
-        delete component;
-        return;
-    }
+        if (auto* alive = watch.getComponent())
+            delete alive;
+    };
 
-    // With no message thread left there is nobody to race with.
-    if (! juce::MessageManager::callAsync ([component] { delete component; }))
-        delete component;
+    if (onMessageThread() || ! juce::MessageManager::callAsync (deleteIfAlive))
+        deleteIfAlive();
 }

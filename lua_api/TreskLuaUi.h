@@ -38,9 +38,18 @@ namespace TreskLuaUi
         which then deletes nothing of it. */
     bool release (juce::Component* component);
 
-    /** Lua lets go of the component: deletes it when Lua still owns it, at
-        once on the message thread, else posted there. */
-    void dispose (juce::Component* component);
+    /** Lua lets go of the component: deletes it when Lua still owns it and
+        nothing else deleted it, at once on the message thread, else posted
+        there. */
+    void dispose (juce::Component* component, const juce::Component::SafePointer<juce::Component>& watch);
+
+    /** Deletes the object on the message thread: at once there, else posted. */
+    template <class T>
+    void deleteOnMessageThread (T* object)
+    {
+        if (onMessageThread() || ! juce::MessageManager::callAsync ([object] { delete object; }))
+            delete object;   // with no message thread left there is nobody to race with
+    }
 
     /** How Lua holds a component that a script made. */
     template <class T>
@@ -53,7 +62,7 @@ namespace TreskLuaUi
         // luabind copies its holder once, as a transfer.
         Owned (const Owned& other) noexcept : object (std::exchange (other.object, nullptr)), watch (other.watch) {}
         Owned& operator= (Owned&&) = delete;
-        ~Owned() { if (object != nullptr) dispose (object); }
+        ~Owned() { if (object != nullptr) dispose (object, watch); }
 
         /** The component; one that the framework deleted after Lua handed it
             over raises the "deleted" error instead. */
@@ -70,6 +79,25 @@ namespace TreskLuaUi
     private:
         mutable T* object;
         juce::Component::SafePointer<juce::Component> watch;
+    };
+
+    /** How Lua holds an object of a component class that is no component
+        (a drop shadower): deleted on the message thread. */
+    template <class T>
+    class OwnedHelper
+    {
+    public:
+        template <class U>
+        explicit OwnedHelper (U* made) : object (made) {}
+
+        OwnedHelper (const OwnedHelper& other) noexcept : object (std::exchange (other.object, nullptr)) {}
+        OwnedHelper& operator= (const OwnedHelper&) = delete;
+        ~OwnedHelper() { if (object != nullptr) deleteOnMessageThread (object); }
+
+        friend T* get_pointer (const OwnedHelper& owned) { return owned.object; }
+
+    private:
+        mutable T* object;
     };
 
     //==============================================================================

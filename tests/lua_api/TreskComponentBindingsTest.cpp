@@ -310,3 +310,28 @@ TEST_F (TreskScriptEventsTest, ACustomComponentHandsKeysToTheScript)
     for (auto& r : dialogs.records)
         EXPECT_FALSE (r.title.startsWith ("Callback error")) << r.title << ": " << r.message;
 }
+
+TEST_F (TreskScriptBindingsTest, ASnapshotLargerThanTheByteLimitIsRefused)
+{
+    // Scripts get the integer rectangle with the geometry classes; this state
+    // has it under a name of its own.
+    {
+        const juce::ScopedLock sl (lua->getLock());
+        luabind::module (lua->getLuaState())
+        [
+            luabind::class_<juce::Rectangle<int>> ("IntRectangleForTests")
+                .def (luabind::constructor<int, int, int, int>())
+        ];
+    }
+    ASSERT_TRUE (run ("c = Component('c') c:setSize(8, 8)"));
+
+    const auto refused = eval ("c:createComponentSnapshot(IntRectangleForTests(0, 0, 20000, 20000), true, 1)");
+    EXPECT_TRUE (contains (refused, "Component:createComponentSnapshot: area out of range (1600000000)")) << refused;
+
+    const auto scaled = eval ("c:createComponentSnapshot(IntRectangleForTests(0, 0, 1000, 1000), true, 100)");
+    EXPECT_TRUE (contains (scaled, "out of range")) << scaled;
+
+    // A small one is made; its class comes with the image bindings.
+    const auto small = eval ("c:createComponentSnapshot(IntRectangleForTests(0, 0, 8, 8), true, 1)");
+    EXPECT_TRUE (contains (small, "Trying to use unregistered class")) << small;
+}

@@ -185,10 +185,15 @@ std::function<void()> TreskScriptedDialogs::launchAsyncComponent (const juce::St
     };
 }
 
-int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
 {
     Record r;
     r.kind = "menu";
+    r.menuVisibleItem = options.getItemThatMustBeVisible();
+    r.menuMinimumWidth = options.getMinimumWidth();
+    r.menuColumns = options.getMaximumNumColumns();
+    r.menuItemHeight = options.getStandardItemHeight();
+    r.menuTarget = options.getTargetComponent();
     for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
         r.menuItems.add (items.getItem().text);
     records.push_back (r);

@@ -26,6 +26,11 @@ public:
         juce::String initialText;
         bool nativeDialog = false;    // file choosers: the system's dialog asked for
         juce::StringArray menuItems;  // "menu": section headers and item texts, in order
+        int menuVisibleItem = 0;      // "menu": the options it was shown with
+        int menuMinimumWidth = 0;
+        int menuColumns = 0;
+        int menuItemHeight = 0;
+        juce::Component* menuTarget = nullptr;
         juce::Rectangle<int> screenArea;     // "callOut": the area it points at
         bool warnAboutOverwriting = false;   // "save": the chooser asks before replacing a file
     };

@@ -191,6 +191,9 @@ juce::Result TreskLinux::exportWithDefaultPanel (TreskPanel* panel, bool restric
     juce::String reason;
     const bool built = TreskExecutablePayload::build (source, blocks, bytes, reason, { (juce::uint32) dataBlock });
 
+    if (built && ! target.getParentDirectory().exists())
+        target.getParentDirectory().createDirectory();
+
     if (! built || ! TreskFiles::replaceWithData (target, bytes.getData(), bytes.getSize(), 0755))
     {
         appendExportLog (log, "Error: Failed to copy executable");

@@ -162,6 +162,10 @@ juce::String TreskPanel::exportPanel (TreskPanel* panel, const juce::String& ini
     exported.appendChild (resources, nullptr);
     const auto bytes = packTree (exported);
 
+    // A folder the chooser offered need not exist yet.
+    if (! target.getParentDirectory().exists())
+        target.getParentDirectory().createDirectory();
+
     if (! TreskFiles::replaceWithData (target, bytes.getData(), bytes.getSize()))
         return cantWrite;
 

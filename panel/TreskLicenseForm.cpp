@@ -48,3 +48,12 @@ void TreskLicenseForm::resized()
     editor.setBounds (margin, iconSize + 2 * margin, editorWidth, editorHeight);
     ok.setBounds ((getWidth() - 80) / 2, editor.getBottom() + margin, 80, buttonHeight);
 }
+
+void TreskLicenseForm::parentHierarchyChanged()
+{
+    juce::MessageManager::callAsync ([form = juce::Component::SafePointer<TreskLicenseForm> (this)]
+    {
+        if (form != nullptr && form->isShowing())
+            form->editor.grabKeyboardFocus();
+    });
+}

@@ -17,6 +17,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The editor takes the keys as soon as the form shows, so a paste goes
+        straight into it. */
+    void parentHierarchyChanged() override;
+
 private:
     juce::Label message;
     juce::TextEditor editor;

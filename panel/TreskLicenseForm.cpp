@@ -51,9 +51,15 @@ void TreskLicenseForm::resized()
 
 void TreskLicenseForm::parentHierarchyChanged()
 {
-    juce::MessageManager::callAsync ([form = juce::Component::SafePointer<TreskLicenseForm> (this)]
-    {
-        if (form != nullptr && form->isShowing())
-            form->editor.grabKeyboardFocus();
-    });
+    // The window that holds the form shows a moment later.
+    startTimer (50);
+}
+
+void TreskLicenseForm::timerCallback()
+{
+    if (! isShowing())
+        return;
+
+    stopTimer();
+    editor.grabKeyboardFocus();
 }

@@ -5,7 +5,8 @@
 /** The form in which the exporting user pastes a licence: a message with an
     information icon, a multi-line editor of 400 by 300 pixels without word
     wrap, and "OK", which ends the modal window with 1. */
-class TreskLicenseForm : public juce::Component
+class TreskLicenseForm : public juce::Component,
+                         private juce::Timer
 {
 public:
     TreskLicenseForm();
@@ -21,6 +22,10 @@ public:
         straight into it. */
     void parentHierarchyChanged() override;
 
+private:
+    void timerCallback() override;
+
+public:
 private:
     juce::Label message;
     juce::TextEditor editor;

@@ -253,6 +253,8 @@ TEST_F (TreskLinuxNativeTest, InstanceExportFailures)
 
         if (row.target != juce::File())
             EXPECT_EQ (row.target.existsAsFile(), row.written);
+        else
+            EXPECT_FALSE (tinyProgram().getSiblingFile ("Drums").exists());
         EXPECT_FALSE (fileHolds (log(), "s3cr3t"));
     }
 

@@ -101,6 +101,7 @@ TEST_F (TreskPanelExportTest, TheExportCopyIsCleanedForDistribution)
     EXPECT_TRUE (panel.getObjectTree().getChildWithName (TreskIds::panelCustomData).isValid());
     EXPECT_EQ ((int) fileMethod[TreskIds::luaMethodSource], 1);
     EXPECT_FALSE (fileMethod.hasProperty (TreskIds::luaMethodCode));
+    EXPECT_EQ (home.getChildFile ("p/Drums/lua/onLoad.lua").loadFileAsString(), "print ('loaded')");
 }
 
 TEST_F (TreskPanelExportTest, TheResourceListCarriesTheDataTheLicenceAndTheSnapshotLast)

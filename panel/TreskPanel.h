@@ -291,6 +291,28 @@ public:
     void prepareForSave (TreskPanelFileType kind, const juce::File& target);
 
     //==========================================================================
+    // Export
+
+    /** Packs the panel for use outside the editor: its export copy, the
+        resource list with the data, an optional licence and a snapshot. With
+        both blocks given they are filled (each one zlib stream of a binary
+        tree) and no file is written; with neither, the target (asked for
+        when empty, starting in initialFolder) is written as one compressed
+        binary file. The error text, empty on success. */
+    static juce::String exportPanel (TreskPanel* panel, const juce::String& initialFolder, const juce::String& targetPath,
+                                     juce::MemoryBlock* panelBlock, juce::MemoryBlock* resourceBlock, bool restricted);
+
+    /** A copy of the panel tree cleaned for distribution: no device choices,
+        dirty flag, pass code or custom data, the menu bar as the export asks,
+        and script methods held in files put back inline. */
+    juce::ValueTree getPanelTreeForExport();
+
+    /** The 400 by 400 snapshot of the canvas the export carries: the canvas
+        centred, scaled down to fit and never enlarged; transparent without
+        a canvas. */
+    juce::Image createExportSnapshot();
+
+    //==========================================================================
     // Loading
 
     /** Loads a saved panel tree into this freshly made panel: the error
@@ -307,6 +329,10 @@ public:
     juce::String savePanel();
     juce::File savePanelAs (int commandId);
     void savePanelVersioned();
+
+    /** Writes a copy of the program that carries the panel through the
+        manager's native layer, and tells the user how that went. */
+    void exportInstance (bool restricted);
     bool canClose (bool askToSave);
 
     void setDirty (bool dirty);

@@ -457,7 +457,8 @@ void TreskEditor::registerFileHandler()
         native = own.get();
     }
 
-    lastFileHandlerResult = native != nullptr ? native->registerFileHandler() : juce::String ("No native layer");
+    lastFileHandlerResult = native != nullptr ? native->registerFileHandler().getErrorMessage()
+                                              : juce::String ("No native layer");
 
     if (lastFileHandlerResult.isEmpty())
         TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Register file handler",

@@ -176,9 +176,9 @@ juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, cons
 }
 
 int TreskJuceDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                                          juce::Component* componentToCentreAround)
+                                          juce::Component* componentToCentreAround, juce::Colour background)
 {
-    return TreskTempDialogWindow::showModalDialog (title, component, resizable, componentToCentreAround);
+    return TreskTempDialogWindow::showModalDialog (title, component, resizable, componentToCentreAround, background);
 }
 
 void TreskJuceDialogs::showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea)

@@ -32,7 +32,7 @@ public:
                                                 juce::Component* componentToCentreAround,
                                                 juce::Colour background) override;
     int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                            juce::Component* componentToCentreAround) override;
+                            juce::Component* componentToCentreAround, juce::Colour background = {}) override;
     void showCallOutBox (std::unique_ptr<juce::Component> content, juce::Rectangle<int> screenArea) override;
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override;
     std::unique_ptr<ProgressWindow> createProgressWindow (const juce::String& title, const juce::String& message,

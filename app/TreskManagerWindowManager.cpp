@@ -118,7 +118,7 @@ void TreskManagerWindowManager::deleteAllWindows()
 }
 
 int TreskManagerWindowManager::showModalDialog (const juce::String& title, juce::Component* component, bool resizable,
-                                                juce::Component* componentToCentreAround)
+                                                juce::Component* componentToCentreAround, juce::Colour background)
 {
     if (component == nullptr)
         return 0;
@@ -129,7 +129,7 @@ int TreskManagerWindowManager::showModalDialog (const juce::String& title, juce:
     if (component->getHeight() == 0)
         component->setSize (component->getWidth(), 500);
 
-    return TreskDialogs::get().showModalComponent (title, component, resizable, componentToCentreAround);
+    return TreskDialogs::get().showModalComponent (title, component, resizable, componentToCentreAround, background);
 }
 
 void TreskManagerWindowManager::windowChanged (TreskChildWindow* window)

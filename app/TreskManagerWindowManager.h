@@ -71,9 +71,9 @@ public:
 
     /** Shows a component modally through the program's dialogs; a width of 0
         becomes 400 and a height of 0 becomes 500 first. Returns the modal
-        result. */
+        result. A transparent background keeps the window's own colour. */
     static int showModalDialog (const juce::String& title, juce::Component* component, bool resizable,
-                                juce::Component* componentToCentreAround);
+                                juce::Component* componentToCentreAround, juce::Colour background = {});
 
     void windowChanged (TreskChildWindow* window) override;
     void windowClosedButtonPressed (TreskChildWindow* window) override;

@@ -14,12 +14,16 @@ void TreskTempDialogWindow::closeButtonPressed()
 }
 
 int TreskTempDialogWindow::showModalDialog (const juce::String& title, juce::Component* component,
-                                            bool resizable, juce::Component* componentToCentreAround)
+                                            bool resizable, juce::Component* componentToCentreAround,
+                                            juce::Colour background)
 {
     if (component == nullptr)
         return 0;
 
     TreskTempDialogWindow window (title);
+
+    if (! background.isTransparent())
+        window.setBackgroundColour (background);
 
     if (! TreskHostEnvironment::get().isStandalone())
         window.setAlwaysOnTop (true);

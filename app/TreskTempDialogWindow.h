@@ -12,10 +12,12 @@ public:
     void closeButtonPressed() override;
 
     /** Shows the component modally in a window of its size, centred around
-        the other component (on the screen when null), and returns the modal
-        result. The component is left to the caller. */
+        the other component (on the screen when null), on the background
+        colour (light grey when transparent), and returns the modal result.
+        The component is left to the caller. */
     static int showModalDialog (const juce::String& title, juce::Component* component,
-                                bool resizable, juce::Component* componentToCentreAround);
+                                bool resizable, juce::Component* componentToCentreAround,
+                                juce::Colour background = {});
 
 private:
     juce::TooltipWindow tooltipWindow;

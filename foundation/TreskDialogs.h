@@ -77,10 +77,11 @@ public:
                                                         juce::Colour background) = 0;
 
     /** Shows the component (not owned) modally in a window with the title,
-        centred around the other component (the screen when null); returns
-        the modal result, 0 when closed or escaped. */
+        centred around the other component (the screen when null), on the
+        background colour (the window's own when transparent); returns the
+        modal result, 0 when closed or escaped. */
     virtual int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                                    juce::Component* componentToCentreAround) = 0;
+                                    juce::Component* componentToCentreAround, juce::Colour background = {}) = 0;
 
     /** Shows the content in a call-out box pointing at the screen area, on
         the desktop, and returns at once; the box owns the content and

@@ -19,6 +19,20 @@ extern "C"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LAudioFormatManager.h"
 #include "lua_api/LBigInteger.h"
+#include "lua_api/LComponent.h"
+#include "lua_api/LModifierKeys.h"
+#include "lua_api/LMouseCursor.h"
+#include "lua_api/LMouseInputSource.h"
+#include "lua_api/LButton.h"
+#include "lua_api/LTextButton.h"
+#include "lua_api/LToggleButton.h"
+#include "lua_api/LPopupMenu.h"
+#include "lua_api/LLabel.h"
+#include "lua_api/LSlider.h"
+#include "lua_api/LComponentPeer.h"
+#include "lua_api/LComboBox.h"
+#include "lua_api/LTextEditor.h"
+#include "lua_api/LKeyPress.h"
 #include "lua_api/LFile.h"
 #include "lua_api/LGlobalFunctions.h"
 #include "lua_api/LMemoryBlock.h"
@@ -181,6 +195,7 @@ void TreskLuaManager::createState()
     luabind::open (L);
     TreskLuaArgs::installErrorHandler();
     TreskLuaArgs::guardOperators (L);
+    TreskLuaArgs::guardClassTables (L);
     TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
@@ -315,37 +330,37 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     // 27 affine transforms
     // 28 fills
     // 29 colours
-    // 30 components
+    LComponent::wrapForLua (L);                                               // 30 components
     // 31 graphics contexts
     // 32 images
     // 33 justification
     // 34 lines
-    // 35 modifier keys
+    LModifierKeys::wrapForLua (L);                                            // 35 modifier keys
     LMouseEvent::wrapForLua (L);                                              // 36 mouse events
-    // 37 mouse cursors
-    // 38 mouse input sources
+    LMouseCursor::wrapForLua (L);                                             // 37 mouse cursors
+    LMouseInputSource::wrapForLua (L);                                        // 38 mouse input sources
     // 39 strokes and paths
     // 40 points
-    // 41 buttons
-    // 42 text buttons
-    // 43 toggle buttons
-    // 44 popup menus
+    LButton::wrapForLua (L);                                                  // 41 buttons
+    LTextButton::wrapForLua (L);                                              // 42 text buttons
+    LToggleButton::wrapForLua (L);                                            // 43 toggle buttons
+    LPopupMenu::wrapForLua (L);                                               // 44 popup menus
     // 45 random numbers
     // 46 rectangles
     LValueTree::wrapForLua (L);                                               // 47 property trees
     // 48 script look-and-feel
-    // 49 labels
-    // 50 sliders
+    LLabel::wrapForLua (L);                                                   // 49 labels
+    LSlider::wrapForLua (L);                                                  // 50 sliders
     // 51 bubble messages
     // 52 attributed strings
-    // 53 component peers
+    LComponentPeer::wrapForLua (L);                                           // 53 component peers
     // 54 glyph arrangements
     // 55 drawables
     // 56 relative geometry
     // 57 alert windows
-    // 58 combo boxes
-    // 59 text editors
-    // 60 key presses
+    LComboBox::wrapForLua (L);                                                // 58 combo boxes
+    LTextEditor::wrapForLua (L);                                              // 59 text editors
+    LKeyPress::wrapForLua (L);                                                // 60 key presses
     // 61 locks and threads
     // 62 progress-window threads
 }

@@ -18,6 +18,60 @@ namespace
         lua_pushstring (L, e.what());
     }
 
+    // Upvalue: luabind's own. A name that a class table lacks reads nil.
+    int classIndex (lua_State* L)
+    {
+        lua_pushvalue (L, lua_upvalueindex (1));
+        lua_pushvalue (L, 1);
+        lua_pushvalue (L, 2);
+
+        if (lua_pcall (L, 2, 1, 0) != 0)
+        {
+            lua_pop (L, 1);
+            lua_pushnil (L);
+        }
+
+        return 1;
+    }
+
+    /** Whether the class was registered with constructors of its own, not
+        only those it copied from a base. */
+    bool hasOwnConstructor (lua_State* L, luabind::detail::class_rep& cls)
+    {
+        cls.get_table (L);
+        lua_pushliteral (L, "__init");
+        lua_rawget (L, -2);
+        bool own = ! lua_isnil (L, -1);
+
+        for (auto* base : cls.bases())
+        {
+            base->get_table (L);
+            lua_pushliteral (L, "__init");
+            lua_rawget (L, -2);
+            own = own && ! lua_rawequal (L, -1, -3);
+            lua_pop (L, 2);
+        }
+
+        lua_pop (L, 2);
+        return own;
+    }
+
+    // Upvalue: luabind's own. A class with no constructor of its own makes
+    // nothing (its base's would fill it with an object of the base).
+    int classCall (lua_State* L)
+    {
+        using luabind::detail::class_rep;
+        auto* cls = static_cast<class_rep*> (lua_touserdata (L, 1));
+
+        if (cls != nullptr && cls->get_class_type() == class_rep::cpp_class && ! hasOwnConstructor (L, *cls))
+            return luaL_error (L, "%s: no constructor", cls->name());
+
+        lua_pushvalue (L, lua_upvalueindex (1));
+        lua_insert (L, 1);
+        lua_call (L, lua_gettop (L) - 1, LUA_MULTRET);
+        return lua_gettop (L);
+    }
+
     // Upvalues: luabind's dispatcher and the operator's name.
     int guardedOperator (lua_State* L)
     {
@@ -129,6 +183,25 @@ namespace TreskLuaArgs
             {
                 lua_pop (L, 1);
             }
+        }
+
+        lua_pop (L, 1);
+    }
+
+    void guardClassTables (lua_State* L)
+    {
+        const auto reference = luabind::detail::class_registry::get_registry (L)->cpp_class();
+        lua_rawgeti (L, LUA_REGISTRYINDEX, reference);
+        const int metatable = lua_gettop (L);
+
+        const std::pair<const char*, lua_CFunction> guards[] = { { "__index", &classIndex }, { "__call", &classCall } };
+
+        for (auto& guard : guards)
+        {
+            lua_pushstring (L, guard.first);
+            lua_rawget (L, metatable);
+            lua_pushcclosure (L, guard.second, 1);
+            lua_setfield (L, metatable, guard.first);
         }
 
         lua_pop (L, 1);

@@ -34,6 +34,12 @@ namespace TreskLuaArgs
         raises a Lua error instead. Call once per state, after luabind::open. */
     void guardOperators (lua_State* L);
 
+    /** Makes the class tables of the state's program classes read nil for a
+        name they lack, and makes calling a class without constructors of
+        its own an error rather than an object of a base. Call once per
+        state, after luabind::open. */
+    void guardClassTables (lua_State* L);
+
     /** The number as the error message shows it: whole numbers without a
         fraction, "nan" for NaN. */
     juce::String valueText (double value);

@@ -472,9 +472,13 @@ void TreskManager::restoreState (const juce::ValueTree& savedState)
     }
     else
     {
+        // A panel that had unsaved changes when the state was kept still has
+        // them: its restore clears the mark, and without it a panel never
+        // written to a file would close without asking.
         for (const auto& child : savedState)
             if (child.hasType (TreskIds::panel))
-                addPanel (child);
+                if (auto* panel = addPanel (child); panel != nullptr && (bool) child.getProperty (TreskIds::panelIsDirty))
+                    panel->setDirty (true);
 
         juce::MessageManager::callAsync ([self = juce::WeakReference<TreskManager> (this)]
         {

@@ -7,6 +7,7 @@
 #include "foundation/TreskIds.h"
 #include "foundation/TreskZlib.h"
 #include "lua_api/TreskNative.h"
+#include "manager/TreskLinux.h"
 #include "manager/TreskSettingsStore.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "panel/TreskPanel.h"
@@ -173,8 +174,16 @@ juce::String TreskManager::InitEmbeddedInstance()
     native = nativeFactory (*this);
 
     juce::MemoryBlock panelBlock;
-    if (native == nullptr || native->getDefaultPanel (panelBlock).failed())
+    const auto read = native != nullptr ? native->getDefaultPanel (panelBlock) : juce::Result::fail ({});
+
+    if (read.failed())
+    {
+        // A copy that was cut or changed says so; a plain build says nothing.
+        if (read.getErrorMessage().startsWith (TreskLinux::damagedPrefix()))
+            TreskLog::log (read.getErrorMessage(), TreskLog::Error);
+
         return "InitEmbeddedInstance failed to initialize the OS Native object";
+    }
 
     instanceTree = decodeBlock (panelBlock);
     if (! instanceTree.isValid())

@@ -1,28 +1,39 @@
 #include "midi_devices/TreskMIDISettingsDialog.h"
 
+#include "foundation/TreskDialogs.h"
+#include "midi_devices/TreskMIDISettingsDevices.h"
+#include "midi_devices/TreskMIDISettingsRouting.h"
 #include "panel/TreskPanel.h"
-
-namespace
-{
-    juce::WeakReference<TreskPanel>& lastRequested()
-    {
-        static juce::WeakReference<TreskPanel> panel;
-        return panel;
-    }
-}
+#include "panel_editor/TreskPanelEditor.h"
 
 TreskMIDISettingsDialog::TreskMIDISettingsDialog (TreskPanel& p)
-    : panel (p)
+    : panel (&p), tabs (std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop))
 {
-    setName ("MIDI Settings");
+    tabs->setTabBarDepth (30);
+
+    const auto colour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    tabs->addTab ("Devices", colour, new TreskMIDISettingsDevices (*panel), true);
+    tabs->addTab ("Routing", colour, new TreskMIDISettingsRouting (*panel), true);
+    tabs->setCurrentTabIndex (0);
+    addAndMakeVisible (*tabs);
+
+    setSize (500, 500);
+}
+
+TreskMIDISettingsDialog::~TreskMIDISettingsDialog() = default;
+
+void TreskMIDISettingsDialog::resized()
+{
+    tabs->setBounds (getLocalBounds());
 }
 
 void TreskMIDISettingsDialog::showDialog (TreskPanel& p)
 {
-    lastRequested() = &p;
-}
+    auto* editor = p.getEditor (true);
+    const auto background = editor != nullptr
+                              ? editor->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId)
+                              : juce::Colour();
 
-TreskPanel* TreskMIDISettingsDialog::getLastRequestedPanel()
-{
-    return lastRequested().get();
+    TreskMIDISettingsDialog content (p);
+    TreskDialogs::get().showModalComponent ("MIDI Settings", &content, true, editor, background);
 }

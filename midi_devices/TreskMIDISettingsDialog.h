@@ -4,25 +4,27 @@
 
 class TreskPanel;
 
-/** The MIDI settings of one panel (devices and routing), shown in a tool
-    window or as a modal dialog titled "MIDI Settings". Its pages come with
-    the device settings support; until then it answers its window type, and
-    a request to show the dialog is only remembered. */
+/** The MIDI settings of one panel: the pages "Devices" and "Routing" on
+    tabs. Shown as the panel's tool window or as a modal dialog titled
+    "MIDI Settings"; its content name stays the base's "Unknown". */
 class TreskMIDISettingsDialog : public TreskChildWindowContent
 {
 public:
     explicit TreskMIDISettingsDialog (TreskPanel& panel);
+    ~TreskMIDISettingsDialog() override;
 
-    /** The content name stays the base's "Unknown". */
     juce::uint8 getType() override { return 5; }
+    void resized() override;
 
+    juce::TabbedComponent& getTabs() noexcept { return *tabs; }
+
+    /** Shows a new dialog for the panel modally, centred on its editor (made
+        when missing), and returns once it is closed. */
     static void showDialog (TreskPanel& panel);
 
-    /** The panel whose settings were last asked for, or null. */
-    static TreskPanel* getLastRequestedPanel();
-
 private:
-    TreskPanel& panel;
+    TreskPanel* panel;
+    std::unique_ptr<juce::TabbedComponent> tabs;
 
     JUCE_DECLARE_NON_COPYABLE (TreskMIDISettingsDialog)
 };

@@ -299,7 +299,19 @@ void TreskPanelMIDIInputThread::passLocked (bool ownThread)
         return;
 
     if (owner.isMidiOptionSet (TreskPanel::midiThruD2D) && ! passDevice.isEmpty())
-        owner.sendMidi (passDevice, 0.0);
+    {
+        // Re-channelled to the output channel when asked.
+        if (owner.isMidiOptionSet (TreskPanel::midiThruD2DChannelize))
+        {
+            rechannelMidiBuffer (passDevice, outputBuffer, juce::jlimit (1, 16, owner.getMidiChannel (1)), true);
+            owner.sendMidi (outputBuffer, 0.0);
+            outputBuffer.clear();
+        }
+        else
+        {
+            owner.sendMidi (passDevice, 0.0);
+        }
+    }
 
     comparator->matchMidiBuffer (passDevice);
 

@@ -198,6 +198,16 @@ public:
         and returns the script editor; null when the window has none. */
     TreskLuaMethodEditor* showLuaMethodEditor();
 
+    /** Remembers the visibility of every canvas layer, in layer order, in
+        place of what was remembered before. */
+    void refreshLayerVisibility();
+
+    /** Gives the remembered visibilities back to the layers that are still
+        there, without undo, and forgets them. */
+    void restoreLayerVisibility();
+
+    const juce::Array<juce::var>& getLayerVisibility() const noexcept { return layerVisibility; }
+
     juce::String getVersionString (bool includeVersionName, bool includeTime, const juce::String& separator = {});
 
     /** panelVersionMajor or panelVersionMinor as a number (1 and 0 when the
@@ -288,6 +298,28 @@ public:
     void prepareForSave (TreskPanelFileType kind, const juce::File& target);
 
     //==========================================================================
+    // Export
+
+    /** Packs the panel for use outside the editor: its export copy, the
+        resource list with the data, an optional licence and a snapshot. With
+        both blocks given they are filled (each one zlib stream of a binary
+        tree) and no file is written; with neither, the target (asked for
+        when empty, starting in initialFolder) is written as one compressed
+        binary file. The error text, empty on success. */
+    static juce::String exportPanel (TreskPanel* panel, const juce::String& initialFolder, const juce::String& targetPath,
+                                     juce::MemoryBlock* panelBlock, juce::MemoryBlock* resourceBlock, bool restricted);
+
+    /** A copy of the panel tree cleaned for distribution: no device choices,
+        dirty flag, pass code or custom data, the menu bar as the export asks,
+        and script methods held in files put back inline. */
+    juce::ValueTree getPanelTreeForExport();
+
+    /** The 400 by 400 snapshot of the canvas the export carries: the canvas
+        centred, scaled down to fit and never enlarged; transparent without
+        a canvas. */
+    juce::Image createExportSnapshot();
+
+    //==========================================================================
     // Loading
 
     /** Loads a saved panel tree into this freshly made panel: the error
@@ -304,6 +336,10 @@ public:
     juce::String savePanel();
     juce::File savePanelAs (int commandId);
     void savePanelVersioned();
+
+    /** Writes a copy of the program that carries the panel through the
+        manager's native layer, and tells the user how that went. */
+    void exportInstance (bool restricted);
     bool canClose (bool askToSave);
 
     void setDirty (bool dirty);

@@ -98,6 +98,7 @@ int TreskPanelResource::findType (const juce::File& file, juce::AudioFormatManag
 void TreskPanelResource::load()
 {
     updateHash();
+    image = {};
 
     if (! loaded && type == Data)
     {
@@ -230,15 +231,11 @@ juce::ValueTree TreskPanelResource::getExportTree()
 //==============================================================================
 juce::Image TreskPanelResource::asImage()
 {
-    const auto key = getHashCode();
-    auto image = juce::ImageCache::getFromHashCode (key);
-
+    // Kept per resource and dropped by every load: a file rewritten within
+    // the same clock tick keeps its hash, so a cache keyed on it would hand
+    // back the old picture.
     if (image.isNull())
-    {
         image = juce::ImageFileFormat::loadFrom (dataFile);
-        if (image.isValid())
-            juce::ImageCache::addImageToCache (image, key);
-    }
 
     return image;
 }

@@ -106,6 +106,7 @@ private:
     int type = Data;
     juce::MemoryBlock data;
     bool loaded = false;
+    juce::Image image;
     juce::OwnedArray<juce::AudioFormatReader> audioReaders;   // every reader handed out
     juce::AudioFormatReader* audioReader = nullptr;           // the current one
 

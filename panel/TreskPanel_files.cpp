@@ -114,6 +114,12 @@ namespace
             return writer + " now write access to file: " + path;
         }
 
+        // A folder the chooser offered need not exist yet (a fresh home has
+        // no documents folder).
+        const auto folder = file.getParentDirectory();
+        if (path.isNotEmpty() && ! folder.exists())
+            folder.createDirectory();
+
         if (! TreskFiles::replaceWithData (file, bytes.getData(), bytes.getSize()))
             return writer + " replaceWithData() failed on destination file " + path;
 

@@ -5,6 +5,7 @@
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
+#include "lua_api/TreskNative.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanelUndoManager.h"
 
@@ -168,14 +169,60 @@ juce::File TreskPanel::savePanelAs (int commandId)
             setProperty (TreskIds::panelUID, generateUid(), true);
             return {};
 
-        case 0x4005:   // export with resources
-        case 0x4006:   // export as an instance
-        case 0x4008:   // export as a restricted instance
-            // Exports come with the export support.
+        case 0x4005:
+        {
+            const auto error = exportPanel (this, lastDir, {}, nullptr, nullptr, false);
+            if (error.isNotEmpty())
+                TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Panel Export", error, "OK");
+            return {};
+        }
+
+        case 0x4006:
+        case 0x4008:
+            exportInstance (commandId == 0x4008);
             return {};
 
         default:
             return {};
+    }
+}
+
+void TreskPanel::exportInstance (bool restricted)
+{
+    const juce::WeakReference<TreskPanel> self (this);
+    auto* native = owner.getNative();
+    std::unique_ptr<TreskNative> own;
+
+    if (native == nullptr)
+    {
+        own = owner.nativeFactory != nullptr ? owner.nativeFactory (owner) : TreskNative::getNativeObject (owner);
+        native = own.get();
+    }
+
+    if (native == nullptr)
+        return;
+
+    const auto result = native->exportWithDefaultPanel (this, restricted);
+    if (self == nullptr)
+        return;
+
+    const auto text = result.getErrorMessage();
+
+    if (text.isEmpty())
+    {
+        notify ("Panel instance export: Wrote new panel instance.", notifySuccess);
+        TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Panel export",
+                                                 "Wrote new panel instance", "OK");
+    }
+    else if (text == "User cancelled the export operation.")
+    {
+        notify ("Panel instance export: Cancelled by user.", notifyFailure);
+    }
+    else
+    {
+        notify ("Panel instance export: [" + text + "]", notifyFailure);
+        TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Panel export",
+                                                 "Failed to export panel as standalone instance.\n" + text, "OK");
     }
 }
 

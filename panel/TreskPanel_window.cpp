@@ -6,6 +6,7 @@
 #include "app/TreskPanelWindowManager.h"
 #include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
 
 juce::String TreskPanel::getPanelWindowTitle()
@@ -50,4 +51,23 @@ TreskPanelCanvas* TreskPanel::getExistingCanvas()
 TreskLuaMethodEditor* TreskPanel::showLuaMethodEditor()
 {
     return windowManager->showLuaMethodEditor();
+}
+
+void TreskPanel::refreshLayerVisibility()
+{
+    layerVisibility.clear();
+
+    if (auto* canvas = getCanvas())
+        for (int i = 0; i < canvas->getNumLayers(); ++i)
+            layerVisibility.add (canvas->getLayerFromArray (i)->getProperty (TreskIds::uiPanelCanvasLayerVisibility));
+}
+
+void TreskPanel::restoreLayerVisibility()
+{
+    if (! layerVisibility.isEmpty())
+        if (auto* canvas = getCanvas())
+            for (int i = 0; i < juce::jmin (canvas->getNumLayers(), layerVisibility.size()); ++i)
+                canvas->getLayerFromArray (i)->setProperty (TreskIds::uiPanelCanvasLayerVisibility, layerVisibility[i], false);
+
+    layerVisibility.clear();
 }

@@ -157,9 +157,15 @@ void TreskPanelCanvas::restoreState (const juce::ValueTree& savedPanel)
             ++widgetsMade;
             noteContainer (widget->getOwner(), containers);
 
-            // A uid naming no layer of this canvas: the first layer shows it.
+            // A uid naming no layer of this canvas: the first layer takes it,
+            // so it shows and is saved there.
             if (widget->getParentComponent() == nullptr)
+            {
+                TreskLog::log ("TreskPanelCanvas::restoreState component on no layer moved to the first layer: "
+                                   + child.getProperty (TreskIds::name).toString(),
+                               TreskLog::Warn);
                 attachToLayer (widget, getLayerFromArray (0));
+            }
 
             if ((bool) widget->getProperty (TreskIds::componentSentBack))
                 widget->toBack();
@@ -306,9 +312,17 @@ TreskPanelCanvasLayer* TreskPanelCanvas::addLayer (const juce::ValueTree& savedL
 
 void TreskPanelCanvas::removeLayer (TreskPanelCanvasLayer* layer)
 {
+    if (! layers.contains (layer))
+        return;
+
     editorTree().removeChild (layer->getObjectTree(), nullptr);
     removeChildComponent (layer);
     layers.removeObject (layer, true);
+
+    // The indices stay the positions in the stack, without a gap.
+    for (int i = 0; i < layers.size(); ++i)
+        layers.getUnchecked (i)->setProperty (TreskIds::uiPanelCanvasLayerIndex, i);
+
     restackLayers();
 }
 

@@ -61,6 +61,10 @@ public:
     /** A new layer on top, or one made from a saved layer tree. */
     TreskPanelCanvasLayer* addLayer (const juce::ValueTree& savedLayer = {});
 
+    /** Takes the layer's tree out of the editor's tree and deletes the
+        layer; the widgets still on it lose their parent. */
+    void removeLayer (TreskPanelCanvasLayer* layer);
+
     /** Re-adds the layers as children in array order. */
     void restackLayers();
 
@@ -246,7 +250,6 @@ private:
     bool isFirstKeyListenerFor (juce::Component* originatingComponent) const;
     TreskComponentSelection& selection();
     void listenTo (TreskComponent* widget);
-    void removeLayer (TreskPanelCanvasLayer* layer);
     /** Tabs and groups made by one restore, in the panel's list order. */
     struct RestoredContainers
     {

@@ -36,8 +36,7 @@ void TreskPanelCanvas::wrapForLua (lua_State* L)
 
     module (L)
     [
-        // Base "Component" to come: class_<TreskPanelCanvas, juce::Component>.
-        class_<TreskPanelCanvas> ("TreskPanelCanvas")
+        class_<TreskPanelCanvas, juce::Component> ("TreskPanelCanvas")
             .def ("getLayerByName", &TreskPanelCanvas::getLayerByName)
             .def ("getLayer", &TreskPanelCanvas::getLayer)
             .def ("getLayerFromArray", &layerAt)
@@ -53,8 +52,8 @@ void TreskPanelCanvasLayer::wrapForLua (lua_State* L)
 
     module (L)
     [
-        // Base "Component" to come: class_<TreskPanelCanvasLayer, bases<juce::Component, TreskLuaObject>>.
-        class_<TreskPanelCanvasLayer, TreskLuaObject> ("TreskPanelCanvasLayer")
+        // Its own setVisible hides the layer over the framework component's.
+        class_<TreskPanelCanvasLayer, bases<juce::Component, TreskLuaObject>> ("TreskPanelCanvasLayer")
             .def ("moveUp", &moveLayerUp)
             .def ("moveDown", &moveLayerDown)
             .def ("setVisible", &showLayer)

@@ -268,7 +268,8 @@ void TreskPanelCanvas::showCanvasMenu (const juce::MouseEvent& e)
     auto* widget = findEventComponent (e);
     const juce::Component::SafePointer<TreskComponent> shown (widget);
     const auto menu = widget != nullptr && e.mods.isRightButtonDown() ? widget->getComponentMenu() : juce::PopupMenu();
-    const int id = showMenu (menu);
+    // A widget without a menu of its own gets none from the canvas either.
+    const int id = menu.getNumItems() > 0 ? showMenu (menu) : 0;
 
     if (shown != nullptr)
         shown->handleComponentMenu (id);

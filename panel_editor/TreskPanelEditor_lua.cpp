@@ -9,11 +9,6 @@
 
 namespace { namespace scripted
 {
-    // Members of the framework component, bound here until "Component" is
-    // registered as the editor's base.
-    int getWidth (const TreskPanelEditor& editor)  { return editor.getWidth(); }
-    int getHeight (const TreskPanelEditor& editor) { return editor.getHeight(); }
-
     TreskPanelCanvas* getCanvas (const TreskPanelEditor& editor) { return editor.getCanvas(); }
     TreskPanel& getOwner (TreskPanelEditor& editor) { return editor.getOwner(); }
 }}
@@ -24,10 +19,8 @@ void TreskPanelEditor::wrapForLua (lua_State* L)
 
     module (L)
     [
-        // Base "Component" to come: class_<TreskPanelEditor, bases<juce::Component, TreskLuaObject>>.
-        class_<TreskPanelEditor, TreskLuaObject> ("TreskPanelEditor")
-            .def ("getWidth", &scripted::getWidth)
-            .def ("getHeight", &scripted::getHeight)
+        // getWidth and getHeight come from the framework component.
+        class_<TreskPanelEditor, bases<juce::Component, TreskLuaObject>> ("TreskPanelEditor")
             .def ("getCanvas", &scripted::getCanvas)
             .def ("getOwner", &scripted::getOwner)
     ];

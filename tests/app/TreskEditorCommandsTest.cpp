@@ -445,13 +445,42 @@ TEST_F (TreskEditorCommandTest, CommandsWithoutEffectChangeNothing)
     EXPECT_TRUE (dialogs().records.empty());
 }
 
-TEST_F (TreskEditorCommandTest, RegisteringFileTypesNeverClaimsSuccess)
+TEST_F (TreskEditorCommandTest, RegisteringFileTypesReportsTheOutcome)
 {
-    invoke (0x22);
-    ASSERT_EQ (dialogs().records.size(), 1u);
-    EXPECT_EQ (dialogs().records[0].title, "WARNING");
-    EXPECT_EQ (dialogs().records[0].message, "Registration failed");
-    EXPECT_TRUE (mainEditor().lastFileHandlerResult.isNotEmpty());
+    const auto* saved = std::getenv ("XDG_DATA_HOME");
+    const juce::String previous = saved != nullptr ? saved : "";
+    const auto dataHome = home.getChildFile ("data");
+    setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+
+    struct Row { const char* what; bool blocked; const char* title; const char* message; };
+    const Row rows[] = {
+        { "fresh data folder", false, "Register file handler", "Registration successful" },
+        { "its mime folder is a file", true, "WARNING", "Registration failed" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        dataHome.deleteRecursively();
+        if (row.blocked)
+        {
+            dataHome.createDirectory();
+            dataHome.getChildFile ("mime").replaceWithText ("a file");
+        }
+
+        dialogs().records.clear();
+        invoke (0x22);
+        ASSERT_EQ (dialogs().records.size(), 1u);
+        EXPECT_EQ (dialogs().records[0].title, row.title);
+        EXPECT_EQ (dialogs().records[0].message, row.message);
+        EXPECT_EQ (mainEditor().lastFileHandlerResult.isEmpty(), ! row.blocked);
+        EXPECT_EQ (dataHome.getChildFile ("applications/treskx.desktop").existsAsFile(), ! row.blocked);
+    }
+
+    if (saved != nullptr)
+        setenv ("XDG_DATA_HOME", previous.toRawUTF8(), 1);
+    else
+        unsetenv ("XDG_DATA_HOME");
 }
 
 TEST_F (TreskEditorCommandTest, PreferencesAndAboutAreModalDialogsCentredOnTheEditor)

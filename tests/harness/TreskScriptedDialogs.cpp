@@ -185,10 +185,15 @@ std::function<void()> TreskScriptedDialogs::launchAsyncComponent (const juce::St
     };
 }
 
-int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
 {
     Record r;
     r.kind = "menu";
+    r.menuVisibleItem = options.getItemThatMustBeVisible();
+    r.menuMinimumWidth = options.getMinimumWidth();
+    r.menuColumns = options.getMaximumNumColumns();
+    r.menuItemHeight = options.getStandardItemHeight();
+    r.menuTarget = options.getTargetComponent();
     for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
         r.menuItems.add (items.getItem().text);
     records.push_back (r);
@@ -201,7 +206,7 @@ int TreskScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce
 }
 
 int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                                              juce::Component* componentToCentreAround)
+                                              juce::Component* componentToCentreAround, juce::Colour background)
 {
     Record r;
     r.kind = "component";
@@ -210,6 +215,7 @@ int TreskScriptedDialogs::showModalComponent (const juce::String& title, juce::C
         r.componentSize = { component->getWidth(), component->getHeight() };
     r.resizable = resizable;
     r.centreAround = componentToCentreAround;
+    r.background = background;
     r.component = component;
     records.push_back (r);
 

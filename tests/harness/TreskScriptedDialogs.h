@@ -18,6 +18,7 @@ public:
         juce::String patterns;
         juce::Point<int> componentSize {};   // "component" and "callOut": the shown component's size
         bool resizable = false;              // "component"
+        juce::Colour background;             // "component": the window's background asked for
         juce::Component* centreAround = nullptr;   // "component": what the window is centred on
         juce::Component* component = nullptr;      // "component": the shown component, valid while it is open
         juce::String fieldName;   // text questions: the field, its label and its initial text
@@ -25,6 +26,11 @@ public:
         juce::String initialText;
         bool nativeDialog = false;    // file choosers: the system's dialog asked for
         juce::StringArray menuItems;  // "menu": section headers and item texts, in order
+        int menuVisibleItem = 0;      // "menu": the options it was shown with
+        int menuMinimumWidth = 0;
+        int menuColumns = 0;
+        int menuItemHeight = 0;
+        juce::Component* menuTarget = nullptr;
         juce::Rectangle<int> screenArea;     // "callOut": the area it points at
         bool warnAboutOverwriting = false;   // "save": the chooser asks before replacing a file
     };
@@ -98,10 +104,11 @@ public:
     /** Records "menu" with the menu's texts and runs onMenu. */
     int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
 
-    /** Records "component" with the title, the component's size and the
-        resizable flag, runs onModal, then answers from the queue (0 when empty). */
+    /** Records "component" with the title, the component's size, the
+        resizable flag and the background, runs onModal, then answers from
+        the queue (0 when empty). */
     int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                            juce::Component* componentToCentreAround) override;
+                            juce::Component* componentToCentreAround, juce::Colour background = {}) override;
 
     /** Records "callOut" with the content's size and the area, and keeps the
         content, as an open call-out box does, until it is dismissed. */

@@ -51,6 +51,12 @@ public:
         return juce::Result::ok();
     }
 
+    juce::Result exportWithDefaultPanel (TreskPanel*, bool) override { return juce::Result::fail ("scripted"); }
+    juce::Result registerFileHandler() override { return juce::Result::fail ("scripted"); }
+    juce::Result getDefaultData (juce::MemoryBlock&) override { return juce::Result::fail ("scripted"); }
+    juce::Result sendKeyPressEvent (const juce::KeyPress&, const juce::String&) override { return juce::Result::fail ("scripted"); }
+    juce::Result sendKeyPressEvent (const juce::KeyPress&) override { return juce::Result::fail ("scripted"); }
+
 private:
     TreskInstanceBlocks& blocks;
 };

@@ -147,6 +147,27 @@ TEST_F (TreskManagerTest, MultiStateRoundTripsAndASecondRestoreDoesNotDoubleTheP
     EXPECT_EQ (other->getNumPanels(), 2);
 }
 
+TEST_F (TreskManagerTest, PanelsKeptWithUnsavedChangesStillHaveThemAfterARestore)
+{
+    manager->setDefaults();
+    manager->attachToTree();
+    auto& changed = add ("Changed");
+    add ("Clean");
+    changed.setDirty (true);   // as an edit not yet saved leaves it
+    ASSERT_TRUE (changed.hasChangesToSave());
+
+    const auto state = treeOf (manager->saveState());
+
+    auto other = std::make_unique<TreskManager>();
+    other->setDefaults();
+    other->attachToTree();
+    other->restoreState (state);
+
+    ASSERT_EQ (other->getNumPanels(), 2);
+    EXPECT_TRUE (other->getPanel (0)->hasChangesToSave());
+    EXPECT_FALSE (other->getPanel (1)->hasChangesToSave());
+}
+
 TEST_F (TreskManagerTest, OverridesWinOverTheSavedState)
 {
     juce::ValueTree overrides (TreskIds::treskOverrides);

@@ -453,6 +453,22 @@ TEST_F (TreskPanelFilesTest, WritingFailuresLeaveTheOldFile)
     EXPECT_EQ (TreskPanel::savePanelXml (home.getChildFile ("x.panel"), nullptr, false), "Invalid panel pointer");
 }
 
+TEST_F (TreskPanelFilesTest, SavesIntoAFolderThatIsNotThereYet)
+{
+    auto& panel = makePanel ("Drums");
+
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE (form.extension);
+        const auto file = home.getChildFile (juce::String ("Documents-") + form.extension + "/sub/Drums." + form.extension);
+        ASSERT_FALSE (file.getParentDirectory().getParentDirectory().exists());
+
+        EXPECT_EQ (save (file, panel, form), "");
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (TreskPanel::openPanel (file).isValid());
+    }
+}
+
 TEST_F (TreskPanelFilesTest, SavesKeepTheModeOfTheFileTheyReplace)
 {
     auto& panel = makePanel ("Drums");

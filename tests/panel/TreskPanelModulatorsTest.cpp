@@ -2,7 +2,7 @@
 
 #include "app/TreskManagerWindowManager.h"
 #include "manager/TreskVstIndexMap.h"
-#include "midi_devices/TreskMIDISettingsDialog.h"
+#include "TreskScriptedDialogs.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelProperties.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -246,13 +246,19 @@ TEST_F (TreskModulatorTest, EditModeAndInternalFunctions)
     manager->setWindowManager (std::move (windows));
     auto& button = widgetOf (b);
 
+    auto& dialogs = TreskScriptedDialogs::get();
+    dialogs.records.clear();
+
     for (int function : { 0, 3, 1, 2 })
     {
         button.setProperty (TreskIds::componentInternalFunction, function);
         panel->performInternalFunction (&button);
     }
 
-    EXPECT_EQ (TreskMIDISettingsDialog::getLastRequestedPanel(), panel);
+    // Function 1 shows the panel's MIDI settings once, on its editor.
+    ASSERT_EQ (dialogs.count ("component"), 1);
+    EXPECT_EQ (dialogs.records.back().title, "MIDI Settings");
+    EXPECT_EQ (dialogs.records.back().centreAround, panel->getEditor (false));
     // Shown and brought to the front.
     EXPECT_EQ (requests->requested, (std::vector<std::pair<int, bool>> { { TreskManagerWindowManager::MidiMonWindow, true } }));
 }

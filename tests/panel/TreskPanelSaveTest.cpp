@@ -294,10 +294,15 @@ TEST_F (TreskPanelSaveTest, RegeneratingTheUidIsUndoable)
     ASSERT_TRUE (panel.getUndoManager()->undo());
     EXPECT_EQ (panel.getProperty (TreskIds::panelUID).toString(), before);
 
-    // The exports of other kinds are not here: nothing is asked or written.
+    // The exports hand back no file; cancelled, they only asked for one.
     for (int command : { 0x4005, 0x4006, 0x4008 })
         EXPECT_EQ (panel.savePanelAs (command), juce::File());
-    EXPECT_TRUE (dialogs().records.empty());
+
+    juce::StringArray asked;
+    for (const auto& record : dialogs().records)
+        if (record.kind == "save")
+            asked.add (record.title);
+    EXPECT_EQ (asked, juce::StringArray::fromLines ("Panel file binary compressed\nWrite new instance here\nWrite new instance here"));
 }
 
 TEST_F (TreskPanelSaveTest, ANewResourceAloneAsksBeforeClosing)

@@ -17,9 +17,9 @@ namespace
     struct RecordingDialogs : public TreskJuceDialogs
     {
         int showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
-                                juce::Component* centreAround) override
+                                juce::Component* centreAround, juce::Colour background) override
         {
-            results.add (TreskJuceDialogs::showModalComponent (title, component, resizable, centreAround));
+            results.add (TreskJuceDialogs::showModalComponent (title, component, resizable, centreAround, background));
             return results.getLast();
         }
 

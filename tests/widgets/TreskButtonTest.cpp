@@ -4,7 +4,6 @@
 #include "TreskSyntheticMouse.h"
 
 #include "app/TreskManagerWindowManager.h"
-#include "midi_devices/TreskMIDISettingsDialog.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "widgets/TreskButton.h"
 #include "widgets/TreskImageButton.h"
@@ -161,7 +160,6 @@ TEST_F (TreskButtonTest, InternalFunctionsRunInsteadOfAClick)
     auto windows = std::make_unique<CountingWindows> (*manager);
     auto* requests = windows.get();
     manager->setWindowManager (std::move (windows));
-    auto& other = makePanel ("Other");
 
     for (auto* type : { &TreskIds::uiButton, &TreskIds::uiToggleButton, &TreskIds::uiImageButton })
     {
@@ -176,7 +174,8 @@ TEST_F (TreskButtonTest, InternalFunctionsRunInsteadOfAClick)
             auto& inner = innerOf (widget);
             const bool runs = row.settings || row.monitor || row.function.toString() == "MIDI Monitor";
 
-            TreskMIDISettingsDialog::showDialog (other);
+            auto& dialogs = TreskScriptedDialogs::get();
+            dialogs.records.clear();
             requests->requested.clear();
             backend->clearSentBlocks();
             const auto value = widget.getComponentValue();
@@ -184,7 +183,9 @@ TEST_F (TreskButtonTest, InternalFunctionsRunInsteadOfAClick)
 
             clickAndDeliver (inner);
 
-            EXPECT_EQ (TreskMIDISettingsDialog::getLastRequestedPanel() == panel, row.settings) << what;
+            const bool settingsShown = dialogs.count ("component") == 1 && dialogs.records.back().title == "MIDI Settings"
+                                       && dialogs.records.back().centreAround == panel->getEditor (false);
+            EXPECT_EQ (settingsShown, row.settings) << what;
             EXPECT_EQ (requests->requested.size(), row.monitor ? 1u : 0u) << what;
             if (row.monitor && ! requests->requested.empty())
                 EXPECT_EQ (requests->requested[0], std::make_pair ((int) TreskManagerWindowManager::MidiMonWindow, true)) << what;

@@ -125,6 +125,15 @@ namespace
         {
             return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
         }
+
+        /** The names of the process's threads, for a failure's message. */
+        static juce::String threadNames()
+        {
+            juce::StringArray names;
+            for (auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+                names.add (task.getChildFile ("comm").loadFileAsString().trim());
+            return names.joinIntoString (", ");
+        }
     };
 
     /** The number of entries the widget lists in a folder: every entry but
@@ -456,6 +465,13 @@ TEST_F (TreskFileListBoxTest, ScrollBarColoursAndFolderButtons)
 TEST_F (TreskFileListBoxTest, TheScanRunsOnTheWidgetsThreadAndStopsWithIt)
 {
     const auto folder = folderOfFiles ("many", 5000);
+    // The framework's timer thread starts soon after the first timer and
+    // stays: start it now so that it is not counted as the widget's.
+    struct Idle : juce::Timer { void timerCallback() override {} } idle;
+    idle.startTimer (1000);
+    ASSERT_TRUE (pumpUntil ([] { return threadNames().contains ("JUCE Timer"); }, 5000));
+    idle.stopTimer();
+
     const int threadsBefore = threadsOfProcess();
 
     auto& list = makeList ({ { TreskIds::uiFileListCurrentRoot, folder.getFullPathName() } });
@@ -470,7 +486,7 @@ TEST_F (TreskFileListBoxTest, TheScanRunsOnTheWidgetsThreadAndStopsWithIt)
     ASSERT_TRUE (list.getListing().isStillLoading());
     EXPECT_EQ (thread.getNumClients(), 1);
     modulator->setComponent (nullptr);
-    EXPECT_EQ (threadsOfProcess(), threadsBefore);
+    EXPECT_EQ (threadsOfProcess(), threadsBefore) << threadNames();
     emptyMessageQueue();
 
     // Deleted with a folder of the tree still being read.
@@ -481,7 +497,7 @@ TEST_F (TreskFileListBoxTest, TheScanRunsOnTheWidgetsThreadAndStopsWithIt)
     many->setOpen (true);
     ASSERT_NE (many->getListing(), nullptr);
     modulator->setComponent (nullptr);
-    EXPECT_EQ (threadsOfProcess(), threadsBefore);
+    EXPECT_EQ (threadsOfProcess(), threadsBefore) << threadNames();
     emptyMessageQueue();
 }
 

@@ -259,10 +259,10 @@ TEST_F (TreskInteractiveWidgetsGuiTest, APlayedSurfaceOpensOnlyItsOwnMenu)
     mouseAt (*surface, { 40, 60 }, right);
     mouseAt (*surface, { 40, 60 }, {});
 
-    // The framework shows an empty menu as nothing at all.
+    // One menu, its own: the canvas adds none, not even an empty one.
     juce::StringArray shown;
     for (auto& r : dialogs.records)
-        if (r.kind == "menu" && ! r.menuItems.isEmpty())
-            shown.add (r.menuItems[0]);
+        if (r.kind == "menu")
+            shown.add (r.menuItems.isEmpty() ? juce::String ("(empty)") : r.menuItems[0]);
     EXPECT_EQ (shown, juce::StringArray ({ "Flip min/max for X axis" }));
 }

@@ -1,0 +1,63 @@
+#include "lua_api/LComboBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <luabind/luabind.hpp>
+
+#include "lua_api/TreskLuaUi.h"
+
+namespace
+{
+    /** What the constructors make: checked for the thread first. */
+    struct ScriptComboBox : juce::ComboBox
+    {
+        ScriptComboBox() : juce::ComboBox (TreskLuaUi::checked ({})) {}
+        explicit ScriptComboBox (const juce::String& name) : juce::ComboBox (TreskLuaUi::checked (name)) {}
+    };
+}
+
+void LComboBox::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using B = juce::ComboBox;
+    using N = juce::NotificationType;
+
+    TreskLuaArgs::installErrorHandler();
+
+    module (L)
+    [
+        class_<B, juce::Component, TreskLuaUi::Owned<B>, ScriptComboBox> ("ComboBox")
+            .def (constructor<>())
+            .def (constructor<const juce::String&>())
+            .def ("setEditableText", TRESK_UI (&B::setEditableText))
+            .def ("isTextEditable", TRESK_UI (&B::isTextEditable))
+            .def ("setJustificationType", TRESK_UI (&B::setJustificationType))
+            .def ("getJustificationType", TRESK_UI (&B::getJustificationType))
+            .def ("addItem", TRESK_UI (&B::addItem))
+            .def ("addItemList", TRESK_UI (&B::addItemList))
+            .def ("addSeparator", TRESK_UI (&B::addSeparator))
+            .def ("addSectionHeading", TRESK_UI (&B::addSectionHeading))
+            .def ("setItemEnabled", TRESK_UI (&B::setItemEnabled))
+            .def ("isItemEnabled", TRESK_UI (&B::isItemEnabled))
+            .def ("changeItemText", TRESK_UI (&B::changeItemText))
+            .def ("clear", TRESK_UI_AS (void (B::*) (N), &B::clear))
+            .def ("getNumItems", TRESK_UI (&B::getNumItems))
+            .def ("getItemText", TRESK_UI (&B::getItemText))
+            .def ("getItemId", TRESK_UI (&B::getItemId))
+            .def ("indexOfItemId", TRESK_UI (&B::indexOfItemId))
+            .def ("getSelectedId", TRESK_UI (&B::getSelectedId))
+            .def ("getSelectedIdAsValue", TRESK_UI (&B::getSelectedIdAsValue))
+            .def ("setSelectedId", TRESK_UI_AS (void (B::*) (int, N), &B::setSelectedId))
+            .def ("getSelectedItemIndex", TRESK_UI (&B::getSelectedItemIndex))
+            .def ("setSelectedItemIndex", TRESK_UI_AS (void (B::*) (int, N), &B::setSelectedItemIndex))
+            .def ("getText", TRESK_UI (&B::getText))
+            .def ("setText", TRESK_UI_AS (void (B::*) (const juce::String&, N), &B::setText))
+            .def ("showEditor", TRESK_UI (&B::showEditor))
+            .def ("showPopup", TRESK_UI (&B::showPopup))
+            .def ("addListener", TRESK_UI (&B::addListener))
+            .def ("removeListener", TRESK_UI (&B::removeListener))
+            .def ("setTextWhenNothingSelected", TRESK_UI (&B::setTextWhenNothingSelected))
+            .def ("getTextWhenNothingSelected", TRESK_UI (&B::getTextWhenNothingSelected))
+            .def ("setTextWhenNoChoicesAvailable", TRESK_UI (&B::setTextWhenNoChoicesAvailable))
+            .def ("setTooltip", TRESK_UI (&B::setTooltip))
+    ];
+}

@@ -1,0 +1,29 @@
+#include "lua_api/LTextButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <luabind/luabind.hpp>
+
+#include "lua_api/TreskLuaUi.h"
+
+namespace
+{
+    /** What the constructors make: checked for the thread first. */
+    struct ScriptTextButton : juce::TextButton
+    {
+        explicit ScriptTextButton (const juce::String& name) : juce::TextButton (TreskLuaUi::checked (name)) {}
+        ScriptTextButton (const juce::String& name, const juce::String& tip) : juce::TextButton (TreskLuaUi::checked (name), tip) {}
+    };
+}
+
+void LTextButton::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using B = juce::TextButton;
+
+    module (L)
+    [
+        class_<B, bases<juce::Button>, TreskLuaUi::Owned<B>, ScriptTextButton> ("TextButton")
+            .def (constructor<const juce::String&>())
+            .def (constructor<const juce::String&, const juce::String&>())
+    ];
+}

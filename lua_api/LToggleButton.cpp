@@ -1,0 +1,30 @@
+#include "lua_api/LToggleButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <luabind/luabind.hpp>
+
+#include "lua_api/TreskLuaUi.h"
+
+namespace
+{
+    /** What the constructors make: checked for the thread first. */
+    struct ScriptToggleButton : juce::ToggleButton
+    {
+        ScriptToggleButton() : juce::ToggleButton (TreskLuaUi::checked ({})) {}
+        explicit ScriptToggleButton (const juce::String& text) : juce::ToggleButton (TreskLuaUi::checked (text)) {}
+    };
+}
+
+void LToggleButton::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using B = juce::ToggleButton;
+
+    module (L)
+    [
+        class_<B, bases<juce::Button>, TreskLuaUi::Owned<B>, ScriptToggleButton> ("ToggleButton")
+            .def (constructor<>())
+            .def (constructor<const juce::String&>())
+            .def ("changeWidthToFitText", TRESK_UI (&B::changeWidthToFitText))
+    ];
+}

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The MIDI settings and the monitor end to end: "MIDI > Settings" chosen with
+# the keyboard in the menu bar opens the panel's settings window, the output
+# chooser picks "Loop A", a slider drag then sends on that port, and the MIDI
+# monitor opened with Control+M shows the next drag in its upper view.
+exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
+source "$(dirname "$0")/common.sh"
+
+prepare_gui_check "$closer" "$shots"
+
+panel="$TMPDIR/Sliders.panel"
+cat > "$panel" <<'PANEL'
+<?xml version="1.0" encoding="UTF-8"?>
+<panel name="Sliders" panelUID="e2eSliders03" panelVersionMajor="1" panelVersionMinor="0"
+       panelMidiOutputDevice="-- None" panelMidiSnapshotAfterLoad="0">
+  <uiPanelEditor uiPanelEditMode="0" uiPanelLegacyMode="0" uiPanelCanvasRectangle="0 0 400 200"/>
+  <modulator name="Volume" modulatorMin="0" modulatorMax="127">
+    <component uiType="uiSlider" componentRectangle="40 40 200 30" uiSliderStyle="LinearHorizontal"
+               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
+    <midi midiMessageType="0" midiMessageTreskNumber="7" midiMessageChannel="1"/>
+  </modulator>
+</panel>
+PANEL
+
+log="$work/midi.log"
+export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+open_window '^TreskX - Sliders$' "$panel"
+touch "$log"
+
+# The menu bar and the tab bar are 24 pixels each by default.
+menuBar=24; tabBar=24
+
+# "File", then four menus to the right: "MIDI"; its first item is "Settings".
+settings_shown() { xdotool search --onlyvisible --name '^Sliders/Unknown$' | grep -q .; }
+for attempt in 1 2 3; do
+    focus "$id" || fail "the main window does not take the focus"
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove --sync $(( X + 15 )) $(( Y + menuBar / 2 )) click 1
+    sleep 0.5
+    xdotool key Right Right Right Right
+    sleep 0.3
+    import -window root "$shots/midi-settings-menu.png"
+    xdotool key Down Return
+    wait_for 5 settings_shown && break
+    xdotool key Escape Escape
+done
+settings="$(find_window '^Sliders/Unknown$' 5)" || fail "'MIDI > Settings' showed no window 'Sliders/Unknown'"
+
+# The output chooser: (0.0803 W, 0.3689 H) of the Devices page, below the
+# tab bar of 30 pixels at the top of the window.
+pick_output() {
+    eval "$(xdotool getwindowgeometry --shell "$settings")"
+    local pageHeight=$(( HEIGHT - 30 ))
+    local x=$(( X + WIDTH * 803 / 10000 + 20 ))
+    local y=$(( Y + 30 + pageHeight * 3689 / 10000 + pageHeight * 597 / 20000 ))
+    xdotool mousemove --sync "$x" "$y" click 1
+    sleep 0.5
+    import -window root "$shots/midi-settings-chooser.png"
+    # "-- None" first, then "Loop A".
+    xdotool key Down Down Return
+}
+pick_output
+sleep 0.5
+import -window root "$shots/midi-settings-chosen.png"
+
+# The "Routing" tab, for the screenshot.
+eval "$(xdotool getwindowgeometry --shell "$settings")"
+xdotool mousemove --sync $(( X + 90 )) $(( Y + 15 )) click 1
+sleep 0.5
+import -window root "$shots/midi-settings-routing.png"
+
+# Closing the window keeps what was chosen.
+"$closer" "$settings" || fail "could not ask the settings window to close"
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Sliders/Unknown\$' | grep -q ." \
+    || fail "the settings window did not close"
+
+drag() {
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    local x=$(( X + 40 + 4 )) y=$(( Y + menuBar + tabBar + 40 + 15 ))
+    xdotool mousemove --sync "$x" "$y"
+    xdotool mousedown 1
+    for dx in 20 60 100 150 200 260; do
+        xdotool mousemove --sync $(( x + dx )) "$y"
+    done
+    xdotool mouseup 1
+}
+
+sent() { tr 'A-F' 'a-f' < "$log" | grep -c ' b0 07 '; }
+focus "$id" || fail "the main window does not take the focus"
+drag
+wait_for 20 bash -c "[ \"\$(tr 'A-F' 'a-f' < '$log' | grep -c ' b0 07 ')\" -ge 1 ]" \
+    || { import -window root "$shots/midi-settings-nothing-sent.png"; fail "the drag sent no CC 7 on 'Loop A'"; }
+
+# Control+M: the monitor, whose upper view shows the sent MIDI.
+monitor_shown() { xdotool search --onlyvisible --name '^TreskX/MIDI Monitor$' | grep -q .; }
+for attempt in 1 2 3; do
+    focus "$id" || fail "the main window does not take the focus"
+    xdotool key --clearmodifiers ctrl+m
+    wait_for 5 monitor_shown && break
+done
+monitor="$(find_window '^TreskX/MIDI Monitor$' 5)" || fail "Control+M showed no window 'TreskX/MIDI Monitor'"
+
+# Moved below the slider, which it covers where it opens.
+eval "$(xdotool getwindowgeometry --shell "$id")"
+xdotool windowmove --sync "$monitor" "$X" $(( Y + menuBar + tabBar + 120 ))
+sleep 1
+
+# Dark pixels (text) in the upper view: its red background has none.
+upper_text() {
+    eval "$(xdotool getwindowgeometry --shell "$monitor")"
+    import -window root -crop "$(( WIDTH - 40 ))x$(( (HEIGHT - menuBar) / 2 - 20 ))+$(( X + 20 ))+$(( Y + menuBar + 10 ))" \
+        "$work/upper.png"
+    convert "$work/upper.png" -colorspace Gray -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info:
+}
+import -window root "$shots/midi-settings-monitor-empty.png"
+[ "$(upper_text)" -eq 0 ] || fail "the monitor's upper view shows text before the second drag"
+
+focus "$id" || fail "the main window does not take the focus"
+before=$(sent)
+drag
+wait_for 20 bash -c "[ \"\$(tr 'A-F' 'a-f' < '$log' | grep -c ' b0 07 ')\" -gt $before ]" || fail "the second drag sent nothing"
+has_text() { [ "$(upper_text)" -gt 0 ]; }
+wait_for 10 has_text || { import -window root "$shots/midi-settings-monitor.png"; fail "the monitor's upper view stayed empty"; }
+import -window root "$shots/midi-settings-monitor.png"
+
+quit_on_sigint "$pid"
+echo "PASS"

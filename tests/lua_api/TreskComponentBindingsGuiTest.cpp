@@ -1,0 +1,71 @@
+// Script components as windows of their own, and a real pop-up menu, on a
+// display.
+
+#include "TreskScriptBindingsFixture.h"
+#include "TreskXErrors.h"
+
+#include "app/TreskJuceDialogs.h"
+#include "foundation/TreskDialogs.h"
+
+namespace
+{
+    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
+
+    /** Closes every open pop-up menu once one is open. */
+    struct MenuCloser : juce::Timer
+    {
+        MenuCloser() { startTimer (20); }
+        void timerCallback() override
+        {
+            if (juce::PopupMenu::dismissAllActiveMenus())
+            {
+                closed = true;
+                stopTimer();
+            }
+        }
+        bool closed = false;
+    };
+
+    class TreskScriptWindowsTest : public TreskScriptBindingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TRESK_NEEDS_WINDOWS();
+            TreskScriptBindingsTest::SetUp();
+        }
+    };
+}
+
+TEST_F (TreskScriptWindowsTest, AScriptComponentOpensItsOwnWindow)
+{
+    ASSERT_TRUE (run ("w = Component('w') w:setSize(120, 80) w:addToDesktop(ComponentPeer.windowHasTitleBar)"));
+    auto* window = global<juce::Component> ("w");
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (eval ("w:isOnDesktop()"), "true");
+    ASSERT_NE (window->getPeer(), nullptr);
+    EXPECT_NE (window->getPeer()->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+    EXPECT_EQ (eval ("class_info(w:getPeer()).name"), "ComponentPeer");
+
+    // The flag scripts know as bit 31 is the framework's own.
+    ASSERT_TRUE (run ("w:removeFromDesktop() w:addToDesktop(ComponentPeer.windowIsSemiTransparent + ComponentPeer.windowIsTemporary)"));
+    ASSERT_NE (window->getPeer(), nullptr);
+    const auto flags = (uint32_t) window->getPeer()->getStyleFlags();
+    EXPECT_NE (flags & (uint32_t) juce::ComponentPeer::windowIsSemiTransparent, 0u);
+    EXPECT_NE (flags & (uint32_t) juce::ComponentPeer::windowIsTemporary, 0u);
+    EXPECT_EQ (flags & 0x80000000u, 0u);
+
+    ASSERT_TRUE (run ("w = nil collectgarbage() collectgarbage()"));
+
+    // Only a script's own component has it.
+    EXPECT_TRUE (contains (eval ("ComboBox():addToDesktop(8)"), "No matching overload")) << eval ("ComboBox():addToDesktop(8)");
+    EXPECT_EQ (eval ("class_info(ModifierKeys.getCurrentModifiersRealtime()).name"), "ModifierKeys");
+}
+
+TEST_F (TreskScriptWindowsTest, ARealMenuDismissedGivesZero)
+{
+    const TreskDialogs::ScopedOverride real (std::make_unique<TreskJuceDialogs>());
+    MenuCloser closer;
+    EXPECT_EQ (eval ("(function () local m = PopupMenu() m:addItem(1, 'one', true, false) return m:show(0) end)()"), "0");
+    EXPECT_TRUE (closer.closed);
+}

@@ -268,7 +268,8 @@ juce::String TreskAbout::formatBuildTime (const juce::String& date, const juce::
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     static const char* const days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
 
-    const auto parts = juce::StringArray::fromTokens (date, " ", {});
+    auto parts = juce::StringArray::fromTokens (date, " ", {});
+    parts.removeEmptyStrings();
     if (parts.size() != 3)
         return date + " " + time;
 

@@ -51,9 +51,9 @@ namespace
         "Host your device as VST or AU plugins in your favorite DAW or as standalone software.";
 
     const char* const noticeText =
-        "JUCE is a trademark of Raw Material Software Limited. VST and Audio Units are trademarks of their owners.\n"
-        "Fonts: DSEG (SIL Open Font License 1.1), DejaVu (Bitstream Vera licence, public domain changes).\n"
-        "Icons and logos: Adwaita icon theme (LGPL 3 or CC BY-SA 3.0 US).";
+        "JUCE framework; VST and Audio Units are trademarks of their owners.\n"
+        "Fonts: DSEG (SIL OFL 1.1), DejaVu (Bitstream Vera licence).\n"
+        "Icons: Adwaita icon theme (LGPL 3 or CC BY-SA 3.0 US).";
 }
 
 //==============================================================================
@@ -77,7 +77,7 @@ TreskAbout::TreskAbout (TreskManager& m) : owner (m)
 
     credits = &addTextArea ("credits", creditsText, 14.0f);
     description = &addTextArea ("description", descriptionText, 13.0f);
-    notice = &addTextArea ("notice", noticeText, 11.0f);
+    notice = &addTextArea ("notice", noticeText, 10.0f);
 
     showsPanelPart = TreskManager::isSingleMode (owner.getInstanceMode());
 

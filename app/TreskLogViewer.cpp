@@ -22,6 +22,8 @@ TreskLogViewer::TreskLogViewer (TreskManager& o) : owner (o)
 
 TreskLogViewer::~TreskLogViewer()
 {
+    cancelPendingUpdate();
+
     // The log may have gone first, at shutdown.
     if (log != nullptr && log == TreskLog::getInstance())
         log->removeListener (this);
@@ -50,6 +52,8 @@ void TreskLogViewer::menuItemSelected (int menuItemID, int)
 
 void TreskLogViewer::clear()
 {
+    cancelPendingUpdate();
+    pendingText.clear();
     document.replaceAllContent ({});
     document.clearUndoHistory();
 }
@@ -69,7 +73,18 @@ void TreskLogViewer::messageLogged (const TreskLogMessage& message)
     if (message.level == TreskLog::Lua || message.level == TreskLog::MidiIn || message.level == TreskLog::MidiOut)
         return;
 
-    editor->insertTextAtCaret (TreskLog::formatMessage (message, true) + "\n");
+    // One insertion per delivery: each one makes the editor measure every line.
+    pendingText << TreskLog::formatMessage (message, true) << "\n";
+    triggerAsyncUpdate();
+}
+
+void TreskLogViewer::handleAsyncUpdate()
+{
+    if (pendingText.isEmpty())
+        return;
+
+    editor->insertTextAtCaret (pendingText);
+    pendingText.clear();
 
     // Lines are not edits: keeping them for undo would only grow without end.
     document.clearUndoHistory();

@@ -11,7 +11,8 @@ class TreskManager;
 /** The log viewer window's content: the log's lines, each coloured by its
     level, appended at the caret while the window is visible. */
 class TreskLogViewer : public TreskChildWindowContent,
-                       public TreskLog::Listener
+                       public TreskLog::Listener,
+                       private juce::AsyncUpdater
 {
 public:
     enum { clearWindowItemId = 2 };
@@ -26,7 +27,12 @@ public:
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
+    /** Takes the line now; it reaches the editor with the others of the same
+        delivery, at once, at the caret. */
     void messageLogged (const TreskLogMessage& message) override;
+
+    /** Puts the lines taken so far into the editor now. */
+    void flush() { handleUpdateNowIfNeeded(); }
 
     /** Empties the window. */
     void clear();
@@ -39,12 +45,14 @@ public:
 
 private:
     bool isWindowVisible() const;
+    void handleAsyncUpdate() override;
 
     TreskManager& owner;
     TreskLog* log = nullptr;
     juce::CodeDocument document;
     TreskLogViewerTokeniser tokeniser;
     std::unique_ptr<juce::CodeEditorComponent> editor;
+    juce::String pendingText;   // lines taken, not yet in the editor
 
     JUCE_DECLARE_NON_COPYABLE (TreskLogViewer)
 };

@@ -1,6 +1,8 @@
 // 1,000 WARN lines delivered to a shown log viewer that already holds 1,000
 // or 50,000 lines. A viewer left open for hours must take new lines as fast
 // as a fresh one: the time at 50,000 may be at most twice the time at 1,000.
+// The lines of one delivery reach the editor together, as the log hands
+// them over in one pass.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
@@ -46,6 +48,7 @@ namespace
 
             for (int i = 0; i < deliveredLines; ++i)
                 viewer->messageLogged (message);
+            viewer->flush();
         }
 
         if (viewer->getDocument().getNumLines() != (int) state.range (0) + deliveredLines + 1)

@@ -78,7 +78,12 @@ protected:
         TreskEditorTest::TearDown();
     }
 
-    juce::String text() { return viewer->getDocument().getAllContent(); }
+    /** What the editor shows once the lines taken so far are in. */
+    juce::String text()
+    {
+        viewer->flush();
+        return viewer->getDocument().getAllContent();
+    }
 
     juce::Component window;
     TreskChildWindowContainer container { nullptr };
@@ -164,6 +169,7 @@ TEST_F (TreskLogViewerTest, LinesComeThroughTheLogWhileTheWindowShowsAndNeverLat
     // Not yet in a window: dropped.
     TreskLogViewer loose (manager());
     loose.messageLogged (message ("loose", TreskLog::Warn));
+    loose.flush();
     EXPECT_TRUE (loose.getDocument().getAllContent().isEmpty());
 }
 
@@ -172,8 +178,10 @@ TEST_F (TreskLogViewerTest, ClearEmptiesAndLinesGoWhereTheCaretIs)
     viewer->messageLogged (message ("one", TreskLog::Info));
     viewer->messageLogged (message ("two", TreskLog::Info));
     viewer->menuItemSelected (5, 0);
+    viewer->flush();
     EXPECT_EQ (viewer->getDocument().getNumLines(), 3);
 
+    viewer->messageLogged (message ("not yet shown", TreskLog::Info));
     viewer->menuItemSelected (TreskLogViewer::clearWindowItemId, 0);
     EXPECT_TRUE (text().isEmpty());
 
@@ -191,6 +199,7 @@ TEST_F (TreskLogViewerTest, ClearEmptiesAndLinesGoWhereTheCaretIs)
     EXPECT_EQ (editor.getCaretPos().getPosition(), 0);
 
     viewer->messageLogged (message ("first", TreskLog::Warn));
+    viewer->flush();
     EXPECT_TRUE (text().startsWith ("[WARN    ][13:05:09:000250]: first\n[INFO    ]"));
     EXPECT_EQ (viewer->getDocument().getNumLines(), 4);
 
@@ -242,6 +251,7 @@ TEST_F (TreskLogViewerTest, LinesAreDrawnInTheirLevelsColourElseTheDefaultText)
     auto& editor = viewer->getEditor();
     editor.setColour (juce::CodeEditorComponent::defaultTextColourId, juce::Colour (0xff2050a0));
     viewer->messageLogged (message ("warned about something", TreskLog::Warn));
+    viewer->flush();
     viewer->getDocument().insertText (viewer->getDocument().getNumCharacters(), "[FOO     ] not a level\n");
     editor.moveCaretToTop (false);
     emptyMessageQueue();

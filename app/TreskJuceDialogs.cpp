@@ -59,6 +59,17 @@ bool TreskJuceDialogs::showOkCancelBox (Icon icon, const juce::String& title, co
     return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, nullptr, nullptr);
 }
 
+void TreskJuceDialogs::showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                             std::function<void (bool)> onAnswer)
+{
+    juce::AlertWindow::showOkCancelBox (icon, title, message, "OK", "Cancel", nullptr,
+                                        juce::ModalCallbackFunction::create ([onAnswer] (int result)
+                                        {
+                                            if (onAnswer)
+                                                onAnswer (result == 1);
+                                        }));
+}
+
 bool TreskJuceDialogs::showYesNoBox (Icon icon, const juce::String& title, const juce::String& message)
 {
     return juce::AlertWindow::showOkCancelBox (icon, title, message, "Yes", "No", nullptr, nullptr);

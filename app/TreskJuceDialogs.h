@@ -13,6 +13,8 @@ public:
                       const juce::StringArray& buttons, const juce::String& textBlock) override;
     bool showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                           const juce::String& okText, const juce::String& cancelText) override;
+    void showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                               std::function<void (bool)> onAnswer) override;
     bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) override;
     int showLicenseBox (const juce::String& title, const juce::String& message,
                         const juce::String& licenseText) override;

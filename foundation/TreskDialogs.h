@@ -26,6 +26,11 @@ public:
     virtual bool showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                                   const juce::String& okText = "OK", const juce::String& cancelText = "Cancel") = 0;
 
+    /** Shows an OK/Cancel box and returns at once; when it is answered the
+        callback gets true for OK. */
+    virtual void showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                       std::function<void (bool)> onAnswer) = 0;
+
     /** True for Yes. */
     virtual bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
 

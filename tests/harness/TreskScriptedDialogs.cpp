@@ -32,10 +32,11 @@ juce::File TreskScriptedDialogs::nextFile()
     return f;
 }
 
-void TreskScriptedDialogs::showMessageBoxAsync (Icon, const juce::String& title, const juce::String& message,
+void TreskScriptedDialogs::showMessageBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
                                                 const juce::String& buttonText)
 {
     records.push_back ({ "async", title, message, { buttonText }, {} });
+    records.back().icon = icon;
 }
 
 int TreskScriptedDialogs::showModalBox (Icon, const juce::String& title, const juce::String& message,
@@ -55,6 +56,17 @@ bool TreskScriptedDialogs::showOkCancelBox (Icon, const juce::String& title, con
 {
     records.push_back ({ "okCancel", title, message, { okText, cancelText }, {} });
     return nextAnswer (0) == 1;
+}
+
+void TreskScriptedDialogs::showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                                 std::function<void (bool)> onAnswer)
+{
+    records.push_back ({ "okCancelAsync", title, message, { "OK", "Cancel" }, {} });
+    records.back().icon = icon;
+    const bool ok = nextAnswer (0) == 1;
+
+    if (onAnswer)
+        onAnswer (ok);
 }
 
 bool TreskScriptedDialogs::showYesNoBox (Icon, const juce::String& title, const juce::String& message)

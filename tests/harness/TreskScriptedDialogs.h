@@ -9,7 +9,7 @@ class TreskScriptedDialogs : public TreskDialogs
 public:
     struct Record
     {
-        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "text", "open", "save", "directory", "menu", "component", "callOut"
+        juce::String kind;        // "async", "modal", "okCancel", "okCancelAsync", "yesNo", "saveDiscardCancel", "license", "text", "open", "save", "directory", "menu", "component", "callOut"
         juce::String title;
         juce::String message;
         juce::StringArray buttons;
@@ -33,6 +33,7 @@ public:
         juce::Component* menuTarget = nullptr;
         juce::Rectangle<int> screenArea;     // "callOut": the area it points at
         bool warnAboutOverwriting = false;   // "save": the chooser asks before replacing a file
+        Icon icon = Icon::NoIcon;            // "async" and "okCancelAsync": the box's icon
     };
 
     /** The recorded requests, oldest first. */
@@ -74,6 +75,10 @@ public:
                       const juce::StringArray& buttons, const juce::String& textBlock) override;
     bool showOkCancelBox (Icon, const juce::String& title, const juce::String& message,
                           const juce::String& okText, const juce::String& cancelText) override;
+    /** Records "okCancelAsync" and answers at once from the queue (Cancel
+        when it is empty). */
+    void showOkCancelBoxAsync (Icon, const juce::String& title, const juce::String& message,
+                               std::function<void (bool)> onAnswer) override;
     bool showYesNoBox (Icon, const juce::String& title, const juce::String& message) override;
     int showLicenseBox (const juce::String& title, const juce::String& message,
                         const juce::String& licenseText) override;

@@ -82,7 +82,8 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
                                                                   const juce::String& fieldName,
                                                                   const juce::String& fieldLabel,
                                                                   const juce::String& initialText,
-                                                                  const juce::StringArray& buttons)
+                                                                  const juce::StringArray& buttons,
+                                                                  const Choices& choiceList)
 {
     Record r;
     r.kind = "text";
@@ -92,6 +93,9 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
     r.fieldName = fieldName;
     r.fieldLabel = fieldLabel;
     r.initialText = initialText;
+    r.choiceName = choiceList.name;
+    r.choiceLabel = choiceList.label;
+    r.choiceItems = choiceList.items;
     records.push_back (r);
 
     if (onModal)
@@ -108,6 +112,16 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
     {
         answer.text = texts.front();
         texts.pop_front();
+    }
+
+    if (! choiceList.items.isEmpty())
+    {
+        answer.choice = 0;
+        if (! choices.empty())
+        {
+            answer.choice = choices.front();
+            choices.pop_front();
+        }
     }
 
     return answer;

@@ -78,7 +78,7 @@ namespace
         std::unique_ptr<TreskLuaMethodEditor> scriptEditor { std::make_unique<TreskLuaMethodEditor> (*panel) };
     };
 
-    std::map<std::pair<int, int>, double>& times()
+    std::map<std::pair<int, int>, double>& methodTreeTimes()
     {
         static std::map<std::pair<int, int>, double> t;
         return t;
@@ -86,12 +86,12 @@ namespace
 
     void recordRatio (benchmark::State& state, int which, int n, double median)
     {
-        times()[{ which, n }] = median;
+        methodTreeTimes()[{ which, n }] = median;
         state.counters["median_cpu_ms"] = median * 1.0e3;
 
-        if (n == 2000 && times().count ({ which, 200 }) != 0 && times()[{ which, 200 }] > 0.0)
+        if (n == 2000 && methodTreeTimes().count ({ which, 200 }) != 0 && methodTreeTimes()[{ which, 200 }] > 0.0)
         {
-            const auto ratio = median / times()[{ which, 200 }];
+            const auto ratio = median / methodTreeTimes()[{ which, 200 }];
             state.counters["ratio_2000_to_200"] = ratio;
             if (ratio > 16.0)
                 state.SkipWithError ("2,000 methods take above 16 times the time of 200");
@@ -120,7 +120,7 @@ static void BM_MethodTreeRebuildSortSnapshot (benchmark::State& state)
     recordRatio (state, 0, n, treskMedianOf (seconds));
 }
 // A fixed count: the ratio needs the times of whole runs, not of trial rounds.
-BENCHMARK (BM_MethodTreeRebuildSortSnapshot)->Arg (200)->Arg (2000)->Iterations (20)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MethodTreeRebuildSortSnapshot)->Arg (200)->Arg (2000)->Iterations (50)->Unit (benchmark::kMillisecond);
 
 /** Args: the number of methods, half of them in files. */
 static void BM_MethodTreeSortBySize (benchmark::State& state)
@@ -145,4 +145,4 @@ static void BM_MethodTreeSortBySize (benchmark::State& state)
     benchmark::DoNotOptimize (top.getNumChildren());
     recordRatio (state, 1, n, treskMedianOf (seconds));
 }
-BENCHMARK (BM_MethodTreeSortBySize)->Arg (200)->Arg (2000)->Iterations (20)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MethodTreeSortBySize)->Arg (200)->Arg (2000)->Iterations (50)->Unit (benchmark::kMillisecond);

@@ -2,8 +2,8 @@
 
 #include "app/TreskAbout.h"
 #include "app/TreskChildWindow.h"
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
 #include "app/TreskSettings.h"

@@ -28,11 +28,6 @@ namespace
     }
 }
 
-std::unique_ptr<TreskDialogs> TreskDialogs::createDefault()
-{
-    return std::make_unique<TreskJuceDialogs>();
-}
-
 void TreskJuceDialogs::showMessageBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
                                             const juce::String& buttonText)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 
 /** The dialogs of the program: the framework's alert windows, file choosers
     and menus. */

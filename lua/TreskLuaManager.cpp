@@ -11,7 +11,7 @@ extern "C"
 #include <luabind/luabind.hpp>
 #include <luabind/class_info.hpp>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaAudioConverter.h"
 #include "lua/TreskLuaMemoryBlock.h"
@@ -49,18 +49,9 @@ extern "C"
 #include "lua_api/TreskNative.h"
 #include "lua_api/TreskScriptHandle.h"
 #include "lua_usb/TreskLuaUsb.h"
-#include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
-#include "modulators/TreskMidiMessage.h"
-#include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
-#include "panel/TreskValueMap.h"
-#include "panel_editor/TreskPanelEditor.h"
-#include "panel_editor/TreskPanelCanvas.h"
-#include "panel_editor/TreskPanelCanvasLayer.h"
-#include "widgets/TreskComponent.h"
-#include "widgets/TreskCustomComponent.h"
 
 namespace
 {
@@ -128,12 +119,13 @@ private:
 };
 
 //==============================================================================
-TreskLuaManager::TreskLuaManager (TreskPanel& p)
+TreskLuaManager::TreskLuaManager (TreskPanel& p, TreskLuaHost& h)
     : managerTree (TreskIds::luaManager),
-      owner (p)
+      owner (p),
+      host (h)
 {
     methodManager = std::make_unique<TreskLuaMethodManager> (*this);
-    settingsMirror = std::make_unique<SettingsMirror> (owner.getOwner().getManagerTree(), luaDisabled, *methodManager);
+    settingsMirror = std::make_unique<SettingsMirror> (host.getManagerTree(), luaDisabled, *methodManager);
 
     if (luaDisabled.load())
     {
@@ -153,7 +145,8 @@ TreskLuaManager::TreskLuaManager (TreskPanel& p)
         LGlobalFunctions::wrapForLua (luaState);
         TreskLuaObjectWrapper::wrapForLua (luaState);
         wrapJuceClasses (luaState);
-        wrapTreskClasses (luaState);
+        for (auto registration : host.getScriptClassRegistrations())
+            registration (luaState);
         setGlobals();
 
         debugger = owner.createLuaDebugger (*this);
@@ -210,19 +203,18 @@ void TreskLuaManager::createState()
 
 void TreskLuaManager::setGlobals()
 {
-    auto& manager = owner.getOwner();
-    native = TreskNative::getNativeObject (manager);
+    native = host.createNativeObject();
 
     auto globals = luabind::globals (luaState);
     globals["panel"] = &owner;
     globals["utils"] = utils.get();
     globals["timer"] = multiTimer.get();
     globals["afm"] = audioFormatManager.get();
-    globals["atc"] = &manager.getAudioThumbnailCache();
+    globals["atc"] = &host.getAudioThumbnailCache();
     globals["converter"] = audioConverter.get();
     globals["resources"] = &owner.getResourceManager();
     globals["native"] = native.get();
-    globals["devices"] = &manager.getMidiDeviceManager();
+    globals["devices"] = &host.getMidiDeviceManager();
 }
 
 //==============================================================================
@@ -371,36 +363,4 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     LKeyPress::wrapForLua (L);                                                // 60 key presses
     // 61 locks and threads
     // 62 progress-window threads
-}
-
-void TreskLuaManager::wrapTreskClasses (lua_State* L)
-{
-    TreskValueMap::wrapForLua (L);                                            // 63 value maps
-    TreskModulator::wrapForLua (L);                                           // 64 modulators
-    TreskPanel::wrapForLua (L);                                               // 65 panels
-    TreskMidiMessage::wrapForLua (L);                                         // 66 MIDI messages
-    TreskLuaUtils::wrapForLua (L);                                            // 67 script utilities
-    TreskPanelEditor::wrapForLua (L);                                         // 68 panel editors
-    TreskPanelCanvas::wrapForLua (L);                                         // 69 canvases
-    TreskLuaMultiTimer::wrapForLua (L);                                       // 70 script timers
-    TreskPanelResourceManager::wrapForLua (L);                                // 71 resources
-    TreskPanelCanvasLayer::wrapForLua (L);                                    // 72 canvas layers
-    TreskLuaAudioConverter::wrapForLua (L);                                   // 73 audio conversion
-    // 74 bit fields
-    TreskLuaMemoryBlock::wrapForLua (L);                                      // 75 memory blocks
-    // 76 rectangles
-    // 77 component animator
-    TreskComponent::wrapForLua (L);                                           // 78 widget base
-    TreskMIDIDevice::wrapForLua (L);                                          // 79 MIDI devices
-    TreskMIDIDeviceManager::wrapForLua (L);                                   // 80 MIDI device manager
-    TreskCustomComponent::wrapForLua (L);                                     // 81 drag and drop, custom widgets
-    // 82 - 84 toggle buttons, buttons, image buttons
-    // 85 labels
-    // 86 LCD labels
-    // 87 waveforms
-    // 88 combo boxes
-    // 89 list boxes
-    // 90 file list boxes
-    // 91 - 94 sliders
-    // 95 group components
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "lua/TreskLuaDebuggerLink.h"
+#include "lua/TreskLuaHost.h"
 #include "lua/TreskLuaMethodManager.h"
 
 class TreskPanel;
@@ -37,7 +38,9 @@ int add_file_and_line (lua_State* L);
 class TreskLuaManager : public juce::ValueTree::Listener
 {
 public:
-    explicit TreskLuaManager (TreskPanel& owner);
+    /** The host hands in the script classes and the objects behind the
+        globals; it outlives the engine. */
+    TreskLuaManager (TreskPanel& owner, TreskLuaHost& host);
     ~TreskLuaManager() override;
 
     /** Runs the code as one chunk (named "_runtime" when no name is given).
@@ -68,10 +71,10 @@ public:
     juce::ValueTree& getLuaManagerTree() { return managerTree; }
     TreskPanel& getPanel() { return owner; }
 
-    /** Class registration, in the fixed order scripts rely on. */
+    /** The framework's classes, in the fixed order scripts rely on; the
+        host's classes follow them. */
     static void wrapJuceCoreClasses (lua_State* L);
     static void wrapJuceClasses (lua_State* L);
-    static void wrapTreskClasses (lua_State* L);
 
 private:
     class SettingsMirror;
@@ -83,6 +86,7 @@ private:
     juce::String lastError;
     juce::ValueTree managerTree;
     TreskPanel& owner;
+    TreskLuaHost& host;
     lua_State* luaState = nullptr;
     std::unique_ptr<TreskLuaUtils> utils;
     std::unique_ptr<TreskLuaMultiTimer> multiTimer;

@@ -2,8 +2,8 @@
 
 #include "lua/TreskLuaMethodCall.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"

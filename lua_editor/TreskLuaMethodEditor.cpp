@@ -1,7 +1,6 @@
 #include "lua_editor/TreskLuaMethodEditor.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskEditor.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
@@ -550,10 +549,5 @@ bool TreskLuaMethodEditor::keyPressed (const juce::KeyPress& key, juce::Componen
 
 void TreskLuaMethodEditor::performCommand (int commandId, juce::Component* originatingComponent)
 {
-    if (auto* mainEditor = panel.getOwner().getEditor())
-    {
-        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-        info.originatingComponent = originatingComponent;
-        mainEditor->perform (info);
-    }
+    panel.getOwner().performEditorCommand (commandId, originatingComponent);
 }

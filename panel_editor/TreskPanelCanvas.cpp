@@ -1,6 +1,6 @@
 #include "panel_editor/TreskPanelCanvas.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"

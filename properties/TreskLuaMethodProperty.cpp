@@ -3,9 +3,7 @@
 #include "lua_editor/TreskLuaMethodEditor.h"
 
 #include "BuiltInResources.h"
-#include "app/TreskChildWindow.h"
-#include "app/TreskDialogs.h"
-#include "app/TreskPanelWindowManager.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskText.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
@@ -128,13 +126,8 @@ void TreskLuaMethodProperty::editMethod()
     if (name.isEmpty() || name == noMethod || panel == nullptr)
         return;
 
-    if (auto* window = panel->getPanelWindowManager().getWindow (TreskPanelWindowManager::LuaMethodEditor))
-    {
-        window->setVisible (true);
-
-        if (auto* scriptEditor = dynamic_cast<TreskLuaMethodEditor*> (window->getContent()))
-            scriptEditor->openMethod (name);
-    }
+    if (auto* scriptEditor = panel->showLuaMethodEditor())
+        scriptEditor->openMethod (name);
 }
 
 void TreskLuaMethodProperty::newMethod()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include <deque>
 
 /** Dialogs for tests: records every request and answers from a queue. */

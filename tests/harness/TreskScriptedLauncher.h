@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskLauncher.h"
+#include "foundation/TreskLauncher.h"
 
 /** A launcher that only records what it was asked to start. */
 class TreskScriptedLauncher : public TreskLauncher

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "app/TreskSeam.h"
+#include "foundation/TreskSeam.h"
 
 /** Every alert, question box, file chooser and synchronous pop-up menu of the
     program goes through this service. */
@@ -122,6 +122,4 @@ public:
     /** The progress value must outlive the window. */
     virtual std::unique_ptr<ProgressWindow> createProgressWindow (const juce::String& title, const juce::String& message,
                                                                   const juce::String& buttonText, double& progress) = 0;
-
-    static std::unique_ptr<TreskDialogs> createDefault();
 };

@@ -99,10 +99,16 @@ int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::Str
 TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const juce::String& title,
                                                               const juce::String& message, const juce::String& fieldName,
                                                               const juce::String& fieldLabel, const juce::String& initialText,
-                                                              const juce::StringArray& buttons)
+                                                              const juce::StringArray& buttons, const Choices& choices)
 {
     juce::AlertWindow window (title, message, icon);
     window.addTextEditor (fieldName, initialText, fieldLabel, false);
+
+    if (! choices.items.isEmpty())
+    {
+        window.addComboBox (choices.name, choices.items, choices.label);
+        window.getComboBoxComponent (choices.name)->setSelectedItemIndex (0, juce::dontSendNotification);
+    }
 
     for (int i = 0; i < buttons.size(); ++i)
     {
@@ -116,6 +122,10 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
     TextAnswer answer;
     answer.result = window.runModalLoop();
     answer.text = window.getTextEditorContents (fieldName);
+
+    if (auto* list = choices.items.isEmpty() ? nullptr : window.getComboBoxComponent (choices.name))
+        answer.choice = list->getSelectedItemIndex();
+
     return answer;
 }
 

@@ -20,7 +20,8 @@ public:
                         const juce::String& licenseText) override;
     TextAnswer showTextQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                  const juce::String& fieldName, const juce::String& fieldLabel,
-                                 const juce::String& initialText, const juce::StringArray& buttons) override;
+                                 const juce::String& initialText, const juce::StringArray& buttons,
+                                 const Choices& choices = {}) override;
     SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
                                     const juce::String& patterns, bool useNativeDialog) override;

@@ -44,14 +44,23 @@ public:
     {
         int result = 0;
         juce::String text;
+        int choice = -1;   // the index chosen in the list, -1 without one
+    };
+
+    /** An optional combo box below the text field, its first item chosen. */
+    struct Choices
+    {
+        juce::String name, label;
+        juce::StringArray items;
     };
 
     /** A modal question with one text field: the first button answers 1
         (Return), the last one 0 (Escape), those between 2, 3, ...; the text is
-        the field's text when the box closed. */
+        the field's text when the box closed, the choice the list's index. */
     virtual TextAnswer showTextQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                          const juce::String& fieldName, const juce::String& fieldLabel,
-                                         const juce::String& initialText, const juce::StringArray& buttons) = 0;
+                                         const juce::String& initialText, const juce::StringArray& buttons,
+                                         const Choices& choices = {}) = 0;
 
     enum SaveChoice { cancel = 0, save = 1, discard = 2 };
     virtual SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) = 0;

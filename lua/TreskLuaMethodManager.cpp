@@ -364,6 +364,15 @@ bool TreskLuaMethodManager::isValidMethodName (const juce::String& name)
     return name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
 }
 
+bool TreskLuaMethodManager::isUsableMethodName (const juce::String& name)
+{
+    static const juce::StringArray reserved { "and", "break", "do", "else", "elseif", "end", "false", "for",
+                                              "function", "if", "in", "local", "nil", "not", "or", "repeat",
+                                              "return", "then", "true", "until", "while" };
+
+    return name.isNotEmpty() && isValidMethodName (name) && ! reserved.contains (name);
+}
+
 //==============================================================================
 const juce::XmlElement* TreskLuaMethodManager::getUtility (int index) const
 {

@@ -10,9 +10,10 @@
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
-#include "lua_editor/TreskLuaMethodTreeItem.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "panel_editor/TreskValueTreeEditorItem.h"
+#include "panel_editor/TreskValueTreeEditorTree.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ TreskLuaMethodEditor::TreskLuaMethodEditor (TreskPanel& p) : panel (p)
     resizer = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);
     addAndMakeVisible (*resizer);
 
-    methodTree = std::make_unique<juce::TreeView> ("LUA METHOD TREE");
+    methodTree = std::make_unique<TreskValueTreeEditorTree> ("LUA METHOD TREE", panel);
     addAndMakeVisible (*methodTree);
 
     editArea = std::make_unique<TreskLuaMethodEditArea> (*this);
@@ -38,7 +39,7 @@ TreskLuaMethodEditor::TreskLuaMethodEditor (TreskPanel& p) : panel (p)
     if (auto* methods = getMethodManager())
     {
         methodsTree = methods->getManagerTree();
-        rootItem = std::make_unique<TreskLuaMethodTreeItem> (*this, methodsTree);
+        rootItem = createRootItem();
         methodTree->setRootItem (rootItem.get());
         methodTree->setMultiSelectEnabled (true);
         methodsTree.addListener (this);
@@ -439,11 +440,16 @@ void TreskLuaMethodEditor::rebuildTree()
 
     auto openness = methodTree->getOpennessState (true);
     methodTree->setRootItem (nullptr);
-    rootItem = std::make_unique<TreskLuaMethodTreeItem> (*this, methodsTree);
+    rootItem = createRootItem();
     methodTree->setRootItem (rootItem.get());
 
     if (openness != nullptr)
-        methodTree->restoreOpennessState (*openness, true);
+        methodTree->restoreOpennessState (*openness, false);
+}
+
+std::unique_ptr<TreskValueTreeEditorItem> TreskLuaMethodEditor::createRootItem()
+{
+    return std::make_unique<TreskValueTreeEditorItem> (*this, methodsTree, TreskIds::luaMethodName);
 }
 
 void TreskLuaMethodEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

@@ -130,15 +130,6 @@ void TreskLuaMethodProperty::editMethod()
         scriptEditor->openMethod (name);
 }
 
-bool TreskLuaMethodProperty::isUsableMethodName (const juce::String& name)
-{
-    static const juce::StringArray reserved { "and", "break", "do", "else", "elseif", "end", "false", "for",
-                                              "function", "if", "in", "local", "nil", "not", "or", "repeat",
-                                              "return", "then", "true", "until", "while" };
-
-    return name.isNotEmpty() && TreskLuaMethodManager::isValidMethodName (name) && ! reserved.contains (name);
-}
-
 void TreskLuaMethodProperty::newMethod()
 {
     // The row may be deleted while the question waits for the user.
@@ -152,7 +143,7 @@ void TreskLuaMethodProperty::newMethod()
     auto* methods = methodsOf (panel);
     if (answer.result != 0 && methods != nullptr)
     {
-        if (isUsableMethodName (answer.text))
+        if (TreskLuaMethodManager::isUsableMethodName (answer.text))
             methods->addMethod ({}, answer.text, {}, identifier.toString(), juce::Uuid::null(), false);
         else
             TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "WARNING",

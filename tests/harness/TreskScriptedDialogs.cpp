@@ -94,7 +94,8 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
                                                                   const juce::String& fieldName,
                                                                   const juce::String& fieldLabel,
                                                                   const juce::String& initialText,
-                                                                  const juce::StringArray& buttons)
+                                                                  const juce::StringArray& buttons,
+                                                                  const Choices& choiceList)
 {
     Record r;
     r.kind = "text";
@@ -104,6 +105,9 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
     r.fieldName = fieldName;
     r.fieldLabel = fieldLabel;
     r.initialText = initialText;
+    r.choiceName = choiceList.name;
+    r.choiceLabel = choiceList.label;
+    r.choiceItems = choiceList.items;
     records.push_back (r);
 
     if (onModal)
@@ -120,6 +124,16 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
     {
         answer.text = texts.front();
         texts.pop_front();
+    }
+
+    if (! choiceList.items.isEmpty())
+    {
+        answer.choice = 0;
+        if (! choices.empty())
+        {
+            answer.choice = choices.front();
+            choices.pop_front();
+        }
     }
 
     return answer;

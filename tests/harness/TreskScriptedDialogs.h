@@ -24,6 +24,9 @@ public:
         juce::String fieldName;   // text questions: the field, its label and its initial text
         juce::String fieldLabel;
         juce::String initialText;
+        juce::String choiceName;        // text questions with a list: its name, label and items
+        juce::String choiceLabel;
+        juce::StringArray choiceItems;
         bool nativeDialog = false;    // file choosers: the system's dialog asked for
         juce::StringArray menuItems;  // "menu": section headers and item texts, in order
         int menuVisibleItem = 0;      // "menu": the options it was shown with
@@ -47,6 +50,10 @@ public:
     /** Texts answered by text questions, in order; when empty they answer
         the initial text. */
     std::deque<juce::String> texts;
+
+    /** Indices chosen in the lists of text questions, in order; when empty
+        the first item (-1 for a question without a list). */
+    std::deque<int> choices;
 
     /** Files handed out by the choosers, in order; when empty they cancel. */
     std::deque<juce::File> files;
@@ -88,7 +95,8 @@ public:
         left), the text from the texts. */
     TextAnswer showTextQuestion (Icon, const juce::String& title, const juce::String& message,
                                  const juce::String& fieldName, const juce::String& fieldLabel,
-                                 const juce::String& initialText, const juce::StringArray& buttons) override;
+                                 const juce::String& initialText, const juce::StringArray& buttons,
+                                 const Choices& choices = {}) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                                     bool useNativeDialog) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool,

@@ -297,6 +297,15 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
 
         const int handlerIndex = lua_gettop (L);
         lua_rawgeti (L, LUA_REGISTRYINDEX, methodOverrides[key]);   // held on the stack for the call
+
+        // A value that cannot be called fails here, with a text that names the key.
+        if (! lua_isfunction (L, -1))
+        {
+            if (luaL_getmetafield (L, -1, "__call") == 0)
+                throw std::runtime_error ((key + ": attempt to call a " + luaL_typename (L, -1) + " value").toStdString());
+
+            lua_pop (L, 1);
+        }
         const int numArgs = push (L);
 
         if (lua_pcall (L, numArgs, numResults, lua_isnil (L, handlerIndex) ? 0 : handlerIndex) != 0)

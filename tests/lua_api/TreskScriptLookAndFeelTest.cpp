@@ -1,4 +1,5 @@
 #include "TreskScriptBindingsFixture.h"
+#include "TreskStandInDisplay.h"
 #include "TreskTestHarness.h"
 
 #include "widgets/LookAndFeelBase.h"
@@ -118,6 +119,20 @@ TEST_F (TreskScriptLookAndFeelTest, ResultsAreConvertedOrAnsweredWithTheAfterErr
     EXPECT_EQ (look().getDefaultMenuBarHeight(), 0);
     EXPECT_EQ (look().getScrollbarEffect(), nullptr);
 
+    // Two numbers set the popup item size (truncated); anything else leaves it.
+    ASSERT_TRUE (run ("seen = ''"
+                      "lf:setMethod ('getIdealPopupMenuItemSize', function (text, separator, standard, w, h)"
+                      "  seen = text .. ',' .. tostring (separator) .. ',' .. standard .. ',' .. w .. ',' .. h"
+                      "  if text == 'keep' then return 'x' end return 120.9, 30 end)"));
+    int width = 7, height = 8;
+    look().getIdealPopupMenuItemSize ("item", false, 17, width, height);
+    EXPECT_EQ (eval ("seen"), "item,false,17,7,8");
+    EXPECT_EQ (width, 120);
+    EXPECT_EQ (height, 30);
+    look().getIdealPopupMenuItemSize ("keep", true, 17, width, height);
+    EXPECT_EQ (width, 120);
+    EXPECT_EQ (height, 30);
+
     // The factory's button reaches the toolbar through the tab-bar key.
     ASSERT_TRUE (run ("made = LookAndFeel.createTextButton ()"
                       "lf:setMethod ('createTabBarExtrasButton', function () return made end)"));
@@ -188,6 +203,22 @@ TEST_F (TreskScriptLookAndFeelTest, OverridesDrawWithTheArgumentsOfTheFrameworkM
 
     // Nothing painted the background: the corner pixel stays clear.
     EXPECT_EQ (image.getPixelAt (2, 10).getAlpha(), 0);
+
+    // The call-out box comes first, as the framework method has it.
+    ASSERT_TRUE (run ("lf:setMethod ('drawCallOutBoxBackground', function (...)"
+                      "  probe = select ('#', ...)"
+                      "  for i = 1, select ('#', ...) do probe = probe .. ',' .. class_info ((select (i, ...))).name end\n"
+                      "end)")) << lua->getLastError();
+    {
+        TreskStandInDisplay display;   // the box measures the screen while it is built
+        juce::Component content;
+        content.setSize (20, 20);
+        juce::CallOutBox box (content, { 0, 0, 200, 200 }, nullptr);
+        juce::Image cached (juce::Image::ARGB, 10, 10, true);
+        juce::Graphics g (cached);
+        look().drawCallOutBoxBackground (box, g, juce::Path(), cached);
+    }
+    EXPECT_EQ (eval ("probe"), "4,Component,Graphics,Path,Image");
 
     // A function that replaces itself: the next paint uses the new one.
     ASSERT_TRUE (run ("count = 0 lf:setMethod ('drawButtonBackground', function ()"

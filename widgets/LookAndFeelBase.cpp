@@ -27,7 +27,7 @@ namespace
     /** Pushes a component as the most derived of its classes that scripts know. */
     void pushComponent (lua_State* L, juce::Component& c)
     {
-        auto push = [L] (auto* object) { luabind::object (L, object).push (L); };
+        auto push = [L] (auto* object) { luabind::detail::convert_to_lua (L, object); };
 
         if (auto* b = dynamic_cast<juce::TextButton*> (&c))        push (b);
         else if (auto* t = dynamic_cast<juce::ToggleButton*> (&c)) push (t);
@@ -61,14 +61,14 @@ namespace
             else if constexpr (std::is_base_of_v<juce::Component, P>)
                 pushComponent (L, const_cast<P&> (*value));
             else
-                luabind::object (L, value).push (L);
+                luabind::detail::convert_to_lua (L, value);
         }
         else if constexpr (std::is_base_of_v<juce::Component, T>)
             pushComponent (L, const_cast<T&> (value));
         else if constexpr (std::is_lvalue_reference_v<D> && ! std::is_const_v<std::remove_reference_t<D>>)
-            luabind::object (L, boost::ref (value)).push (L);   // the caller's own object
+            luabind::detail::convert_to_lua (L, boost::ref (value));   // the caller's own object
         else
-            luabind::object (L, T (value)).push (L);           // a copy the script owns
+            luabind::detail::convert_to_lua (L, T (value));           // a copy the script owns
     }
 
     /** The component an argument is, for the repaint of a busy call. */
@@ -202,6 +202,14 @@ void LookAndFeelBase::attachTo (lua_State* L)
         return;
 
     mainState = luabind::get_main_thread (L);
+
+    // The engine's error handler, kept in the registry so that a call makes no closure.
+    if (auto* handler = luabind::get_pcall_callback())
+    {
+        lua_pushcfunction (L, handler);
+        handlerRef = luaL_ref (L, LUA_REGISTRYINDEX);
+    }
+
     auto* lock = TreskLuaManager::findScriptLock (L);
     scriptLock.store (lock != nullptr ? lock : &ownLock);
 }
@@ -245,6 +253,10 @@ void LookAndFeelBase::releaseScriptReferences()
         for (juce::HashMap<juce::String, int>::Iterator i (methodOverrides); i.next();)
             luaL_unref (mainState, LUA_REGISTRYINDEX, i.getValue());
 
+    if (mainState != nullptr)
+        luaL_unref (mainState, LUA_REGISTRYINDEX, handlerRef);
+
+    handlerRef = LUA_NOREF;
     methodOverrides.clear();
     scriptLock.store (nullptr);
 }
@@ -290,10 +302,7 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
 
     try
     {
-        if (auto* handler = luabind::get_pcall_callback())
-            lua_pushcfunction (L, handler);
-        else
-            lua_pushnil (L);
+        lua_rawgeti (L, LUA_REGISTRYINDEX, handlerRef);   // nil when there is none
 
         const int handlerIndex = lua_gettop (L);
         lua_rawgeti (L, LUA_REGISTRYINDEX, methodOverrides[key]);   // held on the stack for the call

@@ -64,6 +64,7 @@ private:
 
     juce::HashMap<juce::String, int> methodOverrides;   // registry references
     lua_State* mainState = nullptr;
+    int handlerRef = -2;   // LUA_NOREF
     std::atomic<juce::CriticalSection*> scriptLock { nullptr };
     juce::CriticalSection ownLock;   // for a state without a script lock of its own
 

@@ -55,6 +55,9 @@ extern "C"
 
 namespace
 {
+    /** The registry key of the engine's script lock. */
+    constexpr const char* scriptLockKey = "tresk.scriptLock";
+
     /** The value at the index as text: empty unless a string or a number. */
     juce::String errorText (lua_State* L, int index)
     {
@@ -199,6 +202,22 @@ void TreskLuaManager::createState()
     TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
+
+    // Code that reaches the state without the engine (look-and-feel
+    // overrides) finds its lock here.
+    lua_pushlightuserdata (L, &getLock());
+    lua_setfield (L, LUA_REGISTRYINDEX, scriptLockKey);
+}
+
+juce::CriticalSection* TreskLuaManager::findScriptLock (lua_State* L)
+{
+    if (L == nullptr)
+        return nullptr;
+
+    lua_getfield (L, LUA_REGISTRYINDEX, scriptLockKey);
+    auto* lock = static_cast<juce::CriticalSection*> (lua_touserdata (L, -1));
+    lua_pop (L, 1);
+    return lock;
 }
 
 void TreskLuaManager::setGlobals()
@@ -310,8 +329,8 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     // 13 URLs
     // 14 values
     // 15 timers
-    // 16 typefaces
-    // 17 fonts
+    module (L) [ class_<juce::Typeface> ("Typeface") ];                       // 16 typefaces
+    module (L) [ class_<juce::Font> ("Font") ];                               // 17 fonts
     // 18 zip files
     LMemoryBlock::wrapMemoryInputStreamForLua (L);                            // 19 memory input streams
     // 20 input streams
@@ -326,36 +345,42 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
 
 void TreskLuaManager::wrapJuceClasses (lua_State* L)
 {
+    using luabind::module;
+
+    // The graphics classes that look-and-feel overrides pass and take back
+    // are registered by name here; their members come with their own bindings.
     wrapJuceCoreClasses (L);
     // 27 affine transforms
     // 28 fills
-    // 29 colours
+    module (L) [ luabind::class_<juce::Colour> ("Colour") ];                  // 29 colours
     LComponent::wrapForLua (L);                                               // 30 components
-    // 31 graphics contexts
-    // 32 images
-    // 33 justification
+    module (L) [ luabind::class_<juce::Graphics> ("Graphics") ];              // 31 graphics contexts
+    module (L) [ luabind::class_<juce::Image> ("Image") ];                    // 32 images
+    module (L) [ luabind::class_<juce::Justification> ("Justification") ];    // 33 justification
     // 34 lines
     LModifierKeys::wrapForLua (L);                                            // 35 modifier keys
     LMouseEvent::wrapForLua (L);                                              // 36 mouse events
     LMouseCursor::wrapForLua (L);                                             // 37 mouse cursors
     LMouseInputSource::wrapForLua (L);                                        // 38 mouse input sources
-    // 39 strokes and paths
-    // 40 points
+    module (L) [ luabind::class_<juce::Path> ("Path") ];                      // 39 strokes and paths
+    module (L) [ luabind::class_<juce::Point<float>> ("Point") ];             // 40 points
     LButton::wrapForLua (L);                                                  // 41 buttons
     LTextButton::wrapForLua (L);                                              // 42 text buttons
     LToggleButton::wrapForLua (L);                                            // 43 toggle buttons
     LPopupMenu::wrapForLua (L);                                               // 44 popup menus
     // 45 random numbers
-    // 46 rectangles
+    module (L) [ luabind::class_<juce::Rectangle<int>> ("Rectangle"),        // 46 rectangles
+                 luabind::class_<juce::Rectangle<float>> ("RectangleFloat") ];
     LValueTree::wrapForLua (L);                                               // 47 property trees
-    // 48 script look-and-feel
+                                                                              // 48 script look-and-feel: from the host
     LLabel::wrapForLua (L);                                                   // 49 labels
     LSlider::wrapForLua (L);                                                  // 50 sliders
     // 51 bubble messages
-    // 52 attributed strings
+    module (L) [ luabind::class_<juce::AttributedString> ("AttributedString") ]; // 52 attributed strings
     LComponentPeer::wrapForLua (L);                                           // 53 component peers
     // 54 glyph arrangements
-    // 55 drawables
+    module (L) [ luabind::class_<juce::Drawable, juce::Component> ("Drawable"), // 55 drawables
+                 luabind::class_<juce::DrawableComposite, juce::Drawable> ("DrawableComposite") ];
     // 56 relative geometry
     // 57 alert windows
     LComboBox::wrapForLua (L);                                                // 58 combo boxes

@@ -67,6 +67,11 @@ public:
     /** The lock that every use of the state holds (the method manager's). */
     juce::CriticalSection& getLock() noexcept { return methodManager->getLock(); }
 
+    /** The script lock of the engine that built the state (or one of its
+        threads), read from the state's registry; null for a state no engine
+        built. */
+    static juce::CriticalSection* findScriptLock (lua_State* L);
+
     juce::String getLastError() const;
     juce::ValueTree& getLuaManagerTree() { return managerTree; }
     TreskPanel& getPanel() { return owner; }

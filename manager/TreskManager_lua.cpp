@@ -15,6 +15,7 @@
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "widgets/LLookAndFeel.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskCustomComponent.h"
 
@@ -22,6 +23,7 @@ const std::vector<TreskLuaHost::ClassRegistration>& TreskManager::getScriptClass
 {
     static const std::vector<ClassRegistration> registrations
     {
+        &LLookAndFeel::wrapForLua,                  // 48 script look-and-feel
         &TreskValueMap::wrapForLua,                 // 63 value maps
         &TreskModulator::wrapForLua,                // 64 modulators
         &TreskPanel::wrapForLua,                    // 65 panels

@@ -48,7 +48,7 @@ namespace luabind
     }
 }
 
-namespace
+namespace TreskGlobalFunctions
 {
     //==============================================================================
     // 64-bit integers arrive as doubles; a cast of one outside the range (or
@@ -190,6 +190,7 @@ namespace
 void LGlobalFunctions::wrapForLua (lua_State* L)
 {
     using namespace luabind;
+    namespace G = TreskGlobalFunctions;
 
     module (L)
     [
@@ -197,12 +198,12 @@ void LGlobalFunctions::wrapForLua (lua_State* L)
             .def (constructor<>())
             .scope
             [
-                def ("float_Pi", &floatPi),
-                def ("double_Pi", &doublePi)
+                def ("float_Pi", &G::floatPi),
+                def ("double_Pi", &G::doublePi)
             ],
 
-        def ("int64ToDouble", &int64ToDouble),
-        def ("int64ToInt", &int64ToInt),
+        def ("int64ToDouble", &G::int64ToDouble),
+        def ("int64ToInt", &G::int64ToInt),
         def ("fmodf", +[] (float x, float y) { return std::fmod (x, y); }),
         def ("fmod", +[] (double x, double y) { return std::fmod (x, y); }),
         def ("floorf", +[] (float x) { return std::floor (x); }),
@@ -214,11 +215,11 @@ void LGlobalFunctions::wrapForLua (lua_State* L)
         def ("sqrt", +[] (double x) { return std::sqrt (x); }),
         def ("powf", +[] (float x, float y) { return std::pow (x, y); }),
         def ("pow", +[] (double x, double y) { return std::pow (x, y); }),
-        def ("modf", &modf),
+        def ("modf", &G::modf),
         def ("log10", +[] (double x) { return std::log10 (x); }),
         def ("log", +[] (double x) { return std::log (x); }),
         def ("ldexp", +[] (double x, int exponent) { return std::ldexp (x, exponent); }),
-        def ("frexp", &frexp),
+        def ("frexp", &G::frexp),
         def ("exp", +[] (double x) { return std::exp (x); }),
         def ("tanh", +[] (double x) { return std::tanh (x); }),
         def ("sinh", +[] (double x) { return std::sinh (x); }),
@@ -232,38 +233,38 @@ void LGlobalFunctions::wrapForLua (lua_State* L)
         def ("sin", +[] (double x) { return std::sin (x); }),
         def ("cosf", +[] (float x) { return std::cos (x); }),
         def ("cos", +[] (double x) { return std::cos (x); }),
-        def ("isWithin", &isWithin),
-        def ("mapFromLog10", &mapFromLog10),
-        def ("mapToLog10", &mapToLog10),
-        def ("jmap", &jmap3),
-        def ("jmap", &jmap5),
-        def ("nextPowerOfTwo", &nextPowerOfTwo),
-        def ("isPowerOfTwo", &isPowerOfTwo),
-        def ("roundFloatToInt", &roundFloatToInt),
-        def ("roundDoubleToInt", &roundToInt),
-        def ("roundToIntAccurate", &roundToIntAccurate),
-        def ("roundToInt", &roundToInt),
-        def ("isPositiveAndNotGreaterThan", &isPositiveAndNotGreaterThan),
-        def ("isPositiveAndBelow", &isPositiveAndBelow),
-        def ("jlimit", &jlimit),
-        def ("jmin", &jmin2),
-        def ("jmin", &jmin3),
-        def ("jmin", &jmin4),
-        def ("jmax", &jmax2),
-        def ("jmax", &jmax3),
-        def ("jmax", &jmax4),
-        def ("getNativeObject", &getNativeObject, adopt (result)),
-        def ("sleep", &sleep),
-        def ("_debug", &logDebug),
-        def ("_DBG", &logDebug),
-        def ("print_d", &logDebug),
-        def ("print_debug", &logDebug),
-        def ("toLuaString", &toLuaString),
-        def ("L", &toLuaString),
-        def ("toJuceString", &toJuceString),
-        def ("J", &toJuceString),
-        def ("console", &console),
-        def ("getNativeKeyMapping", &getNativeKeyMapping)
+        def ("isWithin", &G::isWithin),
+        def ("mapFromLog10", &G::mapFromLog10),
+        def ("mapToLog10", &G::mapToLog10),
+        def ("jmap", &G::jmap3),
+        def ("jmap", &G::jmap5),
+        def ("nextPowerOfTwo", &G::nextPowerOfTwo),
+        def ("isPowerOfTwo", &G::isPowerOfTwo),
+        def ("roundFloatToInt", &G::roundFloatToInt),
+        def ("roundDoubleToInt", &G::roundToInt),
+        def ("roundToIntAccurate", &G::roundToIntAccurate),
+        def ("roundToInt", &G::roundToInt),
+        def ("isPositiveAndNotGreaterThan", &G::isPositiveAndNotGreaterThan),
+        def ("isPositiveAndBelow", &G::isPositiveAndBelow),
+        def ("jlimit", &G::jlimit),
+        def ("jmin", &G::jmin2),
+        def ("jmin", &G::jmin3),
+        def ("jmin", &G::jmin4),
+        def ("jmax", &G::jmax2),
+        def ("jmax", &G::jmax3),
+        def ("jmax", &G::jmax4),
+        def ("getNativeObject", &G::getNativeObject, adopt (result)),
+        def ("sleep", &G::sleep),
+        def ("_debug", &G::logDebug),
+        def ("_DBG", &G::logDebug),
+        def ("print_d", &G::logDebug),
+        def ("print_debug", &G::logDebug),
+        def ("toLuaString", &G::toLuaString),
+        def ("L", &G::toLuaString),
+        def ("toJuceString", &G::toJuceString),
+        def ("J", &G::toJuceString),
+        def ("console", &G::console),
+        def ("getNativeKeyMapping", &G::getNativeKeyMapping)
     ];
 
     TreskNative::wrapForLua (L);

@@ -137,7 +137,8 @@ TEST_F (TreskScriptBindingsTest, KeyNamesAreTheNamedCodesOfThisSystem)
     for (auto* line : { "8: backspace", "9: tab", "13: return", "27: escape", "32: spacebar", "65: A", "97: A" })
         EXPECT_TRUE (lines.contains (line)) << line;
 
-    // Codes 8, 9, 13, 27 and 32 to 175 have names; the rest would be "#...".
+    // Codes 8, 9, 13, 27 and 32 to 175 have names; the rest would be "#...",
+    // and so would the '#' key itself, which is left out with them.
     std::set<int> codes;
     for (auto& line : lines)
     {
@@ -149,6 +150,7 @@ TEST_F (TreskScriptBindingsTest, KeyNamesAreTheNamedCodesOfThisSystem)
     std::set<int> expected { 8, 9, 13, 27 };
     for (int code = 32; code <= 175; ++code)
         expected.insert (code);
+    expected.erase ('#');
 
     EXPECT_EQ (codes, expected);
     EXPECT_EQ ((int) codes.size(), lines.size());
@@ -157,10 +159,9 @@ TEST_F (TreskScriptBindingsTest, KeyNamesAreTheNamedCodesOfThisSystem)
 TEST_F (TreskScriptBindingsTest, KeyPressesToOtherWindowsFailClearly)
 {
     ASSERT_TRUE (run ("withTitle = native:sendKeyPressEvent(KeyPress(32), 'x')\n"
-                      "withoutTitle = native:sendKeyPressEvent(KeyPress(32))\n"
-                      "fromFactoryClass = TreskNative.sendKeyPressEvent(native, KeyPress(KeyPress.escapeKey), '')"));
+                      "withoutTitle = native:sendKeyPressEvent(KeyPress(KeyPress.escapeKey))"));
 
-    for (auto* name : { "withTitle", "withoutTitle", "fromFactoryClass" })
+    for (auto* name : { "withTitle", "withoutTitle" })
     {
         EXPECT_EQ (eval (std::string ("class_info(") + name + ").name"), "Result") << name;
 

@@ -238,12 +238,10 @@ juce::AudioProcessorEditor* TreskProcessor::createEditor()
 
 void TreskProcessor::prepareToPlay (double, int)
 {
-    // So that ordinary blocks allocate nothing on the audio thread.
-    if (! scratchReserved)
-    {
-        sharedOutput.ensureSize (12296);
-        scratchReserved = true;
-    }
+    // So that ordinary blocks allocate nothing on the audio thread. Blocks
+    // swap this buffer with the host's, so its storage may be the host's by
+    // now: reserve at every preparation, not only the first.
+    sharedOutput.ensureSize (12296);
 }
 
 bool TreskProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -414,7 +412,8 @@ int TreskProcessor::getNumQueuedForHost() const
     return (int) hostQueue.size();
 }
 
-void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi, double playPosition)
+void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi,
+                                       const juce::AudioPlayHead::PositionInfo& position)
 {
     if (hostMidi.isEmpty())
         return;
@@ -428,17 +427,17 @@ void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi, double 
 
     for (auto& entry : panelProcessors)
         if (auto* processor = entry.get())
-            processor->processMidi (hostMidi, sharedOutput, playPosition);
+            processor->processMidi (hostMidi, sharedOutput, position);
 }
 
 void TreskProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     audio.clear();
 
-    double position = 0.0;
+    juce::AudioPlayHead::PositionInfo position;
     if (auto* playHead = getPlayHead())
         if (const auto info = playHead->getPosition())
-            position = info->getPpqPosition().orFallback (0.0);
+            position = *info;
 
     // Host input reaches the host output only through the panels' thru options.
     if (! midi.isEmpty())

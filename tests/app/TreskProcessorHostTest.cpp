@@ -308,4 +308,56 @@ TEST_F (TreskProcessorHostTest, PrepareToPlayKeepsWhatIsQueued)
     EXPECT_EQ (processor->getNumQueuedForHost(), 1);
 }
 
+TEST_F (TreskProcessorHostTest, ThePlayHeadsWholePositionReachesThePanelProcessors)
+{
+    struct PlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        PositionInfo info;
+    } playHead;
+
+    playHead.info.setBpm (132.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+    playHead.info.setPpqPositionOfLastBarStart (12.0);
+    playHead.info.setPpqPosition (13.5);
+    playHead.info.setTimeInSamples (96000);
+    playHead.info.setIsPlaying (true);
+
+    auto& first = makePanel ("First");
+    auto& second = makePanel ("Second");
+    first.setProperty (TreskIds::panelMidiInputFromHost, true);
+    second.setProperty (TreskIds::panelMidiThruH2H, true);
+
+    processor->setPlayHead (&playHead);
+    FakeHost host { *processor };
+    host.block (bufferOf ({ { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1) } }));
+    processor->setPlayHead (nullptr);
+
+    for (auto* panel : { &first, &second })
+    {
+        SCOPED_TRACE (panel->getProperty (TreskIds::name).toString());
+        const auto& got = panel->getPanelProcessor().getLastPosition();
+        EXPECT_EQ (got.getBpm(), juce::Optional<double> (132.0));
+        EXPECT_EQ (got.getTimeSignature(), juce::Optional<juce::AudioPlayHead::TimeSignature> ({ 7, 8 }));
+        EXPECT_EQ (got.getPpqPositionOfLastBarStart(), juce::Optional<double> (12.0));
+        EXPECT_EQ (got.getPpqPosition(), juce::Optional<double> (13.5));
+        EXPECT_EQ (got.getTimeInSamples(), juce::Optional<juce::int64> (96000));
+        EXPECT_TRUE (got.getIsPlaying());
+    }
+
+    // Without a play head the position is the empty one, not the last host's.
+    host.block (bufferOf ({ { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1) } }));
+    EXPECT_FALSE (first.getPanelProcessor().getLastPosition().getBpm().hasValue());
+    EXPECT_FALSE (first.getPanelProcessor().getLastPosition().getIsPlaying());
+}
+
+TEST_F (TreskProcessorHostTest, TheProcessorDeclaresMidiBothWays)
+{
+    // Plug-in wrappers give it MIDI ports from these answers.
+    EXPECT_TRUE (processor->acceptsMidi());
+    EXPECT_TRUE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());   // it keeps its audio buses
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

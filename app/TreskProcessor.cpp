@@ -29,6 +29,24 @@ namespace
 
         return tree;
     }
+
+    /** Plug-in hosts call from their own thread while the framework's message
+        thread of the plug-in runs beside it; such calls hold the message
+        manager's lock, so that they and the message thread take turns. On the
+        message thread itself (the standalone program) it does nothing. */
+    class HostCallLock
+    {
+    public:
+        HostCallLock()
+        {
+            if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+                if (! mm->isThisTheMessageThread())
+                    lock = std::make_unique<juce::MessageManagerLock>();
+        }
+
+    private:
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
 }
 
 //==============================================================================
@@ -53,6 +71,7 @@ TreskProcessor::TreskProcessor (WithoutManager)
 
 TreskProcessor::~TreskProcessor()
 {
+    const HostCallLock hostCall;
     log = nullptr;
 
     {
@@ -69,6 +88,7 @@ TreskProcessor::~TreskProcessor()
 void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend,
                                    const std::function<void (TreskManager&)>& beforeStartUp)
 {
+    const HostCallLock hostCall;
     moduleFile = TreskHostEnvironment::get().getModuleFile();
     overridesFile = getOverridesFileFor (moduleFile);
     overrides = readOverrides (overridesFile);
@@ -129,6 +149,8 @@ juce::ValueTree TreskProcessor::readOverrides (const juce::File& file)
 //==============================================================================
 void TreskProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const HostCallLock hostCall;
+
     if (manager == nullptr)
         return;
 
@@ -195,6 +217,8 @@ void TreskProcessor::setStateFromXml (const juce::XmlElement* xml)
 
 void TreskProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const HostCallLock hostCall;
+
     if (auto xml = readStateXml (data, sizeInBytes))
         setStateFromXml (xml.get());
 }
@@ -227,6 +251,8 @@ bool TreskProcessor::needsFloatingEditor() const
 
 juce::AudioProcessorEditor* TreskProcessor::createEditor()
 {
+    const HostCallLock hostCall;
+
     if (manager == nullptr)
         return nullptr;
 

@@ -3,24 +3,19 @@
 #include "panel/TreskPanel.h"
 
 #include <cstdlib>
-#include <new>
 
-// Counts the allocations this thread makes while counting is armed. Replaces
-// the global allocation functions of this test program only.
+// Counts the allocations this thread makes while counting is armed: through
+// the sanitizer's allocation hooks in sanitized builds, otherwise by putting
+// this program's own malloc in front of the C library's.
 namespace
 {
     thread_local bool countingArmed = false;
     thread_local int allocations = 0;
 
-    void* allocate (std::size_t size)
+    inline void countAllocation() noexcept
     {
         if (countingArmed)
             ++allocations;
-
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
     }
 
     /** The allocations made by the function on this thread. */
@@ -35,20 +30,31 @@ namespace
     }
 }
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                         void (*) (const volatile void*));
+
+namespace
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    void onAllocation (const volatile void*, std::size_t) { countAllocation(); }
+    void onRelease (const volatile void*) {}
+
+    const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease) != 0;
 }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+#else
+extern "C"
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+
+    void* malloc (std::size_t size) { countAllocation(); return __libc_malloc (size); }
+    void* calloc (std::size_t n, std::size_t size) { countAllocation(); return __libc_calloc (n, size); }
+    void* realloc (void* p, std::size_t size) { countAllocation(); return __libc_realloc (p, size); }
 }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace { const bool hooksInstalled = true; }
+#endif
 
 namespace
 {
@@ -65,6 +71,8 @@ class TreskProcessorBlockTest : public TreskProcessorTestBase {};
 
 TEST_F (TreskProcessorBlockTest, TheCounterSeesAllocations)
 {
+    ASSERT_TRUE (hooksInstalled);
+    EXPECT_GE (allocationsDuring ([] { delete new int (1); }), 1);
     EXPECT_GE (allocationsDuring ([] { juce::MidiBuffer b; b.ensureSize (4096); }), 1);
     EXPECT_EQ (allocationsDuring ([] {}), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
+#include "panel/TreskPanelProcessor.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -338,7 +339,7 @@ TEST_F (TreskProcessorHostTest, ThePlayHeadsWholePositionReachesThePanelProcesso
         SCOPED_TRACE (panel->getProperty (TreskIds::name).toString());
         const auto& got = panel->getPanelProcessor().getLastPosition();
         EXPECT_EQ (got.getBpm(), juce::Optional<double> (132.0));
-        EXPECT_EQ (got.getTimeSignature(), juce::Optional<juce::AudioPlayHead::TimeSignature> ({ 7, 8 }));
+        EXPECT_EQ (got.getTimeSignature(), juce::makeOptional (juce::AudioPlayHead::TimeSignature { 7, 8 }));
         EXPECT_EQ (got.getPpqPositionOfLastBarStart(), juce::Optional<double> (12.0));
         EXPECT_EQ (got.getPpqPosition(), juce::Optional<double> (13.5));
         EXPECT_EQ (got.getTimeInSamples(), juce::Optional<juce::int64> (96000));

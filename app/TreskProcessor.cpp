@@ -213,6 +213,9 @@ void TreskProcessor::setStateFromXml (const juce::XmlElement* xml)
 
     TreskLog::log ("--- TEST: Direct Log from setStateInformation ---", TreskLog::Debug);
     manager->restoreState (juce::ValueTree::fromXml (*xml));
+
+    // The restored panels bring their own parameter names.
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 
 void TreskProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -1,5 +1,6 @@
 #include "TreskProcessorFixture.h"
 
+#include "foundation/TreskUtilities.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelProcessor.h"
@@ -359,6 +360,39 @@ TEST_F (TreskProcessorHostTest, TheProcessorDeclaresMidiBothWays)
     EXPECT_TRUE (processor->producesMidi());
     EXPECT_FALSE (processor->isMidiEffect());   // it keeps its audio buses
     EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+}
+
+TEST_F (TreskProcessorHostTest, ASavedPanelInTheStateBlockAnswersTheHost)
+{
+    // The same saved panel the plug-in host test hands the built plug-ins.
+    auto panelXml = TreskXmlLimits::parse (juce::File (TRESK_SOURCE_DIR "/tests/plugin/data/HostSliders.panel").loadFileAsString());
+    ASSERT_NE (panelXml, nullptr);
+    juce::XmlElement state ("manager");
+    state.addChildElement (panelXml.release());
+    const auto text = state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    juce::MemoryOutputStream block;
+    block.writeInt (0x00001040);
+    block.writeInt ((int) text.getNumBytesAsUTF8());
+    block << text;
+    block.writeByte (0);
+    block.writeByte (0);
+    processor->setStateInformation (block.getData(), (int) block.getDataSize());
+
+    ASSERT_GE (processor->getNumParameters(), 2);
+    EXPECT_EQ (processor->getParameterID (0), "TreskMod_0");
+    EXPECT_EQ (processor->getParameterName (0), "Volume");
+    EXPECT_EQ (processor->getParameterID (1), "TreskMod_1");
+
+    FakeHost host { *processor };
+    processor->prepareToPlay (48000.0, 256);
+    host.block (bufferOf ({ { 0, juce::MidiMessage::controllerEvent (1, 7, 64) } }));
+    EXPECT_TRUE (pumpUntil ([&] { return processor->getParameter (0) == 64.0f / 127.0f; }, 5000))
+        << processor->getParameter (0);
+    EXPECT_EQ (processor->getParameterText (0), "64");
+
+    processor->setParameter (1, 1.0f);
+    EXPECT_EQ (host.block(), (Events { { 0, "b0 0a 7f" } }));
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <functional>
 
 namespace
@@ -52,7 +53,7 @@ namespace
             return nullptr;
 
         const auto length = (size_t) (juce::uint32) in.readInt();
-        if (length == 0 || length + 10 != block.getSize())
+        if (length == 0 || length + 10 > block.getSize())   // hosts may append data of their own
             return nullptr;
 
         const auto* bytes = static_cast<const char*> (block.getData());
@@ -91,6 +92,9 @@ namespace
         std::function<juce::String (Format&)> identifier;
         std::function<juce::MemoryBlock (const juce::MemoryBlock& programBlock, const juce::MemoryBlock& hostTemplate)> wrap;
         std::function<juce::MemoryBlock (const juce::MemoryBlock& hostState)> unwrap;
+        int firstOwnParameter;          // the host's parameters before the program's
+        bool liveParameterValues;       // the host's parameters follow the plug-in's own changes at once
+        bool liveParameterNames;        // the names follow the panel (not fixed when the bundle is made)
     };
 
     juce::MemoryBlock vst3Wrap (const juce::MemoryBlock& block, const juce::MemoryBlock&)
@@ -140,7 +144,9 @@ namespace
         { "VST3",
           [] { return std::make_unique<juce::VST3PluginFormat>(); },
           [] (Format&) { return juce::String (TRESK_VST3_BUNDLE); },
-          vst3Wrap, vst3Unwrap },
+          vst3Wrap, vst3Unwrap, 0,
+          false,   // this host hands the plug-in's outgoing changes to its controller only
+          true },
         { "LV2",
           [] { return std::make_unique<juce::LV2PluginFormat>(); },
           [] (Format& format)
@@ -148,7 +154,10 @@ namespace
               const auto found = format.searchPathsForPlugins (juce::FileSearchPath (TRESK_LV2_FOLDER), true, false);
               return found.contains (TRESK_LV2_URI) ? juce::String (TRESK_LV2_URI) : juce::String();
           },
-          lv2Wrap, lv2Unwrap },
+          lv2Wrap, lv2Unwrap,
+          1,       // the host shows the plug-in's enabled port as its bypass parameter first
+          true,
+          false }, // the bundle's description names the parameters once, when it is built
     };
 
     //==========================================================================
@@ -235,16 +244,31 @@ TEST_P (TreskPluginHostTest, StateParametersAndMidiTravelThroughTheHost)
     plugin->setStateInformation (state.getData(), (int) state.getSize());
 
     Player player { *plugin };
-    const auto& parameters = plugin->getParameters();
-    ASSERT_GE (parameters.size(), 2);
+    const auto& all = plugin->getParameters();
+    ASSERT_GE (all.size(), GetParam().firstOwnParameter + 2);
+    auto* const* parameters = all.begin() + GetParam().firstOwnParameter;
+
+    if (GetParam().liveParameterNames)
+        EXPECT_EQ (parameters[0]->getName (64), "Volume");
 
     // Host MIDI matched by the panel moves the modulator and its parameter.
     juce::MidiBuffer cc;
     cc.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0);
     player.block (cc);
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (parameters[0]->getValue() - 64.0f / 127.0f) < 1.0e-4f; },
-                            10000, [&] { player.block(); }))
-        << "parameter 0 is " << parameters[0]->getValue();
+
+    const auto volumeIs64 = [&]
+    {
+        juce::MemoryBlock now;
+        plugin->getStateInformation (now);
+        auto xml = xmlOfStateBlock (GetParam().unwrap (now));
+        return xml != nullptr && modulatorValueIn (*xml, "Volume") == 64.0;
+    };
+    EXPECT_TRUE (pumpUntil (volumeIs64, 10000, [&] { player.block(); }));
+
+    if (GetParam().liveParameterValues)
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (parameters[0]->getValue() - 64.0f / 127.0f) < 1.0e-4f; },
+                                10000, [&] { player.block(); }))
+            << "parameter 0 is " << parameters[0]->getValue();
 
     // A host parameter change leaves as the modulator's message at the start of a block.
     parameters[1]->setValueNotifyingHost (1.0f);
@@ -268,6 +292,13 @@ TEST_P (TreskPluginHostTest, StateParametersAndMidiTravelThroughTheHost)
     Player again { *fresh };
     again.block();
 
+    const auto& freshAll = fresh->getParameters();
+    auto* const* freshParameters = freshAll.begin() + GetParam().firstOwnParameter;
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (freshParameters[0]->getValue() - 64.0f / 127.0f) < 1.0e-4f
+                                         && freshParameters[1]->getValue() == 1.0f; },
+                            10000, [&] { again.block(); }))
+        << "parameters are " << freshParameters[0]->getValue() << ", " << freshParameters[1]->getValue();
+
     juce::MemoryBlock restored;
     fresh->getStateInformation (restored);
     auto restoredXml = xmlOfStateBlock (GetParam().unwrap (restored));
@@ -289,6 +320,12 @@ int main (int argc, char** argv)
         setenv (name, home.getChildFile (name).getFullPathName().toRawUTF8(), 1);
     for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
         home.getChildFile (name).createDirectory();
+
+    // The modules stay loaded until the end, so that the leak checker still
+    // sees their globals (an unloaded module's globals look like leaks).
+    for (auto* module : { TRESK_VST3_BUNDLE "/Contents/x86_64-linux/TreskX.so", TRESK_LV2_FOLDER "/TreskX.lv2/libTreskX.so" })
+        if (dlopen (module, RTLD_NOW | RTLD_NODELETE) == nullptr)
+            std::cerr << "cannot load " << module << ": " << dlerror() << "\n";
 
     int result = 0;
     {

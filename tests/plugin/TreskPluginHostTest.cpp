@@ -97,6 +97,8 @@ namespace
         bool liveParameterNames;        // the names follow the panel (not fixed when the bundle is made)
     };
 
+    void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.name; }
+
     juce::MemoryBlock vst3Wrap (const juce::MemoryBlock& block, const juce::MemoryBlock&)
     {
         juce::XmlElement state ("VST3PluginState");

@@ -20,7 +20,8 @@
 
 #if TRESK_TEST_HOOKS
 
-namespace
+// Named: the benchmark files are compiled in batches.
+namespace processBlockBench
 {
     constexpr int blockSize = 256;
     constexpr double sampleRate = 48000.0;
@@ -57,6 +58,8 @@ namespace
 
 static void BM_ProcessBlock (benchmark::State& state)
 {
+    using namespace processBlockBench;
+
     if (hosted == nullptr)
         hosted = std::make_unique<HostedPanel>();
 
@@ -87,6 +90,6 @@ static void BM_ProcessBlock (benchmark::State& state)
 // A fixed number of blocks: the panel's input thread matches what each
 // block hands it, so the events it has still to match stay bounded.
 BENCHMARK (BM_ProcessBlock)->Arg (0)->Arg (16)->Arg (256)->Iterations (3000)
-    ->Teardown (freePanel)->Unit (benchmark::kMicrosecond);
+    ->Teardown (processBlockBench::freePanel)->Unit (benchmark::kMicrosecond);
 
 #endif

@@ -4,6 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include "TreskXErrors.h"
+
 #include <dlfcn.h>
 #include <functional>
 
@@ -63,10 +65,12 @@ namespace
         return juce::parseXML (juce::String::fromUTF8 (bytes + 8, (int) length));
     }
 
-    /** A manager state that holds the saved panel. */
-    juce::MemoryBlock stateWithPanel()
+    /** A manager state that holds the saved panel, changed by the function. */
+    juce::MemoryBlock stateWithPanel (const std::function<void (juce::XmlElement&)>& change = {})
     {
         auto panel = juce::parseXML (juce::File (TRESK_HOST_PANEL));
+        if (change)
+            change (*panel);
         juce::XmlElement manager ("manager");
         manager.addChildElement (panel.release());
         return stateBlockFor (manager.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
@@ -95,6 +99,7 @@ namespace
         int firstOwnParameter;          // the host's parameters before the program's
         bool liveParameterValues;       // the host's parameters follow the plug-in's own changes at once
         bool liveParameterNames;        // the names follow the panel (not fixed when the bundle is made)
+        const char* editorLeftOpen;     // why the editor is not checked in this host, or null
     };
 
     void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.name; }
@@ -148,7 +153,8 @@ namespace
           [] (Format&) { return juce::String (TRESK_VST3_BUNDLE); },
           vst3Wrap, vst3Unwrap, 0,
           false,   // this host hands the plug-in's outgoing changes to its controller only
-          true },
+          true,
+          nullptr },
         { "LV2",
           [] { return std::make_unique<juce::LV2PluginFormat>(); },
           [] (Format& format)
@@ -159,7 +165,8 @@ namespace
           lv2Wrap, lv2Unwrap,
           1,       // the host shows the plug-in's enabled port as its bypass parameter first
           true,
-          false }, // the bundle's description names the parameters once, when it is built
+          false,   // the bundle's description names the parameters once, when it is built
+          "the framework's LV2 host shows no editor window on a bare X display: not checked yet" },
     };
 
     //==========================================================================
@@ -307,6 +314,79 @@ TEST_P (TreskPluginHostTest, StateParametersAndMidiTravelThroughTheHost)
     ASSERT_NE (restoredXml, nullptr);
     EXPECT_EQ (modulatorValueIn (*restoredXml, "Volume"), 64.0);
     EXPECT_EQ (modulatorValueIn (*restoredXml, "Pan"), 127.0);
+}
+
+// The host shows the plug-in's editor in a window of its own; the panel's
+// first slider, drawn in a colour nothing else uses, shows in a screenshot.
+TEST_P (TreskPluginHostTest, TheEditorShowsThePanelInTheHostsWindowAndCloses)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the gui run has one)";
+
+    if (GetParam().editorLeftOpen != nullptr)
+        GTEST_SKIP() << GetParam().editorLeftOpen;
+
+    // Without a window manager some window properties do not exist; both
+    // framework copies (the host's and the plug-in's) may also take their
+    // lenient X error handlers out again: ignore X errors throughout.
+    ignoreXErrors();
+
+    const juce::Colour marker (0xffff00ff);
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    juce::MemoryBlock hostTemplate;
+    plugin->getStateInformation (hostTemplate);
+    const auto state = GetParam().wrap (stateWithPanel ([&] (juce::XmlElement& panel)
+    {
+        auto* slider = panel.getChildByName ("modulator")->getChildByName ("component");
+        for (auto* colour : { "uiSliderTrackColour", "uiSliderThumbColour", "uiSliderRotaryFillColour" })
+            slider->setAttribute (colour, marker.toString());
+    }), hostTemplate);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        juce::DocumentWindow window ("Host", juce::Colours::black, 0, true);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (0, 0);
+        window.setVisible (true);
+
+        const auto shot = juce::File::createTempFile (".png");
+        const auto area = editor->getScreenBounds();
+        int markerPixels = 0;
+
+        const auto sliderShows = [&]
+        {
+            ignoreXErrors();
+            juce::ChildProcess import;
+            if (! import.start (juce::StringArray { "import", "-window", "root", shot.getFullPathName() })
+                || ! import.waitForProcessToFinish (20000))
+                return false;
+
+            const auto image = juce::ImageFileFormat::loadFrom (shot);
+            markerPixels = 0;
+            for (int y = juce::jmax (0, area.getY()); y < juce::jmin (image.getHeight(), area.getBottom()); ++y)
+                for (int x = juce::jmax (0, area.getX()); x < juce::jmin (image.getWidth(), area.getRight()); ++x)
+                    if (image.getPixelAt (x, y).withAlpha (1.0f) == marker)
+                        ++markerPixels;
+
+            return markerPixels >= 20;
+        };
+
+        EXPECT_TRUE (pumpUntil (sliderShows, 20000)) << markerPixels << " marker pixels in " << area.toString();
+        shot.deleteFile();
+
+        window.clearContentComponent();
+        editor.reset();
+    }
+
+    ignoreXErrors();
+    plugin.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, TreskPluginHostTest, ::testing::ValuesIn (formatCases),

@@ -1,8 +1,8 @@
 #include "app/TreskApplication.h"
 
 #include "app/TreskCrashHandler.h"
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "app/TreskStandaloneWindow.h"
 
 #include <csignal>

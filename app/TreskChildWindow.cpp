@@ -1,8 +1,8 @@
 #include "app/TreskChildWindow.h"
 
 #include "app/TreskChildWindowContainer.h"
-#include "app/TreskChildWindowContent.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskChildWindowContent.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "app/TreskWindowManager.h"
 
 TreskChildWindow::TreskChildWindow (TreskWindowManager* o)

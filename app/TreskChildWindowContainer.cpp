@@ -1,6 +1,6 @@
 #include "app/TreskChildWindowContainer.h"
 
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 
 TreskChildWindowContainer::TreskChildWindowContainer (TreskWindowManager* o)
     : owner (o)

@@ -1,7 +1,7 @@
 #include "app/TreskEditor.h"
 
 #include "app/TreskDocumentPanel.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"

@@ -98,6 +98,7 @@ private:
     bool isCommandActive (int rule);
     bool isCommandTicked (juce::CommandID commandID);
     void performCommand (juce::CommandID commandID);
+    void performInvocation (const InvocationInfo& info);
     void editKeyboardMapping();
     TreskLuaMethodEditor* findScriptEditor (const InvocationInfo& info);
     void performLuaEditorCommand (const InvocationInfo& info);

@@ -2,8 +2,8 @@
 
 #include "app/TreskAbout.h"
 #include "app/TreskChildWindow.h"
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
 #include "app/TreskSettings.h"
@@ -268,12 +268,29 @@ bool TreskEditor::perform (const InvocationInfo& info)
 
     lastCommandTime = now;
 
+    // A command chosen from a menu runs once the menu's own callback has
+    // ended: a modal dialog started inside it leaves the menu drawn behind
+    // the dialog and the menu bar deaf to its next click.
+    if (info.invocationMethod == InvocationInfo::fromMenu)
+    {
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<TreskEditor> (this), info]
+        {
+            if (editor != nullptr)
+                editor->performInvocation (info);
+        });
+        return true;
+    }
+
+    performInvocation (info);
+    return true;
+}
+
+void TreskEditor::performInvocation (const InvocationInfo& info)
+{
     if (info.commandID >= 1 && info.commandID <= 18)
         performLuaEditorCommand (info);
     else
         performCommand (info.commandID);
-
-    return true;
 }
 
 void TreskEditor::performCommand (juce::CommandID id)

@@ -1,6 +1,6 @@
 #include "app/TreskEditor.h"
 
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"

@@ -28,11 +28,6 @@ namespace
     }
 }
 
-std::unique_ptr<TreskDialogs> TreskDialogs::createDefault()
-{
-    return std::make_unique<TreskJuceDialogs>();
-}
-
 void TreskJuceDialogs::showMessageBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
                                             const juce::String& buttonText)
 {
@@ -64,6 +59,17 @@ bool TreskJuceDialogs::showOkCancelBox (Icon icon, const juce::String& title, co
     return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, nullptr, nullptr);
 }
 
+void TreskJuceDialogs::showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                             std::function<void (bool)> onAnswer)
+{
+    juce::AlertWindow::showOkCancelBox (icon, title, message, "OK", "Cancel", nullptr,
+                                        juce::ModalCallbackFunction::create ([onAnswer] (int result)
+                                        {
+                                            if (onAnswer)
+                                                onAnswer (result == 1);
+                                        }));
+}
+
 bool TreskJuceDialogs::showYesNoBox (Icon icon, const juce::String& title, const juce::String& message)
 {
     return juce::AlertWindow::showOkCancelBox (icon, title, message, "Yes", "No", nullptr, nullptr);
@@ -93,10 +99,16 @@ int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::Str
 TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const juce::String& title,
                                                               const juce::String& message, const juce::String& fieldName,
                                                               const juce::String& fieldLabel, const juce::String& initialText,
-                                                              const juce::StringArray& buttons)
+                                                              const juce::StringArray& buttons, const Choices& choices)
 {
     juce::AlertWindow window (title, message, icon);
     window.addTextEditor (fieldName, initialText, fieldLabel, false);
+
+    if (! choices.items.isEmpty())
+    {
+        window.addComboBox (choices.name, choices.items, choices.label);
+        window.getComboBoxComponent (choices.name)->setSelectedItemIndex (0, juce::dontSendNotification);
+    }
 
     for (int i = 0; i < buttons.size(); ++i)
     {
@@ -110,6 +122,10 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
     TextAnswer answer;
     answer.result = window.runModalLoop();
     answer.text = window.getTextEditorContents (fieldName);
+
+    if (auto* list = choices.items.isEmpty() ? nullptr : window.getComboBoxComponent (choices.name))
+        answer.choice = list->getSelectedItemIndex();
+
     return answer;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 
 /** The dialogs of the program: the framework's alert windows, file choosers
     and menus. */
@@ -13,12 +13,15 @@ public:
                       const juce::StringArray& buttons, const juce::String& textBlock) override;
     bool showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                           const juce::String& okText, const juce::String& cancelText) override;
+    void showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                               std::function<void (bool)> onAnswer) override;
     bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) override;
     int showLicenseBox (const juce::String& title, const juce::String& message,
                         const juce::String& licenseText) override;
     TextAnswer showTextQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                  const juce::String& fieldName, const juce::String& fieldLabel,
-                                 const juce::String& initialText, const juce::StringArray& buttons) override;
+                                 const juce::String& initialText, const juce::StringArray& buttons,
+                                 const Choices& choices = {}) override;
     SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
                                     const juce::String& patterns, bool useNativeDialog) override;

@@ -4,11 +4,6 @@
 
 #include <cstdlib>
 
-std::unique_ptr<TreskHostEnvironment> TreskHostEnvironment::createDefault()
-{
-    return std::make_unique<TreskLinuxHostEnvironment>();
-}
-
 static juce::String environmentValue (const char* name)
 {
     const char* value = std::getenv (name);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 
 /** The user folders of a Linux desktop, read from the environment and the
     XDG user-dirs file each time they are asked for. */

@@ -1,8 +1,8 @@
 #include "app/TreskManagerWindowManager.h"
 
 #include "app/TreskChildWindow.h"
-#include "app/TreskChildWindowContent.h"
-#include "app/TreskDialogs.h"
+#include "foundation/TreskChildWindowContent.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskLogViewer.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"

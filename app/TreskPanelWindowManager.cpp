@@ -1,7 +1,7 @@
 #include "app/TreskPanelWindowManager.h"
 
 #include "app/TreskChildWindow.h"
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_editor/TreskLuaConsole.h"
@@ -129,10 +129,15 @@ void TreskPanelWindowManager::toggle (int type, bool force)
     window->toFront (true);
 }
 
-void TreskPanelWindowManager::showLuaMethodEditor()
+TreskLuaMethodEditor* TreskPanelWindowManager::showLuaMethodEditor()
 {
     if (auto* window = getWindow (LuaMethodEditor))
+    {
         window->setVisible (true);
+        return dynamic_cast<TreskLuaMethodEditor*> (window->getContent());
+    }
+
+    return nullptr;
 }
 
 TreskLuaMethodEditor* TreskPanelWindowManager::getLuaMethodEditor()

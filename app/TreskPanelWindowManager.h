@@ -63,7 +63,9 @@ public:
         otherwise the window is shown and brought to the front. */
     void toggle (int type, bool force);
 
-    void showLuaMethodEditor();
+    /** Makes the script editor's window visible, creating it when missing;
+        the script editor, or null when the window has none. */
+    TreskLuaMethodEditor* showLuaMethodEditor();
     TreskLuaMethodEditor* getLuaMethodEditor();
 
     /** Whether the script editor lets itself be closed: true while it has no

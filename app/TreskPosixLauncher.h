@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskLauncher.h"
+#include "foundation/TreskLauncher.h"
 
 /** Starts xdg-open or other programs with posix_spawnp: no shell ever sees
     the arguments. */

@@ -1,9 +1,9 @@
 #include "app/TreskProcessor.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskEditor.h"
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskProcessorEditorForLive.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
@@ -413,6 +413,13 @@ void TreskProcessor::addMidiToOutputQueue (const juce::MidiBuffer& buffer)
 
     if (report)
         TreskLog::log ("TreskProcessor: the host output queue is full, the oldest messages are dropped", TreskLog::Warn);
+}
+
+void TreskProcessor::notifyHostOfParameter (int index, float normalisedValue)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    setParameterNotifyingHost (index, normalisedValue);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
 void TreskProcessor::addMidiToOutputQueue (const juce::MidiMessage& message)

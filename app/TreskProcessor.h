@@ -6,7 +6,8 @@
 #include <functional>
 #include <memory>
 
-class TreskPanelProcessor;
+#include "panel/TreskPanelProcessorHost.h"
+
 class TreskManager;
 class TreskLog;
 class TreskMidiPortBackend;
@@ -17,7 +18,8 @@ class TreskModulator;
     makes the editor, answers the host's parameter calls and carries MIDI
     between the host and the panels block by block. */
 class TreskProcessor : public juce::AudioProcessor,
-                       public juce::ChangeBroadcaster
+                       public juce::ChangeBroadcaster,
+                       public TreskPanelProcessorHost
 {
 public:
     /** Everything the program needs: overrides, log, manager, start-up. */
@@ -62,10 +64,10 @@ public:
 
     //==========================================================================
     /** Adds a weak reference to a panel processor, once. */
-    void addPanelProcessor (TreskPanelProcessor* processor);
+    void addPanelProcessor (TreskPanelProcessor* processor) override;
 
     /** Removes every reference to it. */
-    void removePanelProcessor (TreskPanelProcessor* processor);
+    void removePanelProcessor (TreskPanelProcessor* processor) override;
 
     int getNumPanelProcessors() const;
 
@@ -73,8 +75,11 @@ public:
     static constexpr int maxHostOutputEvents = 4096;
 
     /** Queues MIDI for the host; an event at position 0 is stamped 1. */
-    void addMidiToOutputQueue (const juce::MidiBuffer& buffer);
-    void addMidiToOutputQueue (const juce::MidiMessage& message);
+    void addMidiToOutputQueue (const juce::MidiBuffer& buffer) override;
+    void addMidiToOutputQueue (const juce::MidiMessage& message) override;
+
+    /** Through the framework's parameter notification. */
+    void notifyHostOfParameter (int index, float normalisedValue) override;
 
     /** Takes out what was queued for the host, at the stamped positions. */
     juce::MidiBuffer takeOutputQueue();

@@ -1,6 +1,6 @@
 #include "app/TreskStandaloneWindow.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskEditor.h"
 #include "app/TreskDocumentPanel.h"
 #include "app/TreskProcessor.h"

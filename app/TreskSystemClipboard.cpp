@@ -2,11 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-std::unique_ptr<TreskClipboard> TreskClipboard::createDefault()
-{
-    return std::make_unique<TreskSystemClipboard>();
-}
-
 void TreskSystemClipboard::copyText (const juce::String& text)
 {
     juce::SystemClipboard::copyTextToClipboard (text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskClipboard.h"
+#include "foundation/TreskClipboard.h"
 
 /** The clipboard of the desktop, through the framework. */
 class TreskSystemClipboard : public TreskClipboard

@@ -1,6 +1,6 @@
 #include "app/TreskTempDialogWindow.h"
 
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 
 TreskTempDialogWindow::TreskTempDialogWindow (const juce::String& title)
     : juce::DialogWindow (title, juce::Colour (0xffd3d3d3), true, true)

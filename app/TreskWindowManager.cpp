@@ -1,7 +1,7 @@
 #include "app/TreskWindowManager.h"
 
 #include "app/TreskChildWindow.h"
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 #include "foundation/TreskIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "TreskTestHarness.h"
+
 #include <memory>
 #include <vector>
 
@@ -46,6 +48,7 @@ static void BM_BareFrameworkSlider (benchmark::State& state)
         for (auto& s : made)
             s.slider->setLookAndFeel (nullptr);
         made.clear();
+        emptyMessageQueue();
         state.ResumeTiming();
     }
 

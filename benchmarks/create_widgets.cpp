@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkHome.h"
+#include "TreskTestHarness.h"
 
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
@@ -77,6 +78,10 @@ namespace
                     m->getObjectTree().removeChild (widget->getObjectTree(), nullptr);
                 m->setComponent (nullptr);
             }
+
+            // What building and removing posted runs now: left queued, the
+            // messages of every round pile up for whichever case dispatches next.
+            emptyMessageQueue();
         }
 
         TreskBenchmarkHome home { "tresk_bench_widgets" };

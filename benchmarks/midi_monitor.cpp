@@ -6,7 +6,7 @@
 
 #include "TreskBenchmarkHome.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIMon.h"

@@ -6,7 +6,7 @@
 
 #include "TreskBenchmarkHome.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskTextEditor.h"

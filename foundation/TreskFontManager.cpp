@@ -1,9 +1,6 @@
 #include "foundation/TreskFontManager.h"
 
 #include "BuiltInResources.h"
-#include "manager/TreskManager.h"
-#include "panel/TreskPanel.h"
-#include "panel/TreskPanelResourceManager.h"
 
 #include <cmath>
 
@@ -41,8 +38,8 @@ namespace
     }
 }
 
-TreskFontManager::TreskFontManager (TreskManager* managerThatOwnsThis)
-    : owner (managerThatOwnsThis)
+TreskFontManager::TreskFontManager (ActiveSource sourceOfTheActivePanel)
+    : activeSource (std::move (sourceOfTheActivePanel))
 {
     reloadFonts();
 }
@@ -239,23 +236,18 @@ void TreskFontManager::reloadFonts()
     reloadDefaultFonts();
 }
 
-void TreskFontManager::reloadImportedFonts (TreskPanel* panel)
+void TreskFontManager::reloadImportedFonts (ResourceSource* source)
 {
     forgetLastConversions();
     importedFonts.clear();
 
-    if (panel == nullptr && owner != nullptr)
-        panel = owner->getActivePanel();
+    if (source == nullptr && activeSource)
+        source = activeSource();
 
-    if (panel == nullptr)
+    if (source == nullptr)
         return;
 
-    auto& resources = panel->getResourceManager();
-
-    for (int i = 0; i < resources.getNumResources(); ++i)
-        if (auto* resource = resources.getResource (i))
-            if (resource->getType() == TreskPanelResource::Font)
-                importedFonts.add (resource->asFont());
+    importedFonts = source->getFontResources();
 }
 
 void TreskFontManager::reloadDefaultFonts()

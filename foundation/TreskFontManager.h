@@ -2,8 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TreskManager;
-class TreskPanel;
+#include <functional>
 
 /** The four sets of fonts that every font chooser offers, and the one-line
     text that font properties are stored as: typeface name, height, bold,
@@ -21,9 +20,22 @@ public:
         unknownFontSet = 4
     };
 
-    /** The manager is asked for its active panel when the imported set is
-        reloaded without a panel; it may be null. Fills every set. */
-    explicit TreskFontManager (TreskManager* owner);
+    /** What holds Font resources (a panel) and hands them to the imported set. */
+    class ResourceSource
+    {
+    public:
+        virtual ~ResourceSource() = default;
+
+        /** The fonts of its Font resources, in their order. */
+        virtual juce::Array<juce::Font> getFontResources() = 0;
+    };
+
+    /** The source of the active panel's resources, or null when none is active. */
+    using ActiveSource = std::function<ResourceSource*()>;
+
+    /** The active source is asked when the imported set is reloaded without
+        a source; it may be empty. Fills every set. */
+    explicit TreskFontManager (ActiveSource activeSource);
 
     juce::String getStringFromFont (const juce::Font& font) const;
 
@@ -48,9 +60,9 @@ public:
     void fillFontCombo (juce::ComboBox& comboBox);
 
     void reloadFonts();
-    /** The fonts of the panel's Font resources; with no panel those of the
-        manager's active panel, or none. */
-    void reloadImportedFonts (TreskPanel* panel = nullptr);
+    /** The fonts of the source's Font resources; with no source those of the
+        active one, or none. */
+    void reloadImportedFonts (ResourceSource* source = nullptr);
     void reloadDefaultFonts();
 
     /** "Courier New" when the system has exactly that face, else the
@@ -69,7 +81,7 @@ private:
     juce::Font makeFontFromString (const juce::String& text) const;
     void forgetLastConversions();
 
-    TreskManager* owner;
+    ActiveSource activeSource;
     juce::Array<juce::Font> osFonts;
     juce::Array<juce::Font> builtInFonts;
     juce::Array<juce::Font> placeholderFonts;

@@ -9,14 +9,16 @@
 //   3    call by name:       object slot, name length, name, result slot, arguments
 //   4    class by index:     class index, function index (0: construct), result slot, arguments
 //   5    class by name:      name length, class name, name length, function name, result slot, arguments
-//   6    between calls:      0 remove a modulator from the panel, 1 and 2 restore one or
+//   6    between calls:      0 remove a modulator from the panel (the upper bits pick it,
+//                            modulo their number), 1 and 2 restore one or
 //                            two layers in place of all, 3 refresh the MIDI devices, 4 remove the
 //                            last modulator through the manager, 5 deliver pending
 //                            messages, else collect garbage
 //   7    global function:    function index, result slot, arguments
 // An argument byte names a pool value, the object called (255) or an object
 // slot. The deletions (0 to 4) are left out when TRESK_FUZZ_SCRIPT_DELETIONS=0;
-// TRESK_FUZZ_SCRIPT_PRINT=1 prints each program.
+// TRESK_FUZZ_SCRIPT_PRINT=1 prints each program and how many of its calls
+// failed, and how many of those on deleted objects.
 #include "TreskFuzzSupport.h"
 
 #include "TreskScriptedDialogs.h"
@@ -197,10 +199,13 @@ namespace
         code += "}\n";
 
         code += R"lua(
-fz.calls, fz.failed = 0, 0
+fz.calls, fz.failed, fz.deleted = 0, 0, 0
 function fz.keep(r, ok, value)
   fz.calls = fz.calls + 1
-  if not ok then fz.failed = fz.failed + 1 fz.last = value end
+  if not ok then
+    fz.failed = fz.failed + 1 fz.last = value
+    if type(value) == 'string' and value:find('the object was deleted', 1, true) then fz.deleted = fz.deleted + 1 end
+  end
   if ok and r > 0 and value ~= nil then O[r] = value end
 end
 function fz.className(x)
@@ -457,7 +462,7 @@ put(function() return DragAndDropSourceDetails() end)
         {
             case 0:
                 if (panel.getNumModulators() > 0)
-                    panel.removeModulator (panel.getModulatorByIndex (what >> 3) );
+                    panel.removeModulator (panel.getModulatorByIndex ((what >> 3) % panel.getNumModulators()));
                 break;
             case 1:
             case 2:
@@ -537,8 +542,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
 
         if (print)
-            runLua (*lua, "io.stderr:write('-- calls ', fz.calls, ', failed ', fz.failed, ': ', tostring(fz.last), '\\n') "
-                          "fz.calls, fz.failed = 0, 0");
+            runLua (*lua, "io.stderr:write('-- calls ', fz.calls, ', failed ', fz.failed, ' (', fz.deleted, ' on deleted objects): ', "
+                          "tostring(fz.last), '\\n') fz.calls, fz.failed, fz.deleted = 0, 0, 0");
 
         runLua (*lua, "O = nil P = nil collectgarbage()");
     }

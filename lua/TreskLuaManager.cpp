@@ -11,7 +11,7 @@ extern "C"
 #include <luabind/luabind.hpp>
 #include <luabind/class_info.hpp>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaAudioConverter.h"
 #include "lua/TreskLuaMemoryBlock.h"
@@ -49,21 +49,15 @@ extern "C"
 #include "lua_api/TreskNative.h"
 #include "lua_api/TreskScriptHandle.h"
 #include "lua_usb/TreskLuaUsb.h"
-#include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
-#include "modulators/TreskMidiMessage.h"
-#include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResourceManager.h"
-#include "panel/TreskValueMap.h"
-#include "panel_editor/TreskPanelEditor.h"
-#include "panel_editor/TreskPanelCanvas.h"
-#include "panel_editor/TreskPanelCanvasLayer.h"
-#include "widgets/TreskComponent.h"
-#include "widgets/TreskCustomComponent.h"
 
 namespace
 {
+    /** The registry key of the engine's script lock. */
+    constexpr const char* scriptLockKey = "tresk.scriptLock";
+
     /** The value at the index as text: empty unless a string or a number. */
     juce::String errorText (lua_State* L, int index)
     {
@@ -128,12 +122,13 @@ private:
 };
 
 //==============================================================================
-TreskLuaManager::TreskLuaManager (TreskPanel& p)
+TreskLuaManager::TreskLuaManager (TreskPanel& p, TreskLuaHost& h)
     : managerTree (TreskIds::luaManager),
-      owner (p)
+      owner (p),
+      host (h)
 {
     methodManager = std::make_unique<TreskLuaMethodManager> (*this);
-    settingsMirror = std::make_unique<SettingsMirror> (owner.getOwner().getManagerTree(), luaDisabled, *methodManager);
+    settingsMirror = std::make_unique<SettingsMirror> (host.getManagerTree(), luaDisabled, *methodManager);
 
     if (luaDisabled.load())
     {
@@ -153,7 +148,8 @@ TreskLuaManager::TreskLuaManager (TreskPanel& p)
         LGlobalFunctions::wrapForLua (luaState);
         TreskLuaObjectWrapper::wrapForLua (luaState);
         wrapJuceClasses (luaState);
-        wrapTreskClasses (luaState);
+        for (auto registration : host.getScriptClassRegistrations())
+            registration (luaState);
         setGlobals();
 
         debugger = owner.createLuaDebugger (*this);
@@ -206,23 +202,38 @@ void TreskLuaManager::createState()
     TreskScriptHandles::guardInstances (L);
     luabind::bind_class_info (L);
     luabind::set_pcall_callback (&add_file_and_line);
+
+    // Code that reaches the state without the engine (look-and-feel
+    // overrides) finds its lock here.
+    lua_pushlightuserdata (L, &getLock());
+    lua_setfield (L, LUA_REGISTRYINDEX, scriptLockKey);
+}
+
+juce::CriticalSection* TreskLuaManager::findScriptLock (lua_State* L)
+{
+    if (L == nullptr)
+        return nullptr;
+
+    lua_getfield (L, LUA_REGISTRYINDEX, scriptLockKey);
+    auto* lock = static_cast<juce::CriticalSection*> (lua_touserdata (L, -1));
+    lua_pop (L, 1);
+    return lock;
 }
 
 void TreskLuaManager::setGlobals()
 {
-    auto& manager = owner.getOwner();
-    native = TreskNative::getNativeObject (manager);
+    native = host.createNativeObject();
 
     auto globals = luabind::globals (luaState);
     globals["panel"] = &owner;
     globals["utils"] = utils.get();
     globals["timer"] = multiTimer.get();
     globals["afm"] = audioFormatManager.get();
-    globals["atc"] = &manager.getAudioThumbnailCache();
+    globals["atc"] = &host.getAudioThumbnailCache();
     globals["converter"] = audioConverter.get();
     globals["resources"] = &owner.getResourceManager();
     globals["native"] = native.get();
-    globals["devices"] = &manager.getMidiDeviceManager();
+    globals["devices"] = &host.getMidiDeviceManager();
 }
 
 //==============================================================================
@@ -318,8 +329,8 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     // 13 URLs
     // 14 values
     // 15 timers
-    // 16 typefaces
-    // 17 fonts
+    module (L) [ class_<juce::Typeface> ("Typeface") ];                       // 16 typefaces
+    module (L) [ class_<juce::Font> ("Font") ];                               // 17 fonts
     // 18 zip files
     LMemoryBlock::wrapMemoryInputStreamForLua (L);                            // 19 memory input streams
     // 20 input streams
@@ -334,36 +345,42 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
 
 void TreskLuaManager::wrapJuceClasses (lua_State* L)
 {
+    using luabind::module;
+
+    // The graphics classes that look-and-feel overrides pass and take back
+    // are registered by name here; their members come with their own bindings.
     wrapJuceCoreClasses (L);
     // 27 affine transforms
     // 28 fills
-    // 29 colours
+    module (L) [ luabind::class_<juce::Colour> ("Colour") ];                  // 29 colours
     LComponent::wrapForLua (L);                                               // 30 components
-    // 31 graphics contexts
-    // 32 images
-    // 33 justification
+    module (L) [ luabind::class_<juce::Graphics> ("Graphics") ];              // 31 graphics contexts
+    module (L) [ luabind::class_<juce::Image> ("Image") ];                    // 32 images
+    module (L) [ luabind::class_<juce::Justification> ("Justification") ];    // 33 justification
     // 34 lines
     LModifierKeys::wrapForLua (L);                                            // 35 modifier keys
     LMouseEvent::wrapForLua (L);                                              // 36 mouse events
     LMouseCursor::wrapForLua (L);                                             // 37 mouse cursors
     LMouseInputSource::wrapForLua (L);                                        // 38 mouse input sources
-    // 39 strokes and paths
-    // 40 points
+    module (L) [ luabind::class_<juce::Path> ("Path") ];                      // 39 strokes and paths
+    module (L) [ luabind::class_<juce::Point<float>> ("Point") ];             // 40 points
     LButton::wrapForLua (L);                                                  // 41 buttons
     LTextButton::wrapForLua (L);                                              // 42 text buttons
     LToggleButton::wrapForLua (L);                                            // 43 toggle buttons
     LPopupMenu::wrapForLua (L);                                               // 44 popup menus
     // 45 random numbers
-    // 46 rectangles
+    module (L) [ luabind::class_<juce::Rectangle<int>> ("Rectangle"),        // 46 rectangles
+                 luabind::class_<juce::Rectangle<float>> ("RectangleFloat") ];
     LValueTree::wrapForLua (L);                                               // 47 property trees
-    // 48 script look-and-feel
+                                                                              // 48 script look-and-feel: from the host
     LLabel::wrapForLua (L);                                                   // 49 labels
     LSlider::wrapForLua (L);                                                  // 50 sliders
     // 51 bubble messages
-    // 52 attributed strings
+    module (L) [ luabind::class_<juce::AttributedString> ("AttributedString") ]; // 52 attributed strings
     LComponentPeer::wrapForLua (L);                                           // 53 component peers
     // 54 glyph arrangements
-    // 55 drawables
+    module (L) [ luabind::class_<juce::Drawable, juce::Component> ("Drawable"), // 55 drawables
+                 luabind::class_<juce::DrawableComposite, juce::Drawable> ("DrawableComposite") ];
     // 56 relative geometry
     // 57 alert windows
     LComboBox::wrapForLua (L);                                                // 58 combo boxes
@@ -371,36 +388,4 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     LKeyPress::wrapForLua (L);                                                // 60 key presses
     // 61 locks and threads
     // 62 progress-window threads
-}
-
-void TreskLuaManager::wrapTreskClasses (lua_State* L)
-{
-    TreskValueMap::wrapForLua (L);                                            // 63 value maps
-    TreskModulator::wrapForLua (L);                                           // 64 modulators
-    TreskPanel::wrapForLua (L);                                               // 65 panels
-    TreskMidiMessage::wrapForLua (L);                                         // 66 MIDI messages
-    TreskLuaUtils::wrapForLua (L);                                            // 67 script utilities
-    TreskPanelEditor::wrapForLua (L);                                         // 68 panel editors
-    TreskPanelCanvas::wrapForLua (L);                                         // 69 canvases
-    TreskLuaMultiTimer::wrapForLua (L);                                       // 70 script timers
-    TreskPanelResourceManager::wrapForLua (L);                                // 71 resources
-    TreskPanelCanvasLayer::wrapForLua (L);                                    // 72 canvas layers
-    TreskLuaAudioConverter::wrapForLua (L);                                   // 73 audio conversion
-    // 74 bit fields
-    TreskLuaMemoryBlock::wrapForLua (L);                                      // 75 memory blocks
-    // 76 rectangles
-    // 77 component animator
-    TreskComponent::wrapForLua (L);                                           // 78 widget base
-    TreskMIDIDevice::wrapForLua (L);                                          // 79 MIDI devices
-    TreskMIDIDeviceManager::wrapForLua (L);                                   // 80 MIDI device manager
-    TreskCustomComponent::wrapForLua (L);                                     // 81 drag and drop, custom widgets
-    // 82 - 84 toggle buttons, buttons, image buttons
-    // 85 labels
-    // 86 LCD labels
-    // 87 waveforms
-    // 88 combo boxes
-    // 89 list boxes
-    // 90 file list boxes
-    // 91 - 94 sliders
-    // 95 group components
 }

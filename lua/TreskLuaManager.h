@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "lua/TreskLuaDebuggerLink.h"
+#include "lua/TreskLuaHost.h"
 #include "lua/TreskLuaMethodManager.h"
 
 class TreskPanel;
@@ -37,7 +38,9 @@ int add_file_and_line (lua_State* L);
 class TreskLuaManager : public juce::ValueTree::Listener
 {
 public:
-    explicit TreskLuaManager (TreskPanel& owner);
+    /** The host hands in the script classes and the objects behind the
+        globals; it outlives the engine. */
+    TreskLuaManager (TreskPanel& owner, TreskLuaHost& host);
     ~TreskLuaManager() override;
 
     /** Runs the code as one chunk (named "_runtime" when no name is given).
@@ -64,14 +67,19 @@ public:
     /** The lock that every use of the state holds (the method manager's). */
     juce::CriticalSection& getLock() noexcept { return methodManager->getLock(); }
 
+    /** The script lock of the engine that built the state (or one of its
+        threads), read from the state's registry; null for a state no engine
+        built. */
+    static juce::CriticalSection* findScriptLock (lua_State* L);
+
     juce::String getLastError() const;
     juce::ValueTree& getLuaManagerTree() { return managerTree; }
     TreskPanel& getPanel() { return owner; }
 
-    /** Class registration, in the fixed order scripts rely on. */
+    /** The framework's classes, in the fixed order scripts rely on; the
+        host's classes follow them. */
     static void wrapJuceCoreClasses (lua_State* L);
     static void wrapJuceClasses (lua_State* L);
-    static void wrapTreskClasses (lua_State* L);
 
 private:
     class SettingsMirror;
@@ -83,6 +91,7 @@ private:
     juce::String lastError;
     juce::ValueTree managerTree;
     TreskPanel& owner;
+    TreskLuaHost& host;
     lua_State* luaState = nullptr;
     std::unique_ptr<TreskLuaUtils> utils;
     std::unique_ptr<TreskLuaMultiTimer> multiTimer;

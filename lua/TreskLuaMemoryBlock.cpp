@@ -2,7 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"

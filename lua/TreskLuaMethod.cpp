@@ -7,8 +7,8 @@ extern "C"
 
 #include <luabind/luabind.hpp>
 
-#include "app/TreskDialogs.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskNumbers.h"

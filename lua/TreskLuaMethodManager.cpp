@@ -2,8 +2,8 @@
 
 #include "lua/TreskLuaMethodCall.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
@@ -362,6 +362,15 @@ bool TreskLuaMethodManager::isValidMethodName (const juce::String& name)
         return false;
 
     return name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+}
+
+bool TreskLuaMethodManager::isUsableMethodName (const juce::String& name)
+{
+    static const juce::StringArray reserved { "and", "break", "do", "else", "elseif", "end", "false", "for",
+                                              "function", "if", "in", "local", "nil", "not", "or", "repeat",
+                                              "return", "then", "true", "until", "while" };
+
+    return name.isNotEmpty() && isValidMethodName (name) && ! reserved.contains (name);
 }
 
 //==============================================================================

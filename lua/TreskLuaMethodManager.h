@@ -68,6 +68,9 @@ public:
     juce::StringArray getTemplateList() const;
     static bool isValidMethodName (const juce::String& name);
 
+    /** A name a new method may take: a Lua identifier that is no reserved word. */
+    static bool isUsableMethodName (const juce::String& name);
+
     //==========================================================================
     int getNumUtilities() const;
     juce::String getUtilityName (int index) const;

@@ -8,7 +8,7 @@ extern "C"
 #include <luabind/luabind.hpp>
 #include <luabind/detail/pcall.hpp>
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "lua/TreskLuaManager.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaMainState.h"

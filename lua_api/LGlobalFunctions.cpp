@@ -3,7 +3,7 @@
 #include <luabind/luabind.hpp>
 #include <cstring>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaBytes.h"
 #include "lua_api/TreskNative.h"

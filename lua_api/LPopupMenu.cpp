@@ -2,7 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "lua_api/TreskLuaUi.h"
 
 LPopupMenu::LPopupMenu()

@@ -57,6 +57,12 @@ bool TreskLuaUi::release (juce::Component* component)
     return component != nullptr && take (component);
 }
 
+bool TreskLuaUi::isOwnedByLua (const juce::Component* component)
+{
+    const std::lock_guard<std::mutex> lock (ownedLock);
+    return owned().count (const_cast<juce::Component*> (component)) != 0;
+}
+
 void TreskLuaUi::dispose (juce::Component* component, const juce::Component::SafePointer<juce::Component>& watch)
 {
     if (! take (component))

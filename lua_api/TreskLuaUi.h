@@ -38,6 +38,10 @@ namespace TreskLuaUi
         which then deletes nothing of it. */
     bool release (juce::Component* component);
 
+    /** True while Lua owns the component (a script made it and has not
+        handed it over). */
+    bool isOwnedByLua (const juce::Component* component);
+
     /** Lua lets go of the component: deletes it when Lua still owns it and
         nothing else deleted it, at once on the message thread, else posted
         there. */

@@ -2,7 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "lua/TreskLuaManager.h"
 
 TreskLuaDebugger::TreskLuaDebugger (TreskLuaManager& o)

@@ -1,6 +1,6 @@
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 
-#include "app/TreskLauncher.h"
+#include "foundation/TreskLauncher.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaMethod.h"

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 
 class TreskLuaMethodEditor;
 class TreskLuaMethodEditorTabs;

@@ -1,7 +1,6 @@
 #include "lua_editor/TreskLuaMethodEditor.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskEditor.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
@@ -11,9 +10,10 @@
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
-#include "lua_editor/TreskLuaMethodTreeItem.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "panel_editor/TreskValueTreeEditorItem.h"
+#include "panel_editor/TreskValueTreeEditorTree.h"
 
 namespace
 {
@@ -30,7 +30,7 @@ TreskLuaMethodEditor::TreskLuaMethodEditor (TreskPanel& p) : panel (p)
     resizer = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);
     addAndMakeVisible (*resizer);
 
-    methodTree = std::make_unique<juce::TreeView> ("LUA METHOD TREE");
+    methodTree = std::make_unique<TreskValueTreeEditorTree> ("LUA METHOD TREE", panel);
     addAndMakeVisible (*methodTree);
 
     editArea = std::make_unique<TreskLuaMethodEditArea> (*this);
@@ -39,7 +39,7 @@ TreskLuaMethodEditor::TreskLuaMethodEditor (TreskPanel& p) : panel (p)
     if (auto* methods = getMethodManager())
     {
         methodsTree = methods->getManagerTree();
-        rootItem = std::make_unique<TreskLuaMethodTreeItem> (*this, methodsTree);
+        rootItem = createRootItem();
         methodTree->setRootItem (rootItem.get());
         methodTree->setMultiSelectEnabled (true);
         methodsTree.addListener (this);
@@ -440,11 +440,16 @@ void TreskLuaMethodEditor::rebuildTree()
 
     auto openness = methodTree->getOpennessState (true);
     methodTree->setRootItem (nullptr);
-    rootItem = std::make_unique<TreskLuaMethodTreeItem> (*this, methodsTree);
+    rootItem = createRootItem();
     methodTree->setRootItem (rootItem.get());
 
     if (openness != nullptr)
-        methodTree->restoreOpennessState (*openness, true);
+        methodTree->restoreOpennessState (*openness, false);
+}
+
+std::unique_ptr<TreskValueTreeEditorItem> TreskLuaMethodEditor::createRootItem()
+{
+    return std::make_unique<TreskValueTreeEditorItem> (*this, methodsTree, TreskIds::luaMethodName);
 }
 
 void TreskLuaMethodEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -544,10 +549,5 @@ bool TreskLuaMethodEditor::keyPressed (const juce::KeyPress& key, juce::Componen
 
 void TreskLuaMethodEditor::performCommand (int commandId, juce::Component* originatingComponent)
 {
-    if (auto* mainEditor = panel.getOwner().getEditor())
-    {
-        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-        info.originatingComponent = originatingComponent;
-        mainEditor->perform (info);
-    }
+    panel.getOwner().performEditorCommand (commandId, originatingComponent);
 }

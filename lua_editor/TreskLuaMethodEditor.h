@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 #include "lua/TreskLuaOutputTarget.h"
+#include "panel_editor/TreskValueTreeEditorLookProvider.h"
 #include <memory>
 
 class TreskPanel;
@@ -10,18 +11,21 @@ class TreskLuaMethodCodeEditor;
 class TreskLuaMethodEditArea;
 class TreskLuaMethodEditorTabs;
 class TreskLuaMethodManager;
-class TreskLuaMethodTreeItem;
+class TreskValueTreeEditorItem;
+class TreskValueTreeEditorTree;
 
 /** The script editor of a panel, the content of its "LUA Editor" tool
     window: the method tree on the left, the method tabs and the output on
     the right. It turns its keys and menus into the application's "Lua
-    Editor" commands and keeps its open tabs in its content state. Message
-    thread only. */
+    Editor" commands and keeps its open tabs in its content state. It is the
+    look-provider of the method tree, whose rows show the method manager's
+    tree of groups and methods. Message thread only. */
 class TreskLuaMethodEditor : public TreskChildWindowContent,
                              public TreskLuaOutputTarget,
                              public juce::KeyListener,
                              public juce::ValueTree::Listener,
-                             private juce::AsyncUpdater
+                             public TreskValueTreeEditorLookProvider,
+                             public juce::DragAndDropContainer
 {
 public:
     explicit TreskLuaMethodEditor (TreskPanel& panel);
@@ -107,7 +111,56 @@ public:
     TreskLuaMethodManager* getMethodManager() const;
     TreskLuaMethodEditArea& getEditArea() noexcept { return *editArea; }
     TreskLuaMethodEditorTabs& getMethodTabs();
-    juce::TreeView& getMethodTree() noexcept { return *methodTree; }
+    TreskValueTreeEditorTree& getMethodTree() noexcept { return *methodTree; }
+
+    /** The folder the "Select LUA files" chooser starts in. */
+    const juce::File& getLastFileFolder() const noexcept { return lastFileFolder; }
+
+    //==========================================================================
+    // The method tree's rows ask these about their nodes.
+    juce::String getUniqueName (const juce::ValueTree& node) override;
+    juce::AttributedString getAttributedStringForItem (const juce::ValueTree& node) override;
+    juce::Font getFontForItem (const juce::ValueTree& node) override;
+    int getItemHeight (const juce::ValueTree&) override { return 32; }
+    bool canBeSelected (const juce::ValueTree&) override { return true; }
+    std::unique_ptr<juce::Drawable> getIconForItem (const juce::ValueTree& node) override;
+    void itemClicked (const juce::MouseEvent& e, juce::ValueTree& node) override;
+    void itemDoubleClicked (const juce::MouseEvent& e, juce::ValueTree& node) override;
+    bool renameItem (juce::ValueTree& node, const juce::String& newName) override;
+    bool canBeRenamed (const juce::ValueTree& node) override;
+    bool isInterestedInDragSource (const juce::ValueTree& node,
+                                   const juce::DragAndDropTarget::SourceDetails& details) override;
+    void itemDropped (juce::ValueTree& node, const juce::DragAndDropTarget::SourceDetails& details,
+                      int insertIndex) override;
+    juce::var getDragSourceDescription (juce::Array<juce::ValueTree>& selectedNodes) override;
+
+    /** The icon a node gets: "gear", "document", "circle", "folder" or
+        "openFolder". */
+    juce::String getIconName (const juce::ValueTree& node);
+
+    /** A method's size: its file's bytes when its code lives in a file, else
+        the characters of its code; 0 for anything else. */
+    juce::int64 getMethodSize (const juce::ValueTree& node);
+
+    //==========================================================================
+    // What the tree's menus do; each takes the clicked root or group.
+    void addMethodDialog (const juce::ValueTree& parent);
+    void addFiles (const juce::ValueTree& parent);
+    void addGroupDialog (const juce::ValueTree& parent);
+    void renameGroupDialog (const juce::ValueTree& group);
+
+    /** Removes the group after asking when it holds anything; the tabs of its
+        methods close first, and one kept open keeps the group. */
+    void removeGroup (const juce::ValueTree& group);
+
+    /** Asks, then closes the method's tab and removes it. */
+    void removeMethodDialog (const juce::ValueTree& method);
+
+    /** Sorts the top level of the tree by name or by size. */
+    void sortMethods (bool byName);
+
+    /** Builds the rows afresh, keeping the openness and the scroll position. */
+    void rebuildTree();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -116,9 +169,11 @@ public:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { triggerAsyncUpdate(); }
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { triggerAsyncUpdate(); }
 
-private:
     void handleAsyncUpdate() override;
-    void rebuildTree();
+
+private:
+    bool isInMethodTree (const juce::ValueTree& node) const;
+    std::unique_ptr<TreskValueTreeEditorItem> createRootItem();
     bool hasUnsavedChanges (int tabIndex);
     bool askToCloseModifiedTab (int tabIndex);
     TreskLuaMethodCodeEditor* getCodeEditorAt (int tabIndex);
@@ -127,10 +182,11 @@ private:
     TreskPanel& panel;
     juce::StretchableLayoutManager layout;
     std::unique_ptr<juce::StretchableLayoutResizerBar> resizer;
-    std::unique_ptr<juce::TreeView> methodTree;
+    std::unique_ptr<TreskValueTreeEditorTree> methodTree;
     std::unique_ptr<TreskLuaMethodEditArea> editArea;
-    std::unique_ptr<TreskLuaMethodTreeItem> rootItem;
+    std::unique_ptr<TreskValueTreeEditorItem> rootItem;
     juce::ValueTree methodsTree;
+    juce::File lastFileFolder;
     FindSettings findSettings;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodEditor)

@@ -1,7 +1,7 @@
 #include "lua_editor/TreskTextEditor.h"
 
-#include "app/TreskClipboard.h"
-#include "app/TreskDialogs.h"
+#include "foundation/TreskClipboard.h"
+#include "foundation/TreskDialogs.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "manager/TreskLinux.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLauncher.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLauncher.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskExecutablePayload.h"

@@ -1,13 +1,14 @@
 #include "manager/TreskManager.h"
 
 #include "app/TreskApplication.h"
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskDocumentPanel.h"
 #include "app/TreskEditor.h"
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
+#include "app/TreskProcessor.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
@@ -34,6 +35,11 @@ TreskManager::TreskManager (TreskProcessor* p, TreskLog* l) : TreskManager (Tres
     log = l;
 }
 
+TreskPanelProcessorHost* TreskManager::getProcessorHost() const noexcept
+{
+    return processor.load();
+}
+
 TreskManager::TreskManager (std::unique_ptr<TreskMidiPortBackend> backend)
     : managerTree (TreskIds::manager),
       midiBackend (std::move (backend))
@@ -54,7 +60,7 @@ void TreskManager::construct()
     documentPanel = std::make_unique<TreskDocumentPanel> (*this);
     fallbackPanel = std::make_unique<TreskPanel> (*this);
     placeholderModulator = std::make_unique<TreskModulator> (*fallbackPanel);
-    fontManager = std::make_unique<TreskFontManager> (this);
+    fontManager = std::make_unique<TreskFontManager> ([this]() -> TreskFontManager::ResourceSource* { return getActivePanel(); });
 
     // A panel file named on the command line.
     TreskApplication::panelFileOpener() = [self = juce::WeakReference<TreskManager> (this)] (const juce::File& file)
@@ -302,6 +308,27 @@ void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> 
 }
 
 //==============================================================================
+void TreskManager::showMidiMonitor()
+{
+    windowManager->show (TreskManagerWindowManager::MidiMonWindow, true);
+}
+
+void TreskManager::updateEditorLookAndFeel()
+{
+    if (auto* mainEditor = getEditor())
+        mainEditor->updateLookAndFeel();
+}
+
+void TreskManager::performEditorCommand (int commandId, juce::Component* originatingComponent)
+{
+    if (auto* mainEditor = getEditor())
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
+        info.originatingComponent = originatingComponent;
+        mainEditor->perform (info);
+    }
+}
+
 void TreskManager::setEditor (TreskEditor* newEditor)
 {
     editor = newEditor;

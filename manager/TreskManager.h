@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "lua/TreskLuaHost.h"
 #include "manager/TreskVstIndexMap.h"
 
 class TreskPanel;
@@ -19,6 +20,7 @@ class TreskManagerWindowManager;
 class TreskFontManager;
 class TreskPanelEditor;
 class TreskProcessor;
+class TreskPanelProcessorHost;
 class TreskLog;
 class TreskEditor;
 class TreskDocumentPanel;
@@ -36,7 +38,8 @@ class TreskManager : public juce::ValueTree::Listener,
                      public juce::ChangeListener,
                      public juce::MultiTimer,
                      public juce::ApplicationCommandManagerListener,
-                     public juce::ActionBroadcaster
+                     public juce::ActionBroadcaster,
+                     public TreskLuaHost
 {
 public:
     enum InstanceMode
@@ -80,7 +83,7 @@ public:
     /** Tells every listener the code; a listener may leave while told. */
     void notifyManagerListeners (int code);
 
-    juce::ValueTree& getManagerTree() { return managerTree; }
+    juce::ValueTree& getManagerTree() override { return managerTree; }
 
     //==========================================================================
     // Instance
@@ -184,6 +187,13 @@ public:
     void setEditor (TreskEditor* editor);
     TreskEditor* getEditor() const { return editor.get(); }
 
+    /** Has the main editor take the active panel's look and menu bar again;
+        nothing without an editor. */
+    void updateEditorLookAndFeel();
+
+    /** Hands a command to the main editor; nothing without one. */
+    void performEditorCommand (int commandId, juce::Component* originatingComponent);
+
     /** Sizes the editor from the active panel's canvas in the single modes
         while treskEditorBounds is empty. */
     void restoreEditorSize();
@@ -218,7 +228,7 @@ public:
 
     //==========================================================================
     juce::AudioFormatManager& getAudioFormatManager() { return audioFormatManager; }
-    juce::AudioThumbnailCache& getAudioThumbnailCache() { return audioThumbnailCache; }
+    juce::AudioThumbnailCache& getAudioThumbnailCache() override { return audioThumbnailCache; }
     juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
 
     /** The property descriptions, which make the property rows. */
@@ -231,7 +241,11 @@ public:
     TreskFontManager& getFontManager() { return *fontManager; }
 
     /** The system's MIDI devices; scripts see them as `devices`. */
-    TreskMIDIDeviceManager& getMidiDeviceManager() { return *midiDeviceManager; }
+    TreskMIDIDeviceManager& getMidiDeviceManager() override { return *midiDeviceManager; }
+
+    /** The script classes of every panel's engine, in the order scripts rely on. */
+    const std::vector<ClassRegistration>& getScriptClassRegistrations() const override;
+    std::unique_ptr<TreskNative> createNativeObject() override;
 
     /** The modulators of every open panel. */
     void addModulator (TreskModulator* modulator);
@@ -247,6 +261,8 @@ public:
 
     /** The processor object that hosts the manager; null when there is none. */
     TreskProcessor* getProcessor() const noexcept { return processor.load(); }
+    /** The same processor, as the host that panels exchange MIDI with; null without one. */
+    TreskPanelProcessorHost* getProcessorHost() const noexcept;
     void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
 
     /** The log given at construction, else the one log. */
@@ -255,6 +271,9 @@ public:
     /** The global tool windows. */
     TreskManagerWindowManager& getWindowManager() { return *windowManager; }
     void setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager);
+
+    /** Shows the MIDI monitor's window, or brings it to the front. */
+    void showMidiMonitor();
 
     //==========================================================================
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

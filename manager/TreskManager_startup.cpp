@@ -1,7 +1,7 @@
 #include "manager/TreskManager.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskManagerWindowManager.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskIds.h"

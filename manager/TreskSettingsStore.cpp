@@ -1,7 +1,7 @@
 #include "manager/TreskSettingsStore.h"
 
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskUtilities.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "midi_devices/MultiMidiAlert.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "midi_devices/TreskMIDIDevice.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 
 TreskMIDIDevice::TreskMIDIDevice (TreskMIDIDeviceManager& o, int index, const juce::String& name,

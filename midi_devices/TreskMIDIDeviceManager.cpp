@@ -1,6 +1,6 @@
 #include "midi_devices/TreskMIDIDeviceManager.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "panel/TreskPanel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TreskChildWindowContent.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskChildWindowContent.h"
+#include "foundation/TreskLog.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 

@@ -1,6 +1,6 @@
 #include "midi_devices/TreskMIDISettingsDialog.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "midi_devices/TreskMIDISettingsDevices.h"
 #include "midi_devices/TreskMIDISettingsRouting.h"
 #include "panel/TreskPanel.h"

@@ -1,6 +1,6 @@
 #include "midi_devices/TreskSysExEditor.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"

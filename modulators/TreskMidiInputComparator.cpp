@@ -1,6 +1,6 @@
 #include "modulators/TreskMidiInputComparator.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiInputComparatorMulti.h"
 #include "modulators/TreskMidiMessage.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
 #include "modulators/TreskMidiInputComparator.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BuiltInResources.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskText.h"
 
 namespace

@@ -2,21 +2,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "foundation/TreskMidiDump.h"
+
 /** The message type (0 to 14) of a raw message; unknown status bytes give
     SysEx. */
 int classifyMidiMessage (const juce::MidiMessage& message);
 
 /** The text name of a message type; "None" for numbers without one. */
 juce::String midiMessageTypeToString (int type);
-
-/** The bracketed name of a raw message, with a leading blank. */
-juce::String getMidiMessageTypeName (const juce::MidiMessage& message);
-
-/** One line describing a raw message. A negative time writes the message's
-    own time stamp. */
-juce::String dumpMidiMessage (const juce::MidiMessage& message, double time,
-                              bool showTypeName, bool showChannel, bool showNumber, bool showValue,
-                              bool showTime, bool showRaw, bool rawInDecimal, bool showSize);
 
 /** Adds an event to the end of the buffer as MidiBuffer::addEvent does,
     without its search for the place: the caller knows that no event in the

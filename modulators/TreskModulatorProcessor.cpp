@@ -1,8 +1,7 @@
 #include "modulators/TreskModulatorProcessor.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskLog.h"
-#include "app/TreskProcessor.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
 #include "lua/TreskLuaManager.h"
@@ -11,6 +10,7 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskEvaluationScopes.h"
 #include "panel/TreskPanel.h"
+#include "panel/TreskPanelProcessorHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,15 +345,12 @@ void TreskModulatorProcessor::notifyHost (double value, double min, double max)
     if (index < 0 || ! exportedMirror.load())
         return;
 
-    auto* host = ownerPanel.getOwner().getProcessor();
+    auto* host = ownerPanel.getOwner().getProcessorHost();
     if (host == nullptr)
         return;
 
     const float normalised = max > min ? (float) ((value - min) / (max - min)) : 0.0f;
-
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    host->setParameterNotifyingHost (index, normalised);
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    host->notifyHostOfParameter (index, normalised);
 }
 
 //==============================================================================

@@ -2,8 +2,7 @@
 
 #include <optional>
 
-#include "app/TreskLog.h"
-#include "app/TreskProcessor.h"
+#include "foundation/TreskLog.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -11,6 +10,7 @@
 #include "modulators/TreskMidiInputComparatorMulti.h"
 #include "modulators/TreskMidiText.h"
 #include "panel/TreskPanel.h"
+#include "panel/TreskPanelProcessorHost.h"
 
 namespace
 {
@@ -323,7 +323,7 @@ void TreskPanelMIDIInputThread::passLocked (bool ownThread)
         rechannelMidiBuffer (passDevice, outputBuffer, owner.getMidiChannel (3),
                              owner.isMidiOptionSet (TreskPanel::midiThruD2HChannelize));
 
-        if (auto* processor = owner.getOwner().getProcessor())
+        if (auto* processor = owner.getOwner().getProcessorHost())
             processor->addMidiToOutputQueue (outputBuffer);
 
         outputBuffer.clear();

@@ -4,7 +4,7 @@
 #include <juce_events/juce_events.h>
 #include <atomic>
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "lua/TreskLuaMethod.h"
 
 class TreskPanel;

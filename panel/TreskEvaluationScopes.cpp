@@ -1,6 +1,6 @@
 #include "panel/TreskEvaluationScopes.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 

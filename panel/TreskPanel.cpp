@@ -1,6 +1,6 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
@@ -36,7 +36,7 @@ TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
 {
     selfReference = this;
     undoManager = std::make_unique<TreskPanelUndoManager> (*this);
-    luaManager = std::make_unique<TreskLuaManager> (*this);
+    luaManager = std::make_unique<TreskLuaManager> (*this, owner);
 
     auto& settings = owner.getManagerTree();
     if (! (bool) settings.getProperty (TreskIds::treskLuaDisabled, false))

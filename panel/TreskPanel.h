@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TreskFontManager.h"
 #include "lua/TreskLuaObject.h"
 #include "lua_api/TreskScriptTarget.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -21,6 +22,7 @@ class TreskManager;
 class TreskLuaManager;
 class TreskLuaDebuggerLink;
 class TreskLuaMethod;
+class TreskLuaMethodEditor;
 class TreskModulator;
 class TreskModulatorProcessor;
 class TreskComponent;
@@ -51,7 +53,8 @@ class TreskPanel : public juce::ValueTree::Listener,
                    public TreskMidiMessageOwner,
                    public TreskMIDIDeviceManager::RefreshListener,
                    public juce::LookAndFeel_V4,
-                   public TreskScriptTarget
+                   public TreskScriptTarget,
+                   public TreskFontManager::ResourceSource
 {
 public:
     /** A panel the manager opens; every property gets its default. */
@@ -190,6 +193,10 @@ public:
 
     /** The canvas of the panel's editor; null while the panel has none. */
     TreskPanelCanvas* getExistingCanvas();
+
+    /** Makes the script editor's window visible, creating it when missing,
+        and returns the script editor; null when the window has none. */
+    TreskLuaMethodEditor* showLuaMethodEditor();
 
     /** Remembers the visibility of every canvas layer, in layer order, in
         place of what was remembered before. */
@@ -373,6 +380,8 @@ public:
     void reverseMethodAttached (bool attached);
     bool hasReverseMethods() const noexcept { return reverseMethods.load() > 0; }
     TreskPanelResourceManager& getResourceManager() { return *resourceManager; }
+    /** The fonts of the Font resources, for the font manager's imported set. */
+    juce::Array<juce::Font> getFontResources() override;
     TreskPanelWindowManager& getPanelWindowManager() { return *windowManager; }
     TreskPanelProcessor& getPanelProcessor() { return *panelProcessor; }
     TreskPanelMIDISnapshot& getMidiSnapshot() { return *snapshot; }

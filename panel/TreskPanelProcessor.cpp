@@ -1,10 +1,10 @@
 #include "panel/TreskPanelProcessor.h"
 
-#include "app/TreskLog.h"
-#include "app/TreskProcessor.h"
+#include "foundation/TreskLog.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "panel/TreskPanel.h"
+#include "panel/TreskPanelProcessorHost.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ TreskPanelProcessor::TreskPanelProcessor (TreskPanel& o) : owner (o)
 
 TreskPanelProcessor::~TreskPanelProcessor()
 {
-    if (auto* processor = owner.getOwner().getProcessor())
+    if (auto* processor = owner.getOwner().getProcessorHost())
         processor->removePanelProcessor (this);
 
     masterReference.clear();
@@ -45,7 +45,7 @@ void TreskPanelProcessor::midiOptionChanged (int optionBit)
     if ((optionBit & registeringOptions) == 0)
         return;
 
-    auto* processor = owner.getOwner().getProcessor();
+    auto* processor = owner.getOwner().getProcessorHost();
 
     if (processor == nullptr)
         return;

@@ -1,8 +1,8 @@
 #include "panel/TreskPanelResourceManager.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"

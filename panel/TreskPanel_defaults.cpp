@@ -1,6 +1,6 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "panel/TreskPanelUndoManager.h"

@@ -1,6 +1,6 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "foundation/TreskZlib.h"

@@ -8,7 +8,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "lua_api/LMemoryBlock.h"
 #include "lua_api/TreskLuaArguments.h"

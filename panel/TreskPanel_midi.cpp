@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "app/TreskLog.h"
-#include "app/TreskProcessor.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -14,6 +13,7 @@
 #include "modulators/TreskModulatorProcessor.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "panel/TreskPanelProcessor.h"
+#include "panel/TreskPanelProcessorHost.h"
 
 namespace
 {
@@ -65,7 +65,7 @@ void TreskPanel::sendMidi (TreskMidiMessage& message, double time)
     if (midiPauseIn.load() || ! isMidiOptionSet (midiOutputToHost))
         return;
 
-    if (auto* processor = owner.getProcessor())
+    if (auto* processor = owner.getProcessorHost())
     {
         for (int i = 0; i < parts.size(); ++i)
         {
@@ -87,7 +87,7 @@ void TreskPanel::sendMidi (const juce::MidiMessage& message, double time)
     if (midiPauseIn.load() || ! isMidiOptionSet (midiOutputToHost))
         return;
 
-    if (auto* processor = owner.getProcessor())
+    if (auto* processor = owner.getProcessorHost())
     {
         if (time >= 0)
         {
@@ -113,7 +113,7 @@ void TreskPanel::sendMidi (const juce::MidiBuffer& buffer, double time)
     if (midiPauseIn.load() || ! isMidiOptionSet (midiOutputToHost))
         return;
 
-    if (auto* processor = owner.getProcessor())
+    if (auto* processor = owner.getProcessorHost())
         processor->addMidiToOutputQueue (buffer);
 }
 

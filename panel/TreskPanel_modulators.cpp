@@ -1,7 +1,6 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskLog.h"
-#include "app/TreskManagerWindowManager.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "manager/TreskManager.h"
@@ -493,7 +492,7 @@ void TreskPanel::performInternalFunction (TreskComponent* button)
             break;
 
         case 2:
-            owner.getWindowManager().show (TreskManagerWindowManager::MidiMonWindow, true);
+            owner.showMidiMonitor();
             break;
 
         default:

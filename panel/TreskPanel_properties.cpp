@@ -1,6 +1,6 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"

@@ -1,8 +1,8 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
@@ -111,6 +111,18 @@ void TreskPanel::callPanelMethod (const juce::WeakReference<TreskLuaMethod>& ref
 void TreskPanel::reloadImportedFonts()
 {
     owner.getFontManager().reloadImportedFonts (this);
+}
+
+juce::Array<juce::Font> TreskPanel::getFontResources()
+{
+    juce::Array<juce::Font> fonts;
+
+    for (int i = 0; i < resourceManager->getNumResources(); ++i)
+        if (auto* resource = resourceManager->getResource (i))
+            if (resource->getType() == TreskPanelResource::Font)
+                fonts.add (resource->asFont());
+
+    return fonts;
 }
 
 void TreskPanel::initAfterLoad (bool applyStoredProgram)

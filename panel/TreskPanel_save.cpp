@@ -1,7 +1,7 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"

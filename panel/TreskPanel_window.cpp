@@ -1,9 +1,9 @@
 #include "panel/TreskPanel.h"
 
-#include "app/TreskEditor.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
+#include "app/TreskPanelWindowManager.h"
 #include "manager/TreskManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
@@ -34,8 +34,7 @@ void TreskPanel::updatePanelWindowTitle()
     window->setName (title);
 
     // The main window's title shows the active panel's.
-    if (auto* mainEditor = owner.getEditor())
-        mainEditor->updateLookAndFeel();
+    owner.updateEditorLookAndFeel();
 }
 
 TreskPanelCanvas* TreskPanel::getCanvas()
@@ -47,6 +46,11 @@ TreskPanelCanvas* TreskPanel::getExistingCanvas()
 {
     auto* window = editor.get();
     return window != nullptr ? window->getCanvas() : nullptr;
+}
+
+TreskLuaMethodEditor* TreskPanel::showLuaMethodEditor()
+{
+    return windowManager->showLuaMethodEditor();
 }
 
 void TreskPanel::refreshLayerVisibility()

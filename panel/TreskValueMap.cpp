@@ -1,6 +1,6 @@
 #include "panel/TreskValueMap.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskText.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "panel_editor/TreskModulatorTreeXmlEditor.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskUtilities.h"
 
 TreskModulatorTreeXmlEditor::TreskModulatorTreeXmlEditor()

@@ -1,6 +1,6 @@
 #include "panel_editor/TreskPanelCanvas.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
@@ -17,6 +17,7 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "panel_editor/TreskPopupMenuLook.h"
 #include "widgets/TreskComponent.h"
+#include "widgets/LookAndFeelBase.h"
 
 /** The canvas's own resize frame; a drag that changes the canvas is an
     unsaved change of the panel. The canvas keeps its origin at (0, 0): a drag
@@ -436,7 +437,7 @@ void TreskPanelCanvas::setCustomLookAndFeel (const luabind::adl::object& value)
 {
     try
     {
-        setCustomLookAndFeel (luabind::object_cast<juce::LookAndFeel*> (value));
+        setCustomLookAndFeel (luabind::object_cast<LookAndFeelBase*> (value));
     }
     catch (const std::exception& e)
     {

@@ -1,10 +1,11 @@
 #include "panel_editor/TreskPanelCanvasLayer.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskComponent.h"
+#include "widgets/LookAndFeelBase.h"
 
 #include <luabind/object.hpp>
 
@@ -71,7 +72,7 @@ void TreskPanelCanvasLayer::setCustomLookAndFeel (const luabind::adl::object& va
 {
     try
     {
-        applyLookAndFeel (luabind::object_cast<juce::LookAndFeel*> (value));
+        applyLookAndFeel (luabind::object_cast<LookAndFeelBase*> (value));
     }
     catch (const std::exception& e)
     {

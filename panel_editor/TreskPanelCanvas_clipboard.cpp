@@ -4,9 +4,9 @@
 
 #include "panel_editor/TreskPanelCanvas.h"
 
-#include "app/TreskClipboard.h"
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskClipboard.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"

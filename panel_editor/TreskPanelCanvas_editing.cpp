@@ -3,7 +3,7 @@
 
 #include "panel_editor/TreskPanelCanvas.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskIds.h"
 #include "modulators/TreskModulator.h"

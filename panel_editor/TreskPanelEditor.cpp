@@ -1,6 +1,5 @@
 #include "panel_editor/TreskPanelEditor.h"
 
-#include "app/TreskEditor.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
@@ -303,8 +302,7 @@ void TreskPanelEditor::applyLookAndFeel (const juce::String& name)
         set (TreskIds::uiPanelTooltipColour, lookAndFeel->findColour (juce::Label::textColourId));
     }
 
-    if (auto* mainEditor = owner.getEditor())
-        mainEditor->updateLookAndFeel();
+    owner.updateEditorLookAndFeel();
 
     properties->refreshAll();
     selection->sendChangeMessage();
@@ -384,8 +382,7 @@ void TreskPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     }
     else if (property == TreskIds::uiPanelMenuBarVisible)
     {
-        if (auto* mainEditor = owner.getEditor())
-            mainEditor->updateLookAndFeel();
+        owner.updateEditorLookAndFeel();
     }
     else if (property == TreskIds::uiPanelLookAndFeel)
     {

@@ -1,6 +1,6 @@
 #include "panel_editor/TreskPanelLayerList.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"

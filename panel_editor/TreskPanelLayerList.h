@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 
 class TreskPanel;
 class TreskPanelCanvas;

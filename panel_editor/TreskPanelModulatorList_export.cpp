@@ -1,8 +1,8 @@
 #include "panel_editor/TreskPanelModulatorList.h"
 
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLauncher.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLauncher.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 

@@ -1,6 +1,6 @@
 #include "panel_editor/TreskPanelResourceEditor.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"

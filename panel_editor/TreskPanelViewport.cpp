@@ -79,7 +79,9 @@ void TreskPanelViewport::setDragging (bool on)
     if (on)
     {
         auto* overlay = new TreskDraggerOverlayComp (*viewport);
-        overlay->setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        // The system's hand: the framework draws its dragging hand from a
+        // picture whose decoder reads before its buffer on this platform.
+        overlay->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         overlay->setAlwaysOnTop (true);
         addAndMakeVisible (overlay);
         overlay->setBounds (0, 0, juce::jmax (0, getWidth()), juce::jmax (0, getHeight()));

@@ -1,6 +1,6 @@
 #include "panel_editor/TreskValueTreeEditorItem.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

@@ -1,6 +1,6 @@
 #include "properties/TreskColourEditorComponent.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "widgets/TreskComponent.h"
 
 TreskColourEditorComponent::TreskColourEditorComponent (juce::ChangeListener* listener)

@@ -1,7 +1,7 @@
 #include "properties/TreskExpressionProperty.h"
 
 #include "BuiltInResources.h"
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "properties/TreskPropertyComponent.h"
 

@@ -1,6 +1,6 @@
 #include "properties/TreskFileProperty.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 
 TreskFileProperty::TreskFileProperty (const juce::Value& v)
     : value (v)

@@ -104,7 +104,7 @@ TreskFontManager& TreskFontPropertyComponent::fonts()
         return panel->getOwner().getFontManager();
 
     if (ownFonts == nullptr)
-        ownFonts = std::make_unique<TreskFontManager> (nullptr);
+        ownFonts = std::make_unique<TreskFontManager> (TreskFontManager::ActiveSource());
 
     return *ownFonts;
 }

@@ -3,9 +3,7 @@
 #include "lua_editor/TreskLuaMethodEditor.h"
 
 #include "BuiltInResources.h"
-#include "app/TreskChildWindow.h"
-#include "app/TreskDialogs.h"
-#include "app/TreskPanelWindowManager.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskText.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
@@ -128,22 +126,8 @@ void TreskLuaMethodProperty::editMethod()
     if (name.isEmpty() || name == noMethod || panel == nullptr)
         return;
 
-    if (auto* window = panel->getPanelWindowManager().getWindow (TreskPanelWindowManager::LuaMethodEditor))
-    {
-        window->setVisible (true);
-
-        if (auto* scriptEditor = dynamic_cast<TreskLuaMethodEditor*> (window->getContent()))
-            scriptEditor->openMethod (name);
-    }
-}
-
-bool TreskLuaMethodProperty::isUsableMethodName (const juce::String& name)
-{
-    static const juce::StringArray reserved { "and", "break", "do", "else", "elseif", "end", "false", "for",
-                                              "function", "if", "in", "local", "nil", "not", "or", "repeat",
-                                              "return", "then", "true", "until", "while" };
-
-    return name.isNotEmpty() && TreskLuaMethodManager::isValidMethodName (name) && ! reserved.contains (name);
+    if (auto* scriptEditor = panel->showLuaMethodEditor())
+        scriptEditor->openMethod (name);
 }
 
 void TreskLuaMethodProperty::newMethod()
@@ -159,7 +143,7 @@ void TreskLuaMethodProperty::newMethod()
     auto* methods = methodsOf (panel);
     if (answer.result != 0 && methods != nullptr)
     {
-        if (isUsableMethodName (answer.text))
+        if (TreskLuaMethodManager::isUsableMethodName (answer.text))
             methods->addMethod ({}, answer.text, {}, identifier.toString(), juce::Uuid::null(), false);
         else
             TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "WARNING",

@@ -28,9 +28,6 @@ public:
     void comboBoxChanged (juce::ComboBox* changed) override;
     void buttonClicked (juce::Button* clicked) override;
 
-    /** A name a new method may take: a Lua identifier that is no reserved word. */
-    static bool isUsableMethodName (const juce::String& name);
-
     juce::ComboBox& getMethodSelector() noexcept { return *methodSelector; }
     juce::Button& getEditButton() noexcept { return *editButton; }
     juce::Button& getNewButton() noexcept { return *newButton; }

@@ -1,8 +1,8 @@
 #include "properties/TreskMultiMidiPropertyComponent.h"
 
 #include "BuiltInResources.h"
-#include "app/TreskClipboard.h"
-#include "app/TreskDialogs.h"
+#include "foundation/TreskClipboard.h"
+#include "foundation/TreskDialogs.h"
 #include "properties/TreskPropertyComponent.h"
 
 const juce::Identifier TreskMultiMidiPropertyComponent::rowProperty ("dOb");

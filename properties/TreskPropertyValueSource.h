@@ -12,8 +12,7 @@ class TreskPanelUndoManager;
     after the property: it begins a new transaction first, unless a gesture
     is open, whose opener has begun the transaction that gathers its steps
     (or ScopedOwnSteps asks for steps of their own). */
-class TreskPropertyValueSource : public juce::Value::ValueSource,
-                                 private juce::ValueTree::Listener
+class TreskPropertyValueSource : public juce::Value::ValueSource
 {
 public:
     TreskPropertyValueSource (const juce::ValueTree& tree, const juce::Identifier& property,
@@ -34,7 +33,8 @@ public:
     };
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& changedProperty) override;
+    /** The one listener of a tree for all values bound to it. */
+    class TreeValues;
 
     juce::ValueTree tree;
     const juce::Identifier property;

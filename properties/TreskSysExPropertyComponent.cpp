@@ -1,8 +1,8 @@
 #include "properties/TreskSysExPropertyComponent.h"
 
 #include "BuiltInResources.h"
-#include "app/TreskClipboard.h"
-#include "app/TreskDialogs.h"
+#include "foundation/TreskClipboard.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
 #include "midi_devices/TreskSysExEditor.h"

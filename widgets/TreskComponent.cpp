@@ -1,6 +1,6 @@
 #include "widgets/TreskComponent.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
@@ -25,6 +25,7 @@
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskGrouppingComponent.h"
+#include "widgets/LookAndFeelBase.h"
 
 #include <luabind/object.hpp>
 
@@ -645,7 +646,7 @@ void TreskComponent::setCustomLookAndFeel (const luabind::adl::object& value)
 
     try
     {
-        setCustomLookAndFeel (luabind::object_cast<juce::LookAndFeel*> (value));
+        setCustomLookAndFeel (luabind::object_cast<LookAndFeelBase*> (value));
     }
     catch (const std::exception& e)
     {

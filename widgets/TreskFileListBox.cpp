@@ -1,6 +1,6 @@
 #include "widgets/TreskFileListBox.h"
 
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"

@@ -1,7 +1,7 @@
 #include "widgets/TreskHyperlink.h"
 
-#include "app/TreskLauncher.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskLauncher.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "modulators/TreskModulator.h"

@@ -3,6 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "lua/TreskLuaMethod.h"
 #include "modulators/TreskModulator.h"
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskLabel.h"

@@ -1,7 +1,7 @@
 #include "widgets/TreskWaveform.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"

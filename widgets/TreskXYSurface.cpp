@@ -1,6 +1,6 @@
 #include "widgets/TreskXYSurface.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"

@@ -488,14 +488,17 @@ TEST_F (TreskEditorCommandTest, PreferencesAndAboutAreModalDialogsCentredOnTheEd
     invoke (0x2003);
     invoke (0x2008);
 
-    ASSERT_EQ (dialogs().records.size(), 2u);
+    // Closing the settings asks about the restart (answered Cancel here).
+    ASSERT_EQ (dialogs().records.size(), 3u);
     EXPECT_EQ (dialogs().records[0].kind, "component");
     EXPECT_EQ (dialogs().records[0].title, "TreskX/Settings");
     EXPECT_TRUE (dialogs().records[0].resizable);
     EXPECT_EQ (dialogs().records[0].centreAround, editor.get());
-    EXPECT_EQ (dialogs().records[1].title, "TreskX/About");
-    EXPECT_FALSE (dialogs().records[1].resizable);
-    EXPECT_EQ (dialogs().records[1].centreAround, editor.get());
+    EXPECT_EQ (dialogs().records[1].kind, "okCancelAsync");
+    EXPECT_EQ (dialogs().records[2].kind, "component");
+    EXPECT_EQ (dialogs().records[2].title, "TreskX/About");
+    EXPECT_FALSE (dialogs().records[2].resizable);
+    EXPECT_EQ (dialogs().records[2].centreAround, editor.get());
 }
 
 TEST_F (TreskEditorCommandTest, InactiveCommandsDoNothing)

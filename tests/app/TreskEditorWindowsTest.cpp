@@ -2,6 +2,7 @@
 #include "TreskTestWindowContent.h"
 
 #include "app/TreskChildWindow.h"
+#include "app/TreskLogViewer.h"
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
@@ -256,4 +257,37 @@ TEST_F (TreskEditorWindowsTest, QuitWaitsForTheScriptEditors)
         windows (panel).deleteAllWindows();
         manager().removePanel (panel.getEditor (false));
     }
+}
+
+TEST_F (TreskEditorWindowsTest, TheLogViewerWindowListsWhatIsLoggedWhileItIsOpen)
+{
+    auto& log = *manager().getLog();
+    auto& globalWindows = manager().getWindowManager();
+    const int type = TreskManagerWindowManager::LogViewer;
+
+    log.logMessage ("before the window", TreskLog::Warn);
+    emptyMessageQueue();
+
+    invoke (0x2006);
+    auto* window = globalWindows.getWindow (type);
+    ASSERT_TRUE (shows (window));
+    EXPECT_EQ (window->getName(), "TreskX/Log viewer");
+    auto* viewer = dynamic_cast<TreskLogViewer*> (window->getContent());
+    ASSERT_NE (viewer, nullptr);
+
+    log.logMessage ("while open", TreskLog::Warn);
+    ASSERT_TRUE (pumpUntil ([&] { return viewer->getDocument().getAllContent().contains ("while open"); }));
+    const auto text = viewer->getDocument().getAllContent();
+    EXPECT_TRUE (text.startsWith ("[WARN    ]["));
+    EXPECT_FALSE (text.contains ("before the window"));
+
+    // Closed and opened again: empty.
+    window->closeButtonPressed();
+    ASSERT_TRUE (pumpUntil ([&] { return ! globalWindows.isCreated (type); }));
+    invoke (0x2006);
+    window = globalWindows.getWindow (type);
+    ASSERT_TRUE (shows (window));
+    viewer = dynamic_cast<TreskLogViewer*> (window->getContent());
+    ASSERT_NE (viewer, nullptr);
+    EXPECT_TRUE (viewer->getDocument().getAllContent().isEmpty());
 }

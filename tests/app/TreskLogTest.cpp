@@ -1,8 +1,8 @@
 #include "TreskTestHarness.h"
 #include "TreskScriptedDialogs.h"
 
-#include "app/TreskHostEnvironment.h"
-#include "app/TreskLog.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskLog.h"
 
 #include <thread>
 

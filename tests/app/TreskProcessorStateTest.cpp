@@ -1,7 +1,7 @@
 #include "TreskProcessorFixture.h"
 #include "../manager/TreskManagerFixture.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 

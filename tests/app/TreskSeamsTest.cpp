@@ -1,6 +1,6 @@
 #include "TreskTestHarness.h"
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include "app/TreskLinuxHostEnvironment.h"
 #include "app/TreskPosixLauncher.h"
 #include "TreskScriptedDialogs.h"
@@ -137,6 +137,21 @@ TEST_F (TreskHostEnvironmentTest, DesktopComesFromUserDirsAndIsCreated)
     EXPECT_EQ (env.getDocumentsFolder(), home.getChildFile ("Documents"));
 
     EXPECT_EQ (env.getTemporaryFolder(), home.getChildFile ("tmp"));
+}
+
+namespace
+{
+    /** A service that nothing installs. */
+    struct NeverInstalledService : TreskSeam<NeverInstalledService>
+    {
+        virtual ~NeverInstalledService() = default;
+    };
+}
+
+TEST (TreskSeamsDeathTest, AServiceThatWasNeverInstalledEndsTheProgramNamingIt)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_DEATH (NeverInstalledService::get(), "no .*NeverInstalledService.* was installed");
 }
 
 TEST (TreskSeams, ScopedOverrideSwapsAndRestores)

@@ -3,7 +3,9 @@
 #include "../manager/TreskManagerFixture.h"
 
 #include "app/TreskEditor.h"
+#include "app/TreskSettings.h"
 #include "app/TreskStandaloneWindow.h"
+#include "TreskScriptedLauncher.h"
 #include "panel/TreskPanel.h"
 
 /** The window's frame, none where the window manager has not told it yet. */
@@ -312,4 +314,37 @@ TEST_F (TreskStandaloneWindowTest, ASingleInstanceRunsItsPanelsAfterLoadStepOnce
     log->logMessage ("marker", TreskLog::Info);
     EXPECT_TRUE (pumpUntil ([&] { return ! capture.messages.empty() && capture.messages.back().message == "marker"; }));
     EXPECT_EQ (count(), 1);
+}
+
+TEST_F (TreskStandaloneWindowTest, ARestartPutsTheChangedSettingsOnDiskBeforeTheNewCopyStarts)
+{
+    makeWindow();
+    ASSERT_TRUE (host().moduleFile.replaceWithText ("#!/bin/sh\n"));
+    const auto file = settings().getFile();
+
+    auto& launcher = dynamic_cast<TreskScriptedLauncher&> (TreskLauncher::get());
+    launcher.processes.clear();
+    juce::String stateOnDisk;
+    launcher.onStartProcess = [&] (const juce::StringArray&)
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile reread (file, options);
+        stateOnDisk = reread.getValue ("TRESK_FILTER_STATE");
+    };
+
+    auto savedQuit = TreskSettings::quitRequest();
+    int restartQuits = 0;
+    TreskSettings::quitRequest() = [&] { ++restartQuits; };
+    TreskScriptedDialogs::get().answers.push_back (1);
+    {
+        TreskSettings window (manager());
+        manager().getManagerTree().setProperty (TreskIds::treskMenuBarHeight, 41, nullptr);
+    }
+    TreskSettings::quitRequest() = savedQuit;
+    launcher.onStartProcess = nullptr;
+
+    EXPECT_EQ (launcher.processes, juce::StringArray (host().moduleFile.getFullPathName()));
+    EXPECT_TRUE (stateOnDisk.contains ("treskMenuBarHeight=\"41\"")) << stateOnDisk;
+    EXPECT_EQ (restartQuits, 1);
 }

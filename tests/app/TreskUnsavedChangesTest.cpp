@@ -1,7 +1,7 @@
 #include "TreskEditorCommandFixture.h"
 #include "TreskScriptedClipboard.h"
 
-#include "app/TreskClipboard.h"
+#include "foundation/TreskClipboard.h"
 #include "modulators/TreskModulator.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelCanvas.h"

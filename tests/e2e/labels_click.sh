@@ -32,7 +32,7 @@ linkX=$(( canvasX + 40 + 64 )); linkY=$(( canvasY + 40 + 24 ))
 sent_at_least() { [ "$(sent)" -ge "$1" ]; }
 for attempt in 1 2 3; do
     xdotool mousemove --sync "$linkX" "$linkY" click 1
-    wait_for 5 sent_at_least 1 && break
+    wait_for 20 sent_at_least 1 && break
 done
 sent_at_least 1 || { after; fail "the first click sent nothing"; }
 

@@ -8,7 +8,7 @@
 #include "TreskScriptedHostEnvironment.h"
 #include "TreskScriptedLauncher.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskExecutablePayload.h"
 #include "manager/TreskLinux.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskClipboard.h"
+#include "foundation/TreskClipboard.h"
 
 /** An in-memory clipboard. */
 class TreskScriptedClipboard : public TreskClipboard

@@ -32,10 +32,11 @@ juce::File TreskScriptedDialogs::nextFile()
     return f;
 }
 
-void TreskScriptedDialogs::showMessageBoxAsync (Icon, const juce::String& title, const juce::String& message,
+void TreskScriptedDialogs::showMessageBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
                                                 const juce::String& buttonText)
 {
     records.push_back ({ "async", title, message, { buttonText }, {} });
+    records.back().icon = icon;
 }
 
 int TreskScriptedDialogs::showModalBox (Icon, const juce::String& title, const juce::String& message,
@@ -55,6 +56,17 @@ bool TreskScriptedDialogs::showOkCancelBox (Icon, const juce::String& title, con
 {
     records.push_back ({ "okCancel", title, message, { okText, cancelText }, {} });
     return nextAnswer (0) == 1;
+}
+
+void TreskScriptedDialogs::showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                                 std::function<void (bool)> onAnswer)
+{
+    records.push_back ({ "okCancelAsync", title, message, { "OK", "Cancel" }, {} });
+    records.back().icon = icon;
+    const bool ok = nextAnswer (0) == 1;
+
+    if (onAnswer)
+        onAnswer (ok);
 }
 
 bool TreskScriptedDialogs::showYesNoBox (Icon, const juce::String& title, const juce::String& message)
@@ -82,7 +94,8 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
                                                                   const juce::String& fieldName,
                                                                   const juce::String& fieldLabel,
                                                                   const juce::String& initialText,
-                                                                  const juce::StringArray& buttons)
+                                                                  const juce::StringArray& buttons,
+                                                                  const Choices& choiceList)
 {
     Record r;
     r.kind = "text";
@@ -92,6 +105,9 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
     r.fieldName = fieldName;
     r.fieldLabel = fieldLabel;
     r.initialText = initialText;
+    r.choiceName = choiceList.name;
+    r.choiceLabel = choiceList.label;
+    r.choiceItems = choiceList.items;
     records.push_back (r);
 
     if (onModal)
@@ -108,6 +124,16 @@ TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juc
     {
         answer.text = texts.front();
         texts.pop_front();
+    }
+
+    if (! choiceList.items.isEmpty())
+    {
+        answer.choice = 0;
+        if (! choices.empty())
+        {
+            answer.choice = choices.front();
+            choices.pop_front();
+        }
     }
 
     return answer;

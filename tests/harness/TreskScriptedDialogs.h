@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskDialogs.h"
+#include "foundation/TreskDialogs.h"
 #include <deque>
 
 /** Dialogs for tests: records every request and answers from a queue. */
@@ -9,7 +9,7 @@ class TreskScriptedDialogs : public TreskDialogs
 public:
     struct Record
     {
-        juce::String kind;        // "async", "modal", "okCancel", "yesNo", "saveDiscardCancel", "license", "text", "open", "save", "directory", "menu", "component", "callOut"
+        juce::String kind;        // "async", "modal", "okCancel", "okCancelAsync", "yesNo", "saveDiscardCancel", "license", "text", "open", "save", "directory", "menu", "component", "callOut"
         juce::String title;
         juce::String message;
         juce::StringArray buttons;
@@ -24,6 +24,9 @@ public:
         juce::String fieldName;   // text questions: the field, its label and its initial text
         juce::String fieldLabel;
         juce::String initialText;
+        juce::String choiceName;        // text questions with a list: its name, label and items
+        juce::String choiceLabel;
+        juce::StringArray choiceItems;
         bool nativeDialog = false;    // file choosers: the system's dialog asked for
         juce::StringArray menuItems;  // "menu": section headers and item texts, in order
         int menuVisibleItem = 0;      // "menu": the options it was shown with
@@ -33,6 +36,7 @@ public:
         juce::Component* menuTarget = nullptr;
         juce::Rectangle<int> screenArea;     // "callOut": the area it points at
         bool warnAboutOverwriting = false;   // "save": the chooser asks before replacing a file
+        Icon icon = Icon::NoIcon;            // "async" and "okCancelAsync": the box's icon
     };
 
     /** The recorded requests, oldest first. */
@@ -46,6 +50,10 @@ public:
     /** Texts answered by text questions, in order; when empty they answer
         the initial text. */
     std::deque<juce::String> texts;
+
+    /** Indices chosen in the lists of text questions, in order; when empty
+        the first item (-1 for a question without a list). */
+    std::deque<int> choices;
 
     /** Files handed out by the choosers, in order; when empty they cancel. */
     std::deque<juce::File> files;
@@ -74,6 +82,10 @@ public:
                       const juce::StringArray& buttons, const juce::String& textBlock) override;
     bool showOkCancelBox (Icon, const juce::String& title, const juce::String& message,
                           const juce::String& okText, const juce::String& cancelText) override;
+    /** Records "okCancelAsync" and answers at once from the queue (Cancel
+        when it is empty). */
+    void showOkCancelBoxAsync (Icon, const juce::String& title, const juce::String& message,
+                               std::function<void (bool)> onAnswer) override;
     bool showYesNoBox (Icon, const juce::String& title, const juce::String& message) override;
     int showLicenseBox (const juce::String& title, const juce::String& message,
                         const juce::String& licenseText) override;
@@ -83,7 +95,8 @@ public:
         left), the text from the texts. */
     TextAnswer showTextQuestion (Icon, const juce::String& title, const juce::String& message,
                                  const juce::String& fieldName, const juce::String& fieldLabel,
-                                 const juce::String& initialText, const juce::StringArray& buttons) override;
+                                 const juce::String& initialText, const juce::StringArray& buttons,
+                                 const Choices& choices = {}) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                                     bool useNativeDialog) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool,

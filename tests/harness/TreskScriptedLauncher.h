@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskLauncher.h"
+#include "foundation/TreskLauncher.h"
 
 /** A launcher that only records what it was asked to start. */
 class TreskScriptedLauncher : public TreskLauncher
@@ -15,7 +15,17 @@ public:
     }
 
     bool openDocument (const juce::File& file) override { documents.add (file.getFullPathName()); return true; }
-    bool startProcess (const juce::StringArray& args) override { processes.add (args.joinIntoString ("\x1f")); return true; }
+    /** Records the arguments joined by 0x1f, runs onStartProcess, and answers
+        false when refuseProcesses is set. */
+    bool startProcess (const juce::StringArray& args) override
+    {
+        processes.add (args.joinIntoString ("\x1f"));
+        if (onStartProcess)
+            onStartProcess (args);
+        return ! refuseProcesses;
+    }
 
     juce::StringArray urls, documents, processes;
+    bool refuseProcesses = false;
+    std::function<void (const juce::StringArray&)> onStartProcess;
 };

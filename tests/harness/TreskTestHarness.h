@@ -4,7 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 
 /** Runs the message loop until the predicate holds; false on time-out. */
 bool pumpUntil (const std::function<bool()>& predicate, int timeoutMs = 5000);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 
 #include <functional>
 #include <map>

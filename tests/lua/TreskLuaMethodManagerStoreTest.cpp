@@ -97,11 +97,17 @@ TEST_F (TreskLuaMethodTest, MissingTemplateLogsAnErrorAndLeavesTheCodeEmpty)
 
 TEST_F (TreskLuaMethodTest, MethodNamesAndFileNames)
 {
-    struct NameCase { const char* name; bool valid; };
-    const NameCase names[] = { { "1abc", false }, { "a b", false }, { "a-b", false },
-                               { "_a1", true }, { "abc", true }, { "", true } };
+    // valid: the stored-name check; usable: what a new method may be called.
+    struct NameCase { const char* name; bool valid, usable; };
+    const NameCase names[] = { { "1abc", false, false }, { "a b", false, false }, { "a-b", false, false },
+                               { "_a1", true, true },    { "abc", true, true },    { "", true, false },
+                               { "end", true, false },   { "while", true, false }, { "End", true, true },
+                               { "endx", true, true } };
     for (auto& c : names)
+    {
         EXPECT_EQ (TreskLuaMethodManager::isValidMethodName (c.name), c.valid) << c.name;
+        EXPECT_EQ (TreskLuaMethodManager::isUsableMethodName (c.name), c.usable) << c.name;
+    }
 
     struct PathCase { const char* path; const char* name; };
     const PathCase paths[] = { { "/x/y.z/myScript.lua", "myScript" }, { "/x/y.z/myScript", "myScript" },

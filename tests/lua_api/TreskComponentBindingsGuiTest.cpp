@@ -4,7 +4,8 @@
 #include "TreskScriptBindingsFixture.h"
 #include "TreskXErrors.h"
 
-#include "app/TreskDialogs.h"
+#include "app/TreskJuceDialogs.h"
+#include "foundation/TreskDialogs.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ TEST_F (TreskScriptWindowsTest, AScriptComponentOpensItsOwnWindow)
 
 TEST_F (TreskScriptWindowsTest, ARealMenuDismissedGivesZero)
 {
-    const TreskDialogs::ScopedOverride real (TreskDialogs::createDefault());
+    const TreskDialogs::ScopedOverride real (std::make_unique<TreskJuceDialogs>());
     MenuCloser closer;
     EXPECT_EQ (eval ("(function () local m = PopupMenu() m:addItem(1, 'one', true, false) return m:show(0) end)()"), "0");
     EXPECT_TRUE (closer.closed);

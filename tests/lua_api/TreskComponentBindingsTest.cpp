@@ -331,7 +331,7 @@ TEST_F (TreskScriptBindingsTest, ASnapshotLargerThanTheByteLimitIsRefused)
     const auto scaled = eval ("c:createComponentSnapshot(IntRectangleForTests(0, 0, 1000, 1000), true, 100)");
     EXPECT_TRUE (contains (scaled, "out of range")) << scaled;
 
-    // A small one is made; its class comes with the image bindings.
-    const auto small = eval ("c:createComponentSnapshot(IntRectangleForTests(0, 0, 8, 8), true, 1)");
-    EXPECT_TRUE (contains (small, "Trying to use unregistered class")) << small;
+    // A small one is made and reaches the script as an "Image".
+    const auto small = eval ("class_info (c:createComponentSnapshot(IntRectangleForTests(0, 0, 8, 8), true, 1)).name");
+    EXPECT_EQ (small, "Image");
 }

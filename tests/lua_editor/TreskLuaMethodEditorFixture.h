@@ -12,6 +12,8 @@
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
+#include "panel_editor/TreskValueTreeEditorItem.h"
+#include "panel_editor/TreskValueTreeEditorTree.h"
 
 /** A panel "Drums" of the manager with its script editor, made headless. */
 class TreskLuaMethodEditorTest : public TreskEditorCommandTest

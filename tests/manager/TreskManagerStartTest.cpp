@@ -1,7 +1,7 @@
 #include "TreskFailingFileWriter.h"
 #include "TreskManagerFixture.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 

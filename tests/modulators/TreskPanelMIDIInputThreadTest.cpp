@@ -4,7 +4,7 @@
 
 #include "../panel/TreskPanelMidiFixture.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "modulators/TreskMidiInputComparator.h"
 #include "modulators/TreskMidiInputComparatorMulti.h"
 #include "modulators/TreskModulatorProcessor.h"

@@ -199,9 +199,15 @@ TEST_F (TreskPanelProgramsTest, ASnapshotFollowsAProgramOnlyWhenThePanelAsks)
         // A snapshot sends Cutoff and Reso again.
         if (after)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return panel->getMidiSnapshot().isBusy(); }, 2000));
-            ASSERT_TRUE (pumpUntil ([&] { return ! panel->getMidiSnapshot().isBusy(); }, 5000));
-            EXPECT_EQ (takeSentBytes(), juce::StringArray ({ "B94A05", "B94700" }));
+            // Waited for by what it sends: a short snapshot may start and end
+            // between two looks at its busy flag.
+            juce::StringArray sent;
+            ASSERT_TRUE (pumpUntil ([&]
+            {
+                sent.addArray (takeSentBytes());
+                return sent.size() >= 2 && ! panel->getMidiSnapshot().isBusy();
+            }, 10000));
+            EXPECT_EQ (sent, juce::StringArray ({ "B94A05", "B94700" }));
         }
         else
         {

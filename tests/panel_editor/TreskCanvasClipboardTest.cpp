@@ -2,7 +2,7 @@
 
 #include "TreskFailingFileWriter.h"
 #include "TreskScriptedHostEnvironment.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskBounds.h"
 #include "manager/TreskManager.h"

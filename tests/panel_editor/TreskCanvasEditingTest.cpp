@@ -1,7 +1,7 @@
 #include "TreskCanvasEditingFixture.h"
 #include "TreskScriptedDialogs.h"
 
-#include "app/TreskClipboard.h"
+#include "foundation/TreskClipboard.h"
 
 #include "manager/TreskVstIndexMap.h"
 #include "panel/TreskPanelResourceManager.h"

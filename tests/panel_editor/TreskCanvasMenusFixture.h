@@ -3,7 +3,7 @@
 #include "../widgets/TreskContainersFixture.h"
 #include "TreskScriptedClipboard.h"
 
-#include "app/TreskClipboard.h"
+#include "foundation/TreskClipboard.h"
 #include "foundation/TreskUtilities.h"
 #include "panel_editor/TreskPopupMenuLook.h"
 

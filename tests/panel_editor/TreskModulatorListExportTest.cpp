@@ -1,7 +1,7 @@
 #include "TreskModulatorListFixture.h"
 
 #include "TreskFailingFileWriter.h"
-#include "app/TreskHostEnvironment.h"
+#include "foundation/TreskHostEnvironment.h"
 
 /** Exports of the list of "Drums" into the test's temporary folder, opened
     through a recording launcher. */

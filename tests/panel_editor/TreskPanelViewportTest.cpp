@@ -116,7 +116,7 @@ TEST_F (TreskPanelViewportTest, SpaceBarPansWithTheHand)
     EXPECT_EQ (overlay->getBounds(), column.getLocalBounds());
     EXPECT_TRUE (overlay->isVisible());
     EXPECT_TRUE (overlay->isAlwaysOnTop());
-    EXPECT_TRUE (overlay->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_TRUE (overlay->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     const juce::Point<float> press (200.0f, 200.0f);
     overlay->mouseDown (mouseEvent (*overlay, press, press));

@@ -1,6 +1,6 @@
 #include "TreskPropertyEditorsFixture.h"
 
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 #include "app/TreskPanelWindowManager.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"

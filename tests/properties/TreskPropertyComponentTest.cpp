@@ -252,6 +252,79 @@ TEST_F (TreskPropertyRowTest, TheRowValueFollowsChangesMadeElsewhereLater)
     r->getValue().removeListener (&counter);
 }
 
+// Rows of one tree share what tells them of changes: each hears of its own
+// property of its own tree only, whatever else changes there or below it,
+// and rows that come and go leave the others as they were.
+TEST_F (TreskPropertyRowTest, EachRowHearsOnlyItsOwnPropertyOfItsOwnTree)
+{
+    struct Counter : juce::Value::Listener
+    {
+        void valueChanged (juce::Value&) override { ++count; }
+        int count = 0;
+    };
+
+    auto& panelTree = panel->getObjectTree();
+    juce::ValueTree child ("child");
+    panelTree.appendChild (child, nullptr);
+
+    Counter nameCount, emailCount, childCount;
+    auto name = row (TreskIds::panelAuthorName, panel);
+    auto email = row (TreskIds::panelAuthorEmail, panel);
+    auto onChild = row (TreskIds::panelAuthorName, child, panel);
+    name->getValue().addListener (&nameCount);
+    email->getValue().addListener (&emailCount);
+    onChild->getValue().addListener (&childCount);
+
+    struct Step
+    {
+        juce::ValueTree target;
+        juce::Identifier id;
+        int name, email, child;
+    };
+
+    const Step steps[] = {
+        { panelTree, TreskIds::panelAuthorName, 1, 0, 0 },
+        { panelTree, TreskIds::panelAuthorEmail, 1, 1, 0 },
+        { child, TreskIds::panelAuthorName, 1, 1, 1 },
+        { child, TreskIds::panelAuthorEmail, 1, 1, 1 },
+        { panelTree, TreskIds::panelAuthorDesc, 1, 1, 1 },
+    };
+
+    int n = 0;
+    for (auto step : steps)
+    {
+        SCOPED_TRACE (step.id.toString() + (step.target == child ? " below" : " on the panel"));
+        step.target.setProperty (step.id, "v" + juce::String (n++), nullptr);
+        emptyMessageQueue();
+        EXPECT_EQ (nameCount.count, step.name);
+        EXPECT_EQ (emailCount.count, step.email);
+        EXPECT_EQ (childCount.count, step.child);
+    }
+
+    EXPECT_EQ (name->getValue().toString(), "v0");
+    EXPECT_EQ (onChild->getValue().toString(), "v2");
+
+    // A row gone; another of the same property made anew; the rest go on.
+    email->getValue().removeListener (&emailCount);
+    email.reset();
+    Counter againCount;
+    auto again = row (TreskIds::panelAuthorName, panel);
+    again->getValue().addListener (&againCount);
+
+    panelTree.setProperty (TreskIds::panelAuthorName, "last", nullptr);
+    panelTree.setProperty (TreskIds::panelAuthorEmail, "last", nullptr);
+    emptyMessageQueue();
+    EXPECT_EQ (nameCount.count, 2);
+    EXPECT_EQ (againCount.count, 1);
+    EXPECT_EQ (emailCount.count, 1);
+    EXPECT_EQ (again->getValue().toString(), "last");
+
+    name->getValue().removeListener (&nameCount);
+    onChild->getValue().removeListener (&childCount);
+    again->getValue().removeListener (&againCount);
+    panelTree.removeChild (child, nullptr);
+}
+
 //==============================================================================
 TEST_F (TreskPropertyRowTest, UnknownEditorShowsTheTextReadOnlyInLightRed)
 {

@@ -1,6 +1,6 @@
 #include "../panel/TreskPanelFixture.h"
 
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskFontManager.h"
 #include "lua/TreskLuaManager.h"
 #include "modulators/TreskModulator.h"

@@ -356,15 +356,22 @@ TEST_F (TreskCustomComponentTest, PaintAndKeysCallTheirMethods)
 
 TEST_F (TreskCustomComponentTest, AFailingPaintMethodIsDisabledWithoutABox)
 {
-    // The graphics context has no script class yet: every paint method fails.
-    ASSERT_TRUE (addScript ("onPaint", "function onPaint (c, g) painted = true end"));
+    // A paint method that raises an error is disabled, without a box; one
+    // that works is called with the graphics context.
+    ASSERT_TRUE (addScript ("onPaint", "function onPaint (c, g) painted = true error ('no paint') end"));
     auto& custom = makeCustom ({ { TreskIds::uiCustomPaintCallback, "onPaint" } });
     TreskScriptedDialogs::get().records.clear();
 
     custom.createComponentSnapshot (custom.getLocalBounds());
     EXPECT_FALSE (methods().getMethod ("onPaint")->isValid());
     EXPECT_TRUE (TreskScriptedDialogs::get().records.empty());
-    EXPECT_EQ (eval ("painted"), "nil");
+    EXPECT_EQ (eval ("painted"), "true");
+
+    ASSERT_TRUE (addScript ("onPaintWell", "function onPaintWell (c, g) paintedWith = class_info (g).name end"));
+    custom.setProperty (TreskIds::uiCustomPaintCallback, "onPaintWell");
+    custom.createComponentSnapshot (custom.getLocalBounds());
+    EXPECT_TRUE (methods().getMethod ("onPaintWell")->isValid());
+    EXPECT_EQ (eval ("paintedWith"), "Graphics");
 }
 
 TEST_F (TreskCustomComponentTest, AnUnknownTypePaintsNothing)

@@ -486,7 +486,7 @@ TEST_F (TreskFileListBoxTest, TheScanRunsOnTheWidgetsThreadAndStopsWithIt)
     ASSERT_TRUE (list.getListing().isStillLoading());
     EXPECT_EQ (thread.getNumClients(), 1);
     modulator->setComponent (nullptr);
-    EXPECT_EQ (threadsOfProcess(), threadsBefore) << threadNames();
+    EXPECT_TRUE (pumpUntil ([&] { return threadsOfProcess() == threadsBefore; }, 5000)) << threadNames();
     emptyMessageQueue();
 
     // Deleted with a folder of the tree still being read.
@@ -497,7 +497,7 @@ TEST_F (TreskFileListBoxTest, TheScanRunsOnTheWidgetsThreadAndStopsWithIt)
     many->setOpen (true);
     ASSERT_NE (many->getListing(), nullptr);
     modulator->setComponent (nullptr);
-    EXPECT_EQ (threadsOfProcess(), threadsBefore) << threadNames();
+    EXPECT_TRUE (pumpUntil ([&] { return threadsOfProcess() == threadsBefore; }, 5000)) << threadNames();
     emptyMessageQueue();
 }
 

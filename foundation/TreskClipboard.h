@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include "app/TreskSeam.h"
+#include "foundation/TreskSeam.h"
 
 /** The system clipboard's text. */
 class TreskClipboard : public TreskSeam<TreskClipboard>
@@ -11,6 +11,4 @@ public:
 
     virtual void copyText (const juce::String& text) = 0;
     virtual juce::String getText() = 0;
-
-    static std::unique_ptr<TreskClipboard> createDefault();
 };

@@ -1,8 +1,8 @@
-#include "app/TreskLog.h"
+#include "foundation/TreskLog.h"
 
-#include "app/TreskDialogs.h"
-#include "app/TreskHostEnvironment.h"
-#include "modulators/TreskMidiText.h"
+#include "foundation/TreskDialogs.h"
+#include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskMidiDump.h"
 
 std::atomic<TreskLog*> TreskLog::instance { nullptr };
 

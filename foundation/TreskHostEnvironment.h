@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include "app/TreskSeam.h"
+#include "foundation/TreskSeam.h"
 
 /** Where the program runs: standalone or inside a plug-in host, which module
     holds it, and the user's folders. */
@@ -23,6 +23,4 @@ public:
 
     virtual juce::File getDocumentsFolder() = 0;
     virtual juce::File getTemporaryFolder() = 0;
-
-    static std::unique_ptr<TreskHostEnvironment> createDefault();
 };

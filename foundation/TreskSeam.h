@@ -1,25 +1,30 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <typeinfo>
 
-/** One replaceable service: the program installs the real form, tests install
-    scripted ones, and a test may swap one in for a scope.
-
-    T names the interface; T::createDefault() makes the real form when nothing
-    was installed. */
+/** One replaceable service: the program installs the real form at start-up,
+    test programs install scripted ones, and a test may swap one in for a
+    scope. T names the interface. */
 template <typename T>
 class TreskSeam
 {
 public:
-    /** The installed service, creating the real one on first use. */
+    /** The installed service. Using one that was never installed is a fault
+        of the program's start-up: it ends the program with a message. */
     static T& get()
     {
         std::lock_guard<std::mutex> lock (mutex());
-        auto& slot = instance();
-        if (slot == nullptr)
-            slot = T::createDefault();
-        return *slot;
+        auto* service = instance().get();
+        if (service == nullptr)
+        {
+            std::fprintf (stderr, "TreskSeam: no %s was installed\n", typeid (T).name());
+            std::abort();
+        }
+        return *service;
     }
 
     /** Replaces the service; returns the previous one. */

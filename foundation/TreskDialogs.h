@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "app/TreskSeam.h"
+#include "foundation/TreskSeam.h"
 
 /** Every alert, question box, file chooser and synchronous pop-up menu of the
     program goes through this service. */
@@ -26,6 +26,11 @@ public:
     virtual bool showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                                   const juce::String& okText = "OK", const juce::String& cancelText = "Cancel") = 0;
 
+    /** Shows an OK/Cancel box and returns at once; when it is answered the
+        callback gets true for OK. */
+    virtual void showOkCancelBoxAsync (Icon icon, const juce::String& title, const juce::String& message,
+                                       std::function<void (bool)> onAnswer) = 0;
+
     /** True for Yes. */
     virtual bool showYesNoBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
 
@@ -39,14 +44,23 @@ public:
     {
         int result = 0;
         juce::String text;
+        int choice = -1;   // the index chosen in the list, -1 without one
+    };
+
+    /** An optional combo box below the text field, its first item chosen. */
+    struct Choices
+    {
+        juce::String name, label;
+        juce::StringArray items;
     };
 
     /** A modal question with one text field: the first button answers 1
         (Return), the last one 0 (Escape), those between 2, 3, ...; the text is
-        the field's text when the box closed. */
+        the field's text when the box closed, the choice the list's index. */
     virtual TextAnswer showTextQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                          const juce::String& fieldName, const juce::String& fieldLabel,
-                                         const juce::String& initialText, const juce::StringArray& buttons) = 0;
+                                         const juce::String& initialText, const juce::StringArray& buttons,
+                                         const Choices& choices = {}) = 0;
 
     enum SaveChoice { cancel = 0, save = 1, discard = 2 };
     virtual SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
@@ -113,6 +127,4 @@ public:
     /** The progress value must outlive the window. */
     virtual std::unique_ptr<ProgressWindow> createProgressWindow (const juce::String& title, const juce::String& message,
                                                                   const juce::String& buttonText, double& progress) = 0;
-
-    static std::unique_ptr<TreskDialogs> createDefault();
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include "app/TreskSeam.h"
+#include "foundation/TreskSeam.h"
 
 /** Opens URLs and documents and starts processes, always by argument vector. */
 class TreskLauncher : public TreskSeam<TreskLauncher>
@@ -22,6 +22,4 @@ public:
 
     /** True for the URL schemes that openUrl accepts. */
     static bool isAllowedUrl (const juce::String& url);
-
-    static std::unique_ptr<TreskLauncher> createDefault();
 };

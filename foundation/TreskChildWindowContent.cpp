@@ -1,4 +1,4 @@
-#include "app/TreskChildWindowContent.h"
+#include "foundation/TreskChildWindowContent.h"
 
 #include "foundation/TreskIds.h"
 

@@ -1,0 +1,63 @@
+#include "manager/TreskManager.h"
+
+#include "lua/TreskLuaAudioConverter.h"
+#include "lua/TreskLuaMemoryBlock.h"
+#include "lua/TreskLuaMultiTimer.h"
+#include "lua/TreskLuaUtils.h"
+#include "lua_api/TreskNative.h"
+#include "midi_devices/TreskMIDIDevice.h"
+#include "midi_devices/TreskMIDIDeviceManager.h"
+#include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
+#include "panel/TreskPanelResourceManager.h"
+#include "panel/TreskValueMap.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelCanvasLayer.h"
+#include "panel_editor/TreskPanelEditor.h"
+#include "widgets/LLookAndFeel.h"
+#include "widgets/TreskComponent.h"
+#include "widgets/TreskCustomComponent.h"
+
+const std::vector<TreskLuaHost::ClassRegistration>& TreskManager::getScriptClassRegistrations() const
+{
+    static const std::vector<ClassRegistration> registrations
+    {
+        &LLookAndFeel::wrapForLua,                  // 48 script look-and-feel
+        &TreskValueMap::wrapForLua,                 // 63 value maps
+        &TreskModulator::wrapForLua,                // 64 modulators
+        &TreskPanel::wrapForLua,                    // 65 panels
+        &TreskMidiMessage::wrapForLua,              // 66 MIDI messages
+        &TreskLuaUtils::wrapForLua,                 // 67 script utilities
+        &TreskPanelEditor::wrapForLua,              // 68 panel editors
+        &TreskPanelCanvas::wrapForLua,              // 69 canvases
+        &TreskLuaMultiTimer::wrapForLua,            // 70 script timers
+        &TreskPanelResourceManager::wrapForLua,     // 71 resources
+        &TreskPanelCanvasLayer::wrapForLua,         // 72 canvas layers
+        &TreskLuaAudioConverter::wrapForLua,        // 73 audio conversion
+        // 74 bit fields
+        &TreskLuaMemoryBlock::wrapForLua,           // 75 memory blocks
+        // 76 rectangles
+        // 77 component animator
+        &TreskComponent::wrapForLua,                // 78 widget base
+        &TreskMIDIDevice::wrapForLua,               // 79 MIDI devices
+        &TreskMIDIDeviceManager::wrapForLua,        // 80 MIDI device manager
+        &TreskCustomComponent::wrapForLua,          // 81 drag and drop, custom widgets
+        // 82 - 84 toggle buttons, buttons, image buttons
+        // 85 labels
+        // 86 LCD labels
+        // 87 waveforms
+        // 88 combo boxes
+        // 89 list boxes
+        // 90 file list boxes
+        // 91 - 94 sliders
+        // 95 group components
+    };
+
+    return registrations;
+}
+
+std::unique_ptr<TreskNative> TreskManager::createNativeObject()
+{
+    return TreskNative::getNativeObject (*this);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <luabind/object.hpp>
+
+#include <atomic>
+
+/** The look-and-feel that panel scripts make as "LookAndFeel": a V4 look (dark
+    scheme) whose overridable methods each look their own name up in a table of
+    Lua functions. With an entry the function draws, sizes or creates; without
+    one the method's LookAndFeel_V2 form runs.
+
+    Every look-up and call holds the script lock of the Lua state that stored
+    the functions, taken with a try-lock: while another thread holds it the
+    method gives its V2 result and asks its component for a repaint, so the
+    message thread never waits. A failing function is logged at WARN and
+    answered with the method's after-error value. */
+class LookAndFeelBase : public juce::LookAndFeel_V4
+{
+public:
+    LookAndFeelBase();
+    ~LookAndFeelBase() override;
+
+    /** Stores the value under the name; nil removes the entry. Runs with the
+        state's script lock held (as every script does). */
+    void setMethod (const juce::String& name, const luabind::object& value);
+
+    /** Stores every function of a table under its key; a key that is not a
+        Lua string ends the walk with the binding layer's cast error. Anything
+        but a table does nothing. */
+    void setImplementation (const luabind::object& value);
+
+    /** Lets go of every stored Lua value; the state must be usable (its lock
+        held, or the state closing). The object then draws as plain V2. */
+    void releaseScriptReferences();
+
+    /** The keys of the overridable methods, in the order of their table. */
+    static const juce::StringArray& getOverridableMethodNames();
+
+    //==============================================================================
+   #define TRESK_LOOK_VOID(key, params, args)                  void key params override;
+   #define TRESK_LOOK_RESULT(key, R, params, args, afterError)  R key params override;
+   #define TRESK_LOOK_RESULT0(key, R, afterError)               R key() override;
+   #define TRESK_LOOK_CUSTOM(key, params, args)
+   #include "widgets/LookAndFeelMethods.def"
+   #undef TRESK_LOOK_VOID
+   #undef TRESK_LOOK_RESULT
+   #undef TRESK_LOOK_RESULT0
+   #undef TRESK_LOOK_CUSTOM
+
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+    juce::Rectangle<int> getTabButtonExtraComponentBounds (const juce::TabBarButton& button,
+                                                           juce::Rectangle<int>& textArea,
+                                                           juce::Component& extraComponent) override;
+
+private:
+    enum class Outcome { none, called, failed };
+
+    template <class Push, class Read>
+    Outcome dispatch (const juce::String& key, juce::Component* target, Push&& push, Read&& read, int numResults);
+
+    void attachTo (lua_State* L);
+
+    juce::HashMap<juce::String, int> methodOverrides;   // registry references
+    lua_State* mainState = nullptr;
+    int handlerRef = -2;   // LUA_NOREF
+    std::atomic<juce::CriticalSection*> scriptLock { nullptr };
+    juce::CriticalSection ownLock;   // for a state without a script lock of its own
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelBase)
+};

@@ -2,6 +2,9 @@
 
 #include "foundation/TreskFontManager.h"
 
+#include <climits>
+#include <tuple>
+
 namespace
 {
     /** "id text" per item, "-" for a separator, "[text: ...]" for a submenu;

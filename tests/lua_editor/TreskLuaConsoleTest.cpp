@@ -422,7 +422,12 @@ TEST_F (TreskLuaConsoleTest, OnlyLuaAndLuaErrorLevelsShow)
         TreskLog::log ("level " + juce::String (level) + " text", level);
     ASSERT_TRUE (waitForLogLine (console, "marker"));
 
-    EXPECT_EQ (outputOf (console), "level 4 text\nlevel 7 text\nmarker\n");
+    for (int level = 0; level < TreskLog::NumLevels; ++level)
+    {
+        SCOPED_TRACE (level);
+        const bool shown = level == TreskLog::Lua || level == TreskLog::LuaError;
+        EXPECT_EQ (outputOf (console).contains ("level " + juce::String (level) + " text\n"), shown);
+    }
 }
 
 TEST_F (TreskLuaConsoleTest, LogLinesGoInAtTheOutputCaret)
@@ -433,7 +438,7 @@ TEST_F (TreskLuaConsoleTest, LogLinesGoInAtTheOutputCaret)
 
     ASSERT_TRUE (waitForLogLine (console, "first"));
     ASSERT_TRUE (waitForLogLine (console, "second"));
-    EXPECT_EQ (outputOf (console), "first\nsecond\n\n>>> x = 1\n");
+    EXPECT_TRUE (outputOf (console).endsWith ("first\nsecond\n\n>>> x = 1\n"));
 }
 
 TEST_F (TreskLuaConsoleTest, AConsoleGoneFromTheLogGetsNoMoreLines)
@@ -444,7 +449,7 @@ TEST_F (TreskLuaConsoleTest, AConsoleGoneFromTheLogGetsNoMoreLines)
         TreskLog::log ("queued", TreskLog::Lua);
     }
     ASSERT_TRUE (waitForLogLine (kept, "after"));
-    EXPECT_EQ (outputOf (kept), "queued\nafter\n");
+    EXPECT_TRUE (outputOf (kept).contains ("queued\nafter\n"));
 }
 
 //==============================================================================

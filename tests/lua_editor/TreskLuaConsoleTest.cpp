@@ -372,6 +372,7 @@ TEST_F (TreskLuaConsoleTest, SnipsAddedInOneConsoleComeBackSplitInTheNext)
 TEST_F (TreskLuaConsoleTest, TwoConsolesOfOnePanelKeepTheirOwnSnipsAndTheLastUsedIsStored)
 {
     panel->setProperty (TreskIds::uiLuaConsoleSnips, "one");
+    scriptEditor = std::make_unique<TreskLuaMethodEditor> (*panel);   // its tab's console reads them now
     auto& window = makeConsole();
     auto& tab = scriptEditor->getEditArea().getConsole();
 

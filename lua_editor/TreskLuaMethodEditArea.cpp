@@ -3,6 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaMethod.h"
+#include "lua_editor/TreskLuaConsole.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
@@ -64,12 +65,12 @@ TreskLuaMethodEditArea::TreskLuaMethodEditArea (TreskLuaMethodEditor& o)
     lowerTabs->addTab ("Output", tabColour, pane.release(), true);
     lowerTabs->addTab ("Find and replace", tabColour, new TreskLuaMethodFind (owner), true);
 
-    // Filled in by the debugger pane and the console.
-    for (auto* name : { "Debugger output", "Console" })
-    {
-        auto* page = new juce::Component (name);
-        lowerTabs->addTab (name, tabColour, page, true);
-    }
+    // Filled in by the debugger pane.
+    lowerTabs->addTab ("Debugger output", tabColour, new juce::Component ("Debugger output"), true);
+
+    auto ownConsole = std::make_unique<TreskLuaConsole> (owner.getOwner());
+    console = ownConsole.get();
+    lowerTabs->addTab ("Console", tabColour, ownConsole.release(), true);
 
     lowerTabs->setTabBarDepth ((int) owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskTabBarDepth));
 
@@ -90,6 +91,7 @@ TreskLuaMethodEditArea::~TreskLuaMethodEditArea()
         output->removeMouseListener (this);
 
     output = nullptr;
+    console = nullptr;
     resizer.reset();
     lowerTabs.reset();
     methodTabs.reset();

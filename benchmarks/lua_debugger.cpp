@@ -14,7 +14,7 @@
 
 namespace
 {
-    double secondsSince (std::chrono::steady_clock::time_point start)
+    double consoleSecondsSince (std::chrono::steady_clock::time_point start)
     {
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
@@ -32,7 +32,7 @@ namespace
             message.message = "value of handler_" + juce::String (i) + " is " + juce::String (i * 3);
             console.messageLogged (message);
         }
-        const double seconds = secondsSince (start);
+        const double seconds = consoleSecondsSince (start);
 
         if (console.getOutputDocument().getNumLines() != lines + 1)
             return -1.0;

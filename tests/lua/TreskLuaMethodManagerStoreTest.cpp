@@ -327,7 +327,7 @@ TEST_F (TreskLuaMethodTest, MovedNodesKeepTheirMethodObjects)
     auto x = methods().getMethod ("x")->getMethodTree(), y = methods().getMethod ("y")->getMethodTree();
 
     juce::WeakReference<TreskLuaMethod> xMethod (methods().getMethod ("x")), yMethod (methods().getMethod ("y"));
-    TreskTestCodeSource editor (*xMethod);
+    TreskTestCodeSource editor (*xMethod.get());
     panel->setProperty (TreskIds::luaPanelSaved, "x");
     ASSERT_EQ (panel->luaPanelSavedCbk.get(), xMethod.get());
     const auto compiled = eval ("order");

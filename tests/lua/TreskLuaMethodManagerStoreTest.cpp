@@ -349,6 +349,9 @@ TEST_F (TreskLuaMethodTest, MovedNodesKeepTheirMethodObjects)
         { "a method of no manager", foreignMethod, a, false },
     };
 
+    // A user's move happens on a loaded panel, never while one is restored.
+    panel->setRestoreState (false);
+
     for (const auto& m : moves)
     {
         SCOPED_TRACE (m.what);

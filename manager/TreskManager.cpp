@@ -105,6 +105,11 @@ TreskLog* TreskManager::getLog() const
     return log != nullptr ? log : TreskLog::getInstance();
 }
 
+const juce::ValueTree& TreskManager::getMidiVendors() const
+{
+    return idDescriptions->getVendorTree();
+}
+
 juce::String TreskManager::getInstanceName() const
 {
     if (isSingleInstance())

@@ -11,6 +11,7 @@
 #include "lua_editor/TreskTextEditor.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "foundation/TreskNumbers.h"
 
 #include <climits>
 #include <cstdlib>
@@ -72,7 +73,8 @@ TreskLuaMethodEditArea::TreskLuaMethodEditArea (TreskLuaMethodEditor& o)
     console = ownConsole.get();
     lowerTabs->addTab ("Console", tabColour, ownConsole.release(), true);
 
-    lowerTabs->setTabBarDepth ((int) owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskTabBarDepth));
+    lowerTabs->setTabBarDepth (TreskNumbers::toInt (owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskTabBarDepth),
+                                                    0, 0, TreskNumbers::maxPixels));
 
     layout.setItemLayout (0, -0.001, -1.0, -0.79);
     layout.setItemLayout (1, -0.001, -0.01, -0.01);

@@ -28,6 +28,9 @@ namespace juce { class Component; class Graphics; class KeyPress; class MouseEve
 class TreskLuaMethodManager : public juce::ValueTree::Listener
 {
 public:
+    /** Marks the owning panel changed (its methods or groups were edited). */
+    void luaManagerChanged();
+
     explicit TreskLuaMethodManager (TreskLuaManager& owner);
     ~TreskLuaMethodManager() override;
 
@@ -226,7 +229,6 @@ private:
     void removeMethodObject (TreskLuaMethod* method);
     void removeGroupMethods (const juce::ValueTree& group);
     TreskLuaMethod* findMethodOfTree (const juce::ValueTree& tree) const;
-    void luaManagerChanged();
 
     juce::CriticalSection methodLock;
     std::atomic<bool> traceCalls { false };

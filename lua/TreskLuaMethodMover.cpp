@@ -3,7 +3,6 @@
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
-#include "panel/TreskPanel.h"
 
 namespace
 {
@@ -28,7 +27,7 @@ bool TreskLuaMethodMover::move (TreskLuaMethodManager& manager, juce::ValueTree 
     target.appendChild (node, nullptr);
     nodeInTransit = {};
 
-    manager.getOwner().getPanel().luaManagerChanged();
+    manager.luaManagerChanged();
     return true;
 }
 

@@ -723,3 +723,16 @@ int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* mo
 {
     return callMethod (m, Fallbacks<int> { 1, fallback, 0 }, Reporting::full, modulator, message);
 }
+
+//==============================================================================
+void TreskLuaMethodManager::beginDebuggerWait()
+{
+    ++debuggerWaits;
+}
+
+void TreskLuaMethodManager::endDebuggerWait()
+{
+    jassert (debuggerWaits.load() > 0);
+    if (debuggerWaits.load() > 0)
+        --debuggerWaits;
+}

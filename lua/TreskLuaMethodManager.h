@@ -188,6 +188,13 @@ public:
         answer, when a number, is the result (when void, the value passed). */
     std::function<juce::var (TreskLuaMethod*, const juce::Array<juce::var>&)> callObserver;
 
+    /** The script debugger waits for a command around these two: while a wait
+        is active, nothing on the message thread enters the Lua state. They
+        nest; message thread only. */
+    void beginDebuggerWait();
+    void endDebuggerWait();
+    bool isDebuggerPaused() const noexcept { return debuggerWaits.load() > 0; }
+
 private:
     enum class CallState { run, disabled, notValid };
 
@@ -232,6 +239,7 @@ private:
 
     juce::CriticalSection methodLock;
     std::atomic<bool> traceCalls { false };
+    std::atomic<int> debuggerWaits { 0 };
     juce::String lastError;
     juce::ValueTree methodsTree;
     juce::OwnedArray<TreskLuaMethod> methods;

@@ -36,17 +36,20 @@ menuBar=24; tabBar=24
 eval "$(xdotool getwindowgeometry --shell "$id")"
 x=$(( X + 40 + 120 )); y=$(( Y + menuBar + tabBar + 40 + 70 ))
 
+# The window has the focus before the press, so that the press does not also
+# raise and focus it while the key is held.
+focus "$id" || fail "the window does not take the focus"
 xdotool mousemove --sync "$x" "$y"
 xdotool mousedown 1
 
 after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
 note_on() { after | grep -q ' 90 3c '; }
 wait_for 20 note_on || { after; fail "no note on for note 60"; }
-import -window root "$shots/keyboard-click.png"
 
 xdotool mouseup 1
 note_off() { after | grep -q ' 80 3c 00$'; }
-wait_for 20 note_off || { after; fail "no note off 80 3c 00 for note 60"; }
+wait_for 20 note_off || { import -window root "$shots/keyboard-no-note-off.png"; after; fail "no note off 80 3c 00 for note 60"; }
+import -window root "$shots/keyboard-click.png"
 
 [ "$(after | grep -c ' 90 3c ')" = "1" ] || { after; fail "not exactly one note on"; }
 ! after | grep -v ' 3c ' | grep -q ' [89]0 ' || { after; fail "a note other than 60 was played"; }

@@ -71,12 +71,18 @@ wait_for 10 window_exists "$question"; asked=$?
 import -window root "$shots/new-panel-close-question.png"
 [ "$asked" = 0 ] || fail "File › Close asked nothing ($(xdotool getwindowname "$id"))"
 
-# Cancel (Escape) keeps the panel and its mark.
+# Cancel (Escape) keeps the panel and its mark. A box that has the window
+# focus may not yet have given its own focus to a button: Escape is pressed
+# again while the box still shows (once it is gone, nothing is pressed).
 box="$(find_window "$question" 5)"
-focus "$box" || fail "the question does not take the focus"
-xdotool key Escape
 gone() { ! window_exists "$question"; }
-wait_for 10 gone || fail "Escape did not close the question"
+for attempt in 1 2 3; do
+    gone && break
+    focus "$box" || fail "the question does not take the focus"
+    xdotool key Escape
+    wait_for 5 gone && break
+done
+gone || fail "Escape did not close the question"
 title_is "TreskX - Tresk Panel*" || fail "Cancel did not keep the panel ($(xdotool getwindowname "$id"))"
 
 quit_on_sigint "$pid"

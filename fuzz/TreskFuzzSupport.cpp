@@ -49,22 +49,22 @@ namespace
         static World* w = new World();
         return *w;
     }
+}
 
-    juce::ValueTree modulatorTree (const juce::String& name, int messageType)
-    {
-        juce::ValueTree widget (TreskIds::component);
-        widget.setProperty (TreskIds::uiType, TreskIds::uiSlider.toString(), nullptr);
-        widget.setProperty (TreskIds::componentRectangle, "10 10 60 60", nullptr);
+juce::ValueTree TreskFuzz::modulatorTree (const juce::String& name, const juce::Identifier& uiType, int messageType)
+{
+    juce::ValueTree widget (TreskIds::component);
+    widget.setProperty (TreskIds::uiType, uiType.toString(), nullptr);
+    widget.setProperty (TreskIds::componentRectangle, "10 10 60 60", nullptr);
 
-        juce::ValueTree midi (TreskIds::midi);
-        midi.setProperty (TreskIds::midiMessageType, messageType, nullptr);
+    juce::ValueTree midi (TreskIds::midi);
+    midi.setProperty (TreskIds::midiMessageType, messageType, nullptr);
 
-        juce::ValueTree m (TreskIds::modulator);
-        m.setProperty (TreskIds::name, name, nullptr);
-        m.appendChild (midi, nullptr);
-        m.appendChild (widget, nullptr);
-        return m;
-    }
+    juce::ValueTree m (TreskIds::modulator);
+    m.setProperty (TreskIds::name, name, nullptr);
+    m.appendChild (midi, nullptr);
+    m.appendChild (widget, nullptr);
+    return m;
 }
 
 TreskManager& TreskFuzz::manager()
@@ -80,10 +80,10 @@ TreskPanel& TreskFuzz::panel()
     {
         juce::ValueTree tree (TreskIds::panel);
         tree.setProperty (TreskIds::name, "Fuzz", nullptr);
-        tree.appendChild (modulatorTree ("CC", 0), nullptr);
-        tree.appendChild (modulatorTree ("SysEx", 5), nullptr);
-        tree.appendChild (modulatorTree ("Multi", 6), nullptr);
-        tree.appendChild (modulatorTree ("Mapped", 0), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("CC", TreskIds::uiSlider, 0), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("SysEx", TreskIds::uiSlider, 5), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("Multi", TreskIds::uiSlider, 6), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("Mapped", TreskIds::uiSlider, 0), nullptr);
         w.panel = w.manager->addPanel (tree);
         pump();
     }

@@ -21,6 +21,10 @@ namespace TreskFuzz
     TreskPanel& panel();
     TreskModulator& modulator (const char* name);
 
+    /** A modulator with one widget of that type at 10 10 60 60 and a MIDI
+        message of that type. */
+    juce::ValueTree modulatorTree (const juce::String& name, const juce::Identifier& uiType, int messageType);
+
     /** The bytes as a text that holds them as they are (ill-formed UTF-8
         included), up to the first zero byte: what a property may carry. */
     juce::String rawText (const uint8_t* data, size_t size);

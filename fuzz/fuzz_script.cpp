@@ -80,22 +80,6 @@ namespace
         return enabled;
     }
 
-    juce::ValueTree modulatorTree (const juce::String& name, const juce::Identifier& uiType, int messageType)
-    {
-        juce::ValueTree widget (TreskIds::component);
-        widget.setProperty (TreskIds::uiType, uiType.toString(), nullptr);
-        widget.setProperty (TreskIds::componentRectangle, "10 10 60 60", nullptr);
-
-        juce::ValueTree midi (TreskIds::midi);
-        midi.setProperty (TreskIds::midiMessageType, messageType, nullptr);
-
-        juce::ValueTree m (TreskIds::modulator);
-        m.setProperty (TreskIds::name, name, nullptr);
-        m.appendChild (midi, nullptr);
-        m.appendChild (widget, nullptr);
-        return m;
-    }
-
     /** A saved editor with n layers: its restore deletes the layers there are. */
     juce::ValueTree savedLayers (int n)
     {
@@ -426,11 +410,11 @@ put(function() return DragAndDropSourceDetails() end)
     {
         juce::ValueTree tree (TreskIds::panel);
         tree.setProperty (TreskIds::name, "Scripted", nullptr);
-        tree.appendChild (modulatorTree ("S1", TreskIds::uiSlider, 0), nullptr);
-        tree.appendChild (modulatorTree ("S2", TreskIds::uiSlider, 5), nullptr);
-        tree.appendChild (modulatorTree ("G1", TreskIds::uiGroup, 9), nullptr);
-        tree.appendChild (modulatorTree ("T1", TreskIds::uiTabs, 9), nullptr);
-        tree.appendChild (modulatorTree ("L1", TreskIds::uiLabel, 7), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("S1", TreskIds::uiSlider, 0), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("S2", TreskIds::uiSlider, 5), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("G1", TreskIds::uiGroup, 9), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("T1", TreskIds::uiTabs, 9), nullptr);
+        tree.appendChild (TreskFuzz::modulatorTree ("L1", TreskIds::uiLabel, 7), nullptr);
         return TreskFuzz::manager().addPanel (tree);
     }
 

@@ -6,12 +6,13 @@
 #include "TreskSyntheticMouse.h"
 
 #include "widgets/LookAndFeelBase.h"
+#include "widgets/TreskFileListBox.h"
 
 namespace
 {
-    struct Case { const char* expression; std::string result; };
+    struct WidgetCase { const char* expression; std::string result; };
 
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
+    bool hasPart (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
 
     class TreskWidgetScriptTest : public TreskWidgetBindingsTest
     {
@@ -72,7 +73,7 @@ TEST_F (TreskWidgetScriptTest, EveryWidgetTypeReachesScriptsUnderItsClassName)
     }
 
     // Each class keeps its own members under the shared names.
-    const Case cases[] =
+    const WidgetCase cases[] =
     {
         { "panel:getComponent('uiToggleButton').getValueMap ~= nil", "true" },
         { "panel:getComponent('uiToggleButton').isToggleButton == nil", "true" },
@@ -107,7 +108,7 @@ TEST_F (TreskWidgetScriptTest, BaseMembersOfASlider)
     parent->setTopLeftPosition (200, 300);
     ASSERT_TRUE (run ("s = panel:getComponent('s')"));
 
-    const Case cases[] =
+    const WidgetCase cases[] =
     {
         { "s:getX() .. ',' .. s:getY()", "10,20" },
         { "(function () s:setSize(30, 40) return s:getWidth() .. 'x' .. s:getHeight() end)()", "30x40" },
@@ -129,7 +130,7 @@ TEST_F (TreskWidgetScriptTest, BaseMembersOfASlider)
 
     // No defaults: a name the class registers hides the base's forms.
     for (auto* call : { "s:repaint(1, 2, 3, 4)", "s:setValue(1)", "s:setComponentMidiValue(3)", "s:getApproximateMinMax()" })
-        EXPECT_TRUE (contains (eval (call), "No matching overload")) << call << ": " << eval (call);
+        EXPECT_TRUE (hasPart (eval (call), "No matching overload")) << call << ": " << eval (call);
 
     EXPECT_TRUE (sentBy ("s:setValue(64, false)").isEmpty());
     EXPECT_EQ (eval ("s:getValue()"), "64");
@@ -193,7 +194,7 @@ TEST_F (TreskWidgetScriptTest, ButtonsLabelsCombosAndLists)
 
     named (TreskIds::uiListBox, "x", { { TreskIds::uiListBoxContent, "a\nb\nc" } });
     ASSERT_TRUE (run ("x = panel:getListBox('x')"));
-    const Case rows[] =
+    const WidgetCase rows[] =
     {
         { "x:getNumRows()", "3" },
         { "(function () x:selectRow(1, false, true) return x:getSelectedRow(0) end)()", "1" },
@@ -260,7 +261,7 @@ TEST_F (TreskWidgetScriptTest, AWaveformLoadsOnlyFilesAndTellsItsMethod)
     EXPECT_EQ ((double) waveform.getProperty (TreskIds::uiWaveFormDrawSecondsEnd), 1.5);
     EXPECT_TRUE (undoHistoryIsEmpty());
 
-    const Case cases[] =
+    const WidgetCase cases[] =
     {
         { "w:getNumChannels() .. ' ' .. w:getTotalLength()", "0 0" },
         { "(function () w:reset(2, 44100, 441) return w:getNumChannels() end)()", "2" },
@@ -289,7 +290,7 @@ TEST_F (TreskWidgetScriptTest, AScriptLookAndFeelIsSetClearedOrRefused)
     EXPECT_EQ (&inner.getLookAndFeel(), look) << "the slider was not told";
 
     {
-        TreskLogCapture capture (log);
+        TreskLogCapture capture (*manager->getLog());
         ASSERT_TRUE (run ("s:setCustomLookAndFeel(s:getBounds())"));
         EXPECT_TRUE (logged (capture, TreskLog::Warn,
                              "Unable to cast passed LookAndFeel object to anything usable: unable to make cast"));

@@ -6,6 +6,7 @@
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "foundation/TreskNumbers.h"
 
 TreskDocumentPanel::TreskDocumentPanel (TreskManager& o) : owner (o)
 {
@@ -31,7 +32,8 @@ void TreskDocumentPanel::updateTabs()
 
     auto& bar = tabs->getTabbedButtonBar();
     const bool restricted = owner.getInstanceMode() == TreskManager::InstanceSingleRestriced;
-    const int depth = restricted ? 0 : (int) owner.getManagerTree().getProperty (TreskIds::treskTabBarDepth);
+    const int depth = restricted ? 0 : TreskNumbers::toInt (owner.getManagerTree().getProperty (TreskIds::treskTabBarDepth), 0,
+                                                            0, TreskNumbers::maxPixels);
 
     bar.setMinimumTabScaleFactor (restricted ? 0.0 : 1.0);
 

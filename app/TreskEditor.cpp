@@ -4,6 +4,7 @@
 #include "foundation/TreskHostEnvironment.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskBounds.h"
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
@@ -98,7 +99,7 @@ void TreskEditor::applySize()
 
     if (! TreskManager::isSingleMode (mode))
     {
-        setBounds (juce::Rectangle<int>::fromString (boundsText));
+        setBounds (TreskBounds::fromText (boundsText));
         return;
     }
 
@@ -108,7 +109,7 @@ void TreskEditor::applySize()
         return;
     }
 
-    auto bounds = juce::Rectangle<int>::fromString (boundsText);
+    auto bounds = TreskBounds::fromText (boundsText);
     auto& tree = getActivePanelEditor()->getObjectTree();
 
     menuBarVisible = (bool) tree.getProperty (TreskIds::uiPanelMenuBarVisible, true);
@@ -168,7 +169,7 @@ void TreskEditor::applySize()
 //==============================================================================
 int TreskEditor::getMenuBarHeight() const
 {
-    return (int) owner.getManagerTree().getProperty (TreskIds::treskMenuBarHeight, 24);
+    return TreskNumbers::toInt (owner.getManagerTree().getProperty (TreskIds::treskMenuBarHeight, 24), 24, 0, maxBarDepth);
 }
 
 void TreskEditor::paint (juce::Graphics& g)

@@ -90,6 +90,9 @@ public:
     juce::PopupMenu getMidiChannelMenu (int kind);
     juce::String getMidiSummaryText (int kind);
 
+    /** The deepest menu or tab bar the global settings can ask for. */
+    static constexpr int maxBarDepth = 256;
+
 private:
     int getMenuBarHeight() const;
     void applySize();

@@ -6,6 +6,7 @@
 #include "app/TreskLogViewer.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
+#include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDICalculator.h"
 #include "midi_devices/TreskMIDIMon.h"
 

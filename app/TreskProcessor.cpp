@@ -29,6 +29,24 @@ namespace
 
         return tree;
     }
+
+    /** Plug-in hosts call from their own thread while the framework's message
+        thread of the plug-in runs beside it; such calls hold the message
+        manager's lock, so that they and the message thread take turns. On the
+        message thread itself (the standalone program) it does nothing. */
+    class HostCallLock
+    {
+    public:
+        HostCallLock()
+        {
+            if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+                if (! mm->isThisTheMessageThread())
+                    lock = std::make_unique<juce::MessageManagerLock>();
+        }
+
+    private:
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
 }
 
 //==============================================================================
@@ -53,6 +71,7 @@ TreskProcessor::TreskProcessor (WithoutManager)
 
 TreskProcessor::~TreskProcessor()
 {
+    const HostCallLock hostCall;
     log = nullptr;
 
     {
@@ -69,6 +88,7 @@ TreskProcessor::~TreskProcessor()
 void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBackend,
                                    const std::function<void (TreskManager&)>& beforeStartUp)
 {
+    const HostCallLock hostCall;
     moduleFile = TreskHostEnvironment::get().getModuleFile();
     overridesFile = getOverridesFileFor (moduleFile);
     overrides = readOverrides (overridesFile);
@@ -129,6 +149,8 @@ juce::ValueTree TreskProcessor::readOverrides (const juce::File& file)
 //==============================================================================
 void TreskProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const HostCallLock hostCall;
+
     if (manager == nullptr)
         return;
 
@@ -191,10 +213,15 @@ void TreskProcessor::setStateFromXml (const juce::XmlElement* xml)
 
     TreskLog::log ("--- TEST: Direct Log from setStateInformation ---", TreskLog::Debug);
     manager->restoreState (juce::ValueTree::fromXml (*xml));
+
+    // The restored panels bring their own parameter names.
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 
 void TreskProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const HostCallLock hostCall;
+
     if (auto xml = readStateXml (data, sizeInBytes))
         setStateFromXml (xml.get());
 }
@@ -227,6 +254,8 @@ bool TreskProcessor::needsFloatingEditor() const
 
 juce::AudioProcessorEditor* TreskProcessor::createEditor()
 {
+    const HostCallLock hostCall;
+
     if (manager == nullptr)
         return nullptr;
 
@@ -238,12 +267,10 @@ juce::AudioProcessorEditor* TreskProcessor::createEditor()
 
 void TreskProcessor::prepareToPlay (double, int)
 {
-    // So that ordinary blocks allocate nothing on the audio thread.
-    if (! scratchReserved)
-    {
-        sharedOutput.ensureSize (12296);
-        scratchReserved = true;
-    }
+    // So that ordinary blocks allocate nothing on the audio thread. Blocks
+    // swap this buffer with the host's, so its storage may be the host's by
+    // now: reserve at every preparation, not only the first.
+    sharedOutput.ensureSize (12296);
 }
 
 bool TreskProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -421,7 +448,8 @@ int TreskProcessor::getNumQueuedForHost() const
     return (int) hostQueue.size();
 }
 
-void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi, double playPosition)
+void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi,
+                                       const juce::AudioPlayHead::PositionInfo& position)
 {
     if (hostMidi.isEmpty())
         return;
@@ -435,17 +463,17 @@ void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi, double 
 
     for (auto& entry : panelProcessors)
         if (auto* processor = entry.get())
-            processor->processMidi (hostMidi, sharedOutput, playPosition);
+            processor->processMidi (hostMidi, sharedOutput, position);
 }
 
 void TreskProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     audio.clear();
 
-    double position = 0.0;
+    juce::AudioPlayHead::PositionInfo position;
     if (auto* playHead = getPlayHead())
         if (const auto info = playHead->getPosition())
-            position = info->getPpqPosition().orFallback (0.0);
+            position = *info;
 
     // Host input reaches the host output only through the panels' thru options.
     if (! midi.isEmpty())

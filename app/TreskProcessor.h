@@ -88,7 +88,8 @@ public:
 
     /** For a block with at least one event: empties the shared output buffer
         and hands the block to every registered panel processor in list order. */
-    void processPanelMidi (const juce::MidiBuffer& hostMidi, double playPosition = 0.0);
+    void processPanelMidi (const juce::MidiBuffer& hostMidi,
+                           const juce::AudioPlayHead::PositionInfo& position = {});
 
     /** What the panels added for the host in the last block. */
     const juce::MidiBuffer& getSharedOutput() const noexcept { return sharedOutput; }
@@ -107,8 +108,9 @@ public:
                                                 bool idForAudioSuite) const override;
 
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
+    // The blocks carry MIDI both ways: hosts give the plug-in MIDI ports.
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -139,7 +141,6 @@ private:
 
     juce::PluginHostType hostType;
     juce::MidiBuffer sharedOutput;
-    bool scratchReserved = false;
     TreskLog* log = nullptr;
     std::unique_ptr<TreskManager> manager;
     juce::File moduleFile, overridesFile;

@@ -8,6 +8,7 @@
 #include "manager/TreskManager.h"
 #include "properties/TreskIdDescriptions.h"
 #include "properties/TreskPropertyComponent.h"
+#include "foundation/TreskNumbers.h"
 
 #include <iostream>
 
@@ -89,7 +90,7 @@ TreskSettings::TreskSettings (TreskManager& m) : owner (m)
         propertyPanel->addSection (section.name, rows, true);
     }
 
-    const int thickness = juce::jlimit (0, 1024, (int) tree.getProperty (TreskIds::treskScrollbarThickness));
+    const int thickness = TreskNumbers::toInt (tree.getProperty (TreskIds::treskScrollbarThickness), 0, 0, 1024);
     if (thickness > 0)
         propertyPanel->getViewport().setScrollBarThickness (thickness);
 

@@ -11,6 +11,7 @@
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "app/TreskWindowManager.h"
 
 namespace
 {
@@ -81,7 +82,7 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
 
         if (windowState.isNotEmpty())
         {
-            restoreWindowStateFromString (windowState);
+            restoreWindowStateFromString (TreskWindowManager::limitedToScreen (windowState));
         }
         else
         {
@@ -94,7 +95,8 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
                 int height = canvas.getHeight();
 
                 if ((bool) panelEditor.getProperty (TreskIds::uiPanelMenuBarVisible))
-                    height += (int) manager.getManagerTree().getProperty (TreskIds::treskMenuBarHeight, 24);
+                    height += TreskNumbers::toInt (manager.getManagerTree().getProperty (TreskIds::treskMenuBarHeight, 24),
+                                                   24, 0, TreskEditor::maxBarDepth);
 
                 centreWithSize (canvas.getWidth(), height);
             }

@@ -6,43 +6,41 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace
+// Saved states come from panel files and the settings file: a window is
+// never restored larger than the screen it lands on, and the framework
+// reads only numbers that were already held to a range.
+juce::String TreskWindowManager::limitedToScreen (const juce::String& state)
 {
-    /** Saved states come from panel files: a window is never restored larger
-        than the screen it lands on. */
-    juce::String limitedToScreen (const juce::String& state)
+    juce::StringArray tokens;
+    tokens.addTokens (state, false);
+    tokens.removeEmptyStrings();
+
+    const bool fullScreen = tokens[0].startsWithIgnoreCase ("fs");
+    const int first = fullScreen ? 1 : 0;
+
+    if (tokens.size() < first + 4)
+        return {};
+
+    // Long numbers are cut before they are read, so none overflows.
+    auto number = [&tokens] (int index)
     {
-        juce::StringArray tokens;
-        tokens.addTokens (state, false);
-        tokens.removeEmptyStrings();
+        return (int) juce::jlimit<juce::int64> (-1000000, 1000000, tokens[index].substring (0, 12).getLargeIntValue());
+    };
 
-        const bool fullScreen = tokens[0].startsWithIgnoreCase ("fs");
-        const int first = fullScreen ? 1 : 0;
+    juce::Rectangle<int> bounds (number (first), number (first + 1), number (first + 2), number (first + 3));
 
-        if (tokens.size() < first + 4)
-            return state;
+    if (bounds.isEmpty())
+        return {};
 
-        // Long numbers are cut before they are read, so none overflows.
-        auto number = [&tokens] (int index)
-        {
-            return (int) juce::jlimit<juce::int64> (-1000000, 1000000, tokens[index].substring (0, 12).getLargeIntValue());
-        };
-
-        juce::Rectangle<int> bounds (number (first), number (first + 1), number (first + 2), number (first + 3));
-
-        if (bounds.isEmpty())
-            return state;
-
-        if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
-        {
-            const auto& area = display->userArea;
-            if (bounds.getWidth() > area.getWidth() || bounds.getHeight() > area.getHeight())
-                bounds.setSize (juce::jmin (bounds.getWidth(), area.getWidth()),
-                                juce::jmin (bounds.getHeight(), area.getHeight()));
-        }
-
-        return (fullScreen ? "fs " : "") + bounds.toString();
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+    {
+        const auto& area = display->userArea;
+        if (bounds.getWidth() > area.getWidth() || bounds.getHeight() > area.getHeight())
+            bounds.setSize (juce::jmin (bounds.getWidth(), area.getWidth()),
+                            juce::jmin (bounds.getHeight(), area.getHeight()));
     }
+
+    return (fullScreen ? "fs " : "") + bounds.toString();
 }
 
 juce::ValueTree TreskWindowManager::findEntry (const juce::ValueTree& stateTree, const juce::String& name)

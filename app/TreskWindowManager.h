@@ -23,6 +23,11 @@ public:
 
     TreskManager& getApplicationManager() const noexcept { return applicationManager; }
 
+    /** A saved window state ("[fs ]x y width height") read without
+        overflow, its position held within a million pixels and its size to
+        the screen it lands on; empty when it names no window. */
+    static juce::String limitedToScreen (const juce::String& state);
+
 protected:
     /** The first entry of that name; invalid when there is none. */
     static juce::ValueTree findEntry (const juce::ValueTree& stateTree, const juce::String& name);

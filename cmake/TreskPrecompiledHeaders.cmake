@@ -93,7 +93,8 @@ endfunction()
 function(tresk_own_targets out)
     tresk_collect_targets("${PROJECT_SOURCE_DIR}" targets)
     list(FILTER targets INCLUDE REGEX "^tresk_")
-    list(FILTER targets EXCLUDE REGEX "_sanitized$|^tresk_fuzz|^tresk_pch_|^tresk_juce$|^tresk_luabind|^tresk_lua51$")
+    # The plug-in host test compiles the framework itself, with hosting on.
+    list(FILTER targets EXCLUDE REGEX "_sanitized$|^tresk_fuzz|^tresk_pch_|^tresk_juce$|^tresk_luabind|^tresk_lua51$|^tresk_plugin_host_tests$")
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 

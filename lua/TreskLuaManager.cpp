@@ -324,7 +324,7 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     LMidiMessage::wrapForLua (L);                                             //  8 MIDI messages
     LMidiBuffer::wrapForLua (L);                                              //  9 MIDI buffers
     LStringArray::wrapForLua (L);                                             // 10 text
-    // 11 results
+    module (L) [ class_<juce::Result> ("Result") ];                           // 11 results
     // 12 time
     // 13 URLs
     // 14 values

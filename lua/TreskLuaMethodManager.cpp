@@ -8,6 +8,7 @@
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodMover.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
@@ -266,13 +267,14 @@ TreskLuaMethod* TreskLuaMethodManager::findMethodOfTree (const juce::ValueTree& 
 //==============================================================================
 void TreskLuaMethodManager::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
-    if (child.hasType (TreskIds::luaMethod))
+    // A moved method keeps its object.
+    if (child.hasType (TreskIds::luaMethod) && ! TreskLuaMethodMover::isMoving (child))
         methods.add (new TreskLuaMethod (*this, child));
 }
 
 void TreskLuaMethodManager::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
 {
-    if (! child.hasType (TreskIds::luaMethod))
+    if (! child.hasType (TreskIds::luaMethod) || TreskLuaMethodMover::isMoving (child))
         return;
 
     // The object of this very tree: two trees may carry the same uuid.
@@ -720,4 +722,17 @@ int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* mo
                                            const TreskMidiMessage& message, int fallback)
 {
     return callMethod (m, Fallbacks<int> { 1, fallback, 0 }, Reporting::full, modulator, message);
+}
+
+//==============================================================================
+void TreskLuaMethodManager::beginDebuggerWait()
+{
+    ++debuggerWaits;
+}
+
+void TreskLuaMethodManager::endDebuggerWait()
+{
+    jassert (debuggerWaits.load() > 0);
+    if (debuggerWaits.load() > 0)
+        --debuggerWaits;
 }

@@ -28,6 +28,9 @@ namespace juce { class Component; class Graphics; class KeyPress; class MouseEve
 class TreskLuaMethodManager : public juce::ValueTree::Listener
 {
 public:
+    /** Marks the owning panel changed (its methods or groups were edited). */
+    void luaManagerChanged();
+
     explicit TreskLuaMethodManager (TreskLuaManager& owner);
     ~TreskLuaMethodManager() override;
 
@@ -185,6 +188,13 @@ public:
         answer, when a number, is the result (when void, the value passed). */
     std::function<juce::var (TreskLuaMethod*, const juce::Array<juce::var>&)> callObserver;
 
+    /** The script debugger waits for a command around these two: while a wait
+        is active, nothing on the message thread enters the Lua state. They
+        nest; message thread only. */
+    void beginDebuggerWait();
+    void endDebuggerWait();
+    bool isDebuggerPaused() const noexcept { return debuggerWaits.load() > 0; }
+
 private:
     enum class CallState { run, disabled, notValid };
 
@@ -226,10 +236,10 @@ private:
     void removeMethodObject (TreskLuaMethod* method);
     void removeGroupMethods (const juce::ValueTree& group);
     TreskLuaMethod* findMethodOfTree (const juce::ValueTree& tree) const;
-    void luaManagerChanged();
 
     juce::CriticalSection methodLock;
     std::atomic<bool> traceCalls { false };
+    std::atomic<int> debuggerWaits { 0 };
     juce::String lastError;
     juce::ValueTree methodsTree;
     juce::OwnedArray<TreskLuaMethod> methods;

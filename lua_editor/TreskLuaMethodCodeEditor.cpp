@@ -12,6 +12,7 @@
 #include "lua_editor/TreskTextSearch.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "foundation/TreskNumbers.h"
 
 namespace
 {
@@ -44,7 +45,8 @@ TreskLuaMethodCodeEditor::TreskLuaMethodCodeEditor (TreskLuaMethodEditor& o, Tre
     searchToggle.getToggleStateValue().referTo (keepMethodsOpened);
     keepMethodsOpened.addListener (this);
 
-    const int thickness = (int) owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskScrollbarThickness);
+    const int thickness = TreskNumbers::toInt (owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskScrollbarThickness),
+                                               0, 0, 256);
     if (thickness > 0)
         codeComponent->setScrollbarThickness (thickness);
 

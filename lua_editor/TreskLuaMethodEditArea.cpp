@@ -3,6 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaMethod.h"
+#include "lua_editor/TreskLuaConsole.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
@@ -10,6 +11,7 @@
 #include "lua_editor/TreskTextEditor.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "foundation/TreskNumbers.h"
 
 #include <climits>
 #include <cstdlib>
@@ -64,14 +66,15 @@ TreskLuaMethodEditArea::TreskLuaMethodEditArea (TreskLuaMethodEditor& o)
     lowerTabs->addTab ("Output", tabColour, pane.release(), true);
     lowerTabs->addTab ("Find and replace", tabColour, new TreskLuaMethodFind (owner), true);
 
-    // Filled in by the debugger pane and the console.
-    for (auto* name : { "Debugger output", "Console" })
-    {
-        auto* page = new juce::Component (name);
-        lowerTabs->addTab (name, tabColour, page, true);
-    }
+    // Filled in by the debugger pane.
+    lowerTabs->addTab ("Debugger output", tabColour, new juce::Component ("Debugger output"), true);
 
-    lowerTabs->setTabBarDepth ((int) owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskTabBarDepth));
+    auto ownConsole = std::make_unique<TreskLuaConsole> (owner.getOwner());
+    console = ownConsole.get();
+    lowerTabs->addTab ("Console", tabColour, ownConsole.release(), true);
+
+    lowerTabs->setTabBarDepth (TreskNumbers::toInt (owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskTabBarDepth),
+                                                    0, 0, TreskNumbers::maxPixels));
 
     layout.setItemLayout (0, -0.001, -1.0, -0.79);
     layout.setItemLayout (1, -0.001, -0.01, -0.01);
@@ -90,6 +93,7 @@ TreskLuaMethodEditArea::~TreskLuaMethodEditArea()
         output->removeMouseListener (this);
 
     output = nullptr;
+    console = nullptr;
     resizer.reset();
     lowerTabs.reset();
     methodTabs.reset();

@@ -6,6 +6,7 @@
 #include "foundation/TreskLog.h"
 
 class TreskLuaMethodEditor;
+class TreskLuaConsole;
 class TreskLuaMethodEditorTabs;
 class TreskTextEditor;
 
@@ -54,6 +55,10 @@ public:
     TreskLuaMethodEditorTabs& getMethodTabs() noexcept { return *methodTabs; }
     TreskTextEditor& getOutput() noexcept { return *output; }
 
+    /** The console of the "Console" tab, independent of the panel's console
+        window. */
+    TreskLuaConsole& getConsole() noexcept { return *console; }
+
     /** The font of output text: "Courier New" when installed, else the
         default monospaced face; height 16. */
     juce::Font getOutputFont() const;
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<juce::TabbedComponent> lowerTabs;
     std::unique_ptr<TreskLuaMethodEditorTabs> methodTabs;
     TreskTextEditor* output = nullptr;   // owned by the lower tabs
+    TreskLuaConsole* console = nullptr;  // owned by the lower tabs
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodEditArea)
 };

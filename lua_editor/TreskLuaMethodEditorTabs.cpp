@@ -7,11 +7,13 @@
 #include "lua_editor/TreskMethodEditorTabCloseButton.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "foundation/TreskNumbers.h"
 
 TreskLuaMethodEditorTabs::TreskLuaMethodEditorTabs (TreskLuaMethodEditor& o)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), owner (o)
 {
-    setTabBarDepth ((int) owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskTabBarDepth));
+    setTabBarDepth (TreskNumbers::toInt (owner.getOwner().getOwner().getManagerTree().getProperty (TreskIds::treskTabBarDepth), 0,
+                                         0, TreskNumbers::maxPixels));
     getTabbedButtonBar().setMinimumTabScaleFactor (1.0);
 }
 

@@ -9,6 +9,7 @@
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaMethodManager.h"
+#include "lua/TreskLuaMethodMover.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodComparator.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
@@ -280,7 +281,8 @@ juce::var TreskLuaMethodEditor::getDragSourceDescription (juce::Array<juce::Valu
 void TreskLuaMethodEditor::itemDropped (juce::ValueTree& targetNode, const juce::DragAndDropTarget::SourceDetails& details,
                                         int insertIndex)
 {
-    if (insertIndex != 0 || rootItem == nullptr)
+    auto* methods = getMethodManager();
+    if (insertIndex != 0 || rootItem == nullptr || methods == nullptr)
         return;
 
     auto target = targetNode;
@@ -292,15 +294,9 @@ void TreskLuaMethodEditor::itemDropped (juce::ValueTree& targetNode, const juce:
         if (item == nullptr)
             continue;
 
-        auto moved = item->getNode();
-        auto parent = moved.getParent();
-
-        // A node never goes below itself, and the root stays where it is.
-        if (! parent.isValid() || moved == target || target.isAChildOf (moved))
-            continue;
-
-        parent.removeChild (moved, nullptr);
-        target.appendChild (moved, nullptr);
+        // A node never goes below itself, and the root stays where it is;
+        // a moved method keeps its object, so its open tab keeps it too.
+        TreskLuaMethodMover::move (*methods, item->getNode(), target);
     }
 
     triggerAsyncUpdate();

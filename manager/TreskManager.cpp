@@ -22,6 +22,7 @@
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "properties/TreskIdDescriptions.h"
+#include "foundation/TreskNumbers.h"
 
 #include <algorithm>
 
@@ -103,6 +104,11 @@ TreskManager::~TreskManager()
 TreskLog* TreskManager::getLog() const
 {
     return log != nullptr ? log : TreskLog::getInstance();
+}
+
+const juce::ValueTree& TreskManager::getMidiVendors() const
+{
+    return idDescriptions->getVendorTree();
 }
 
 juce::String TreskManager::getInstanceName() const
@@ -507,7 +513,9 @@ void TreskManager::applyAutoSave()
 
     if ((bool) managerTree.getProperty (TreskIds::treskAutoSave))
     {
-        const int seconds = (int) managerTree.getProperty (TreskIds::treskAutoSaveInterval);
+        // Within the range the timer takes in milliseconds.
+        const int seconds = TreskNumbers::toInt (managerTree.getProperty (TreskIds::treskAutoSaveInterval), 0, 0,
+                                                 std::numeric_limits<int>::max() / 1000);
         if (seconds > 0)
             startTimer (autoSaveTimerId, seconds * 1000);
     }
@@ -538,7 +546,7 @@ void TreskManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::
     else if (property == TreskIds::treskLogOptions)
     {
         if (auto* l = getLog())
-            l->setOptions ((int) value);
+            l->setOptions (TreskNumbers::toInt (value, 6014));
     }
     else if (property == TreskIds::treskNativeAlerts)
     {

@@ -11,6 +11,7 @@
 
 #include "lua/TreskLuaHost.h"
 #include "manager/TreskVstIndexMap.h"
+#include "midi_devices/TreskMIDIProgram.h"
 
 class TreskPanel;
 class TreskModulator;
@@ -39,7 +40,8 @@ class TreskManager : public juce::ValueTree::Listener,
                      public juce::MultiTimer,
                      public juce::ApplicationCommandManagerListener,
                      public juce::ActionBroadcaster,
-                     public TreskLuaHost
+                     public TreskLuaHost,
+                     public TreskMIDIProgram
 {
 public:
     enum InstanceMode
@@ -233,12 +235,13 @@ public:
 
     /** The property descriptions, which make the property rows. */
     TreskIdDescriptions& getIdDescriptions() { return *idDescriptions; }
+    const juce::ValueTree& getMidiVendors() const override;
 
     /** The bare panel kept as a fallback object. */
     TreskPanel& getFallbackPanel() { return *fallbackPanel; }
 
     /** The font sets and font text shared by every font chooser. */
-    TreskFontManager& getFontManager() { return *fontManager; }
+    TreskFontManager& getFontManager() override { return *fontManager; }
 
     /** The system's MIDI devices; scripts see them as `devices`. */
     TreskMIDIDeviceManager& getMidiDeviceManager() override { return *midiDeviceManager; }
@@ -266,7 +269,7 @@ public:
     void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
 
     /** The log given at construction, else the one log. */
-    TreskLog* getLog() const;
+    TreskLog* getLog() const override;
 
     /** The global tool windows. */
     TreskManagerWindowManager& getWindowManager() { return *windowManager; }

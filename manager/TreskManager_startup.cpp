@@ -11,6 +11,7 @@
 #include "manager/TreskSettingsStore.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "panel/TreskPanel.h"
+#include "foundation/TreskNumbers.h"
 
 #include <iostream>
 
@@ -49,7 +50,7 @@ void TreskManager::applyStartupSettings()
     if (auto* l = getLog())
     {
         if (managerTree.hasProperty (TreskIds::treskLogOptions))
-            l->setOptions ((int) managerTree.getProperty (TreskIds::treskLogOptions));
+            l->setOptions (TreskNumbers::toInt (managerTree.getProperty (TreskIds::treskLogOptions), 6014));
 
         // Only ever switched on here: a file log the overrides started stays.
         if ((bool) managerTree.getProperty (TreskIds::treskLogToFile))

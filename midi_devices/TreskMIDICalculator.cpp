@@ -1,7 +1,7 @@
 #include "midi_devices/TreskMIDICalculator.h"
 
 #include "foundation/TreskFontManager.h"
-#include "manager/TreskManager.h"
+#include "midi_devices/TreskMIDIProgram.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +88,7 @@ namespace
     }
 }
 
-TreskMIDICalculator::TreskMIDICalculator (TreskManager& o) : owner (o)
+TreskMIDICalculator::TreskMIDICalculator (TreskMIDIProgram& o) : owner (o)
 {
     const auto monospaced = owner.getFontManager().getDefaultMonospacedFontName();
 

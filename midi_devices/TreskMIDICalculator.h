@@ -2,7 +2,7 @@
 
 #include "foundation/TreskChildWindowContent.h"
 
-class TreskManager;
+class TreskMIDIProgram;
 
 /** The MIDI calculator window's content: one list of numbers shown in
     hexadecimal, binary and decimal. Typing into one field converts its
@@ -15,7 +15,7 @@ class TreskMIDICalculator : public TreskChildWindowContent,
                             public juce::Button::Listener
 {
 public:
-    explicit TreskMIDICalculator (TreskManager& owner);
+    explicit TreskMIDICalculator (TreskMIDIProgram& owner);
     ~TreskMIDICalculator() override;
 
     enum SourceKind { hexadecimal, binary, decimal };
@@ -59,7 +59,7 @@ public:
 private:
     juce::TextEditor& fieldOf (SourceKind kind);
 
-    TreskManager& owner;
+    TreskMIDIProgram& owner;
     std::unique_ptr<juce::TextEditor> hexField;
     std::unique_ptr<juce::Label> hexCaption;
     std::unique_ptr<juce::Label> binaryCaption;

@@ -2,7 +2,7 @@
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
-#include "panel/TreskPanel.h"
+#include "midi_devices/TreskMIDISettingsPanel.h"
 
 TreskMIDIDeviceManager::TreskMIDIDeviceManager (TreskMidiPortBackend& b)
     : backend (b), tree (TreskIds::midiDeviceManager)
@@ -165,7 +165,7 @@ void TreskMIDIDeviceManager::fillDeviceComboBox (juce::ComboBox& box, int kind, 
             box.setSelectedId (i + 2, juce::sendNotificationAsync);
 }
 
-void TreskMIDIDeviceManager::fillDeviceComboBox (juce::ComboBox& box, int kind, TreskPanel* panel)
+void TreskMIDIDeviceManager::fillDeviceComboBox (juce::ComboBox& box, int kind, const TreskMIDISettingsPanel* panel)
 {
     juce::String selectedName;
 

@@ -4,7 +4,7 @@
 
 #include "midi_devices/TreskMIDIDevice.h"
 
-class TreskPanel;
+class TreskMIDISettingsPanel;
 struct lua_State;
 
 /** The kinds of device a panel or script asks for. Only two lists exist:
@@ -78,7 +78,7 @@ public:
     /** The same, selecting the device the panel names for the kind
         (panelMidiOutputDevice, panelMidiInputDevice, panelMidiControllerDevice);
         a null panel selects nothing. */
-    void fillDeviceComboBox (juce::ComboBox& box, int kind, TreskPanel* panel);
+    void fillDeviceComboBox (juce::ComboBox& box, int kind, const TreskMIDISettingsPanel* panel);
 
     void addRefreshListener (RefreshListener* listener);
     void removeRefreshListener (RefreshListener* listener);

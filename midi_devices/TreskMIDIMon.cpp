@@ -3,7 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
-#include "manager/TreskManager.h"
+#include "midi_devices/TreskMIDIProgram.h"
 
 namespace
 {
@@ -31,7 +31,7 @@ namespace
     }
 }
 
-TreskMIDIMon::TreskMIDIMon (TreskManager& o) : owner (o)
+TreskMIDIMon::TreskMIDIMon (TreskMIDIProgram& o) : owner (o)
 {
     resizer = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, false);
     outputView = std::make_unique<juce::CodeEditorComponent> (outputDocument, nullptr);

@@ -5,7 +5,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-class TreskManager;
+class TreskMIDIProgram;
 
 /** The MIDI monitor: received MIDI on the lower (green) view and sent MIDI on
     the upper (red) one, as the log delivers it while the monitor is visible.
@@ -15,7 +15,7 @@ class TreskMIDIMon : public TreskChildWindowContent,
                      public TreskLog::Listener
 {
 public:
-    explicit TreskMIDIMon (TreskManager& owner);
+    explicit TreskMIDIMon (TreskMIDIProgram& owner);
     ~TreskMIDIMon() override;
 
     juce::uint8 getType() override { return 1; }
@@ -35,7 +35,7 @@ private:
     void show (juce::CodeEditorComponent& view, juce::CodeDocument& document, const juce::Identifier& limit,
                const TreskLogMessage& message);
 
-    TreskManager& owner;
+    TreskMIDIProgram& owner;
     TreskLog* log = nullptr;
     juce::StretchableLayoutManager layout;
     juce::CodeDocument outputDocument, inputDocument;

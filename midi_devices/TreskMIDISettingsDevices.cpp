@@ -2,9 +2,9 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
-#include "manager/TreskManager.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
-#include "panel/TreskPanel.h"
+#include "midi_devices/TreskMIDIProgram.h"
+#include "midi_devices/TreskMIDISettingsPanel.h"
 #include "properties/TreskPropertyValueSource.h"
 
 namespace
@@ -37,7 +37,7 @@ namespace
     }
 }
 
-TreskMIDISettingsDevices::TreskMIDISettingsDevices (TreskPanel& p) : panel (&p)
+TreskMIDISettingsDevices::TreskMIDISettingsDevices (TreskMIDISettingsPanel& p) : panel (&p)
 {
     for (auto* box : { &inputDevice, &controllerDevice, &outputDevice })
         setUpChooser (*box, "No device selected", "No devices available");
@@ -129,7 +129,7 @@ TreskMIDISettingsDevices::~TreskMIDISettingsDevices()
 
 void TreskMIDISettingsDevices::load()
 {
-    auto& devices = panel->getOwner().getMidiDeviceManager();
+    auto& devices = panel->getMidiProgram().getMidiDeviceManager();
     devices.fillDeviceComboBox (inputDevice, 1, panel.get());
     devices.fillDeviceComboBox (controllerDevice, 2, panel.get());
     devices.fillDeviceComboBox (outputDevice, 0, panel.get());
@@ -164,7 +164,7 @@ void TreskMIDISettingsDevices::write (const juce::Identifier& property, const ju
     if (panel == nullptr)
         return;
 
-    juce::Value target (new TreskPropertyValueSource (panel->getObjectTree(), property, panel->getUndoManager()));
+    juce::Value target (new TreskPropertyValueSource (panel->getObjectTree(), property, panel->getSettingsUndoManager()));
     target = value;
 }
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TreskPanel;
+class TreskMIDISettingsPanel;
 
 /** The "Devices" page of a panel's MIDI settings: its input, controller and
     output devices with their channels, the plug-in host switches and the
@@ -14,10 +14,10 @@ class TreskMIDISettingsDevices : public juce::Component,
                                  public juce::Label::Listener,
                                  public juce::Button::Listener
 {
-    juce::WeakReference<TreskPanel> panel;
+    juce::WeakReference<TreskMIDISettingsPanel> panel;
 
 public:
-    explicit TreskMIDISettingsDevices (TreskPanel& panel);
+    explicit TreskMIDISettingsDevices (TreskMIDISettingsPanel& panel);
     ~TreskMIDISettingsDevices() override;
 
     void resized() override;

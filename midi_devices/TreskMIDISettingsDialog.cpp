@@ -3,10 +3,9 @@
 #include "foundation/TreskDialogs.h"
 #include "midi_devices/TreskMIDISettingsDevices.h"
 #include "midi_devices/TreskMIDISettingsRouting.h"
-#include "panel/TreskPanel.h"
-#include "panel_editor/TreskPanelEditor.h"
+#include "midi_devices/TreskMIDISettingsPanel.h"
 
-TreskMIDISettingsDialog::TreskMIDISettingsDialog (TreskPanel& p)
+TreskMIDISettingsDialog::TreskMIDISettingsDialog (TreskMIDISettingsPanel& p)
     : panel (&p), tabs (std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop))
 {
     tabs->setTabBarDepth (30);
@@ -27,9 +26,9 @@ void TreskMIDISettingsDialog::resized()
     tabs->setBounds (getLocalBounds());
 }
 
-void TreskMIDISettingsDialog::showDialog (TreskPanel& p)
+void TreskMIDISettingsDialog::showDialog (TreskMIDISettingsPanel& p)
 {
-    auto* editor = p.getEditor (true);
+    auto* editor = p.getDialogParent (true);
     const auto background = editor != nullptr
                               ? editor->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId)
                               : juce::Colour();

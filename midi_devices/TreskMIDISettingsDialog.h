@@ -2,7 +2,7 @@
 
 #include "foundation/TreskChildWindowContent.h"
 
-class TreskPanel;
+class TreskMIDISettingsPanel;
 
 /** The MIDI settings of one panel: the pages "Devices" and "Routing" on
     tabs. Shown as the panel's tool window or as a modal dialog titled
@@ -10,7 +10,7 @@ class TreskPanel;
 class TreskMIDISettingsDialog : public TreskChildWindowContent
 {
 public:
-    explicit TreskMIDISettingsDialog (TreskPanel& panel);
+    explicit TreskMIDISettingsDialog (TreskMIDISettingsPanel& panel);
     ~TreskMIDISettingsDialog() override;
 
     juce::uint8 getType() override { return 5; }
@@ -20,10 +20,10 @@ public:
 
     /** Shows a new dialog for the panel modally, centred on its editor (made
         when missing), and returns once it is closed. */
-    static void showDialog (TreskPanel& panel);
+    static void showDialog (TreskMIDISettingsPanel& panel);
 
 private:
-    TreskPanel* panel;
+    TreskMIDISettingsPanel* panel;
     std::unique_ptr<juce::TabbedComponent> tabs;
 
     JUCE_DECLARE_NON_COPYABLE (TreskMIDISettingsDialog)

@@ -1,10 +1,10 @@
 #include "midi_devices/TreskMIDISettingsRouting.h"
 
 #include "foundation/TreskIds.h"
-#include "panel/TreskPanel.h"
+#include "midi_devices/TreskMIDISettingsPanel.h"
 #include "properties/TreskPropertyValueSource.h"
 
-TreskMIDISettingsRouting::TreskMIDISettingsRouting (TreskPanel& p)
+TreskMIDISettingsRouting::TreskMIDISettingsRouting (TreskMIDISettingsPanel& p)
     : panel (&p), group ("new group", "THRU"), channelHeading ("new label", "Change\nMIDI\nChannel")
 {
     group.setTextLabelPosition (juce::Justification::left);
@@ -79,7 +79,7 @@ void TreskMIDISettingsRouting::buttonClicked (juce::Button* button)
     {
         if (b == button)
         {
-            juce::Value target (new TreskPropertyValueSource (panel->getObjectTree(), *property, panel->getUndoManager()));
+            juce::Value target (new TreskPropertyValueSource (panel->getObjectTree(), *property, panel->getSettingsUndoManager()));
             target = button->getToggleState();
             return;
         }

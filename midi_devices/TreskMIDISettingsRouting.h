@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TreskPanel;
+class TreskMIDISettingsPanel;
 
 /** The "Routing" page of a panel's MIDI settings: which received MIDI the
     panel copies to which output, and whether each copy moves to the output's
@@ -12,10 +12,10 @@ class TreskPanel;
 class TreskMIDISettingsRouting : public juce::Component,
                                  public juce::Button::Listener
 {
-    juce::WeakReference<TreskPanel> panel;
+    juce::WeakReference<TreskMIDISettingsPanel> panel;
 
 public:
-    explicit TreskMIDISettingsRouting (TreskPanel& panel);
+    explicit TreskMIDISettingsRouting (TreskMIDISettingsPanel& panel);
 
     void resized() override;
     void buttonClicked (juce::Button* button) override;

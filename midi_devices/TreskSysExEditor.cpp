@@ -2,9 +2,8 @@
 
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskIds.h"
-#include "manager/TreskManager.h"
-#include "panel/TreskPanel.h"
-#include "properties/TreskIdDescriptions.h"
+#include "midi_devices/TreskMIDIProgram.h"
+#include "midi_devices/TreskMIDISettingsPanel.h"
 
 namespace
 {
@@ -116,12 +115,12 @@ namespace
     }
 }
 
-TreskSysExEditor::TreskSysExEditor (const juce::Value& value, TreskPanel& o)
+TreskSysExEditor::TreskSysExEditor (const juce::Value& value, TreskMIDISettingsPanel& o)
     : TreskSysExEditor (value, &o)
 {
 }
 
-TreskSysExEditor::TreskSysExEditor (const juce::Value& value, TreskPanel* o)
+TreskSysExEditor::TreskSysExEditor (const juce::Value& value, TreskMIDISettingsPanel* o)
     : formulaValue (value), owner (o)
 {
     lengthSlider = std::make_unique<juce::Slider> ("messageLength");
@@ -218,7 +217,7 @@ juce::PopupMenu TreskSysExEditor::getVendorMenu() const
     if (owner == nullptr)
         return menu;
 
-    const auto& vendors = owner->getOwner().getIdDescriptions().getVendorTree();
+    const auto& vendors = owner->getMidiProgram().getMidiVendors();
 
     // Ids past the vendor range would stand for other items.
     for (int k = 0; k < vendors.getNumChildren() && firstVendorId + k <= lastVendorId; ++k)
@@ -277,7 +276,7 @@ void TreskSysExEditor::applyVendor (juce::Label& cell, int vendorIndex)
     if (owner == nullptr)
         return;
 
-    const auto& vendors = owner->getOwner().getIdDescriptions().getVendorTree();
+    const auto& vendors = owner->getMidiProgram().getMidiVendors();
     const auto id = vendors.getChild (vendorIndex).getProperty (TreskIds::id).toString();
 
     if (id.length() == 2)

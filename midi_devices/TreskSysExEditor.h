@@ -4,7 +4,7 @@
 
 #include "midi_devices/SysExRow.h"
 
-class TreskPanel;
+class TreskMIDISettingsPanel;
 
 /** Edits a SysEx formula as a grid of byte cells, numbered from 1 in lines
     of 16, with a length control and a pop-up menu on each cell that puts a
@@ -19,10 +19,10 @@ class TreskSysExEditor : public juce::Component,
 public:
     /** Splits the value's text into the initial items and makes one cell for
         each. Announces nothing. */
-    TreskSysExEditor (const juce::Value& formulaValue, TreskPanel& owner);
+    TreskSysExEditor (const juce::Value& formulaValue, TreskMIDISettingsPanel& owner);
 
     /** Without a panel (a formula of the global settings) the vendor menu is empty. */
-    TreskSysExEditor (const juce::Value& formulaValue, TreskPanel* owner);
+    TreskSysExEditor (const juce::Value& formulaValue, TreskMIDISettingsPanel* owner);
     ~TreskSysExEditor() override;
 
     /** The cells' texts in order, each followed by a space, trimmed. */
@@ -72,7 +72,7 @@ private:
     juce::Colour cellOutlineColour() const;
 
     juce::Value formulaValue;
-    TreskPanel* const owner;
+    TreskMIDISettingsPanel* const owner;
     juce::StringArray initialItems;
     juce::String initialTail;   // the formula's text past maxCells items
     juce::OwnedArray<juce::Label> cells;

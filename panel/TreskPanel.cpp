@@ -102,6 +102,7 @@ TreskPanel::~TreskPanel()
     deleteAllModulators();
 
     masterReference.clear();
+    midiSettingsPanelGone();
     panelTree.removeListener (this);
 
     // What the state's finalizers run as it closes finds the panel gone.

@@ -15,6 +15,7 @@
 #include "lua/TreskLuaObject.h"
 #include "lua_api/TreskScriptTarget.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
+#include "midi_devices/TreskMIDISettingsPanel.h"
 #include "modulators/TreskMidiMessageOwner.h"
 #include "panel/TreskPanelFileType.h"
 
@@ -54,7 +55,8 @@ class TreskPanel : public juce::ValueTree::Listener,
                    public TreskMIDIDeviceManager::RefreshListener,
                    public juce::LookAndFeel_V4,
                    public TreskScriptTarget,
-                   public TreskFontManager::ResourceSource
+                   public TreskFontManager::ResourceSource,
+                   public TreskMIDISettingsPanel
 {
 public:
     /** A panel the manager opens; every property gets its default. */
@@ -67,6 +69,11 @@ public:
     ~TreskPanel() override;
 
     TreskManager& getOwner() { return owner; }
+
+    // What the MIDI settings take from the panel.
+    TreskPanelUndoManager* getSettingsUndoManager() const noexcept override { return undoManager.get(); }
+    TreskMIDIProgram& getMidiProgram() override;
+    juce::Component* getDialogParent (bool create) override;
 
     /** What objects that listen to a panel hear, on the message thread, the
         last registered first. */

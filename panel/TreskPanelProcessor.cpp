@@ -18,10 +18,18 @@ namespace
         if (message.getRawDataSize() > 0 && data[0] < 0xf0)
             data[0] = (juce::uint8) ((data[0] & 0xf0) | ((channel - 1) & 0x0f));
     }
+
+    // Made once: a text built per event would allocate on the audio thread.
+    const juce::String& hostInputName()
+    {
+        static const juce::String name ("VST INPUT");
+        return name;
+    }
 }
 
 TreskPanelProcessor::TreskPanelProcessor (TreskPanel& o) : owner (o)
 {
+    hostInputName();
 }
 
 TreskPanelProcessor::~TreskPanelProcessor()
@@ -48,8 +56,11 @@ void TreskPanelProcessor::midiOptionChanged (int optionBit)
         processor->removePanelProcessor (this);
 }
 
-void TreskPanelProcessor::processMidi (const juce::MidiBuffer& midiMessages, juce::MidiBuffer& output, double)
+void TreskPanelProcessor::processMidi (const juce::MidiBuffer& midiMessages, juce::MidiBuffer& output,
+                                       const juce::AudioPlayHead::PositionInfo& position)
 {
+    lastPosition = position;
+
     if (owner.isMidiOptionSet (TreskPanel::midiInputFromHostCompare))
         owner.getInputThread (false).handleMIDIBuffer (midiMessages);
 
@@ -60,7 +71,7 @@ void TreskPanelProcessor::processMidi (const juce::MidiBuffer& midiMessages, juc
         message.setTimeStamp ((double) position);
 
         if (auto* log = TreskLog::getInstance())
-            log->logMidiMessage ("VST INPUT", message, (double) position, TreskLog::MidiIn);
+            log->logMidiMessage (hostInputName(), message, (double) position, TreskLog::MidiIn);
 
         if (owner.isMidiOptionSet (TreskPanel::midiThruH2D))
         {

@@ -25,12 +25,17 @@ public:
 
     /** One block of host MIDI; messages for the host are added to output.
         Audio thread. */
-    void processMidi (const juce::MidiBuffer& midiMessages, juce::MidiBuffer& output, double playPosition);
+    void processMidi (const juce::MidiBuffer& midiMessages, juce::MidiBuffer& output,
+                      const juce::AudioPlayHead::PositionInfo& position);
+
+    /** The host's position as the last block gave it. Audio thread. */
+    const juce::AudioPlayHead::PositionInfo& getLastPosition() const noexcept { return lastPosition; }
 
     void handleAsyncUpdate() override {}
 
 private:
     TreskPanel& owner;
+    juce::AudioPlayHead::PositionInfo lastPosition;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanelProcessor)
     JUCE_DECLARE_NON_COPYABLE (TreskPanelProcessor)

@@ -14,6 +14,7 @@
 #include "modulators/TreskPanelMIDIInputThread.h"
 #include "panel/TreskPanelProcessor.h"
 #include "panel/TreskPanelProcessorHost.h"
+#include "panel_editor/TreskPanelEditor.h"
 
 namespace
 {
@@ -395,4 +396,15 @@ void TreskPanel::midiDevicesRefreshed (TreskMIDIDeviceManager& manager)
         else
             thread->openInputDevice (name);
     }
+}
+
+//==============================================================================
+TreskMIDIProgram& TreskPanel::getMidiProgram()
+{
+    return owner;
+}
+
+juce::Component* TreskPanel::getDialogParent (bool create)
+{
+    return getEditor (create);
 }

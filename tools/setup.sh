@@ -22,6 +22,7 @@ packages=(
     fonts-dseg fonts-dejavu-core adwaita-icon-theme
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick x11-utils xdg-utils desktop-file-utils shared-mime-info
+    lilv-utils
     dpkg-dev
     clang libclang-rt-dev lld
 )

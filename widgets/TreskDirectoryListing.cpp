@@ -64,6 +64,10 @@ void TreskDirectoryListing::refresh()
         scanSliceSize = sliceSize;
         loading = true;
         thread.addTimeSliceClient (this);
+
+        // A thread shared by many listings starts when one first has a folder to read.
+        if (! thread.isThreadRunning())
+            thread.startThread (juce::Thread::Priority::low);
     }
 
     triggerAsyncUpdate();

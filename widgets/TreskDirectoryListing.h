@@ -45,7 +45,8 @@ public:
     ~TreskDirectoryListing() override;
 
     /** Lists this folder, directories and files both; a new folder starts a
-        new scan, the folder being listed changes nothing. */
+        new scan (and the thread, when it does not run yet), the folder being
+        listed changes nothing. */
     void setDirectory (const juce::File& folder);
 
     /** Forgets the entries and reads the folder again. */

@@ -34,10 +34,10 @@ TreskFileListBox::TreskFileListBox (TreskModulator& m)
 {
     using namespace TreskIds;
 
-    scanThread = std::make_unique<juce::TimeSliceThread> (scanThreadName);
+    // The shared thread starts with the first folder read.
+    scanThread = TreskFileScanThread::getShared();
     lookAndFeel = std::make_unique<TreskFileListBoxLF> (*this);
     listing = std::make_unique<TreskDirectoryListing> (*scanThread);
-    scanThread->startThread (juce::Thread::Priority::low);
 
     fileTree = std::make_unique<TreskFileTreeComponent> (*listing);
     fileTree->addListener (this);
@@ -87,8 +87,7 @@ TreskFileListBox::~TreskFileListBox()
     fileDoubleClickedMethod = nullptr;
     lookAndFeel.reset();
 
-    // Told to stop, and waited for: never killed.
-    scanThread->stopThread (-1);
+    // The last box to let go stops the thread and waits for it.
     scanThread.reset();
 }
 

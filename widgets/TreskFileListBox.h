@@ -3,10 +3,11 @@
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskDirectoryListing.h"
 #include "widgets/TreskFileListBoxLF.h"
+#include "widgets/TreskFileScanThread.h"
 #include "widgets/TreskFileTreeComponent.h"
 
 /** The file list box (uiFileListBox): a tree of the folders and files below
-    its root folder, read on a thread of its own. A click or a double click
+    its root folder, read on the thread all the boxes share. A click or a double click
     on a file hands the modulator and the file to a script method. Its value
     is always 1; its largest value is the number of entries listed. */
 class TreskFileListBox : public TreskComponent,
@@ -61,7 +62,7 @@ public:
     TreskLuaMethod* getFileClickedMethod() const { return fileClickedMethod.get(); }
     TreskLuaMethod* getFileDoubleClickedMethod() const { return fileDoubleClickedMethod.get(); }
 
-    static constexpr const char* scanThreadName = "TRESK FILE LIST BOX THREAD";
+    static constexpr const char* scanThreadName = TreskFileScanThread::threadName;
 
 protected:
     void performWork (juce::uint32 work) override;
@@ -84,7 +85,7 @@ private:
     void bindMethod (juce::WeakReference<TreskLuaMethod>& method, const juce::String& name);
     void callFileMethod (TreskLuaMethod* method, const juce::File& file);
 
-    std::unique_ptr<juce::TimeSliceThread> scanThread;
+    std::shared_ptr<TreskFileScanThread> scanThread;   // shared by every box
     std::unique_ptr<TreskDirectoryListing> listing;
     std::unique_ptr<TreskFileListBoxLF> lookAndFeel;
     std::unique_ptr<TreskFileTreeComponent> fileTree;

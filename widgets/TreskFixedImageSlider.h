@@ -2,8 +2,8 @@
 
 #include "panel/TreskValueMap.h"
 #include "widgets/TreskComponent.h"
-#include "widgets/TreskImageSliderLF.h"
 #include "widgets/TreskSliderCore.h"
+#include "widgets/TreskSliderFilmStrip.h"
 #include "widgets/TreskSliderInternal.h"
 
 /** The film-strip slider over a list of entries (uiFixedImageSlider): the
@@ -45,26 +45,19 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::Slider* getOwnedSlider() noexcept { return slider.get(); }
-    TreskImageSliderLF& getImageLookAndFeel() noexcept { return lookAndFeel; }
-    const juce::Image& getFilmStrip() const noexcept { return filmStrip; }
+    TreskImageSliderLF& getImageLookAndFeel() noexcept { return filmStrip.getLookAndFeel(); }
+    const juce::Image& getFilmStrip() const noexcept { return filmStrip.getImage(); }
     const TreskValueMap& getValueMap() const noexcept { return valueMap; }
 
 protected:
     void performWork (juce::uint32 work) override;
 
 private:
-    enum : juce::uint32
-    {
-        workLoadFilmStrip = firstWidgetWork,        // the resource's image, cut into frames
-        workCutFilmStrip = firstWidgetWork << 1     // the current image, cut again
-    };
-
     void applyContent();
     void applyTextBoxLook();
 
     TreskValueMap valueMap;
-    TreskImageSliderLF lookAndFeel;
-    juce::Image filmStrip;
+    TreskSliderFilmStrip filmStrip;
     std::unique_ptr<TreskSliderInternal> slider;   // after the look: deleted first
     TreskSliderCore core;
 

@@ -1,6 +1,5 @@
 #include "widgets/TreskFixedSlider.h"
 
-#include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
@@ -13,61 +12,12 @@ TreskFixedSlider::TreskFixedSlider (TreskModulator& m)
       slider (std::make_unique<TreskSliderInternal> (*this)),
       core (*this, *slider, TreskSliderCore::Kind::fixedSlider)
 {
-    using namespace TreskIds;
     core.setTooltipColours();
     addInternalComponent (slider.get());
     slider->setName ("treskSlider");
     slider->addListener (this);
 
-    // Each write runs the property handling, as a later edit would. The
-    // range comes with the content.
-    auto set = [this] (const juce::Identifier& id, const juce::var& v) { componentTree.setProperty (id, v, nullptr); };
-
-    set (uiSliderMin, 0);
-    set (uiSliderMax, 1);
-    set (uiSliderValueSuffix, "");
-    set (uiSliderSetNotificationOnlyOnRelease, false);
-    set (uiSliderDoubleClickEnabled, true);
-    set (uiSliderDoubleClickValue, 0);
-    set (uiSliderVelocitySensitivity, 1.0);
-    set (uiSliderVelocityThreshold, 1);
-    set (uiSliderVelocityOffset, 0.0);
-    set (uiSliderVelocityMode, false);
-    set (uiSliderVelocityModeKeyTrigger, true);
-    set (uiSliderSpringMode, false);
-    set (uiSliderSpringValue, 0);
-    set (uiSliderMouseWheelInterval, 1);
-    set (uiSliderPopupBubble, false);
-    set (uiFixedSliderContent, "");
-    set (uiSliderLookAndFeel, "Default");
-    set (uiSliderLookAndFeelIsCustom, false);
-    set (uiSliderStyle, "RotaryVerticalDrag");
-
-    core.choosePanelLook();
-
-    set (uiSliderIncDecButtonColour, findColour (juce::Slider::backgroundColourId).toString());
-    set (uiSliderIncDecTextColour, findColour (juce::Label::textColourId).toString());
-
-    set (uiSliderTrackCornerSize, 5);
-    set (uiSliderThumbCornerSize, 3);
-    set (uiSliderThumbWidth, 0);
-    set (uiSliderThumbHeight, 0);
-    set (uiSliderThumbFlatOnLeft, false);
-    set (uiSliderThumbFlatOnRight, false);
-    set (uiSliderThumbFlatOnTop, false);
-    set (uiSliderThumbFlatOnBottom, false);
-
-    set (uiSliderValuePosition, 4);
-    set (uiSliderValueWidth, 64);
-    set (uiSliderValueHeight, 10);
-    set (uiSliderValueTextJustification, "centred");
-    set (uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)));
-    set (uiSliderValueTextColour, findColour (juce::Slider::textBoxTextColourId).toString());
-    set (uiSliderValueBgColour, "0x00ffffff");
-    set (uiSliderValueHighlightColour, findColour (juce::Slider::textBoxHighlightColourId).toString());
-    set (uiSliderValueOutlineColour, "0x00ffffff");
-
-    set (uiSliderLookAndFeelIsCustom, false);
+    core.setDefaultProperties();
 }
 
 TreskFixedSlider::~TreskFixedSlider()
@@ -178,14 +128,6 @@ void TreskFixedSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (id == uiFixedSliderContent)
         applyContent();
-    else if (id == uiSliderRotaryFillColour)
-        core.applySliderColour (juce::Slider::rotarySliderFillColourId, id);
-    else if (id == uiSliderRotaryOutlineColour)
-        core.applySliderColour (juce::Slider::rotarySliderOutlineColourId, id);
-    else if (id == uiSliderTrackColour)
-        core.applySliderColour (juce::Slider::trackColourId, id);
-    else if (id == uiSliderThumbColour)
-        core.applySliderColour (juce::Slider::thumbColourId, id);
     else if (id == uiSliderIncDecButtonColour || id == uiSliderIncDecTextColour || id == uiSliderValueFont
              || id == uiSliderValueTextJustification)
         applyTextBoxLook();

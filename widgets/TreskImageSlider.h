@@ -1,8 +1,8 @@
 #pragma once
 
 #include "widgets/TreskComponent.h"
-#include "widgets/TreskImageSliderLF.h"
 #include "widgets/TreskSliderCore.h"
+#include "widgets/TreskSliderFilmStrip.h"
 #include "widgets/TreskSliderInternal.h"
 
 /** The continuous slider drawn from a film strip (uiImageSlider): an image
@@ -44,24 +44,16 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::Slider* getOwnedSlider() noexcept { return slider.get(); }
-    TreskImageSliderLF& getImageLookAndFeel() noexcept { return lookAndFeel; }
-    const juce::Image& getFilmStrip() const noexcept { return filmStrip; }
+    TreskImageSliderLF& getImageLookAndFeel() noexcept { return filmStrip.getLookAndFeel(); }
+    const juce::Image& getFilmStrip() const noexcept { return filmStrip.getImage(); }
 
 protected:
     void performWork (juce::uint32 work) override;
 
 private:
-    enum : juce::uint32
-    {
-        workLoadFilmStrip = firstWidgetWork,        // the resource's image, cut into frames
-        workCutFilmStrip = firstWidgetWork << 1     // the current image, cut again
-    };
-
-    void applyRange();
     void applyTextBoxLook();
 
-    TreskImageSliderLF lookAndFeel;
-    juce::Image filmStrip;
+    TreskSliderFilmStrip filmStrip;
     std::unique_ptr<TreskSliderInternal> slider;   // after the look: deleted first
     TreskSliderCore core;
 

@@ -48,7 +48,6 @@ protected:
     void performWork (juce::uint32 work) override;
 
 private:
-    void applyRange();
     void applyTextBoxLook();
     void useOwnSliderLookAndFeel();
 

@@ -27,6 +27,89 @@ void TreskSliderCore::setTooltipColours()
 }
 
 //==============================================================================
+void TreskSliderCore::setDefaultProperties()
+{
+    using namespace TreskIds;
+    auto& tree = widget.getObjectTree();
+    auto set = [&tree] (const juce::Identifier& id, const juce::var& v) { tree.setProperty (id, v, nullptr); };
+    auto colour = [this] (int colourId) { return widget.findColour (colourId).toString(); };
+
+    const bool image = ! drawsTrack();
+
+    // The range of the entry types comes with their content.
+    set (uiSliderMin, 0);
+    set (uiSliderMax, hasOwnRange() ? 127 : 1);
+    if (hasOwnRange())
+    {
+        set (uiSliderInterval, 1);
+        set (uiSliderDecimalPlaces, 0);
+    }
+
+    set (uiSliderValueSuffix, "");
+    set (uiSliderSetNotificationOnlyOnRelease, false);
+    set (uiSliderDoubleClickEnabled, true);
+    set (uiSliderDoubleClickValue, 0);
+    set (uiSliderVelocitySensitivity, 1.0);
+    set (uiSliderVelocityThreshold, 1);
+    set (uiSliderVelocityOffset, 0.0);
+    set (uiSliderVelocityMode, false);
+    set (uiSliderVelocityModeKeyTrigger, true);
+    set (uiSliderSpringMode, false);
+    set (uiSliderSpringValue, 0);
+    set (uiSliderMouseWheelInterval, 1);
+    if (kind == Kind::fixedSlider)
+        set (uiSliderPopupBubble, false);
+    if (! hasOwnRange())
+        set (uiFixedSliderContent, "");
+    set (uiSliderLookAndFeel, "Default");
+    set (uiSliderLookAndFeelIsCustom, false);
+    if (kind != Kind::fixedSlider)
+        set (uiSliderPopupBubble, false);
+    set (uiSliderStyle, "RotaryVerticalDrag");
+
+    if (image)
+    {
+        set (uiImageSliderResource, "-- None");
+        set (resourceImageWidth, 32);
+        set (resourceImageHeight, 32);
+        set (resourceImagePaintMode, 36);
+        set (resourceImageOrientation, 1);
+        if (kind == Kind::fixedImageSlider)
+            set (uiSliderIncDecTextColour, colour (juce::Label::textColourId));
+    }
+    else
+    {
+        choosePanelLook();
+
+        set (uiSliderIncDecButtonColour, colour (juce::Slider::backgroundColourId));
+        set (uiSliderIncDecTextColour, colour (juce::Label::textColourId));
+
+        set (uiSliderTrackCornerSize, 5);
+        set (uiSliderThumbCornerSize, 3);
+        set (uiSliderThumbWidth, 0);
+        set (uiSliderThumbHeight, 0);
+        set (uiSliderThumbFlatOnLeft, false);
+        set (uiSliderThumbFlatOnRight, false);
+        set (uiSliderThumbFlatOnTop, false);
+        set (uiSliderThumbFlatOnBottom, false);
+    }
+
+    set (uiSliderValuePosition, 4);
+    set (uiSliderValueWidth, 64);
+    set (uiSliderValueHeight, image ? 12 : 10);
+    set (uiSliderValueTextJustification, "centred");
+    set (uiSliderValueFont, widget.getFontManager().getStringFromFont (juce::Font (12.0f)));
+    set (uiSliderValueTextColour, colour (juce::Slider::textBoxTextColourId));
+    if (kind == Kind::fixedSlider)
+        set (uiSliderValueBgColour, "0x00ffffff");
+    set (uiSliderValueHighlightColour, colour (juce::Slider::textBoxHighlightColourId));
+    if (kind != Kind::fixedSlider)
+        set (uiSliderValueBgColour, "0x00ffffff");
+    set (uiSliderValueOutlineColour, "0x00ffffff");
+
+    set (uiSliderLookAndFeelIsCustom, false);
+}
+
 bool TreskSliderCore::handleProperty (const juce::Identifier& id)
 {
     using namespace TreskIds;
@@ -38,7 +121,19 @@ bool TreskSliderCore::handleProperty (const juce::Identifier& id)
         widget.setProperty (uiSliderLookAndFeelIsCustom, true);
     };
 
-    if (id == uiSliderStyle)
+    if (hasOwnRange() && (id == uiSliderMin || id == uiSliderMax || id == uiSliderInterval))
+        applyRange();
+    else if (hasOwnRange() && id == uiSliderDecimalPlaces)
+        applyDecimalPlaces();
+    else if (drawsTrack() && id == uiSliderRotaryFillColour)
+        applySliderColour (juce::Slider::rotarySliderFillColourId, id);
+    else if (drawsTrack() && id == uiSliderRotaryOutlineColour)
+        applySliderColour (juce::Slider::rotarySliderOutlineColourId, id);
+    else if (drawsTrack() && id == uiSliderTrackColour)
+        applySliderColour (juce::Slider::trackColourId, id);
+    else if (drawsTrack() && id == uiSliderThumbColour)
+        applySliderColour (juce::Slider::thumbColourId, id);
+    else if (id == uiSliderStyle)
     {
         const auto style = (juce::Slider::SliderStyle) TreskComponentFactory::sliderStyleFromName (value.toString());
         if (style != slider.getSliderStyle())
@@ -168,7 +263,7 @@ void TreskSliderCore::resetSliderColours()
 
     writeColour (componentLabelColour, juce::Label::textColourId);
 
-    if (kind == Kind::slider || kind == Kind::fixedSlider)
+    if (drawsTrack())
     {
         writeColour (uiSliderRotaryOutlineColour, S::rotarySliderOutlineColourId);
         writeColour (uiSliderRotaryFillColour, S::rotarySliderFillColourId);
@@ -330,4 +425,25 @@ void TreskSliderCore::applySliderColour (int colourId, const juce::Identifier& p
 {
     TreskColourIds::set (slider, colourId, TreskComponent::colourFromText (widget.getProperty (property).toString()));
     widget.setProperty (TreskIds::uiSliderLookAndFeelIsCustom, true);
+}
+
+void TreskSliderCore::applyRange()
+{
+    using namespace TreskIds;
+    const bool plain = kind == Kind::slider;
+    const double max = rangeNumber (uiSliderMax, plain ? 127.0 : 0.0);
+    const double min = rangeNumber (uiSliderMin, 0.0);
+    double interval = rangeNumber (uiSliderInterval, plain ? 1.0 : 0.0);
+
+    // The plain slider's zero step is one step over the whole range; the
+    // image slider's moves freely, and its empty range ends 0.66 on.
+    if (plain && interval == 0.0)
+        interval = std::abs (max - min) + 1.0;
+
+    const double end = max > min ? max : min + (plain ? interval : 1.0) * 0.66;
+    slider.setRange (min, end, interval);
+
+    auto& owner = widget.getOwner();
+    owner.setProperty (modulatorMin, slider.getMinimum(), false);
+    owner.setProperty (modulatorMax, slider.getMaximum(), false);
 }

@@ -21,7 +21,13 @@ public:
     /** Tooltip colours from what the widget finds now. */
     void setTooltipColours();
 
-    /** Applies a shared property; false when the property has no row here. */
+    /** Writes the defaults of a new widget of the kind, in the order its
+        tree keeps them; each write runs the widget's property handling, as a
+        later edit would. The slider types also take their panel's look. */
+    void setDefaultProperties();
+
+    /** Applies a shared property or one of the kind's own range and slider
+        colours; false when the property has no row here. */
     bool handleProperty (const juce::Identifier& property);
 
     void applyLookAndFeelByName();
@@ -70,9 +76,20 @@ public:
         custom. */
     void applySliderColour (int colourId, const juce::Identifier& property);
 
+    /** uiSliderMin, uiSliderMax and uiSliderInterval onto the slider and the
+        modulator (the plain and image types). An unusable number reads as
+        the kind's default, and neither a zero plain step nor an empty range
+        reaches the framework. */
+    void applyRange();
+
     juce::LookAndFeel* getNamedLookAndFeel() const noexcept { return namedLookAndFeel.get(); }
 
 private:
+    /** Whether the kind takes its range from its own properties (the others
+        from their entries), and whether it draws a track and a thumb. */
+    bool hasOwnRange() const noexcept { return kind == Kind::slider || kind == Kind::imageSlider; }
+    bool drawsTrack() const noexcept { return kind == Kind::slider || kind == Kind::fixedSlider; }
+
     /** The largest velocity sensitivity, threshold and offset taken. */
     static constexpr double maxVelocityParameter = 65536.0;
 

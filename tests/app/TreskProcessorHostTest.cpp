@@ -1,7 +1,9 @@
 #include "TreskProcessorFixture.h"
 
+#include "foundation/TreskUtilities.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
+#include "panel/TreskPanelProcessor.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -306,6 +308,91 @@ TEST_F (TreskProcessorHostTest, PrepareToPlayKeepsWhatIsQueued)
     processor->addMidiToOutputQueue (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
     processor->prepareToPlay (48000.0, 256);
     EXPECT_EQ (processor->getNumQueuedForHost(), 1);
+}
+
+TEST_F (TreskProcessorHostTest, ThePlayHeadsWholePositionReachesThePanelProcessors)
+{
+    struct PlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        PositionInfo info;
+    } playHead;
+
+    playHead.info.setBpm (132.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+    playHead.info.setPpqPositionOfLastBarStart (12.0);
+    playHead.info.setPpqPosition (13.5);
+    playHead.info.setTimeInSamples (96000);
+    playHead.info.setIsPlaying (true);
+
+    auto& first = makePanel ("First");
+    auto& second = makePanel ("Second");
+    first.setProperty (TreskIds::panelMidiInputFromHost, true);
+    second.setProperty (TreskIds::panelMidiThruH2H, true);
+
+    processor->setPlayHead (&playHead);
+    FakeHost host { *processor };
+    host.block (bufferOf ({ { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1) } }));
+    processor->setPlayHead (nullptr);
+
+    for (auto* panel : { &first, &second })
+    {
+        SCOPED_TRACE (panel->getProperty (TreskIds::name).toString());
+        const auto& got = panel->getPanelProcessor().getLastPosition();
+        EXPECT_EQ (got.getBpm(), juce::Optional<double> (132.0));
+        EXPECT_EQ (got.getTimeSignature(), juce::makeOptional (juce::AudioPlayHead::TimeSignature { 7, 8 }));
+        EXPECT_EQ (got.getPpqPositionOfLastBarStart(), juce::Optional<double> (12.0));
+        EXPECT_EQ (got.getPpqPosition(), juce::Optional<double> (13.5));
+        EXPECT_EQ (got.getTimeInSamples(), juce::Optional<juce::int64> (96000));
+        EXPECT_TRUE (got.getIsPlaying());
+    }
+
+    // Without a play head the position is the empty one, not the last host's.
+    host.block (bufferOf ({ { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1) } }));
+    EXPECT_FALSE (first.getPanelProcessor().getLastPosition().getBpm().hasValue());
+    EXPECT_FALSE (first.getPanelProcessor().getLastPosition().getIsPlaying());
+}
+
+TEST_F (TreskProcessorHostTest, TheProcessorDeclaresMidiBothWays)
+{
+    // Plug-in wrappers give it MIDI ports from these answers.
+    EXPECT_TRUE (processor->acceptsMidi());
+    EXPECT_TRUE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());   // it keeps its audio buses
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+}
+
+TEST_F (TreskProcessorHostTest, ASavedPanelInTheStateBlockAnswersTheHost)
+{
+    // The same saved panel the plug-in host test hands the built plug-ins.
+    auto panelXml = TreskXmlLimits::parse (juce::File (TRESK_SOURCE_DIR "/tests/plugin/data/HostSliders.panel").loadFileAsString());
+    ASSERT_NE (panelXml, nullptr);
+    juce::XmlElement state ("manager");
+    state.addChildElement (panelXml.release());
+    const auto text = state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    juce::MemoryOutputStream block;
+    block.writeInt (0x00001040);
+    block.writeInt ((int) text.getNumBytesAsUTF8());
+    block << text;
+    block.writeByte (0);
+    block.writeByte (0);
+    processor->setStateInformation (block.getData(), (int) block.getDataSize());
+
+    ASSERT_GE (processor->getNumParameters(), 2);
+    EXPECT_EQ (processor->getParameterID (0), "TreskMod_0");
+    EXPECT_EQ (processor->getParameterName (0), "Volume");
+    EXPECT_EQ (processor->getParameterID (1), "TreskMod_1");
+
+    FakeHost host { *processor };
+    processor->prepareToPlay (48000.0, 256);
+    host.block (bufferOf ({ { 0, juce::MidiMessage::controllerEvent (1, 7, 64) } }));
+    EXPECT_TRUE (pumpUntil ([&] { return processor->getParameter (0) == 64.0f / 127.0f; }, 5000))
+        << processor->getParameter (0);
+    EXPECT_EQ (processor->getParameterText (0), "64");
+
+    processor->setParameter (1, 1.0f);
+    EXPECT_EQ (host.block(), (Events { { 0, "b0 0a 7f" } }));
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

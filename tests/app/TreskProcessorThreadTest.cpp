@@ -1,6 +1,9 @@
-#include "TreskTestHarness.h"
+#include "TreskProcessorFixture.h"
 
 #include "app/TreskProcessor.h"
+#include "modulators/TreskMidiMessage.h"
+#include "modulators/TreskModulator.h"
+#include "panel/TreskPanel.h"
 
 #include <thread>
 
@@ -52,4 +55,70 @@ TEST (TreskProcessorThreadTest, QueuedMessagesFromManyThreadsLeaveOnceInEachThre
         for (int i = 0; i < perThread; ++i)
             ASSERT_EQ (values[(size_t) i], i % 128);
     }
+}
+
+//==============================================================================
+class TreskProcessorAudioThreadTest : public TreskProcessorTestBase {};
+
+// A host's audio thread runs blocks with MIDI for the panel, and automates
+// its parameters, while the message thread moves the same modulators.
+TEST_F (TreskProcessorAudioThreadTest, BlocksRunWhileTheMessageThreadMovesThePanelsModulators)
+{
+    auto processor = makeProcessor();
+    TreskPanel panel (*processor->getManager(), "Live");
+    for (auto* option : { &TreskIds::panelMidiInputFromHost, &TreskIds::panelMidiInputFromHostCompare,
+                          &TreskIds::panelMidiOutputToHost, &TreskIds::panelMidiThruH2H })
+        panel.setProperty (*option, true);
+
+    constexpr int numModulators = 4;
+    std::vector<TreskModulator*> modulators;
+    for (int i = 0; i < numModulators; ++i)
+    {
+        auto* m = panel.createNewModulator (TreskIds::uiSlider);
+        m->setProperty (TreskIds::modulatorMin, 0);
+        m->setProperty (TreskIds::modulatorMax, 127);
+        m->setProperty (TreskIds::modulatorVstExported, true);
+        m->setProperty (TreskIds::vstIndex, i);
+        m->getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, CC);
+        m->getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageTreskNumber, 20 + i);
+        modulators.push_back (m);
+    }
+
+    processor->prepareToPlay (48000.0, 256);
+
+    constexpr int blocks = 10000;
+    std::atomic<int> played { 0 };
+    std::atomic<int> outgoing { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + b % numModulators, b % 128), 0);
+            processor->processBlock (buffer, midi);
+            outgoing += midi.getNumEvents();
+
+            processor->setParameter (b % numModulators, (float) (b % 128) / 127.0f);
+            juce::ignoreUnused (processor->getParameter ((b + 1) % numModulators));
+            ++played;
+        }
+    });
+
+    int moves = 0;
+    while (played.load() < blocks)
+    {
+        modulators[(size_t) (moves % numModulators)]->getProcessor().setValueGeneric ({ (double) (moves % 128), changedByGUI });
+        ++moves;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    audio.join();
+    EXPECT_EQ (played.load(), blocks);
+    EXPECT_GE (outgoing.load(), blocks);   // at least the thru copy of each block's event
+    EXPECT_GT (moves, 0);
 }

@@ -2,6 +2,8 @@
 
 #include "TreskTestCodeSource.h"
 
+#include "lua/TreskLuaMethodMover.h"
+
 namespace
 {
     /** The method objects whose tree carries the uuid text. */
@@ -310,4 +312,105 @@ TEST_F (TreskLuaMethodTest, UtilitiesWorkAfterALoad)
     lua().restoreState ({});
     EXPECT_EQ (methods().getNumMethods(), 6);
     EXPECT_EQ (eval ("json.decode('[3]')[1]"), "3");
+}
+
+TEST_F (TreskLuaMethodTest, MovedNodesKeepTheirMethodObjects)
+{
+    const juce::Uuid aUuid, bUuid, cUuid;
+    methods().addGroup ("A", juce::Uuid::null(), aUuid);
+    methods().addGroup ("B", juce::Uuid::null(), bUuid);
+    methods().addGroup ("C", bUuid, cUuid);
+    auto a = methods().getGroupByUuid (aUuid), b = methods().getGroupByUuid (bUuid), c = methods().getGroupByUuid (cUuid);
+    auto& root = methods().getManagerTree();
+    methods().addMethod ({}, "x", noting ("x"), {}, {}, false);
+    methods().addMethod (a, "y", noting ("y"), {}, {}, false);
+    auto x = methods().getMethod ("x")->getMethodTree(), y = methods().getMethod ("y")->getMethodTree();
+
+    juce::WeakReference<TreskLuaMethod> xMethod (methods().getMethod ("x")), yMethod (methods().getMethod ("y"));
+    TreskTestCodeSource editor (*xMethod.get());
+    panel->setProperty (TreskIds::luaPanelSaved, "x");
+    ASSERT_EQ (panel->luaPanelSavedCbk.get(), xMethod.get());
+    const auto compiled = eval ("order");
+
+    juce::ValueTree foreignGroup (TreskIds::luaMethodGroup), foreignMethod (TreskIds::luaMethod);
+    foreignGroup.appendChild (foreignMethod, nullptr);
+
+    struct Move { const char* what; juce::ValueTree node, target; bool moves; };
+    const Move moves[] = {
+        { "a method into a group", x, a, true },
+        { "a method into a nested group", x, c, true },
+        { "a method to the top level", x, root, true },
+        { "a group holding a method", a, c, true },
+        { "a group into itself", b, b, false },
+        { "a group into its own sub-group", b, c, false },
+        { "the root", root, a, false },
+        { "onto a method", x, y, false },
+        { "into a tree of no manager", x, foreignGroup, false },
+        { "a method of no manager", foreignMethod, a, false },
+    };
+
+    // A user's move happens on a loaded panel, never while one is restored.
+    panel->setRestoreState (false);
+
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE (m.what);
+        auto node = m.node;
+        const auto parentBefore = node.getParent();
+        panel->setDirty (false);
+
+        EXPECT_EQ (TreskLuaMethodMover::move (methods(), node, m.target), m.moves);
+        EXPECT_EQ (node.getParent(), m.moves ? m.target : parentBefore);
+        EXPECT_EQ (panel->isDirty(), m.moves);
+
+        // The same objects, linked as before, and nothing compiled again.
+        EXPECT_EQ (methods().getNumMethods(), 2);
+        ASSERT_NE (xMethod.get(), nullptr);
+        ASSERT_NE (yMethod.get(), nullptr);
+        EXPECT_EQ (methods().getMethod ("x"), xMethod.get());
+        EXPECT_EQ (methods().getMethod ("y"), yMethod.get());
+        EXPECT_EQ (xMethod->getMethodTree(), x);
+        EXPECT_EQ (xMethod->getCodeEditor(), &editor);
+        EXPECT_EQ (panel->luaPanelSavedCbk.get(), xMethod.get());
+        EXPECT_EQ (eval ("order"), compiled);
+    }
+
+    // Saving after the moves stores the code; removal still deletes.
+    editor.getDocument().replaceAllContent ("function x() return 7 end");
+    EXPECT_TRUE (xMethod->saveCode (true));
+    EXPECT_EQ (x[TreskIds::luaMethodCode].toString(), "function x() return 7 end");
+    EXPECT_EQ (eval ("x()"), "7");
+    root.removeChild (x, nullptr);
+    EXPECT_EQ (xMethod.get(), nullptr);
+    EXPECT_EQ (methods().getNumMethods(), 1);
+}
+
+TEST_F (TreskLuaMethodTest, AMovedMethodWithARefusedSourceStaysRefused)
+{
+    const auto outside = home.getChildFile ("evil.lua");
+    ASSERT_TRUE (outside.replaceWithText ("reached_evil = true\nfunction evil() end\n", false, false, "\n"));
+
+    juce::ValueTree saved (TreskIds::luaManagerMethods);
+    juce::ValueTree m (TreskIds::luaMethod);
+    m.setProperty (TreskIds::luaMethodSource, 1, nullptr);
+    m.setProperty (TreskIds::luaMethodSourcePath, outside.getFullPathName(), nullptr);
+    m.setProperty (TreskIds::uuid, juce::Uuid().toString(), nullptr);
+    saved.appendChild (m, nullptr);
+    methods().restoreState (saved);
+
+    const juce::Uuid groupUuid;
+    methods().addGroup ("G", juce::Uuid::null(), groupUuid);
+    auto* method = methods().getMethod ("evil");
+    ASSERT_NE (method, nullptr);
+    auto tree = method->getMethodTree();
+    ASSERT_TRUE (TreskLuaMethodMover::move (methods(), tree, methods().getGroupByUuid (groupUuid)));
+
+    EXPECT_TRUE (methods().isSourceRefused (tree));
+    EXPECT_EQ (methods().getMethod ("evil"), method);
+    EXPECT_EQ (method->getCode(), "");
+    EXPECT_EQ (eval ("reached_evil"), "nil");
+    TreskTestCodeSource editor (*method);
+    editor.getDocument().replaceAllContent ("written = true");
+    EXPECT_FALSE (method->saveCode (false));
+    EXPECT_EQ (outside.loadFileAsString(), "reached_evil = true\nfunction evil() end\n");
 }

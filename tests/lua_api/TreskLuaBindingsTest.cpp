@@ -210,7 +210,7 @@ TEST_F (TreskLuaBindingsTest, BadScriptInputIsALuaErrorOrClamped)
     {
         { "pcall(J, nil)",                               "false" },
         { "pcall(toJuceString, nil)",                    "false" },
-        { "J('ok') == 'ok'",                             "true" },
+        { "toLuaString(J('ok')) == 'ok'",                "true" },
         { "pcall(String, nil, 3)",                       "false" },
         { "String('abc', 2) + ''",                       "ab" },
         { "pcall(StringArray, nil)",                     "false" },

@@ -196,7 +196,7 @@ TEST_F (TreskScriptBindingsTest, MessagesMadeByScripts)
     }
 
     ASSERT_TRUE (run ("v = TreskMidiMessage({0xb0, 7, 64}) v:setValue(0/0) v:setNumber(1e300) v:setType(-7) v:setType(1e300)"));
-    EXPECT_EQ (eval ("v:getInitializationResult()").find ("error: "), 0u);
+    EXPECT_EQ (eval ("class_info(v:getInitializationResult()).name"), "Result");
 }
 
 TEST_F (TreskScriptBindingsTest, ValueMapsAndDragDetails)

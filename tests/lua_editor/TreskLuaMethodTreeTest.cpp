@@ -1,4 +1,5 @@
 #include "TreskLuaMethodEditorFixture.h"
+#include "../lua/TreskLuaTestSupport.h"
 
 /** The script editor's method tree, on the panel's real methods tree: the
     rows' answers, the menus and dialogs, sorting and dragging. */
@@ -552,6 +553,94 @@ TEST_F (TreskLuaMethodTreeTest, DraggingMovesMethodsIntoGroups)
     EXPECT_TRUE (item ("/LUA/Target")->isOpen());
     EXPECT_TRUE (item ("/LUA/Outer")->isOpen());
     EXPECT_EQ (tree.getViewport()->getViewPositionY(), scroll);
+}
+
+TEST_F (TreskLuaMethodTreeTest, AnOpenTabFollowsItsMethodWhenItIsMovedOrRenamed)
+{
+    enum class Start { top, inGroup };
+    struct Road
+    {
+        const char* what;
+        Start start;
+        std::function<void (const juce::String& m, juce::ValueTree g, juce::ValueTree other, juce::ValueTree sub)> act;
+        bool renamesMethod;
+    };
+
+    auto& tree = scriptEditor->getMethodTree();
+    auto drop = [&] (juce::ValueTree target, const juce::String& path) { scriptEditor->itemDropped (target, { path, &tree, {} }, 0); };
+    auto pathIn = [] (juce::ValueTree g) { return "/LUA/" + g[TreskIds::name].toString() + "/"; };
+
+    const Road roads[] = {
+        { "dragged into a group", Start::top,
+          [&] (auto& m, auto g, auto, auto) { drop (g, "/LUA/" + m + ";"); }, false },
+        { "dragged out to the top level", Start::inGroup,
+          [&] (auto& m, auto g, auto, auto) { drop (root(), pathIn (g) + m + ";"); }, false },
+        { "dragged into a nested group", Start::inGroup,
+          [&] (auto& m, auto g, auto, auto sub) { drop (sub, pathIn (g) + m + ";"); }, false },
+        { "dragged with another method", Start::inGroup,
+          [&] (auto& m, auto g, auto other, auto) { drop (other, pathIn (g) + "k" + m.substring (1) + ";" + pathIn (g) + m + ";"); }, false },
+        { "its group dragged into another", Start::inGroup,
+          [&] (auto&, auto g, auto other, auto) { drop (other, "/LUA/" + g[TreskIds::name].toString() + ";"); }, false },
+        { "renamed with F2", Start::inGroup,
+          [&] (auto& m, auto g, auto, auto)
+          {
+              dialogs().answers = { 1 };
+              dialogs().texts = { m + "x" };
+              item (pathIn (g) + m)->keyPressed (juce::KeyPress (juce::KeyPress::F2Key));
+          }, true },
+        { "its group renamed", Start::inGroup,
+          [&] (auto&, auto g, auto, auto)
+          {
+              dialogs().answers = { 1 };
+              dialogs().texts = { g[TreskIds::name].toString() + "x" };
+              scriptEditor->renameGroupDialog (g);
+          }, false },
+    };
+
+    int n = 0;
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        const auto m = "m" + juce::String (n), suffix = juce::String (n++);
+        auto g = group ("G" + suffix);
+        auto other = group ("O" + suffix);
+        auto sub = group ("S" + suffix, other);
+        method ("k" + suffix, "k = 1", g);   // a neighbour, dragged along by one road
+        method (m, "function " + m + "() return 1 end", road.start == Start::top ? juce::ValueTree() : g);
+        scriptEditor->rebuildTree();
+
+        juce::WeakReference<TreskLuaMethod> opened (scriptEditor->openMethod (m));
+        ASSERT_NE (opened.get(), nullptr);
+        auto* codeEditor = scriptEditor->getCurrentEditor();
+        ASSERT_NE (codeEditor, nullptr);
+        const int tabCount = tabs().getNumTabs();
+        const auto uuid = opened->getMethodTree()[TreskIds::uuid].toString();
+        codeEditor->getDocument().replaceAllContent ("function " + m + "() return 2 end");
+
+        road.act (m, g, other, sub);
+        const auto name = road.renamesMethod ? m + "x" : m;
+
+        // The same method object, still linked both ways, the edit unsaved.
+        ASSERT_NE (opened.get(), nullptr);
+        EXPECT_EQ (methods().getMethod (name), opened.get());
+        EXPECT_EQ (methods().getMethodByUuid (juce::Uuid (uuid)), opened.get());
+        EXPECT_EQ (codeEditor->getMethod(), opened.get());
+        EXPECT_EQ (opened->getCodeEditor(), static_cast<TreskLuaCodeSource*> (codeEditor));
+        EXPECT_EQ (textOf (*codeEditor), "function " + m + "() return 2 end");
+        EXPECT_TRUE (pumpUntil ([&] { return title (tabs().getCurrentTabIndex()) == name + "*"; }))
+            << title (tabs().getCurrentTabIndex());
+
+        // Opening it again selects its tab; saving reaches the method.
+        EXPECT_EQ (scriptEditor->openMethod (name), opened.get());
+        EXPECT_EQ (tabs().getNumTabs(), tabCount);
+        EXPECT_EQ (scriptEditor->getCurrentEditor(), codeEditor);
+        codeEditor->saveAndCompileDocument();
+        EXPECT_EQ (opened->getMethodTree()[TreskIds::luaMethodCode].toString(), "function " + m + "() return 2 end");
+        EXPECT_EQ (title (tabs().getCurrentTabIndex()), name);
+        EXPECT_EQ (evalLua (*panel->getLuaManager(), (m + "()").toStdString()), "2");
+        scriptEditor->saveState();
+        EXPECT_TRUE (savedState().contains (uuid));
+    }
 }
 
 TEST_F (TreskLuaMethodTreeTest, F2RenamesMethodsAndGroups)

@@ -412,6 +412,26 @@ TEST_F (TreskMIDISettingsTest, RoutingPageShowsAndWritesTheThruSwitches)
     EXPECT_TRUE (saved.contains ("panelMidiThruC2DChannelize=\"1\""));
 }
 
+TEST_F (TreskMIDISettingsTest, PagesThatOutliveTheirPanelWriteNothing)
+{
+    auto& other = makePanel ("Other");
+    auto tree = other.getObjectTree();
+    TreskMIDISettingsDevices devices (other);
+    TreskMIDISettingsRouting routing (other);
+
+    ASSERT_EQ (&*panels.back(), &other);
+    panels.pop_back();
+
+    Writes writes (tree);
+    choose (devices.outputDevice, "Loop C");
+    choose (devices.inputChannel, "5");
+    click (devices.outputToHost);
+    devices.labelTextChanged (&devices.oscPort);
+    click (routing.hostToHost);
+    click (routing.deviceToDeviceChannel);
+    EXPECT_EQ (writes.changed.joinIntoString (","), "");
+}
+
 TEST_F (TreskMIDISettingsTest, ThruChosenOnThePagesCopiesInputToTheOutputChannel)
 {
     TreskMIDISettingsDevices devices (*panel);

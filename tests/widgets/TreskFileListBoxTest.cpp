@@ -566,3 +566,44 @@ TEST_F (TreskFileListBoxTest, RestoredOnceFromAFullTree)
     EXPECT_TRUE (undoHistoryIsEmpty());
     EXPECT_FALSE (panel->hasChangesToSave());
 }
+
+//==============================================================================
+TEST_F (TreskFileListBoxTest, ManyBoxesReadOnOneThreadStartedByTheFirstFolder)
+{
+    const auto folder = folderWith ("shared", { "a.txt", "b.txt" });
+    struct Idle : juce::Timer { void timerCallback() override {} } idle;
+    idle.startTimer (1000);
+    ASSERT_TRUE (pumpUntil ([] { return threadNames().contains ("JUCE Timer"); }, 5000));
+    idle.stopTimer();
+
+    const int threadsBefore = threadsOfProcess();
+
+    // A root that is no folder reads nothing: no thread is started for it.
+    auto& idleBox = makeList ({ { TreskIds::uiFileListCurrentRoot, "/no/such/folder" } });
+    EXPECT_FALSE (idleBox.getScanThread().isThreadRunning());
+    EXPECT_EQ (threadsOfProcess(), threadsBefore) << threadNames();
+
+    std::vector<TreskModulator*> modulators;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& box = makeList ({ { TreskIds::uiFileListCurrentRoot, folder.getFullPathName() } });
+        EXPECT_EQ (&box.getScanThread(), &idleBox.getScanThread());
+        EXPECT_EQ (&box.getListing().getTimeSliceThread(), &idleBox.getScanThread());
+        modulators.push_back (modulator);
+    }
+
+    for (auto* m : modulators)
+        EXPECT_TRUE (scanned (*dynamic_cast<TreskFileListBox*> (m->getComponent())));
+    EXPECT_TRUE (idleBox.getScanThread().isThreadRunning());
+    EXPECT_EQ (threadsOfProcess(), threadsBefore + 1) << threadNames();
+
+    // The thread stays while any box holds it and goes with the last one.
+    for (auto* m : modulators)
+        m->setComponent (nullptr);
+    EXPECT_TRUE (idleBox.getScanThread().isThreadRunning());
+    EXPECT_EQ (threadsOfProcess(), threadsBefore + 1) << threadNames();
+
+    idleBox.getOwner().setComponent (nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return threadsOfProcess() == threadsBefore; }, 5000)) << threadNames();
+    emptyMessageQueue();
+}

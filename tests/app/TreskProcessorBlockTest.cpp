@@ -1,0 +1,108 @@
+#include "TreskProcessorFixture.h"
+
+#include "panel/TreskPanel.h"
+
+#include <cstdlib>
+
+// Counts the allocations this thread makes while counting is armed: through
+// the sanitizer's allocation hooks in sanitized builds, otherwise by putting
+// this program's own malloc in front of the C library's.
+namespace
+{
+    thread_local bool countingArmed = false;
+    thread_local int allocations = 0;
+
+    inline void countAllocation() noexcept
+    {
+        if (countingArmed)
+            ++allocations;
+    }
+
+    /** The allocations made by the function on this thread. */
+    template <typename Function>
+    int allocationsDuring (Function&& f)
+    {
+        allocations = 0;
+        countingArmed = true;
+        f();
+        countingArmed = false;
+        return allocations;
+    }
+}
+
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                         void (*) (const volatile void*));
+
+namespace
+{
+    void onAllocation (const volatile void*, std::size_t) { countAllocation(); }
+    void onRelease (const volatile void*) {}
+
+    const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease) != 0;
+}
+#else
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+
+    void* malloc (std::size_t size) { countAllocation(); return __libc_malloc (size); }
+    void* calloc (std::size_t n, std::size_t size) { countAllocation(); return __libc_calloc (n, size); }
+    void* realloc (void* p, std::size_t size) { countAllocation(); return __libc_realloc (p, size); }
+}
+
+namespace { const bool hooksInstalled = true; }
+#endif
+
+namespace
+{
+    juce::MidiBuffer notes (int count)
+    {
+        juce::MidiBuffer b;
+        for (int i = 0; i < count; ++i)
+            b.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 64, (juce::uint8) 100), i);
+        return b;
+    }
+}
+
+class TreskProcessorBlockTest : public TreskProcessorTestBase {};
+
+TEST_F (TreskProcessorBlockTest, TheCounterSeesAllocations)
+{
+    ASSERT_TRUE (hooksInstalled);
+    EXPECT_GE (allocationsDuring ([] { delete new int (1); }), 1);
+    EXPECT_GE (allocationsDuring ([] { juce::MidiBuffer b; b.ensureSize (4096); }), 1);
+    EXPECT_EQ (allocationsDuring ([] {}), 0);
+}
+
+// Blocks swap the panels' buffer with the host's, so the storage reserved at
+// the first preparation ends up with the host; a host that prepares again
+// (a larger block size) must get blocks that allocate nothing all the same.
+TEST_F (TreskProcessorBlockTest, BlocksAfterASecondPreparationAllocateNothing)
+{
+    auto processor = makeProcessor();
+    TreskPanel panel (*processor->getManager(), "Thru");
+    panel.setProperty (TreskIds::panelMidiThruH2H, true);
+    panel.setProperty (TreskIds::panelMidiOutputToHost, true);
+    juce::AudioBuffer<float> audio (2, 1024);
+
+    processor->prepareToPlay (48000.0, 256);
+    {
+        auto small = notes (1);
+        processor->processBlock (audio, small);
+    }
+
+    processor->prepareToPlay (48000.0, 1024);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        SCOPED_TRACE (block);
+        auto midi = notes (400);   // the host's buffer, made before the call
+        processor->addMidiToOutputQueue (juce::MidiMessage::controllerEvent (1, 7, 64));
+
+        EXPECT_EQ (allocationsDuring ([&] { processor->processBlock (audio, midi); }), 0);
+        EXPECT_EQ (midi.getNumEvents(), 401);   // the thru events and the queued one
+    }
+}

@@ -1,0 +1,81 @@
+#include "TreskLuaConsoleFixture.h"
+
+#include "app/TreskChildWindow.h"
+#include "app/TreskChildWindowContainer.h"
+#include "app/TreskPanelWindowManager.h"
+
+#include "TreskXErrors.h"
+
+/** The console in its tool window, opened by the program's command and
+    typed into through the window, on a display. */
+class TreskLuaConsoleWindowTest : public TreskLuaConsoleTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskLuaConsoleTest::SetUp();
+        TRESK_NEEDS_WINDOWS();
+        mainEditor();
+    }
+
+    void TearDown() override
+    {
+        if (panel != nullptr)
+            panel->getPanelWindowManager().deleteAllWindows();
+        TreskLuaConsoleTest::TearDown();
+    }
+
+    /** Each character as the window's peer hands a typed key on. */
+    static void typeKeys (juce::ComponentPeer& peer, const juce::String& text)
+    {
+        for (auto c : text)
+            peer.handleKeyPress (juce::KeyPress ((int) c, {}, c));
+    }
+};
+
+TEST_F (TreskLuaConsoleWindowTest, TheCommandOpensTheConsoleWindowWithItsMenusAndTheKeysRunCode)
+{
+    invoke (0x3017);   // "LUA Console" of the main menu
+
+    auto& windows = panel->getPanelWindowManager();
+    auto* window = windows.getWindow (TreskPanelWindowManager::LuaConsole);
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getName(), "Drums/LUA Console");
+    EXPECT_EQ (window->getType(), 0);
+
+    auto* console = dynamic_cast<TreskLuaConsole*> (window->getContent());
+    ASSERT_NE (console, nullptr);
+    EXPECT_EQ (window->getContainer()->getMenuBarNames(), juce::StringArray ({ "File", "View" }));
+
+    // The console hands the focus on to its input.
+    console->grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([console] { return console->getInputEditor().hasKeyboardFocus (false); }));
+
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    typeKeys (*peer, "v = 6");
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0));
+    typeKeys (*peer, "v = v * 7");
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+
+    EXPECT_EQ (global ("v"), "42");
+    EXPECT_EQ (outputOf (*console), "\n>>> v = 6\nv = v * 7\n");
+    EXPECT_EQ (console->getHistory(), juce::StringArray ({ "v = 6\nv = v * 7" }));
+
+    // Control+Up typed into the window brings the run back.
+    type (*console, "");
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (inputOf (*console), "v = 6\nv = v * 7");
+
+    // A plain Up moves the caret in the input, as in any code editor.
+    console->getInputEditor().moveCaretToEnd (false);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (console->getInputEditor().getCaretPos().getLineNumber(), 0);
+    EXPECT_EQ (inputOf (*console), "v = 6\nv = v * 7");
+
+    // The window's menu bar hands its items to the console.
+    type (*console, "w = 1");
+    window->getContainer()->menuItemSelected (TreskLuaConsole::addInputToSnipsId, 0);
+    EXPECT_EQ (panel->getProperty (TreskIds::uiLuaConsoleSnips).toString(), "w = 1");
+}

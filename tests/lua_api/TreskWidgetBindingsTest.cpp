@@ -23,11 +23,12 @@ namespace
             connectLoopback();
         }
 
-        /** The real widget of the type, its modulator named and ranging 0 to 127. */
+        /** The real widget of the type on the canvas, its modulator named and
+            ranging 0 to 127. */
         TreskComponent& named (const juce::Identifier& type, const juce::String& name,
                                std::initializer_list<std::pair<juce::Identifier, juce::var>> saved = {})
         {
-            auto& widget = makeWidget (type, saved);
+            auto& widget = placeOnCanvas (makeWidget (type, saved));
             modulator->setProperty (TreskIds::name, name);
             modulator->setProperty (TreskIds::modulatorMin, 0);
             modulator->setProperty (TreskIds::modulatorMax, 127);
@@ -89,7 +90,7 @@ TEST_F (TreskWidgetScriptTest, EveryWidgetTypeReachesScriptsUnderItsClassName)
         { "class_info(panel:getSlider('uiSlider'):getOwnedSlider()).name", "Slider" },
         { "class_info(panel:getImageSlider('uiImageSlider'):getOwnedSlider()).name", "Slider" },
         // Base members through the widget classes, the framework's through the base.
-        { "panel:getComponent('uiLabel'):getOwner():getName()", "uiLabel" },
+        { "L(panel:getComponent('uiLabel'):getOwner():getName())", "uiLabel" },
         { "panel:getComponent('uiGroup'):getParentComponent() ~= nil", "true" },
         { "GroupComponent('g', 'Title'):getText()", "Title" },
         { "GroupComponent('g', 'Title').getWidth == nil", "true" },
@@ -112,15 +113,17 @@ TEST_F (TreskWidgetScriptTest, BaseMembersOfASlider)
     {
         { "s:getX() .. ',' .. s:getY()", "10,20" },
         { "(function () s:setSize(30, 40) return s:getWidth() .. 'x' .. s:getHeight() end)()", "30x40" },
-        { "(function () s:setBounds(1, 2, 3, 4) local b = s:getRect() return b:getX() .. b:getY() .. b:getWidth() .. b:getHeight() end)()", "1234" },
-        { "(function () s:setBounds(s:getBounds():withX(7)) return s:getX() end)()", "7" },
-        { "class_info(s:getBounds()).name", "Rectangle" },
+        { "(function () s:setBounds(1, 2, 3, 4) return s:getX() .. s:getY() .. s:getWidth() .. s:getHeight() end)()", "1234" },
+        // The rectangle form takes back what either getter gave.
+        { "(function () local b = s:getRect() s:setBounds(9, 9, 9, 9) s:setBounds(b) return s:getX() .. s:getWidth() end)()", "13" },
+        { "(function () local b = s:getBounds() s:setBounds(7, 7, 7, 7) s:setBounds(b) return s:getY() .. s:getHeight() end)()", "24" },
+        { "class_info(s:getBounds()).name .. ' ' .. class_info(s:getRect()).name", "Rectangle Rectangle" },
         { "(function () s:repaint() return 'painted' end)()", "painted" },
         { "s:isVisible()", "true" },
         { "s:isMouseOver(false)", "false" },
         { "s:getMinimum() .. ' ' .. s:getMaximum()", "0 127" },
         { "class_info(s:getTextForValue(2.5)).name", "String" },
-        { "s:getTextForValue(2.5)", "2" },
+        { "L(s:getTextForValue(2.5))", "2" },
         { "class_info(s:getComponentText()).name", "String" },
         { "s:keyPressed(KeyPress(KeyPress.returnKey))", "false" },
     };
@@ -129,7 +132,7 @@ TEST_F (TreskWidgetScriptTest, BaseMembersOfASlider)
         EXPECT_EQ (eval (c.expression), c.result) << c.expression;
 
     // No defaults: a name the class registers hides the base's forms.
-    for (auto* call : { "s:repaint(1, 2, 3, 4)", "s:setValue(1)", "s:setComponentMidiValue(3)", "s:getApproximateMinMax()" })
+    for (auto* call : { "s:repaint(1, 2, 3, 4)", "s:setValue(1)", "s:setComponentMidiValue(3)", "s:setBounds(1, 2)" })
         EXPECT_TRUE (hasPart (eval (call), "No matching overload")) << call << ": " << eval (call);
 
     EXPECT_TRUE (sentBy ("s:setValue(64, false)").isEmpty());
@@ -138,7 +141,7 @@ TEST_F (TreskWidgetScriptTest, BaseMembersOfASlider)
     EXPECT_EQ (eval ("s:getMidiValue()"), "64");
     EXPECT_EQ (sentBy ("s:setMidiValue(5, true)"), juce::StringArray ({ "b00705" }));
     EXPECT_EQ (eval ("s:getComponentMidiValue() .. ' ' .. s:getComponentValue()"), "5 5");
-    EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (7, 2, 3, 4));
+    EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (1, 2, 3, 4));
 }
 
 TEST_F (TreskWidgetScriptTest, AMouseHandlerFiredByAScriptRunsTheWidgetsMethodAndItsSpring)
@@ -148,7 +151,7 @@ TEST_F (TreskWidgetScriptTest, AMouseHandlerFiredByAScriptRunsTheWidgetsMethodAn
     slider.setSize (60, 30);
     ASSERT_TRUE (addScript ("down", "function down(w, e) w:setValue(100, false) moved = w:getValue() w:mouseUp(e) end"));
     ASSERT_TRUE (addScript ("up", "function up(w, e) ups = (ups or 0) + 1 upX = e.x "
-                                  "sameWidget = (w:getOwner():getName() == panel:getComponent('s'):getOwner():getName()) end"));
+                                  "handed = class_info(w).name .. ' ' .. L(w:getOwner():getName()) end"));
     slider.setProperty (TreskIds::componentLuaMouseDown, "down");
     slider.setProperty (TreskIds::componentLuaMouseUp, "up");
 
@@ -156,7 +159,7 @@ TEST_F (TreskWidgetScriptTest, AMouseHandlerFiredByAScriptRunsTheWidgetsMethodAn
 
     EXPECT_EQ (eval ("ups"), "1");
     EXPECT_EQ (eval ("upX"), "12");
-    EXPECT_EQ (eval ("sameWidget"), "true");
+    EXPECT_EQ (eval ("handed"), "TreskSlider s") << "the callback got another widget, or not as its class";
     EXPECT_EQ (eval ("moved"), "100");
     EXPECT_EQ (slider.getComponentValue(), 64.0);
 }
@@ -173,13 +176,13 @@ TEST_F (TreskWidgetScriptTest, ButtonsLabelsCombosAndLists)
     ASSERT_TRUE (run ("l = panel:getLabel('l') chained = l:setText('a'):append('b')"));
     EXPECT_EQ (label.getProperty (TreskIds::uiLabelText).toString(), "ab");
     EXPECT_TRUE (undoHistoryIsEmpty());
-    EXPECT_EQ (eval ("class_info(l:getText()).name .. ' ' .. tostring(l:getText())"), "String ab");
+    EXPECT_EQ (eval ("class_info(l:getText()).name .. ' ' .. L(l:getText())"), "String ab");
     EXPECT_EQ (eval ("class_info(chained).name"), "TreskLabel");
 
     named (TreskIds::uiCombo, "c", { { TreskIds::uiComboContent, "a=1\nb=2" } });
     ASSERT_TRUE (run ("c = panel:getCombo('c')"));
     EXPECT_TRUE (sentBy ("c:setSelectedId(2, true)").isEmpty());
-    EXPECT_EQ (eval ("c:getSelectedId() .. ' ' .. c:getText()"), "2 b");
+    EXPECT_EQ (eval ("c:getSelectedId() .. ' ' .. L(c:getText())"), "2 b");
     // The listeners are told before the call returns: nothing is pumped here.
     EXPECT_EQ (sentBy ("c:setSelectedId(1, false)"), juce::StringArray ({ "b00701" }));
     EXPECT_EQ (eval ("class_info(c:getText()).name"), "String");
@@ -204,7 +207,10 @@ TEST_F (TreskWidgetScriptTest, ButtonsLabelsCombosAndLists)
         { "x:getSelectedRow(5)", "-1" },
         { "(function () x:flipRowSelection(1) return x:getLastRowSelected() end)()", "-1" },
         { "x:getNumSelectedRows()", "0" },
-        { "(function () x:setMultipleSelectionEnabled(true) x:selectRangeOfRows(0, 2) return x:getNumSelectedRows() end)()", "3" },
+        // Switched by a script only, the list's value still follows its last
+        // selected row, which leaves that row alone; the property lets a range stand.
+        { "(function () x:setMultipleSelectionEnabled(true) x:selectRangeOfRows(0, 2) return x:getNumSelectedRows() .. ' ' .. x:getSelectedRow(0) end)()", "1 2" },
+        { "(function () x:setPropertyInt('uiListBoxMultipleSelection', 1) x:selectRangeOfRows(0, 2) return x:getNumSelectedRows() end)()", "3" },
         { "(function () x:deselectRow(0) x:deselectAllRows() return x:getNumSelectedRows() end)()", "0" },
     };
 
@@ -268,8 +274,10 @@ TEST_F (TreskWidgetScriptTest, AWaveformLoadsOnlyFilesAndTellsItsMethod)
         { "calls", "3" },
         { "w:getCurrentFile():getFullPathName()", "" },
         { "type(w:getHashCode()) .. ' ' .. type(w:getNumSamplesFinished())", "number number" },
-        { "w:setReader(nil, 0 / 0)", "nil" },
-        { "w:clear()", "nil" },
+        { "(function () w:setReader(nil, 0 / 0) return w:getNumChannels() end)()", "0" },
+        { "(function () w:reset(1, 44100, 441) w:clear() return w:getNumChannels() end)()", "0" },
+        // Its results are float references, which no Lua value converts to.
+        { "string.find(select(2, pcall(function () return w:getApproximateMinMax(0, 1, 0, 0, 0) end)), 'No matching overload') ~= nil", "true" },
     };
 
     for (auto& c : cases)
@@ -290,7 +298,8 @@ TEST_F (TreskWidgetScriptTest, AScriptLookAndFeelIsSetClearedOrRefused)
     EXPECT_EQ (&inner.getLookAndFeel(), look) << "the slider was not told";
 
     {
-        TreskLogCapture capture (*manager->getLog());
+        TreskLog log;
+        TreskLogCapture capture (log);
         ASSERT_TRUE (run ("s:setCustomLookAndFeel(s:getBounds())"));
         EXPECT_TRUE (logged (capture, TreskLog::Warn,
                              "Unable to cast passed LookAndFeel object to anything usable: unable to make cast"));

@@ -4,6 +4,8 @@
 
 #include "TreskScriptBindingsFixture.h"
 
+#include "widgets/TreskLabel.h"
+
 namespace
 {
     bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
@@ -17,7 +19,7 @@ namespace
             connectLoopback();
             a = &namedSlider ("A", 1);
             b = &namedSlider ("B", 2);
-            label = &makeWidget (TreskIds::uiLabel);
+            label = &makeWidgetWithoutMessageAs<TreskLabel> (TreskIds::uiLabel);   // static, as a label is
             modulator->setProperty (TreskIds::name, "L");
         }
 
@@ -30,14 +32,18 @@ namespace
             return widget;
         }
 
-        /** The method runs on the input thread for a message to A. */
-        void receiveWith (const juce::String& code)
+        /** The method runs on the input thread for a message to A; then
+            waits until `done` holds (by default: A took the value). */
+        void receiveWith (const juce::String& code, std::function<bool()> done = {})
         {
             ASSERT_TRUE (addScript ("fromMidi", "function fromMidi(mod, message) " + code + " return message:getValue() end"));
             a->getOwner().setProperty (TreskIds::luaModulatorGetValueFromMIDI, "fromMidi");
             leaveEditMode();
             backend->clearSentBlocks();
-            injectFromAnotherThread (bytes ({ 0xb0, 0x01, 0x09 }), [this] { return a->getOwner().getModulatorValue() == 9.0; });
+            if (! done)
+                done = [this] { return a->getOwner().getModulatorValue() == 9.0; };
+
+            injectFromAnotherThread (bytes ({ 0xb0, 0x01, 0x09 }), std::move (done));
         }
 
         TreskComponent* a = nullptr;
@@ -53,14 +59,14 @@ TEST_F (TreskWidgetScriptThreadTest, ChangesArePostedInOrderReadsAreRefused)
                  "chained = class_info(panel:getLabel('L'):setText('x'):append('y')).name "
                  "pressed = b:keyPressed(KeyPress(KeyPress.returnKey)) "
                  "range = b:getMinimum() .. ' ' .. b:getMaximum() "
-                 "owner = tostring(b:getOwner():getName()) "
+                 "owner = L(b:getOwner():getName()) "
                  "readOk, readError = pcall(function () return b:getValue() end) "
                  "sizeOk, sizeError = pcall(function () return b:getWidth() end)");
 
-    EXPECT_TRUE (pumpUntil ([this] { return b->getComponentValue() == 5.0 && ! sentEvents().isEmpty(); }));
-    pumpUntil ([] { return false; }, 100);
-    EXPECT_EQ (sentEvents(), juce::StringArray ({ "b00205" }));
-    EXPECT_EQ (label->getProperty (TreskIds::uiLabelText).toString(), "xy");
+    // The label's text is written last: once it shows, every posted change has run.
+    EXPECT_TRUE (pumpUntil ([this] { return label->getProperty (TreskIds::uiLabelText).toString() == "xy"; }));
+    EXPECT_EQ (b->getComponentValue(), 5.0);
+    EXPECT_EQ (sentEvents().joinIntoString (" "), "b00205");
 
     const std::pair<const char*, const char*> results[] =
     {
@@ -77,10 +83,10 @@ TEST_F (TreskWidgetScriptThreadTest, ChangesArePostedInOrderReadsAreRefused)
 
 TEST_F (TreskWidgetScriptThreadTest, AReadOnTheInputThreadEndsTheMethodWithTheError)
 {
-    receiveWith ("panel:getComponent('B'):getValue()");
-
     auto& dialogs = TreskScriptedDialogs::get();
-    ASSERT_TRUE (pumpUntil ([&] { return ! dialogs.records.empty(); }));
+    receiveWith ("panel:getComponent('B'):getValue()", [&] { return ! dialogs.records.empty(); });
+
+    ASSERT_FALSE (dialogs.records.empty());
     EXPECT_EQ (dialogs.records[0].title, "Callback error: fromMidi");
     EXPECT_TRUE (dialogs.records[0].message.endsWith ("must be called on the message thread\n\nMethod disabled"))
         << dialogs.records[0].message;

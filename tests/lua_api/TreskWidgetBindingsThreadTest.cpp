@@ -64,7 +64,8 @@ TEST_F (TreskWidgetScriptThreadTest, ChangesArePostedInOrderReadsAreRefused)
                  "sizeOk, sizeError = pcall(function () return b:getWidth() end)");
 
     // The label's text is written last: once it shows, every posted change has run.
-    EXPECT_TRUE (pumpUntil ([this] { return label->getProperty (TreskIds::uiLabelText).toString() == "xy"; }));
+    EXPECT_TRUE (pumpUntil ([this] { return label->getProperty (TreskIds::uiLabelText).toString() == "xy"; }))
+        << "the label shows " << label->getProperty (TreskIds::uiLabelText).toString();
     EXPECT_EQ (b->getComponentValue(), 5.0);
     EXPECT_EQ (sentEvents().joinIntoString (" "), "b00205");
 

@@ -83,7 +83,10 @@ TEST_F (TreskWidgetScriptTest, EveryWidgetTypeReachesScriptsUnderItsClassName)
         { "panel:getComponent('uiFixedSlider').getValueMap ~= nil", "true" },
         { "panel:getComponent('uiImageSlider').getValueMap == nil", "true" },
         { "panel:getComponent('uiFixedImageSlider').getValueMap == nil", "true" },
-        { "TreskSlider.getValueMap == nil", "true" },
+        // The globals are the last registrations under their names.
+        { "class_info(TreskSlider).methods.getOwnedSlider ~= nil", "true" },
+        { "class_info(TreskSlider).methods.getValueMap == nil", "true" },
+        { "class_info(TreskToggleButton).methods.isToggleButton ~= nil", "true" },
         { "class_info(panel:getFixedSlider('uiFixedSlider')).name", "TreskSlider" },
         { "panel:getFixedSlider('uiFixedSlider').getValueMap ~= nil", "true" },
         { "panel:getSlider('uiFixedSlider')", "nil" },

@@ -4,6 +4,7 @@
 #include "lua/TreskLuaMemoryBlock.h"
 #include "lua/TreskLuaMultiTimer.h"
 #include "lua/TreskLuaUtils.h"
+#include "lua_api/LGroupComponent.h"
 #include "lua_api/TreskNative.h"
 #include "midi_devices/TreskMIDIDevice.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
@@ -16,8 +17,21 @@
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/LLookAndFeel.h"
+#include "widgets/TreskButton.h"
+#include "widgets/TreskCombo.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskFileListBox.h"
+#include "widgets/TreskFixedImageSlider.h"
+#include "widgets/TreskFixedSlider.h"
+#include "widgets/TreskImageButton.h"
+#include "widgets/TreskImageSlider.h"
+#include "widgets/TreskLCDLabel.h"
+#include "widgets/TreskLabel.h"
+#include "widgets/TreskListBox.h"
+#include "widgets/TreskSlider.h"
+#include "widgets/TreskToggleButton.h"
+#include "widgets/TreskWaveform.h"
 
 const std::vector<TreskLuaHost::ClassRegistration>& TreskManager::getScriptClassRegistrations() const
 {
@@ -43,15 +57,20 @@ const std::vector<TreskLuaHost::ClassRegistration>& TreskManager::getScriptClass
         &TreskMIDIDevice::wrapForLua,               // 79 MIDI devices
         &TreskMIDIDeviceManager::wrapForLua,        // 80 MIDI device manager
         &TreskCustomComponent::wrapForLua,          // 81 drag and drop, custom widgets
-        // 82 - 84 toggle buttons, buttons, image buttons
-        // 85 labels
-        // 86 LCD labels
-        // 87 waveforms
-        // 88 combo boxes
-        // 89 list boxes
-        // 90 file list boxes
-        // 91 - 94 sliders
-        // 95 group components
+        &TreskToggleButton::wrapForLua,             // 82 toggle buttons
+        &TreskButton::wrapForLua,                   // 83 buttons
+        &TreskImageButton::wrapForLua,              // 84 image buttons
+        &TreskLabel::wrapForLua,                    // 85 labels
+        &TreskLCDLabel::wrapForLua,                 // 86 LCD labels
+        &TreskWaveform::wrapForLua,                 // 87 waveforms
+        &TreskCombo::wrapForLua,                    // 88 combo boxes
+        &TreskListBox::wrapForLua,                  // 89 list boxes
+        &TreskFileListBox::wrapForLua,              // 90 file list boxes
+        &TreskFixedImageSlider::wrapForLua,         // 91 fixed image sliders
+        &TreskImageSlider::wrapForLua,              // 92 image sliders
+        &TreskFixedSlider::wrapForLua,              // 93 fixed sliders
+        &TreskSlider::wrapForLua,                   // 94 sliders
+        &LGroupComponent::wrapForLua,               // 95 group components
     };
 
     return registrations;

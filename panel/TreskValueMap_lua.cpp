@@ -5,6 +5,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaUi.h"
 
 namespace { namespace scripted
 {
@@ -74,7 +75,7 @@ void TreskValueMap::wrapForLua (lua_State* L)
             .def ("getMap", &scripted::getMap)
             .def ("getNumericValues", &scripted::getNumericValues)
             .def ("addAdditionalData", &scripted::addAdditionalData)
-            // fillCombo comes with the combo box class.
+            .def ("fillCombo", TRESK_UI (&TreskValueMap::fillCombo))
             .def ("toString", &scripted::toString)
             .def ("clear", &TreskValueMap::clear),
 

@@ -19,6 +19,9 @@ public:
     explicit TreskButton (TreskModulator& owner);
     ~TreskButton() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     /** The index and its caption; a toggling button is on when that entry
         carries uiButtonTrueValue as its number. With sendChangeMessage the
         index goes to the modulator, also when unchanged. */

@@ -45,6 +45,9 @@ public:
     explicit TreskCombo (TreskModulator& owner);
     ~TreskCombo() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     /** Selects the item with id value + 1 without the framework's
         notification; with sendChangeMessage the value then goes to the
         modulator once, forced. */

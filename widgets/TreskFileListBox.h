@@ -17,6 +17,9 @@ public:
     explicit TreskFileListBox (TreskModulator& owner);
     ~TreskFileListBox() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     /** Does nothing: the value stays 1. */
     void setComponentValue (double newValue, bool sendChangeMessage = false) override;
     double getComponentValue() override { return 1.0; }

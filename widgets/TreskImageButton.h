@@ -18,6 +18,9 @@ public:
     explicit TreskImageButton (TreskModulator& owner);
     ~TreskImageButton() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     void setComponentValue (double newValue, bool sendChangeMessage = false) override;
 
     /** Shows the entry carrying that MIDI value; with sendChangeMessage its

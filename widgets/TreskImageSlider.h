@@ -18,6 +18,9 @@ public:
     explicit TreskImageSlider (TreskModulator& owner);
     ~TreskImageSlider() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     void setComponentValue (double newValue, bool sendChangeMessage = false) override;
     double getComponentValue() override;
     double getComponentMaxValue() override;

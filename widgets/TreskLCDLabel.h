@@ -18,6 +18,9 @@ public:
     explicit TreskLCDLabel (TreskModulator& owner);
     ~TreskLCDLabel() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     void setComponentValue (double, bool = false) override {}
     double getComponentValue() override { return 1.0; }
     double getComponentMaxValue() override { return 1.0; }

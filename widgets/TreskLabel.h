@@ -37,6 +37,9 @@ public:
     explicit TreskLabel (TreskModulator& owner);
     ~TreskLabel() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     /** A value sent by the widget reaches the modulator forced, always 0
         from an edit. */
     void setComponentValue (double newValue, bool sendChangeMessage = false) override;

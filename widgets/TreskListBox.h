@@ -17,6 +17,9 @@ public:
     explicit TreskListBox (TreskModulator& owner);
     ~TreskListBox() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     /** Selects that row alone (none for a row outside the list); with
         sendChangeMessage a value other than the modulator's goes to it. */
     void setComponentValue (double newValue, bool sendChangeMessage = false) override;

@@ -17,6 +17,9 @@ public:
     explicit TreskToggleButton (TreskModulator& owner);
     ~TreskToggleButton() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     /** On for any value but 0; with sendChangeMessage the value goes to the
         modulator, also when unchanged. */
     void setComponentValue (double newValue, bool sendChangeMessage = false) override;

@@ -20,6 +20,9 @@ public:
     explicit TreskWaveform (TreskModulator& owner);
     ~TreskWaveform() override;
 
+    /** Registers the script class of the widget. */
+    static void wrapForLua (lua_State* L);
+
     /** Does nothing: the value stays 1. */
     void setComponentValue (double newValue, bool sendChangeMessage = false) override;
     double getComponentValue() override { return 1.0; }

@@ -8,6 +8,7 @@
 #include "panel/TreskPanelResource.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelProperties.h"
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskImageSliderLF.h"
@@ -67,6 +68,19 @@ protected:
         modulator = m;
         EXPECT_NE (m->getComponent(), nullptr);
         return *m->getComponent();
+    }
+
+    /** Puts the widget on the canvas's current layer (made when there is
+        none), as a load places the widgets it makes. */
+    TreskComponent& placeOnCanvas (TreskComponent& widget)
+    {
+        auto& canvas = *panel->getCanvas();
+        if (canvas.getNumLayers() == 0)
+            canvas.addLayer();
+
+        canvas.assignToLayer (&widget, nullptr, false);
+        EXPECT_NE (widget.getParentComponent(), nullptr);
+        return widget;
     }
 
     /** makeWidget, as the widget's own class. */

@@ -166,7 +166,7 @@ TEST_F (TreskScriptBindingsTest, TypedWidgetGettersCheckTheClass)
         { "panel:getFixedSlider('F') ~= nil", "true" },
         { "panel:getLabel('F')", "nil" },
         { "panel:getWaveform('missing')", "nil" },
-        { "class_info(panel:getSlider('S')).name", "TreskComponent" },
+        { "class_info(panel:getSlider('S')).name", "TreskSlider" },
     };
 
     for (auto& c : cases)

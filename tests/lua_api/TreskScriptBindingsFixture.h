@@ -2,18 +2,20 @@
 
 #include "../panel/TreskPanelMidiFixture.h"
 #include "../lua/TreskLuaTestSupport.h"
+#include "TreskWidgetFixture.h"
 
 #include <luabind/luabind.hpp>
 
-/** A loaded panel over the loopback ports, reached from real Lua through the
-    panel's own state. */
-class TreskScriptBindingsTest : public TreskPanelMidiTest
+/** A loaded panel over the loopback ports (the base's), reached from real Lua
+    through the panel's own state. */
+template <class PanelTest>
+class TreskScriptBindingsOn : public PanelTest
 {
 protected:
     void SetUp() override
     {
-        TreskPanelMidiTest::SetUp();
-        lua = panel->getLuaManager();
+        PanelTest::SetUp();
+        lua = this->panel->getLuaManager();
         ASSERT_NE (lua, nullptr);
     }
 
@@ -57,3 +59,8 @@ protected:
 
     TreskLuaManager* lua = nullptr;
 };
+
+class TreskScriptBindingsTest : public TreskScriptBindingsOn<TreskPanelMidiTest> {};
+
+/** The same over the panel's real widgets, made from saved trees. */
+class TreskWidgetBindingsTest : public TreskScriptBindingsOn<TreskWidgetTest> {};

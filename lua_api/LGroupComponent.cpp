@@ -1,0 +1,31 @@
+#include "lua_api/LGroupComponent.h"
+
+#include <luabind/luabind.hpp>
+
+#include "lua_api/TreskLuaUi.h"
+
+namespace
+{
+    /** Made on the message thread only, as every component. */
+    struct ScriptGroupComponent : juce::GroupComponent
+    {
+        ScriptGroupComponent (const juce::String& name, const juce::String& text)
+            : juce::GroupComponent (TreskLuaUi::checked (name), text) {}
+    };
+}
+
+void LGroupComponent::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using G = juce::GroupComponent;
+
+    TreskLuaArgs::installErrorHandler();
+
+    module (L)
+    [
+        class_<G, TreskLuaUi::Owned<G>, ScriptGroupComponent> ("GroupComponent")
+            .def (constructor<const juce::String&, const juce::String&>())
+            .def ("setText", TRESK_UI (&G::setText))
+            .def ("getText", TRESK_UI (&G::getText))
+    ];
+}

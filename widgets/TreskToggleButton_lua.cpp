@@ -1,0 +1,22 @@
+// The toggle button as scripts see it (class "TreskToggleButton").
+
+#include "widgets/TreskToggleButton.h"
+
+#include <luabind/luabind.hpp>
+
+#include "panel/TreskValueMap.h"
+#include "widgets/TreskWidgetCalls.h"
+
+void TreskToggleButton::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using W = TreskToggleButton;
+
+    module (L)
+    [
+        class_<W, bases<TreskComponent, TreskLuaObject>> ("TreskToggleButton")
+            .def ("getToggleState", TRESK_WIDGET_READ (&TreskComponent::getToggleState))
+            .def ("setToggleState", TRESK_WIDGET_CHANGE (W, &TreskComponent::setToggleState))
+            .def ("getValueMap", TRESK_WIDGET_READ (&W::getValueMap))
+    ];
+}

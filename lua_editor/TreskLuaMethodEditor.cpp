@@ -8,6 +8,7 @@
 #include "lua/TreskLuaMethodManager.h"
 #include "lua_editor/GenericCodeEditorComponent.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
+#include "lua_editor/TreskLuaMethodDebuggerPrompt.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
 #include "manager/TreskManager.h"
@@ -77,6 +78,36 @@ TreskLuaMethodManager* TreskLuaMethodEditor::getMethodManager() const
         return &lua->getMethodManager();
 
     return nullptr;
+}
+
+int TreskLuaMethodEditor::waitForDebuggerCommand()
+{
+    auto* holder = getParentComponent();
+    if (holder == nullptr)
+        return 0;
+
+    // Only locals from here on: closing the window deletes this editor.
+    struct PausedScope
+    {
+        explicit PausedScope (TreskLuaMethodManager* m) : methods (m) { if (methods != nullptr) methods->beginDebuggerWait(); }
+        ~PausedScope() { if (methods != nullptr) methods->endDebuggerWait(); }
+        TreskLuaMethodManager* methods;
+    };
+
+    const PausedScope paused (getMethodManager());
+    return holder->runModalLoop();
+}
+
+juce::String TreskLuaMethodEditor::getDebuggerCommand()
+{
+    auto* prompt = editArea->getDebuggerPrompt (false);
+    return prompt != nullptr ? prompt->takePendingCommand() : juce::String();
+}
+
+void TreskLuaMethodEditor::setDebuggerOutput (const juce::String& text)
+{
+    if (auto* prompt = editArea->getDebuggerPrompt (true))
+        prompt->debuggerOutput (text);
 }
 
 TreskLuaMethodEditorTabs& TreskLuaMethodEditor::getMethodTabs()

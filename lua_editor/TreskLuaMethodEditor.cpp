@@ -94,6 +94,12 @@ int TreskLuaMethodEditor::waitForDebuggerCommand()
         TreskLuaMethodManager* methods;
     };
 
+    // Keys go to the debugger's input, not to whatever the holder would pick.
+    if (! holder->isCurrentlyModal (false))
+        holder->enterModalState (false);
+    if (auto* prompt = editArea->getDebuggerPrompt (false); prompt != nullptr && prompt->isShowing())
+        prompt->getInput().grabKeyboardFocus();
+
     const PausedScope paused (getMethodManager());
     return holder->runModalLoop();
 }

@@ -8,8 +8,61 @@
 
 #include <luabind/luabind.hpp>
 
+#include <functional>
 #include <memory>
 #include <utility>
+
+/** Does what the user does during the debugger's next wait: the action runs
+    once the wait holds the modal state. It polls on a timer: a message that
+    posted itself again would keep the framework's message queue busy for
+    ever within one dispatch. */
+class TreskDebuggerAnswerer : private juce::Timer
+{
+public:
+    explicit TreskDebuggerAnswerer (std::function<bool()> waiting) : isWaiting (std::move (waiting)) { startTimer (1); }
+    ~TreskDebuggerAnswerer() override { stopTimer(); }
+
+    std::function<void()> action;
+
+private:
+    void timerCallback() override
+    {
+        if (action != nullptr && isWaiting())
+            std::exchange (action, nullptr)();
+    }
+
+    std::function<bool()> isWaiting;
+};
+
+/** The link of the panel's Lua state, as scripts see it. */
+inline TreskLuaDebugger& debuggerLinkOf (TreskPanel& panel)
+{
+    auto& lua = *panel.getLuaManager();
+    const juce::ScopedLock sl (lua.getLock());
+    auto* found = luabind::object_cast<TreskLuaDebugger*> (luabind::globals (lua.getLuaState())["treskDebugger"]);
+    EXPECT_NE (found, nullptr);
+    return *found;
+}
+
+/** The warnings the log delivered, once the expected count arrived. */
+inline juce::StringArray warningsOf (TreskLogCapture& capture, int expected)
+{
+    auto collect = [&capture]
+    {
+        juce::StringArray texts;
+        for (auto& m : capture.messages)
+            if (m.level == TreskLog::Warn)
+                texts.add (m.message);
+        return texts;
+    };
+
+    pumpUntil ([&] { return collect().size() >= expected; });
+    emptyMessageQueue();
+    return collect();
+}
+
+inline const char* const debuggerUiWarning = "TreskLuaDebugger::dbgRead debugger UI didn't return any commands, continuing";
+inline const char* const debuggerWindowWarning = "TreskLuaDebugger::dbgRead debugger window is invalid, continuing";
 
 /** The panel "Drums" with its script editor inside a holding component of
     the test's own, headless; the panel's debugger link is handed that
@@ -31,7 +84,7 @@ protected:
         given = scriptEditor.get();
 
         link().setEditorSource ([this] { ++shows; return given.getComponent(); });
-        answerer = std::make_unique<Answerer> (*this);
+        answerer = std::make_unique<TreskDebuggerAnswerer> ([this] { return isWaiting(); });
     }
 
     void TearDown() override
@@ -44,14 +97,7 @@ protected:
     }
 
     /** The panel's link, as scripts see it. */
-    TreskLuaDebugger& link()
-    {
-        auto& lua = *panel->getLuaManager();
-        const juce::ScopedLock sl (lua.getLock());
-        auto* found = luabind::object_cast<TreskLuaDebugger*> (luabind::globals (lua.getLuaState())["treskDebugger"]);
-        EXPECT_NE (found, nullptr);
-        return *found;
-    }
+    TreskLuaDebugger& link() { return debuggerLinkOf (*panel); }
 
     TreskLuaMethodDebuggerPrompt& prompt() { return *scriptEditor->getEditArea().getDebuggerPrompt (false); }
     juce::String paneText() { return prompt().getOutput().getText(); }
@@ -85,22 +131,7 @@ protected:
         onNextWait ([this, command] { prompt().sendCommand (command); });
     }
 
-    /** The warnings logged so far, once the expected count arrived. */
-    juce::StringArray warnings (int expected)
-    {
-        auto collect = [this]
-        {
-            juce::StringArray texts;
-            for (auto& m : capture->messages)
-                if (m.level == TreskLog::Warn)
-                    texts.add (m.message);
-            return texts;
-        };
-
-        pumpUntil ([&] { return collect().size() >= expected; });
-        emptyMessageQueue();
-        return collect();
-    }
+    juce::StringArray warnings (int expected) { return warningsOf (*capture, expected); }
 
     std::unique_ptr<juce::Component> holder;
     juce::Component::SafePointer<TreskLuaMethodEditor> given;
@@ -108,26 +139,5 @@ protected:
     int unexpectedWaits = 0;
     std::unique_ptr<TreskLogCapture> capture;
 
-    static constexpr const char* uiWarning = "TreskLuaDebugger::dbgRead debugger UI didn't return any commands, continuing";
-    static constexpr const char* windowWarning = "TreskLuaDebugger::dbgRead debugger window is invalid, continuing";
-
-private:
-    /** Polls for the wait: a message that posted itself again would keep
-        the framework's message queue busy for ever within one dispatch. */
-    struct Answerer : juce::Timer
-    {
-        explicit Answerer (TreskLuaDebuggerTest& t) : test (t) { startTimer (1); }
-        ~Answerer() override { stopTimer(); }
-
-        void timerCallback() override
-        {
-            if (action != nullptr && test.isWaiting())
-                std::exchange (action, nullptr)();
-        }
-
-        TreskLuaDebuggerTest& test;
-        std::function<void()> action;
-    };
-
-    std::unique_ptr<Answerer> answerer;
+    std::unique_ptr<TreskDebuggerAnswerer> answerer;
 };

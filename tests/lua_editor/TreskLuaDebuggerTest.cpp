@@ -37,7 +37,7 @@ TEST_F (TreskLuaDebuggerTest, ReadsAnswerFromTheQueueThenFromTheWaitingPane)
         { "a pause report inside other text queues vars, then trace", true,
           { write ("heading\nthe script Paused at file m line 9 (level 1) here\n"), read ("vars"), read ("trace"),
             readEndedWith (User::endWithZero) },
-          { uiWarning } },
+          { debuggerUiWarning } },
         { "the pane's command, then the views without a wait, then a wait", true,
           { readAfter ("over"), read ("vars"), read ("trace"), readAfter ("step"), read ("vars") },
           {} },
@@ -47,16 +47,16 @@ TEST_F (TreskLuaDebuggerTest, ReadsAnswerFromTheQueueThenFromTheWaitingPane)
           {} },
         { "a wait ended with 0 continues", true,
           { readEndedWith (User::endWithZero), readAfter ("out") },
-          { uiWarning } },
+          { debuggerUiWarning } },
         { "exit drops the commands queued for the stop", true,
           { readAfter ("exit"), readAfter ("over"), read ("vars"), read ("trace"), readAfter ("run") },
           {} },
         { "without a script editor reads continue and writes still queue", false,
           { read ("run"), write (report), read ("vars"), read ("trace"), read ("run") },
-          { windowWarning, windowWarning } },
+          { debuggerWindowWarning, debuggerWindowWarning } },
         { "closing the editor's window during a wait continues, then no editor is left", true,
           { readEndedWith (User::closeWindow), read ("run") },
-          { uiWarning, windowWarning } },
+          { debuggerUiWarning, debuggerWindowWarning } },
     };
 
     for (const auto& scenario : scenarios)

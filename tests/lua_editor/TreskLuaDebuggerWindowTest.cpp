@@ -3,6 +3,7 @@
 #include "app/TreskChildWindow.h"
 #include "app/TreskPanelWindowManager.h"
 #include "TreskTestWindowContent.h"
+#include "TreskTypedKeys.h"
 #include "TreskXErrors.h"
 
 /** The debugger link of a panel reaching the panel's script editor in its
@@ -121,4 +122,36 @@ TEST_F (TreskLuaDebuggerWindowTest, AWindowWithoutAScriptEditorContinues)
     EXPECT_EQ (juce::String (link.read()), "trace");
     EXPECT_EQ (juce::String (link.read()), "run");
     EXPECT_EQ (warningsOf (*capture, 1), juce::StringArray (debuggerWindowWarning));
+}
+
+TEST_F (TreskLuaDebuggerWindowTest, TheInputTakesTheFocusAndKeysTypedDuringTheWaitReachIt)
+{
+    auto& link = debuggerLinkOf (*panel);
+    link.write ("[DEBUG]> ");
+    auto* editor = scriptEditor();
+    ASSERT_NE (editor, nullptr);
+    auto& input = editor->getEditArea().getDebuggerPrompt (false)->getInput();
+
+    // Shown again after another tab, the pane gives its input the focus.
+    editor->selectLowerTab (TreskLuaMethodEditArea::outputTab);
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return ! input.hasKeyboardFocus (false); }));
+    editor->selectLowerTab (TreskLuaMethodEditArea::debuggerTab);
+    ASSERT_TRUE (pumpUntil ([&] { return input.hasKeyboardFocus (false); }));
+
+    // The wait starts with the focus there, wherever it was.
+    editor->getMethodTree().grabKeyboardFocus();
+    answerer->action = [this]
+    {
+        auto* peer = editorWindow()->getPeer();
+        typeKeys (*peer, "step");
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+
+        // The input tells of Return by a message posted before the next tick:
+        // a wait still there then had its keys go elsewhere.
+        answerer->action = [this] { scriptEditor()->getParentComponent()->exitModalState (0); };
+    };
+
+    EXPECT_EQ (juce::String (link.read()), "step");
+    EXPECT_EQ (input.getText(), "");
 }

@@ -101,7 +101,14 @@ int TreskLuaMethodEditor::waitForDebuggerCommand()
         prompt->getInput().grabKeyboardFocus();
 
     const PausedScope paused (getMethodManager());
-    return holder->runModalLoop();
+    const juce::Component::SafePointer<juce::Component> watch (holder);
+    const int result = holder->runModalLoop();
+
+    // A loop left without a result (the program quits) leaves nothing blocked.
+    if (watch != nullptr && watch->isCurrentlyModal (false))
+        watch->exitModalState (0);
+
+    return result;
 }
 
 juce::String TreskLuaMethodEditor::getDebuggerCommand()

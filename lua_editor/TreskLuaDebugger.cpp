@@ -4,9 +4,26 @@
 
 #include "foundation/TreskLog.h"
 #include "lua/TreskLuaManager.h"
+#include "lua_api/TreskLuaUi.h"
+#include "lua_editor/TreskLuaMethodEditor.h"
+#include "panel/TreskPanel.h"
+
+namespace
+{
+    juce::String fromUtf8 (const std::string& text)
+    {
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
+    }
+
+    bool onMessageThread()
+    {
+        return juce::MessageManager::existsAndIsCurrentThread();
+    }
+}
 
 TreskLuaDebugger::TreskLuaDebugger (TreskLuaManager& o)
-    : owner (o)
+    : owner (o),
+      alive (std::make_shared<std::atomic<TreskLuaDebugger*>> (this))
 {
     TreskLog::log ("TreskLuaManager::ctor create debugger", TreskLog::Info);
 
@@ -15,26 +32,112 @@ TreskLuaDebugger::TreskLuaDebugger (TreskLuaManager& o)
     luabind::globals (L)["treskDebugger"] = this;
 }
 
-TreskLuaDebugger::~TreskLuaDebugger() = default;
+TreskLuaDebugger::~TreskLuaDebugger()
+{
+    alive->store (nullptr);
+}
+
+void TreskLuaDebugger::setEditorSource (EditorSource source)
+{
+    editorSource = std::move (source);
+}
+
+TreskLuaMethodEditor* TreskLuaDebugger::showEditor()
+{
+    if (editorSource)
+        return editorSource();
+
+    return owner.getPanel().showLuaMethodEditor();
+}
+
+juce::StringArray TreskLuaDebugger::getQueuedCommands() const
+{
+    const juce::ScopedLock sl (commandLock);
+    return commands;
+}
+
+std::string TreskLuaDebugger::takeLast()
+{
+    const juce::ScopedLock sl (commandLock);
+    const auto command = commands[commands.size() - 1];
+    commands.remove (commands.size() - 1);
+
+    // Leaving the debugger drops what was queued for the stop.
+    if (command.trim() == "exit")
+        commands.clear();
+
+    return command.toStdString();
+}
 
 void TreskLuaDebugger::write (const std::string& text)
 {
-    if (juce::String::fromUTF8 (text.data(), (int) text.size()).contains ("Paused at"))
-        pendingCommands.addArray ({ "trace", "vars" });
+    const auto output = fromUtf8 (text);
+
+    if (! onMessageThread())
+    {
+        // No windows off the message thread: the text goes to a script editor
+        // that is already there.
+        juce::MessageManager::callAsync ([token = alive, output]
+        {
+            if (auto* link = token->load())
+                if (auto* editor = dynamic_cast<TreskLuaMethodEditor*> (link->owner.getMethodManager().getMethodEditor()))
+                    editor->setDebuggerOutput (output);
+        });
+        return;
+    }
+
+    auto* editor = showEditor();
+
+    if (output.contains ("Paused at"))
+    {
+        const juce::ScopedLock sl (commandLock);
+        commands.add ("trace");
+        commands.add ("vars");
+    }
+
+    if (editor != nullptr)
+        editor->setDebuggerOutput (output);
 }
 
 std::string TreskLuaDebugger::dbgRead (const std::string&)
 {
-    if (! pendingCommands.isEmpty())
+    if (! onMessageThread())
     {
-        const auto command = pendingCommands[0];
-        pendingCommands.remove (0);
-        return command.toStdString();
+        {
+            const juce::ScopedLock sl (commandLock);
+            commands.clear();
+        }
+        TreskLuaUi::requireMessageThread();
     }
 
-    // No script editor to ask.
-    TreskLog::log ("TreskLuaDebugger::dbgRead debugger UI didn't return any commands, continuing", TreskLog::Info);
-    return "run";
+    {
+        const juce::ScopedLock sl (commandLock);
+        if (! commands.isEmpty())
+            return takeLast();
+    }
+
+    juce::Component::SafePointer<TreskLuaMethodEditor> editor (showEditor());
+    if (editor == nullptr)
+    {
+        TreskLog::log ("TreskLuaDebugger::dbgRead debugger window is invalid, continuing", TreskLog::Warn);
+        return "run";
+    }
+
+    // The editor may be closed while it waits.
+    const int result = editor->waitForDebuggerCommand();
+    if (result == 0 || editor == nullptr)
+    {
+        TreskLog::log ("TreskLuaDebugger::dbgRead debugger UI didn't return any commands, continuing", TreskLog::Warn);
+        return "run";
+    }
+
+    const auto command = editor->getDebuggerCommand();
+
+    const juce::ScopedLock sl (commandLock);
+    commands.add ("trace");
+    commands.add ("vars");
+    commands.add (command);
+    return takeLast();
 }
 
 void TreskLuaDebugger::wrapForLua (lua_State* L)

@@ -5,6 +5,7 @@
 #include "lua/TreskLuaMethod.h"
 #include "lua_editor/TreskLuaConsole.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
+#include "lua_editor/TreskLuaMethodDebuggerPrompt.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
 #include "lua_editor/TreskLuaMethodFind.h"
@@ -66,8 +67,9 @@ TreskLuaMethodEditArea::TreskLuaMethodEditArea (TreskLuaMethodEditor& o)
     lowerTabs->addTab ("Output", tabColour, pane.release(), true);
     lowerTabs->addTab ("Find and replace", tabColour, new TreskLuaMethodFind (owner), true);
 
-    // Filled in by the debugger pane.
-    lowerTabs->addTab ("Debugger output", tabColour, new juce::Component ("Debugger output"), true);
+    auto prompt = std::make_unique<TreskLuaMethodDebuggerPrompt> (owner);
+    debuggerPrompt = prompt.get();
+    lowerTabs->addTab ("Debugger output", tabColour, prompt.release(), true);
 
     auto ownConsole = std::make_unique<TreskLuaConsole> (owner.getOwner());
     console = ownConsole.get();
@@ -94,6 +96,7 @@ TreskLuaMethodEditArea::~TreskLuaMethodEditArea()
 
     output = nullptr;
     console = nullptr;
+    debuggerPrompt = nullptr;
     resizer.reset();
     lowerTabs.reset();
     methodTabs.reset();
@@ -127,6 +130,14 @@ void TreskLuaMethodEditArea::clearOutput()
 void TreskLuaMethodEditArea::showOutputTab()         { lowerTabs->setCurrentTabIndex (outputTab, true); }
 void TreskLuaMethodEditArea::showDebuggerOutputTab() { lowerTabs->setCurrentTabIndex (debuggerTab, true); }
 void TreskLuaMethodEditArea::showConsoleTab()        { lowerTabs->setCurrentTabIndex (consoleTab, true); }
+
+TreskLuaMethodDebuggerPrompt* TreskLuaMethodEditArea::getDebuggerPrompt (bool select)
+{
+    if (select)
+        showDebuggerOutputTab();
+
+    return debuggerPrompt;
+}
 
 bool TreskLuaMethodEditArea::selectNextMethodTab (const juce::KeyPress& key)
 {

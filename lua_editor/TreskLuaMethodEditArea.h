@@ -7,6 +7,7 @@
 
 class TreskLuaMethodEditor;
 class TreskLuaConsole;
+class TreskLuaMethodDebuggerPrompt;
 class TreskLuaMethodEditorTabs;
 class TreskTextEditor;
 
@@ -59,6 +60,10 @@ public:
         window. */
     TreskLuaConsole& getConsole() noexcept { return *console; }
 
+    /** The pane of the "Debugger output" tab, that tab selected first when
+        asked to. */
+    TreskLuaMethodDebuggerPrompt* getDebuggerPrompt (bool select);
+
     /** The font of output text: "Courier New" when installed, else the
         default monospaced face; height 16. */
     juce::Font getOutputFont() const;
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<TreskLuaMethodEditorTabs> methodTabs;
     TreskTextEditor* output = nullptr;   // owned by the lower tabs
     TreskLuaConsole* console = nullptr;  // owned by the lower tabs
+    TreskLuaMethodDebuggerPrompt* debuggerPrompt = nullptr;   // owned by the lower tabs
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodEditArea)
 };

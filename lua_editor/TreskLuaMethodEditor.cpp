@@ -8,6 +8,7 @@
 #include "lua/TreskLuaMethodManager.h"
 #include "lua_editor/GenericCodeEditorComponent.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
+#include "lua_editor/TreskLuaMethodDebuggerPrompt.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditorTabs.h"
 #include "manager/TreskManager.h"
@@ -77,6 +78,49 @@ TreskLuaMethodManager* TreskLuaMethodEditor::getMethodManager() const
         return &lua->getMethodManager();
 
     return nullptr;
+}
+
+int TreskLuaMethodEditor::waitForDebuggerCommand()
+{
+    auto* holder = getParentComponent();
+    if (holder == nullptr)
+        return 0;
+
+    // Only locals from here on: closing the window deletes this editor.
+    struct PausedScope
+    {
+        explicit PausedScope (TreskLuaMethodManager* m) : methods (m) { if (methods != nullptr) methods->beginDebuggerWait(); }
+        ~PausedScope() { if (methods != nullptr) methods->endDebuggerWait(); }
+        TreskLuaMethodManager* methods;
+    };
+
+    // Keys go to the debugger's input, not to whatever the holder would pick.
+    if (! holder->isCurrentlyModal (false))
+        holder->enterModalState (false);
+    if (auto* prompt = editArea->getDebuggerPrompt (false); prompt != nullptr && prompt->isShowing())
+        prompt->getInput().grabKeyboardFocus();
+
+    const PausedScope paused (getMethodManager());
+    const juce::Component::SafePointer<juce::Component> watch (holder);
+    const int result = holder->runModalLoop();
+
+    // A loop left without a result (the program quits) leaves nothing blocked.
+    if (watch != nullptr && watch->isCurrentlyModal (false))
+        watch->exitModalState (0);
+
+    return result;
+}
+
+juce::String TreskLuaMethodEditor::getDebuggerCommand()
+{
+    auto* prompt = editArea->getDebuggerPrompt (false);
+    return prompt != nullptr ? prompt->takePendingCommand() : juce::String();
+}
+
+void TreskLuaMethodEditor::setDebuggerOutput (const juce::String& text)
+{
+    if (auto* prompt = editArea->getDebuggerPrompt (true))
+        prompt->debuggerOutput (text);
 }
 
 TreskLuaMethodEditorTabs& TreskLuaMethodEditor::getMethodTabs()

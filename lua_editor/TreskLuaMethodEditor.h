@@ -83,11 +83,18 @@ public:
     /** Keeps the tree's openness and the open tabs in the content state. */
     void saveState();
 
-    // The debugger's waiting point and its exchange with the debugger pane;
-    // no pane yet: nothing to wait for, no command, output dropped.
-    int waitForDebuggerCommand() { return 0; }
-    juce::String getDebuggerCommand() { return {}; }
-    void setDebuggerOutput (const juce::String&) {}
+    /** The debugger's wait for the user: a modal loop on the component that
+        holds this editor, its result returned (0 without one, or when the
+        holder went). The method manager counts as paused meanwhile. The
+        editor itself may be gone when this returns. */
+    int waitForDebuggerCommand();
+
+    /** Removes and returns the command the debugger pane recorded last;
+        empty when none. */
+    juce::String getDebuggerCommand();
+
+    /** Shows the "Debugger output" tab and hands the text to its pane. */
+    void setDebuggerOutput (const juce::String& text);
 
     /** Selects a lower tab: 0 output, 1 find, 2 debugger, 3 console. */
     void selectLowerTab (int index);

@@ -136,6 +136,15 @@ juce::String TreskTextEditor::getLineAt (int index) const
     return textOf (start, end - start);
 }
 
+juce::Colour TreskTextEditor::getColourAt (int index) const
+{
+    for (const auto& section : sections)
+        if (index >= section.start && index < section.start + section.length)
+            return section.colour;
+
+    return {};
+}
+
 juce::String TreskTextEditor::getText() const
 {
     if (! textCacheValid)

@@ -41,6 +41,10 @@ public:
     juce::String getText() const;
     int getTotalNumChars() const noexcept { return (int) chars.size(); }
 
+    /** The colour the character at the index is drawn in; transparent
+        black outside the text. */
+    juce::Colour getColourAt (int index) const;
+
     /** Empties text, layout and selection. */
     void clear();
 

@@ -4,6 +4,7 @@
 #include "app/TreskChildWindowContainer.h"
 #include "app/TreskPanelWindowManager.h"
 
+#include "TreskTypedKeys.h"
 #include "TreskXErrors.h"
 
 /** The console in its tool window, opened by the program's command and
@@ -23,13 +24,6 @@ protected:
         if (panel != nullptr)
             panel->getPanelWindowManager().deleteAllWindows();
         TreskLuaConsoleTest::TearDown();
-    }
-
-    /** Each character as the window's peer hands a typed key on. */
-    static void typeKeys (juce::ComponentPeer& peer, const juce::String& text)
-    {
-        for (auto c : text)
-            peer.handleKeyPress (juce::KeyPress ((int) c, {}, c));
     }
 };
 

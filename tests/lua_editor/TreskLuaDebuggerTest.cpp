@@ -1,0 +1,201 @@
+#include "TreskLuaDebuggerFixture.h"
+
+#include "lua/TreskLuaMethodManager.h"
+
+namespace
+{
+    enum class User { none, command, endWithZero, closeWindow };
+
+    /** One exchange with the link: a write, or a read answered as the
+        user does during its wait (none: the read must not wait). */
+    struct Step
+    {
+        const char* write;
+        User user;
+        const char* command;
+        const char* expected;
+    };
+
+    Step write (const char* text)                  { return { text, User::none, nullptr, nullptr }; }
+    Step read (const char* expected)                { return { nullptr, User::none, nullptr, expected }; }
+    Step readAfter (const char* command)            { return { nullptr, User::command, command, command }; }
+    Step readEndedWith (User user)                  { return { nullptr, user, nullptr, "run" }; }
+
+    struct Scenario
+    {
+        const char* name;
+        bool editorGiven;
+        std::vector<Step> steps;
+        std::vector<const char*> warnings;
+    };
+}
+
+TEST_F (TreskLuaDebuggerTest, ReadsAnswerFromTheQueueThenFromTheWaitingPane)
+{
+    const char* const report = "Paused at file m line 9 (level 1)\n";
+    const Scenario scenarios[] = {
+        { "a pause report inside other text queues vars, then trace", true,
+          { write ("heading\nthe script Paused at file m line 9 (level 1) here\n"), read ("vars"), read ("trace"),
+            readEndedWith (User::endWithZero) },
+          { debuggerUiWarning } },
+        { "the pane's command, then the views without a wait, then a wait", true,
+          { readAfter ("over"), read ("vars"), read ("trace"), readAfter ("step"), read ("vars") },
+          {} },
+        { "two pause reports give four reads before the next wait", true,
+          { write (report), write (report), read ("vars"), read ("trace"), read ("vars"), read ("trace"),
+            readAfter ("run") },
+          {} },
+        { "a wait ended with 0 continues", true,
+          { readEndedWith (User::endWithZero), readAfter ("out") },
+          { debuggerUiWarning } },
+        { "exit drops the commands queued for the stop", true,
+          { readAfter ("exit"), readAfter ("over"), read ("vars"), read ("trace"), readAfter ("run") },
+          {} },
+        { "without a script editor reads continue and writes still queue", false,
+          { read ("run"), write (report), read ("vars"), read ("trace"), read ("run") },
+          { debuggerWindowWarning, debuggerWindowWarning } },
+        { "closing the editor's window during a wait continues, then no editor is left", true,
+          { readEndedWith (User::closeWindow), read ("run") },
+          { debuggerUiWarning, debuggerWindowWarning } },
+    };
+
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE (scenario.name);
+        TearDown();
+        SetUp();
+        if (! scenario.editorGiven)
+            given = nullptr;
+
+        for (const auto& step : scenario.steps)
+        {
+            if (step.write != nullptr)
+            {
+                link().write (step.write);
+                continue;
+            }
+
+            const int waitsBefore = unexpectedWaits;
+            switch (step.user)
+            {
+                case User::none:        expectNoWait(); break;
+                case User::command:     answerWith (step.command); break;
+                case User::endWithZero: onNextWait ([this] { holder->exitModalState (0); }); break;
+                case User::closeWindow: onNextWait ([this] { holder.reset(); scriptEditor.reset(); }); break;
+            }
+
+            EXPECT_EQ (juce::String (link().read()), juce::String (step.expected));
+            EXPECT_EQ (unexpectedWaits, waitsBefore) << "a read waited that had a queued answer";
+            cancelAnswer();
+        }
+
+        juce::StringArray expected;
+        for (auto* w : scenario.warnings)
+            expected.add (w);
+        EXPECT_EQ (warnings (expected.size()), expected);
+    }
+}
+
+TEST_F (TreskLuaDebuggerTest, EveryWriteShowsTheEditorOnTheDebuggerOutput)
+{
+    for (const char* text : { "Script debugger: the script stopped\n", "[DEBUG]> " })
+    {
+        scriptEditor->selectLowerTab (TreskLuaMethodEditArea::consoleTab);
+        const int showsBefore = shows;
+        const int start = prompt().getOutput().getTotalNumChars();
+
+        link().write (text);
+
+        EXPECT_EQ (shows, showsBefore + 1);
+        EXPECT_EQ (scriptEditor->getSelectedLowerTab(), (int) TreskLuaMethodEditArea::debuggerTab);
+        EXPECT_EQ (paneText().substring (start), text);
+        EXPECT_EQ (prompt().getOutput().getColourAt (start), juce::Colour (0xff5c5c5c));
+    }
+
+    // Writes without a pause report queue nothing.
+    EXPECT_TRUE (link().getQueuedCommands().isEmpty());
+}
+
+TEST_F (TreskLuaDebuggerTest, TheWaitMarksTheScriptsPausedAndTakesTheCommandAsTyped)
+{
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    bool pausedDuringWait = false;
+    onNextWait ([&]
+    {
+        pausedDuringWait = methods.isDebuggerPaused();
+        prompt().sendCommand ("  over  ");
+    });
+
+    const int outputBefore = prompt().getOutput().getTotalNumChars();
+    EXPECT_EQ (scriptEditor->waitForDebuggerCommand(), 1);
+    EXPECT_TRUE (pausedDuringWait);
+    EXPECT_FALSE (methods.isDebuggerPaused());
+
+    EXPECT_EQ (paneText().substring (outputBefore), "over\n");
+    EXPECT_EQ (prompt().getOutput().getColourAt (outputBefore), juce::Colour (0xff000000));
+    EXPECT_EQ (scriptEditor->getDebuggerCommand(), "  over  ");
+    EXPECT_EQ (scriptEditor->getDebuggerCommand(), "");
+}
+
+TEST_F (TreskLuaDebuggerTest, CommandsWhileNothingWaitsAreRefused)
+{
+    // Not waiting at all, and another modal component on top of the wait.
+    prompt().sendCommand ("over");
+
+    juce::Component other;
+    onNextWait ([&]
+    {
+        other.enterModalState (false);
+        prompt().sendCommand ("step");
+        other.exitModalState (0);
+        holder->exitModalState (0);
+    });
+    EXPECT_EQ (scriptEditor->waitForDebuggerCommand(), 0);
+
+    EXPECT_EQ (paneText(), "");
+    EXPECT_EQ (scriptEditor->getDebuggerCommand(), "");
+    const juce::String refused ("TreskLuaMethodDebuggerPrompt::sendCommand debugger is not active");
+    EXPECT_EQ (warnings (2), juce::StringArray (refused, refused));
+}
+
+TEST_F (TreskLuaDebuggerTest, ReturnInTheInputSendsItsWholeTextAndEmptiesIt)
+{
+    auto& input = prompt().getInput();
+    auto pressReturn = [&] { return input.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+
+    input.setText ("step 2");
+    onNextWait ([&] { pressReturn(); });
+    EXPECT_EQ (scriptEditor->waitForDebuggerCommand(), 1);
+    EXPECT_EQ (input.getText(), "");
+    EXPECT_EQ (scriptEditor->getDebuggerCommand(), "step 2");
+
+    // Refused while nothing waits, and emptied all the same.
+    // The editor tells its listeners of Return by a message.
+    input.setText ("over");
+    pressReturn();
+    EXPECT_TRUE (pumpUntil ([&] { return input.getText().isEmpty(); }));
+    EXPECT_EQ (scriptEditor->getDebuggerCommand(), "");
+}
+
+TEST_F (TreskLuaDebuggerTest, APausedScriptWalksOnWithThePanesCommands)
+{
+    auto& lua = *panel->getLuaManager();
+    onNextWait ([&]
+    {
+        EXPECT_TRUE (paneText().contains ("Paused at file walk line 2"));
+        answerWith ("run");            // the wait after the step over
+        prompt().sendCommand ("over");
+    });
+
+    EXPECT_TRUE (lua.runCode ("pause ()\n"
+                              "walked = 1\n"
+                              "walked = walked + 1\n"
+                              "hooked = debug.gethook () ~= nil\n", "walk"))
+        << lua.getLastError();
+
+    EXPECT_TRUE (paneText().contains ("Paused at file walk line 3"));
+    EXPECT_TRUE (lua.runCode ("assert (walked == 2 and hooked == false)")) << lua.getLastError();
+
+    // "run" leaves the views' commands for the next stop.
+    EXPECT_EQ (link().getQueuedCommands(), juce::StringArray ("trace", "vars"));
+}

@@ -636,6 +636,31 @@ TEST_F (TreskLuaHeldCallTest, AHeldCallThatWaitsItselfKeepsTheOrderAndRunsEveryC
     waitingMethods = nullptr;
 }
 
+TEST_F (TreskLuaHeldCallTest, PastTheLimitTheOldestHeldCallsAreDroppedWithOneWarning)
+{
+    std::vector<int> ran;
+    methods().callObserver = [&] (TreskLuaMethod*, const juce::Array<juce::var>& args)
+    {
+        ran.push_back ((int) args[0]);
+        return juce::var();
+    };
+
+    const int limit = TreskLuaMethodManager::maxHeldCalls;
+    methods().beginDebuggerWait();
+    for (int i = 0; i < limit + 3; ++i)
+        EXPECT_TRUE (methods().call (note, (double) i));
+
+    EXPECT_EQ (methods().getNumHeldCalls(), limit);
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+    methods().callObserver = nullptr;
+
+    ASSERT_EQ ((int) ran.size(), limit);
+    EXPECT_EQ (ran.front(), 3);
+    EXPECT_EQ (ran.back(), limit + 2);
+    EXPECT_EQ (countLogged (capture, TreskLog::Warn, "TreskLuaMethodManager::runWhenResumed"), 1);
+}
+
 TEST_F (TreskLuaHeldCallTest, APaintIsNotHeldButItsComponentIsRepaintedOnce)
 {
     auto* painter = method ("painter", "function painter(c, g) painted = (painted or 0) + 1 end");

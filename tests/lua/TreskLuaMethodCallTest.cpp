@@ -2,6 +2,7 @@
 #include "TreskLuaTestSupport.h"
 #include "TreskOutputPane.h"
 #include "TreskScriptedDialogs.h"
+#include "TreskSyntheticMouse.h"
 
 #include "lua/TreskLuaMethodCall.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
@@ -634,6 +635,29 @@ TEST_F (TreskLuaHeldCallTest, AHeldCallThatWaitsItselfKeepsTheOrderAndRunsEveryC
     EXPECT_TRUE (waiting->isValid());
     EXPECT_EQ (callReports(), 0);
     waitingMethods = nullptr;
+}
+
+TEST_F (TreskLuaHeldCallTest, AHeldMouseEventRunsWhileItsComponentLivesAndIsDroppedOnceItIsGone)
+{
+    const TreskLuaMethodManager::Fallbacks<bool> noResult { true, true, false };
+    auto kept = std::make_unique<juce::Component>();
+    auto doomed = std::make_unique<juce::Component>();
+
+    methods().beginDebuggerWait();
+    {
+        const auto onKept = treskMouseEvent (*kept, { 3.0f, 4.0f });
+        const auto onDoomed = treskMouseEvent (*doomed, { 5.0f, 6.0f });
+        EXPECT_TRUE (methods().callMethod (note, noResult, TreskLuaMethodManager::Reporting::full, kept.get(), onKept));
+        EXPECT_TRUE (methods().callMethod (note, noResult, TreskLuaMethodManager::Reporting::full, &onDoomed));
+        EXPECT_TRUE (methods().callMethod (note, noResult, TreskLuaMethodManager::Reporting::full, doomed.get(), 1));
+    }   // the caller's events are gone: the held calls have copies
+
+    doomed.reset();
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+
+    EXPECT_EQ (notes(), "Component MouseEvent");
+    EXPECT_EQ (callReports(), 0);
 }
 
 TEST_F (TreskLuaHeldCallTest, PastTheLimitTheOldestHeldCallsAreDroppedWithOneWarning)

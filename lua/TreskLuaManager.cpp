@@ -57,6 +57,7 @@ namespace
 {
     /** The registry key of the engine's script lock. */
     constexpr const char* scriptLockKey = "tresk.scriptLock";
+    constexpr const char* methodManagerKey = "tresk.methodManager";
 
     /** The value at the index as text: empty unless a string or a number. */
     juce::String errorText (lua_State* L, int index)
@@ -207,6 +208,8 @@ void TreskLuaManager::createState()
     // overrides) finds its lock here.
     lua_pushlightuserdata (L, &getLock());
     lua_setfield (L, LUA_REGISTRYINDEX, scriptLockKey);
+    lua_pushlightuserdata (L, methodManager.get());
+    lua_setfield (L, LUA_REGISTRYINDEX, methodManagerKey);
 }
 
 juce::CriticalSection* TreskLuaManager::findScriptLock (lua_State* L)
@@ -218,6 +221,17 @@ juce::CriticalSection* TreskLuaManager::findScriptLock (lua_State* L)
     auto* lock = static_cast<juce::CriticalSection*> (lua_touserdata (L, -1));
     lua_pop (L, 1);
     return lock;
+}
+
+TreskLuaMethodManager* TreskLuaManager::findMethodManager (lua_State* L)
+{
+    if (L == nullptr)
+        return nullptr;
+
+    lua_getfield (L, LUA_REGISTRYINDEX, methodManagerKey);
+    auto* manager = static_cast<TreskLuaMethodManager*> (lua_touserdata (L, -1));
+    lua_pop (L, 1);
+    return manager;
 }
 
 void TreskLuaManager::setGlobals()
@@ -241,6 +255,16 @@ bool TreskLuaManager::runCode (const juce::String& code, const juce::String& chu
 {
     if (luaState == nullptr || isLuaDisabled())
         return false;
+
+    if (methodManager->isPausedHere())
+    {
+        const juce::String message (pausedRefusal);
+        TreskLog::log (message, TreskLog::LuaError);
+
+        const juce::ScopedLock sl (getLock());
+        lastError = message;
+        return false;
+    }
 
     const juce::ScopedLock sl (getLock());
     auto* L = luaState;

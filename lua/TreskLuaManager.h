@@ -46,8 +46,12 @@ public:
     /** Runs the code as one chunk (named "_runtime" when no name is given).
         A failure is logged as "ERROR: " and the message, and kept as the last
         error. False at once, with nothing logged, without a state or while
-        scripting is disabled. */
+        scripting is disabled. While the script debugger waits, a run on the
+        message thread is refused: pausedRefusal is logged (LUA ERR) and kept
+        as the last error. */
     bool runCode (const juce::String& code, const juce::String& chunkName = {});
+
+    static constexpr const char* pausedRefusal = "Not run: the script debugger is paused";
 
     /** Rebuilds the methods of a saved `luaManager` tree, then adds the
         built-in utility methods. */
@@ -71,6 +75,9 @@ public:
         threads), read from the state's registry; null for a state no engine
         built. */
     static juce::CriticalSection* findScriptLock (lua_State* L);
+
+    /** The method manager of that engine (its debugger wait), the same way. */
+    static TreskLuaMethodManager* findMethodManager (lua_State* L);
 
     juce::String getLastError() const;
     juce::ValueTree& getLuaManagerTree() { return managerTree; }

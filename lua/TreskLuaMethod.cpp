@@ -68,6 +68,15 @@ TreskLuaMethod::TreskLuaMethod (TreskLuaMethodManager& o, const juce::ValueTree&
     functionReference = std::make_unique<luabind::object>();
     setReportFont (16.0f);
     compile (getCode());
+
+    // Made while the script debugger waits: compiled once it has gone on.
+    if (owner.isPausedHere())
+        owner.runWhenResumed ([self = selfReference]
+        {
+            if (auto* m = self.get())
+                m->compile (m->getCode());
+        });
+
     methodTree.addListener (this);
 }
 
@@ -162,6 +171,14 @@ bool TreskLuaMethod::compile (const juce::String& code)
     if (owner.isLuaDisabled())
     {
         compileReport.append ("FAILED lua is disabled\n", reportFont.boldened(), reportRed);
+        return false;
+    }
+
+    // The state is the paused script's; the method stays as it was.
+    if (owner.isPausedHere())
+    {
+        compileReport.append ("FAILED\n", reportFont.boldened(), reportRed);
+        compileReport.append (juce::String (TreskLuaManager::pausedRefusal) + "\n", reportFont, reportRed);
         return false;
     }
 

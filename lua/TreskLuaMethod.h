@@ -39,7 +39,9 @@ public:
     juce::String getCode() const;
 
     /** Runs the code in the panel's state and takes the global of the
-        method's name; rewrites the compile report. */
+        method's name; rewrites the compile report. Refused on the message
+        thread while the script debugger waits: the report says so and the
+        method keeps its state (a new method compiles once the wait is over). */
     bool compile (const juce::String& code);
 
     /** Stores the code editor's text (in the file or the tree) and marks it

@@ -17,6 +17,8 @@ extern "C"
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
 #include <type_traits>
 
 namespace TreskLuaCall
@@ -77,6 +79,141 @@ namespace TreskLuaCall
         }
     };
 
+    /** A component followed weakly; a null one stays null. */
+    struct WeakComponent
+    {
+        WeakComponent() = default;
+        explicit WeakComponent (juce::Component* c) : component (c), wasNull (c == nullptr) {}
+        bool alive() const { return wasNull || component != nullptr; }
+        juce::Component::SafePointer<juce::Component> component;
+        bool wasNull = true;
+    };
+
+    /** An argument of a call held back while the debugger waits: a value as
+        a copy (a tree as the same tree). */
+    template <typename T>
+    struct Held
+    {
+        static constexpr bool holdable = std::is_copy_constructible_v<T>;
+        static bool canHold (const T&) { return holdable; }
+        static juce::Component* componentOf (const T&) { return nullptr; }
+
+        explicit Held (const T& v) : value (v) {}
+        bool alive() const { return true; }
+        const T& get() const { return value; }
+
+        T value;
+    };
+
+    /** A mouse event as a copy, held while both its components live. */
+    template <> struct Held<juce::MouseEvent>
+    {
+        static constexpr bool holdable = true;
+        static bool canHold (const juce::MouseEvent&) { return true; }
+        static juce::Component* componentOf (const juce::MouseEvent& e) { return e.eventComponent; }
+
+        explicit Held (const juce::MouseEvent& e)
+            : event (e), eventComponent (e.eventComponent), originalComponent (e.originalComponent) {}
+        bool alive() const { return eventComponent.alive() && originalComponent.alive(); }
+        const juce::MouseEvent& get() const { return event; }
+
+        juce::MouseEvent event;
+        WeakComponent eventComponent, originalComponent;
+    };
+
+    /** How a pointer argument is held: 1 weakly (modulator, panel), 2 as a
+        component, 3 a MIDI buffer as a copy, 4 a mouse event as a copy, 0
+        not at all (only a null one is held). */
+    template <typename P>
+    constexpr int heldPointerKind()
+    {
+        using T = std::remove_cv_t<P>;
+
+        if constexpr (std::is_same_v<T, TreskModulator> || std::is_same_v<T, TreskPanel>)
+            return 1;
+        else if constexpr (std::is_same_v<T, juce::MidiBuffer>)
+            return 3;
+        else if constexpr (std::is_same_v<T, juce::MouseEvent>)
+            return 4;
+        else if constexpr (std::is_class_v<T> && std::is_base_of_v<juce::Component, T>)
+            return 2;
+        else
+            return 0;
+    }
+
+    template <typename P>
+    struct Held<P*>
+    {
+        using Plain = std::remove_cv_t<P>;
+        static constexpr int kind = heldPointerKind<P>();
+        static constexpr bool holdable = true;
+
+        static bool canHold (P* p) { return p == nullptr || kind != 0; }
+
+        static juce::Component* componentOf (P* p)
+        {
+            if constexpr (kind == 2)
+                return const_cast<Plain*> (p);
+            else if constexpr (kind == 4)
+                return p != nullptr ? p->eventComponent : nullptr;
+            else
+                return nullptr;
+        }
+
+        explicit Held (P* p) : wasNull (p == nullptr)
+        {
+            if (p == nullptr)
+                return;
+
+            if constexpr (kind == 1)
+                weak = const_cast<Plain*> (p);
+            else if constexpr (kind == 2)
+                component = WeakComponent (const_cast<Plain*> (p));
+            else if constexpr (kind == 3)
+                buffer = *p;
+            else if constexpr (kind == 4)
+                event.emplace (*p);
+        }
+
+        bool alive() const
+        {
+            if (wasNull)
+                return true;
+
+            if constexpr (kind == 1)
+                return weak != nullptr;
+            else if constexpr (kind == 2)
+                return component.alive();
+            else if constexpr (kind == 4)
+                return event->alive();
+            else
+                return true;
+        }
+
+        P* get()
+        {
+            if (wasNull)
+                return nullptr;
+
+            if constexpr (kind == 1)
+                return weak.get();
+            else if constexpr (kind == 2)
+                return static_cast<Plain*> (component.component.getComponent());
+            else if constexpr (kind == 3)
+                return &buffer;
+            else if constexpr (kind == 4)
+                return &event->event;
+            else
+                return nullptr;
+        }
+
+        bool wasNull;
+        std::conditional_t<kind == 1, juce::WeakReference<Plain>, std::nullptr_t> weak {};
+        WeakComponent component;
+        std::conditional_t<kind == 3, juce::MidiBuffer, std::nullptr_t> buffer {};
+        std::conditional_t<kind == 4, std::optional<Held<juce::MouseEvent>>, std::nullptr_t> event {};
+    };
+
     /** The text of a result of the wrong type, as luabind words it. */
     inline const char* castFailedText() { return "unable to make cast"; }
 
@@ -122,6 +259,9 @@ template <typename Result, typename... Args>
 Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks,
                                           Reporting reporting, const Args&... args)
 {
+    if (isPausedHere())
+        return holdCall (method, fallbacks, reporting, args...);
+
     CallLock lock (methodLock);
 
     switch (beginCall (method))
@@ -188,4 +328,50 @@ Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallback
 
     callFailed (method, failure, reporting, lock);
     return fallbacks.error;
+}
+
+template <typename Result, typename... Args>
+Result TreskLuaMethodManager::holdCall (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks,
+                                        Reporting reporting, const Args&... args)
+{
+    using TreskLuaCall::Held;
+
+    if (isLuaDisabled())
+        return fallbacks.disabled;
+
+    if (method == nullptr || ! method->isValid())
+        return fallbacks.notValid;
+
+    if constexpr (! std::is_same_v<Result, bool>)
+    {
+        return fallbacks.disabled;
+    }
+    else
+    {
+        if constexpr ((Held<Args>::holdable && ...))
+        {
+            if ((Held<Args>::canHold (args) && ...))
+            {
+                runWhenResumed ([this, held = std::make_tuple (Held<Args> (args)...),
+                                 kept = juce::WeakReference<TreskLuaMethod> (method), fallbacks, reporting]() mutable
+                {
+                    auto* m = kept.get();
+                    if (m == nullptr)
+                        return;
+
+                    std::apply ([&] (auto&... a)
+                    {
+                        if ((a.alive() && ...))
+                            callMethod (m, fallbacks, reporting, a.get()...);
+                    }, held);
+                });
+
+                return true;
+            }
+        }
+
+        // A paint: what it would have drawn is drawn once the wait is over.
+        (repaintWhenResumed (Held<Args>::componentOf (args)), ...);
+        return true;
+    }
 }

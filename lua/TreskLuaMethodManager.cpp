@@ -16,9 +16,22 @@
 
 #include "BuiltInResources.h"
 
+/** Runs the held calls from the message loop once a wait has ended. */
+class TreskLuaMethodManager::HeldCallRunner : public juce::AsyncUpdater
+{
+public:
+    explicit HeldCallRunner (TreskLuaMethodManager& m) : manager (m) {}
+    ~HeldCallRunner() override { cancelPendingUpdate(); }
+    void handleAsyncUpdate() override { manager.runHeldCalls(); }
+
+private:
+    TreskLuaMethodManager& manager;
+};
+
 TreskLuaMethodManager::TreskLuaMethodManager (TreskLuaManager& o)
     : methodsTree (TreskIds::luaManagerMethods), owner (o)
 {
+    heldCallRunner = std::make_unique<HeldCallRunner> (*this);
     placeholderMethod = std::make_unique<TreskLuaMethod> (*this);
 
     if (auto xml = juce::parseXML (juce::String::fromUTF8 (BuiltInResources::TreskLuaMethodTemplates_xml,
@@ -32,6 +45,8 @@ TreskLuaMethodManager::TreskLuaMethodManager (TreskLuaManager& o)
 TreskLuaMethodManager::~TreskLuaMethodManager()
 {
     methodsTree.removeListener (this);
+    heldCallRunner.reset();
+    heldCalls.clear();
     placeholderMethod.reset();
 
     const juce::ScopedLock sl (methodLock);
@@ -735,4 +750,70 @@ void TreskLuaMethodManager::endDebuggerWait()
     jassert (debuggerWaits.load() > 0);
     if (debuggerWaits.load() > 0)
         --debuggerWaits;
+
+    // Not from here: the script that waited is still running.
+    if (! isDebuggerPaused() && ! heldCalls.empty())
+        heldCallRunner->triggerAsyncUpdate();
+}
+
+void TreskLuaMethodManager::runWhenResumed (std::function<void()> work)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if ((int) heldCalls.size() >= maxHeldCalls)
+    {
+        heldCalls.pop_front();
+
+        if (! droppedHeldCalls)
+            TreskLog::log ("TreskLuaMethodManager::runWhenResumed more than " + juce::String (maxHeldCalls)
+                               + " calls held while the script debugger is paused, the oldest are dropped",
+                           TreskLog::Warn);
+        droppedHeldCalls = true;
+    }
+
+    heldCalls.push_back (std::move (work));
+
+    if (! isDebuggerPaused())
+        heldCallRunner->triggerAsyncUpdate();
+}
+
+void TreskLuaMethodManager::repaintWhenResumed (juce::Component* component)
+{
+    if (component == nullptr)
+        return;
+
+    for (auto& pending : heldRepaints)
+        if (pending.getComponent() == component)
+            return;
+
+    heldRepaints.add (component);
+    runWhenResumed ([this, safe = juce::Component::SafePointer<juce::Component> (component)]
+    {
+        heldRepaints.removeFirstMatchingValue (safe);
+
+        if (auto* c = safe.getComponent())
+            c->repaint();
+    });
+}
+
+void TreskLuaMethodManager::runHeldCalls()
+{
+    // Entered again from a loop inside a held call: the outer run goes on.
+    if (runningHeldCalls)
+        return;
+
+    const juce::ScopedValueSetter<bool> running (runningHeldCalls, true);
+
+    while (! heldCalls.empty() && ! isDebuggerPaused())
+    {
+        auto work = std::move (heldCalls.front());
+        heldCalls.pop_front();
+        work();
+    }
+
+    if (heldCalls.empty())
+    {
+        heldRepaints.clear();   // those of dropped work too
+        droppedHeldCalls = false;
+    }
 }

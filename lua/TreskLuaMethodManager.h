@@ -2,7 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -189,11 +191,36 @@ public:
     std::function<juce::var (TreskLuaMethod*, const juce::Array<juce::var>&)> callObserver;
 
     /** The script debugger waits for a command around these two: while a wait
-        is active, nothing on the message thread enters the Lua state. They
-        nest; message thread only. */
+        is active, nothing on the message thread enters the Lua state. A call
+        without a result made there meanwhile is held back and answers as if
+        it ran (its arguments copied; modulators, panels and components
+        followed weakly); a call with a result answers its disabled fallback.
+        Once no wait is active the held calls run in order from the message
+        loop; one whose method or object has gone is dropped. They nest;
+        message thread only. */
     void beginDebuggerWait();
     void endDebuggerWait();
     bool isDebuggerPaused() const noexcept { return debuggerWaits.load() > 0; }
+
+    /** True while a wait is active and this is the message thread: what
+        reaches the state here now must keep out of it. */
+    bool isPausedHere() const noexcept
+    {
+        return isDebuggerPaused() && juce::MessageManager::existsAndIsCurrentThread();
+    }
+
+    /** Keeps work to run, after what is held already, once no wait is
+        active. Message thread only. */
+    void runWhenResumed (std::function<void()> work);
+
+    /** Repaints the component once no wait is active (once however often
+        asked). Message thread only. */
+    void repaintWhenResumed (juce::Component* component);
+
+    int getNumHeldCalls() const noexcept { return (int) heldCalls.size(); }
+
+    /** The most work held at once; past it the oldest is dropped. */
+    static constexpr int maxHeldCalls = 4096;
 
 private:
     enum class CallState { run, disabled, notValid };
@@ -212,6 +239,18 @@ private:
         bool held = true;
         JUCE_DECLARE_NON_COPYABLE (CallLock)
     };
+
+    /** The answer of a call made on the message thread while a wait is
+        active; a call without a result is held back. Defined in
+        TreskLuaMethodCall.h. */
+    template <typename Result, typename... Args>
+    Result holdCall (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks, Reporting reporting,
+                     const Args&... args);
+
+    /** Runs the held work in order while no wait is active. */
+    void runHeldCalls();
+
+    class HeldCallRunner;
 
     /** Trace, then the disabled and valid checks. Under the lock. */
     CallState beginCall (TreskLuaMethod* method);
@@ -249,6 +288,12 @@ private:
     std::unique_ptr<TreskLuaMethod> placeholderMethod;
     juce::Array<juce::ValueTree> refusedSources;
     juce::WeakReference<TreskLuaOutputTarget> methodEditor;
+
+    std::deque<std::function<void()>> heldCalls;
+    juce::Array<juce::Component::SafePointer<juce::Component>> heldRepaints;
+    std::unique_ptr<HeldCallRunner> heldCallRunner;
+    bool runningHeldCalls = false;
+    bool droppedHeldCalls = false;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodManager)
 };

@@ -85,6 +85,10 @@ void TreskLuaMultiTimer::timerCallback (int timerId)
     if (owner.isLuaDisabled() || owner.getLuaState() == nullptr)
         return;
 
+    // While the script debugger waits the tick is skipped; the timer runs on.
+    if (owner.getMethodManager().isPausedHere())
+        return;
+
     juce::String failure;
     bool failed = false;
 

@@ -16,7 +16,8 @@ struct lua_State;
     new one is set; its timer keeps running.
 
     Each call into Lua holds the engine's lock, and none runs while scripting
-    is disabled. Message thread only. */
+    is disabled; ticks while the script debugger waits are skipped. Message
+    thread only. */
 class TreskLuaMultiTimer : private juce::MultiTimer,
                            public TreskScriptTarget
 {

@@ -211,6 +211,7 @@ void LookAndFeelBase::attachTo (lua_State* L)
     }
 
     auto* lock = TreskLuaManager::findScriptLock (L);
+    scriptManager.store (TreskLuaManager::findMethodManager (L));
     scriptLock.store (lock != nullptr ? lock : &ownLock);
 }
 
@@ -259,6 +260,7 @@ void LookAndFeelBase::releaseScriptReferences()
     handlerRef = LUA_NOREF;
     methodOverrides.clear();
     scriptLock.store (nullptr);
+    scriptManager.store (nullptr);
 }
 
 const juce::StringArray& LookAndFeelBase::getOverridableMethodNames()
@@ -285,6 +287,13 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
     auto* lock = scriptLock.load (std::memory_order_acquire);
     if (lock == nullptr)
         return Outcome::none;
+
+    // The waiting thread holds the lock already, so the try-lock would let it in.
+    if (auto* manager = scriptManager.load(); manager != nullptr && manager->isPausedHere())
+    {
+        manager->repaintWhenResumed (target);
+        return Outcome::none;
+    }
 
     const juce::ScopedTryLock stl (*lock);
     if (! stl.isLocked())

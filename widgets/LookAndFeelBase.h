@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+class TreskLuaMethodManager;
+
 /** The look-and-feel that panel scripts make as "LookAndFeel": a V4 look (dark
     scheme) whose overridable methods each look their own name up in a table of
     Lua functions. With an entry the function draws, sizes or creates; without
@@ -13,8 +15,11 @@
     Every look-up and call holds the script lock of the Lua state that stored
     the functions, taken with a try-lock: while another thread holds it the
     method gives its V2 result and asks its component for a repaint, so the
-    message thread never waits. A failing function is logged at WARN and
-    answered with the method's after-error value. */
+    message thread never waits. While the script debugger of that state waits
+    on the message thread (where the try-lock would succeed) the methods give
+    their V2 results there too, and their components are repainted once the
+    wait is over. A failing function is logged at WARN and answered with the
+    method's after-error value. */
 class LookAndFeelBase : public juce::LookAndFeel_V4
 {
 public:
@@ -66,6 +71,7 @@ private:
     lua_State* mainState = nullptr;
     int handlerRef = -2;   // LUA_NOREF
     std::atomic<juce::CriticalSection*> scriptLock { nullptr };
+    std::atomic<TreskLuaMethodManager*> scriptManager { nullptr };   // null for a state no engine built
     juce::CriticalSection ownLock;   // for a state without a script lock of its own
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelBase)

@@ -2,6 +2,7 @@
 #include "TreskLuaTestSupport.h"
 #include "TreskOutputPane.h"
 #include "TreskScriptedDialogs.h"
+#include "TreskSyntheticMouse.h"
 
 #include "lua/TreskLuaMethodCall.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
@@ -438,4 +439,301 @@ TEST_F (TreskLuaMethodCallTest, ValueSetByAScriptRunsItsForwardMethodNestedAndIt
     ASSERT_TRUE (pumpUntil ([this] { return juce::String (eval ("order")).contains ("vc"); }));
     EXPECT_EQ (eval ("order"), "outer;fwd7;back;vc7;");
     EXPECT_TRUE (outer->isValid());
+}
+
+//==============================================================================
+namespace
+{
+    TreskLuaMethodManager* waitingMethods = nullptr;
+
+    /** A script that waits for the debugger itself: one more held call is
+        made during its wait, and a message loop runs after it (as a box the
+        script opens would). */
+    void waitInsideForTest()
+    {
+        waitingMethods->beginDebuggerWait();
+        waitingMethods->call (waitingMethods->getMethod ("note"), juce::String ("inner"));
+        emptyMessageQueue();
+        waitingMethods->endDebuggerWait();
+        emptyMessageQueue();
+    }
+}
+
+/** The method manager while the script debugger waits for a command (the
+    waits are begun and ended here as the debugger link does). */
+class TreskLuaHeldCallTest : public TreskLuaMethodCallTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskLuaMethodCallTest::SetUp();
+        note = method ("note", "function note(...) notes = (notes and notes .. ';' or '') .. describe(...) end");
+    }
+
+    void TearDown() override
+    {
+        while (methods().isDebuggerPaused())
+            methods().endDebuggerWait();
+
+        TreskLuaMethodCallTest::TearDown();
+    }
+
+    std::string notes() { return eval ("notes"); }
+
+    /** The boxes and log lines of failed calls so far. */
+    int callReports()
+    {
+        emptyMessageQueue();
+        int boxes = 0;
+        for (auto& r : dialogs().records)
+            if (r.title.startsWith ("Callback error"))
+                ++boxes;
+
+        return boxes + countLogged (capture, TreskLog::LuaError, "Callback error");
+    }
+
+    TreskLuaMethod* note = nullptr;
+};
+
+TEST_F (TreskLuaHeldCallTest, CallsWithoutAResultAreHeldAndRunInOrderWithTheirArgumentsAfterTheWait)
+{
+    juce::MidiBuffer buffer;
+    buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    const TreskMidiMessage message (juce::MidiMessage::controllerEvent (1, 7, 42));
+
+    methods().beginDebuggerWait();
+    EXPECT_TRUE (methods().isDebuggerPaused());
+
+    EXPECT_TRUE (methods().call (note, 1.5));
+    EXPECT_TRUE (methods().call (note, juce::String ("text"), 3));
+    EXPECT_TRUE (methods().call (note, modulator, 64.0, (int) changedByGUI));
+    EXPECT_TRUE (methods().call (note, message));
+    EXPECT_TRUE (methods().call (note, buffer));
+    buffer.clear();   // the held call has its own copy
+    EXPECT_TRUE (methods().call (note, panel));
+
+    emptyMessageQueue();
+    EXPECT_EQ (notes(), "nil");
+    EXPECT_EQ (methods().getNumHeldCalls(), 6);
+
+    // The wait's end is still inside the paused script: nothing runs there.
+    methods().endDebuggerWait();
+    EXPECT_FALSE (methods().isDebuggerPaused());
+    EXPECT_EQ (notes(), "nil");
+
+    emptyMessageQueue();
+    EXPECT_EQ (notes(), "number:1.5;string:text number:3;TreskModulator number:64 number:4;"
+                        "TreskMidiMessage;MidiBuffer;TreskPanel");
+    EXPECT_EQ (methods().getNumHeldCalls(), 0);
+    EXPECT_TRUE (note->isValid());
+    EXPECT_EQ (callReports(), 0);
+
+    // Without a wait a call runs at once again.
+    EXPECT_TRUE (methods().call (note, 2.0));
+    EXPECT_EQ (notes(), "number:1.5;string:text number:3;TreskModulator number:64 number:4;"
+                        "TreskMidiMessage;MidiBuffer;TreskPanel;number:2");
+}
+
+TEST_F (TreskLuaHeldCallTest, CallsWithAResultAnswerTheirDisabledFallbackAndAreNotHeld)
+{
+    auto* counted = method ("counted", "function counted(...) runs = (runs or 0) + 1 return 7 end");
+    const TreskMidiMessage message (juce::MidiMessage::controllerEvent (1, 7, 42));
+    using Reporting = TreskLuaMethodManager::Reporting;
+    auto& mm = methods();
+
+    struct Row
+    {
+        const char* form;
+        std::function<double()> call;
+        double answer;
+    };
+
+    const std::vector<Row> rows {
+        { "value for MIDI",     [&] { return mm.callWithResult (counted, modulator, 5); },           1.0 },
+        { "value from message", [&] { return mm.callWithResult (counted, modulator, message, 9); }, 1.0 },
+        { "number",             [&] { return mm.callMethod (counted, TreskLuaMethodManager::Fallbacks<double> { 2.5, 3.5, 4.5 },
+                                                            Reporting::full, 1.0); },                2.5 },
+        { "text",               [&] { return mm.callMethod (counted, TreskLuaMethodManager::Fallbacks<juce::String> { "11", "12", "13" },
+                                                            Reporting::full).getDoubleValue(); },    11.0 },
+    };
+
+    mm.beginDebuggerWait();
+    for (auto& row : rows)
+        EXPECT_EQ (row.call(), row.answer) << row.form;
+
+    EXPECT_EQ (mm.getNumHeldCalls(), 0);
+    mm.endDebuggerWait();
+    emptyMessageQueue();
+
+    EXPECT_EQ (eval ("runs"), "nil");
+    EXPECT_TRUE (counted->isValid());
+    EXPECT_EQ (mm.callWithResult (counted, modulator, 5), 7);
+    EXPECT_EQ (callReports(), 0);
+}
+
+TEST_F (TreskLuaHeldCallTest, HeldCallsWhoseMethodOrObjectIsGoneAreDropped)
+{
+    auto* doomed = method ("doomed", "function doomed(...) doomedRan = true end");
+    auto& other = add();
+
+    methods().beginDebuggerWait();
+    EXPECT_TRUE (methods().call (note, juce::String ("first")));
+    EXPECT_TRUE (methods().call (doomed));
+    EXPECT_TRUE (methods().call (note, &other, 5));
+    EXPECT_TRUE (methods().call (note, modulator, 6));
+    EXPECT_TRUE (methods().call (note, juce::String ("last")));
+
+    methods().removeMethod (doomed->getUuid());
+    panel->removeModulator (&other);
+
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+
+    EXPECT_EQ (notes(), "string:first;TreskModulator number:6;string:last");
+    EXPECT_EQ (eval ("doomedRan"), "nil");
+    EXPECT_EQ (methods().getNumHeldCalls(), 0);
+    EXPECT_EQ (callReports(), 0);
+}
+
+TEST_F (TreskLuaHeldCallTest, HeldCallsWaitForEveryWaitToEnd)
+{
+    // Waits nest; and a new wait begun before the held calls ran keeps them.
+    methods().beginDebuggerWait();
+    methods().beginDebuggerWait();
+    methods().call (note, juce::String ("a"));
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+    EXPECT_EQ (notes(), "nil");
+
+    methods().endDebuggerWait();
+    methods().beginDebuggerWait();
+    emptyMessageQueue();
+    EXPECT_EQ (notes(), "nil");
+    methods().call (note, juce::String ("b"));
+
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+    EXPECT_EQ (notes(), "string:a;string:b");
+}
+
+TEST_F (TreskLuaHeldCallTest, AHeldCallThatWaitsItselfKeepsTheOrderAndRunsEveryCallOnce)
+{
+    waitingMethods = &methods();
+    {
+        const juce::ScopedLock sl (lua().getLock());
+        luabind::module (lua().getLuaState()) [ luabind::def ("waitInsideForTest", &waitInsideForTest) ];
+    }
+    auto* waiting = method ("waiting", "function waiting() note('waiting') waitInsideForTest() note('back') end");
+
+    methods().beginDebuggerWait();
+    methods().call (waiting);
+    methods().call (note, juce::String ("after"));
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+
+    EXPECT_EQ (notes(), "string:waiting;string:back;string:after;string:inner");
+    EXPECT_TRUE (waiting->isValid());
+    EXPECT_EQ (callReports(), 0);
+    waitingMethods = nullptr;
+}
+
+TEST_F (TreskLuaHeldCallTest, AHeldMouseEventRunsWhileItsComponentLivesAndIsDroppedOnceItIsGone)
+{
+    const TreskLuaMethodManager::Fallbacks<bool> noResult { true, true, false };
+    auto kept = std::make_unique<juce::Component>();
+    auto doomed = std::make_unique<juce::Component>();
+
+    methods().beginDebuggerWait();
+    {
+        const auto onKept = treskMouseEvent (*kept, { 3.0f, 4.0f });
+        const auto onDoomed = treskMouseEvent (*doomed, { 5.0f, 6.0f });
+        EXPECT_TRUE (methods().callMethod (note, noResult, TreskLuaMethodManager::Reporting::full, kept.get(), onKept));
+        EXPECT_TRUE (methods().callMethod (note, noResult, TreskLuaMethodManager::Reporting::full, &onDoomed));
+        EXPECT_TRUE (methods().callMethod (note, noResult, TreskLuaMethodManager::Reporting::full, doomed.get(), 1));
+    }   // the caller's events are gone: the held calls have copies
+
+    doomed.reset();
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+
+    EXPECT_EQ (notes(), "Component MouseEvent");
+    EXPECT_EQ (callReports(), 0);
+}
+
+TEST_F (TreskLuaHeldCallTest, PastTheLimitTheOldestHeldCallsAreDroppedWithOneWarning)
+{
+    std::vector<int> ran;
+    methods().callObserver = [&] (TreskLuaMethod*, const juce::Array<juce::var>& args)
+    {
+        ran.push_back ((int) args[0]);
+        return juce::var();
+    };
+
+    const int limit = TreskLuaMethodManager::maxHeldCalls;
+    methods().beginDebuggerWait();
+    for (int i = 0; i < limit + 3; ++i)
+        EXPECT_TRUE (methods().call (note, (double) i));
+
+    EXPECT_EQ (methods().getNumHeldCalls(), limit);
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+    methods().callObserver = nullptr;
+
+    ASSERT_EQ ((int) ran.size(), limit);
+    EXPECT_EQ (ran.front(), 3);
+    EXPECT_EQ (ran.back(), limit + 2);
+    EXPECT_EQ (countLogged (capture, TreskLog::Warn, "TreskLuaMethodManager::runWhenResumed"), 1);
+}
+
+TEST_F (TreskLuaHeldCallTest, APaintIsNotHeldButItsComponentIsRepaintedOnce)
+{
+    auto* painter = method ("painter", "function painter(c, g) painted = (painted or 0) + 1 end");
+    juce::Component component;
+    juce::Image image (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g (image);
+    const TreskLuaMethodManager::Fallbacks<bool> noResult { true, true, false };
+
+    methods().beginDebuggerWait();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (methods().callMethod (painter, noResult, TreskLuaMethodManager::Reporting::reduced, &component, &g));
+
+    EXPECT_EQ (methods().getNumHeldCalls(), 1);
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+
+    EXPECT_EQ (eval ("painted"), "nil");
+    EXPECT_EQ (methods().getNumHeldCalls(), 0);
+    EXPECT_TRUE (painter->isValid());
+}
+
+TEST_F (TreskLuaHeldCallTest, CodeRunsAndCompilesAreRefusedWithoutTouchingTheMethods)
+{
+    auto* f = method ("f", "function f() return 1 end");
+
+    methods().beginDebuggerWait();
+    EXPECT_FALSE (lua().runCode ("ran = true"));
+    EXPECT_EQ (lua().getLastError(), "Not run: the script debugger is paused");
+
+    EXPECT_FALSE (f->compile ("function f() return 2 end"));
+    EXPECT_TRUE (f->isValid());
+    EXPECT_TRUE (f->getCompileReport().getText().contains ("Not run: the script debugger is paused"))
+        << f->getCompileReport().getText();
+
+    // A method made meanwhile compiles once the wait is over.
+    methods().addMethod ({}, "later", "function later() return 3 end", {}, juce::Uuid(), false);
+    auto* later = methods().getMethod ("later");
+    ASSERT_NE (later, nullptr);
+    EXPECT_FALSE (later->isValid());
+
+    methods().endDebuggerWait();
+    emptyMessageQueue();
+
+    EXPECT_EQ (eval ("ran"), "nil");
+    EXPECT_TRUE (later->isValid());
+    EXPECT_EQ (methods().callWithResult (f, modulator, 0), 1);   // the old code stands
+    EXPECT_EQ (methods().callWithResult (later, modulator, 0), 3);
+
+    const auto refusals = luaErrors();
+    EXPECT_EQ (refusals, std::vector<juce::String> { "Not run: the script debugger is paused" });
+    EXPECT_EQ (dialogs().records.size(), 0u);
 }

@@ -144,3 +144,38 @@ TEST_F (TreskLuaMethodCallThreadTest, MidiInputWithAReverseMethodWhileAScriptSet
     EXPECT_TRUE (reverse->isValid() && forward->isValid() && setter->isValid());
     EXPECT_TRUE (TreskScriptedDialogs::get().records.empty());
 }
+
+TEST_F (TreskLuaMethodCallThreadTest, CallsFromAnotherThreadWaitForThePausedScriptAndAreNotHeld)
+{
+    auto* counted = method ("counted", "function counted(v) calls = (calls or 0) + 1 last = v end");
+    std::atomic<bool> started { false }, done { false };
+    bool result = false;
+    std::thread worker;
+
+    {
+        // The paused script holds the lock on the message thread.
+        const juce::ScopedLock pausedScript (lua().getLock());
+        methods().beginDebuggerWait();
+
+        worker = std::thread ([&]
+        {
+            started = true;
+            result = methods().call (counted, 7.0);
+            done = true;
+        });
+
+        ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
+        emptyMessageQueue();
+        EXPECT_FALSE (done.load());
+        EXPECT_EQ (methods().getNumHeldCalls(), 0);
+
+        methods().endDebuggerWait();
+    }
+
+    ASSERT_TRUE (pumpUntil ([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE (result);
+    EXPECT_EQ (evalLua (lua(), "last"), "7");
+    EXPECT_EQ (methods().getNumHeldCalls(), 0);
+    EXPECT_TRUE (counted->isValid());
+}

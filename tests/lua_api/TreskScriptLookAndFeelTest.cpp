@@ -253,6 +253,43 @@ TEST_F (TreskScriptLookAndFeelTest, ABusyScriptLockGivesTheV2DrawingAtOnce)
     EXPECT_EQ (eval ("calls"), "1");
 }
 
+TEST_F (TreskScriptLookAndFeelTest, WhileTheDebuggerWaitsOnThisThreadTheV2ResultsStandAndTheComponentIsRepaintedAfter)
+{
+    ASSERT_TRUE (run ("lf = LookAndFeel () calls = 0\n"
+                      "lf:setMethod ('getDefaultScrollbarWidth', function () calls = calls + 1 return 3 end)\n"
+                      "lf:setMethod ('drawButtonBackground', function () calls = calls + 1 end)"));
+    auto& base = look();
+    auto& methods = lua->getMethodManager();
+    ReferenceLook reference;
+    const auto plain = paintButton (reference);
+
+    juce::TextButton button ("OK");
+    button.setSize (80, 30);
+    button.setLookAndFeel (&base);
+
+    {
+        // The paused script holds the (recursive) lock on this very thread.
+        const juce::ScopedLock pausedScript (lua->getLock());
+        methods.beginDebuggerWait();
+
+        EXPECT_EQ (base.getDefaultScrollbarWidth(), 18);
+        EXPECT_TRUE (sameImage (button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f), plain));
+        button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (methods.getNumHeldCalls(), 1) << "one repaint of the button, however often it was painted";
+
+        methods.endDebuggerWait();
+    }
+
+    EXPECT_EQ (eval ("calls"), "0");
+    emptyMessageQueue();
+    EXPECT_EQ (methods.getNumHeldCalls(), 0);
+
+    EXPECT_EQ (base.getDefaultScrollbarWidth(), 3);
+    button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (eval ("calls"), "2");
+    button.setLookAndFeel (nullptr);
+}
+
 TEST_F (TreskScriptLookAndFeelTest, ScriptOwnedComponentsAreRefusedAndFactoryOnesTakenOver)
 {
     ASSERT_TRUE (run ("lf = LookAndFeel ()\n"

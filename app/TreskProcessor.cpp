@@ -4,6 +4,7 @@
 #include "app/TreskEditor.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskLog.h"
+#include "foundation/TreskNumbers.h"
 #include "app/TreskProcessorEditorForLive.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
@@ -301,6 +302,17 @@ TreskModulator* TreskProcessor::mappedModulator (int index) const
     return manager != nullptr ? manager->getVstIndexMap().getModulator (index) : nullptr;
 }
 
+int TreskProcessor::leastParameterCount (const juce::var& value)
+{
+    // The overrides file comes from outside: no number, NaN included, counts
+    // as none, any other is held within the range before it becomes an int.
+    const auto number = TreskNumbers::numberIn (value);
+    if (! number.has_value() || std::isnan (*number))
+        return 0;
+
+    return (int) juce::jlimit (0.0, (double) maxLeastParameterCount, *number);
+}
+
 int TreskProcessor::getNumParameters()
 {
     if (manager == nullptr)
@@ -313,8 +325,7 @@ int TreskProcessor::getNumParameters()
     if (TreskManager::isSingleMode (manager->getInstanceMode()))
         return used;
 
-    const int least = (int) overrides.getProperty (TreskIds::treskMaxExportedVstParameters);
-    return juce::jmax (least, used);
+    return juce::jmax (leastParameterCount (overrides.getProperty (TreskIds::treskMaxExportedVstParameters)), used);
 }
 
 float TreskProcessor::getParameter (int index)

@@ -49,6 +49,13 @@ public:
         and parses, otherwise the two defaults. */
     static juce::ValueTree readOverrides (const juce::File& file);
 
+    /** The least host parameter count an overrides value gives in the
+        multi-instance modes: a number within 0..maxLeastParameterCount, the
+        nearest end for one beyond, 0 for NaN or no number at all. */
+    static int leastParameterCount (const juce::var& value);
+
+    static constexpr int maxLeastParameterCount = 999999;
+
     //==========================================================================
     /** The XML of a state block, or null when a check fails. */
     static std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);

@@ -3,6 +3,7 @@
 // console already shows, so the 4,000 may take at most five times as long.
 #include <benchmark/benchmark.h>
 
+#include "TreskBenchmarkClock.h"
 #include "TreskBenchmarkHome.h"
 
 #include "foundation/TreskLog.h"
@@ -14,11 +15,6 @@
 
 namespace
 {
-    double consoleSecondsSince (std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-
     /** Seconds for a new console to take that many LUA lines. */
     double consoleSecondsFor (TreskPanel& panel, int lines)
     {
@@ -32,7 +28,7 @@ namespace
             message.message = "value of handler_" + juce::String (i) + " is " + juce::String (i * 3);
             console.messageLogged (message);
         }
-        const double seconds = consoleSecondsSince (start);
+        const double seconds = treskSecondsSince (start);
 
         if (console.getOutputDocument().getNumLines() != lines + 1)
             return -1.0;

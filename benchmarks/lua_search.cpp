@@ -12,6 +12,7 @@
 // A missed goal is named in the case's label.
 #include <benchmark/benchmark.h>
 
+#include "TreskBenchmarkClock.h"
 #include "TreskBenchmarkHome.h"
 
 #include "lua/TreskLuaManager.h"
@@ -30,11 +31,6 @@
 
 namespace
 {
-    double searchBenchSecondsSince (std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-
     /** 100 lines, five of them holding the searched word. */
     juce::String searchBenchMethodCode (int method)
     {
@@ -73,7 +69,7 @@ namespace
         const int tabsBefore = scriptEditor.getMethodTabs().getNumTabs();
         const auto start = std::chrono::steady_clock::now();
         pane->searchInAllMethods();
-        const double seconds = searchBenchSecondsSince (start);
+        const double seconds = treskSecondsSince (start);
         TreskLuaMethodFind::getKeepMethodsOpenedValue() = true;
 
         SearchBenchRun run;
@@ -144,7 +140,7 @@ namespace
 
         const auto start = std::chrono::steady_clock::now();
         codeEditor->replaceAllMatches ("a", "aa", true);
-        const double seconds = searchBenchSecondsSince (start);
+        const double seconds = treskSecondsSince (start);
 
         const auto after = codeEditor->getDocument().getAllContent();
         return after.length() == text.length() + matches ? seconds : -1.0;

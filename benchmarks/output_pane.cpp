@@ -4,6 +4,7 @@
 // may take at most three times as long.
 #include <benchmark/benchmark.h>
 
+#include "TreskBenchmarkClock.h"
 #include "TreskBenchmarkHome.h"
 
 #include "foundation/TreskLog.h"
@@ -18,11 +19,6 @@
 namespace
 {
     constexpr int outputPaneLines = 4000;
-
-    double secondsSince (std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
 
     juce::String printedLine (int i)
     {
@@ -58,12 +54,12 @@ namespace
                 message.level = TreskLog::Lua;
                 area.messageLogged (message);
             }
-            paneSeconds += secondsSince (start);
+            paneSeconds += treskSecondsSince (start);
 
             start = std::chrono::steady_clock::now();
             for (int i = 0; i < outputPaneLines; ++i)
                 plain.insertTextAtCaret ("LUA>> " + printedLine (i) + "\n");
-            frameworkSeconds += secondsSince (start);
+            frameworkSeconds += treskSecondsSince (start);
 
             if (pane.getText() != plain.getText())
             {

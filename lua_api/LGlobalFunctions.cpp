@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskUtilities.h"
@@ -185,6 +186,25 @@ namespace TreskGlobalFunctions
 
     float floatPi()   { return juce::MathConstants<float>::pi; }
     double doublePi() { return juce::MathConstants<double>::pi; }
+
+    /** A standard function of one or two reals (a generic lambda), bound
+        under one name for doubles and another for floats, each computing in
+        its own type. */
+    template <typename Op>
+    luabind::scope doubleAndFloat (const char* name, const char* floatName, Op op)
+    {
+        static const Op f = op;   // the bound functions cannot capture
+        luabind::scope both;
+
+        if constexpr (std::is_invocable_v<Op, double>)
+            both, luabind::def (name, +[] (double x) { return f (x); }),
+                  luabind::def (floatName, +[] (float x) { return f (x); });
+        else
+            both, luabind::def (name, +[] (double x, double y) { return f (x, y); }),
+                  luabind::def (floatName, +[] (float x, float y) { return f (x, y); });
+
+        return both;
+    }
 }
 
 void LGlobalFunctions::wrapForLua (lua_State* L)
@@ -204,17 +224,12 @@ void LGlobalFunctions::wrapForLua (lua_State* L)
 
         def ("int64ToDouble", &G::int64ToDouble),
         def ("int64ToInt", &G::int64ToInt),
-        def ("fmodf", +[] (float x, float y) { return std::fmod (x, y); }),
-        def ("fmod", +[] (double x, double y) { return std::fmod (x, y); }),
-        def ("floorf", +[] (float x) { return std::floor (x); }),
-        def ("floor", +[] (double x) { return std::floor (x); }),
-        def ("fabsf", +[] (float x) { return std::fabs (x); }),
-        def ("fabs", +[] (double x) { return std::fabs (x); }),
-        def ("ceilf", +[] (float x) { return std::ceil (x); }),
-        def ("ceil", +[] (double x) { return std::ceil (x); }),
+        G::doubleAndFloat ("fmod", "fmodf", [] (auto x, auto y) { return std::fmod (x, y); }),
+        G::doubleAndFloat ("floor", "floorf", [] (auto x) { return std::floor (x); }),
+        G::doubleAndFloat ("fabs", "fabsf", [] (auto x) { return std::fabs (x); }),
+        G::doubleAndFloat ("ceil", "ceilf", [] (auto x) { return std::ceil (x); }),
         def ("sqrt", +[] (double x) { return std::sqrt (x); }),
-        def ("powf", +[] (float x, float y) { return std::pow (x, y); }),
-        def ("pow", +[] (double x, double y) { return std::pow (x, y); }),
+        G::doubleAndFloat ("pow", "powf", [] (auto x, auto y) { return std::pow (x, y); }),
         def ("modf", &G::modf),
         def ("log10", +[] (double x) { return std::log10 (x); }),
         def ("log", +[] (double x) { return std::log (x); }),
@@ -229,10 +244,8 @@ void LGlobalFunctions::wrapForLua (lua_State* L)
         def ("asin", +[] (double x) { return std::asin (x); }),
         def ("acos", +[] (double x) { return std::acos (x); }),
         def ("tan", +[] (double x) { return std::tan (x); }),
-        def ("sinf", +[] (float x) { return std::sin (x); }),
-        def ("sin", +[] (double x) { return std::sin (x); }),
-        def ("cosf", +[] (float x) { return std::cos (x); }),
-        def ("cos", +[] (double x) { return std::cos (x); }),
+        G::doubleAndFloat ("sin", "sinf", [] (auto x) { return std::sin (x); }),
+        G::doubleAndFloat ("cos", "cosf", [] (auto x) { return std::cos (x); }),
         def ("isWithin", &G::isWithin),
         def ("mapFromLog10", &G::mapFromLog10),
         def ("mapToLog10", &G::mapToLog10),

@@ -46,6 +46,8 @@ TreskLuaConsole::TreskLuaConsole (TreskPanel& o)
 
 TreskLuaConsole::~TreskLuaConsole()
 {
+    cancelPendingUpdate();
+
     // The log may already be gone at shutdown.
     if (log != nullptr && TreskLog::getInstance() == log)
         log->removeListener (this);
@@ -104,8 +106,7 @@ juce::PopupMenu TreskLuaConsole::getMenuForIndex (int topLevelMenuIndex, const j
     }
     else if (topLevelMenuIndex == 1)
     {
-        menu.addItem (toggleInputRemovalId, "Toggle input removal after run", true,
-                      (bool) owner.getProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun));
+        menu.addItem (toggleInputRemovalId, "Toggle input removal after run", true, removesInputAfterRun());
     }
 
     return menu;
@@ -124,8 +125,7 @@ void TreskLuaConsole::menuItemSelected (int menuItemID, int)
     }
     else if (menuItemID == toggleInputRemovalId)
     {
-        const bool removing = owner.getProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun);
-        owner.setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, ! removing, true);
+        owner.setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, ! removesInputAfterRun(), true);
     }
     else if (menuItemID >= runSnipBaseId && menuItemID < removeSnipBaseId)
     {
@@ -144,6 +144,16 @@ void TreskLuaConsole::menuItemSelected (int menuItemID, int)
         undo->beginNewTransaction();
 }
 
+bool TreskLuaConsole::removesInputAfterRun() const
+{
+    // The panel's own choice, else the program's.
+    const auto& id = TreskIds::uiLuaConsoleInputRemoveAfterRun;
+    if (owner.getObjectTree().hasProperty (id))
+        return (bool) owner.getProperty (id);
+
+    return (bool) owner.getOwner().getManagerTree().getProperty (id);
+}
+
 void TreskLuaConsole::saveSnips()
 {
     owner.setProperty (TreskIds::uiLuaConsoleSnips, snips.joinIntoString ("$"), true);
@@ -152,6 +162,7 @@ void TreskLuaConsole::saveSnips()
 //==============================================================================
 void TreskLuaConsole::runCode (const juce::String& code)
 {
+    insertLoggedLines();
     outputEditor->moveCaretToEnd (false);
     outputEditor->insertTextAtCaret ("\n>>> " + code + "\n");
 
@@ -170,8 +181,40 @@ void TreskLuaConsole::runCode (const juce::String& code)
 
 void TreskLuaConsole::messageLogged (const TreskLogMessage& message)
 {
+    // Each insert into the output costs in proportion to its length (the
+    // editor measures every line again), so a burst of lines goes in as one.
     if (message.level == TreskLog::Lua || message.level == TreskLog::LuaError)
-        outputEditor->insertTextAtCaret (message.message + "\n");
+    {
+        loggedLines.add (message.message);
+        triggerAsyncUpdate();
+    }
+}
+
+void TreskLuaConsole::handleAsyncUpdate()
+{
+    insertLoggedLines();
+}
+
+void TreskLuaConsole::insertLoggedLines()
+{
+    if (loggedLines.isEmpty())
+        return;
+
+    const auto text = loggedLines.joinIntoString ("\n") + "\n";
+    loggedLines.clearQuick();
+    outputEditor->insertTextAtCaret (text);
+}
+
+juce::CodeDocument& TreskLuaConsole::getOutputDocument()
+{
+    insertLoggedLines();
+    return outputDocument;
+}
+
+juce::CodeEditorComponent& TreskLuaConsole::getOutputEditor()
+{
+    insertLoggedLines();
+    return *outputEditor;
 }
 
 //==============================================================================
@@ -215,7 +258,7 @@ void TreskLuaConsole::runInput()
     if (alive == nullptr)
         return;
 
-    if ((bool) owner.getProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun))
+    if (removesInputAfterRun())
     {
         inputDocument.newTransaction();
         inputDocument.deleteSection (0, inputDocument.getNumCharacters());

@@ -19,7 +19,8 @@ class TreskPanel;
     of the script editor's "Console" tab. Message thread only. */
 class TreskLuaConsole : public TreskChildWindowContent,
                         public TreskLog::Listener,
-                        public juce::KeyListener
+                        public juce::KeyListener,
+                        private juce::AsyncUpdater
 {
 public:
     explicit TreskLuaConsole (TreskPanel& owner);
@@ -55,7 +56,10 @@ public:
         through the log. */
     void runCode (const juce::String& code);
 
-    /** LUA and LUA ERR lines go in at the output's caret. */
+    /** LUA and LUA ERR lines go in at the output's caret. Lines logged one
+        after another go in together, once the message loop runs or anything
+        reads or writes the output, so that each line costs the same however
+        long the output is. */
     void messageLogged (const TreskLogMessage& message) override;
 
     /** One item per snip (at most maxSnipsInMenu), id baseId + index. */
@@ -65,12 +69,17 @@ public:
         double quotes (the quotes stay); an empty text gives none. */
     static juce::StringArray splitSnips (const juce::String& text);
 
+    /** Whether a run from the input empties it: the panel's
+        uiLuaConsoleInputRemoveAfterRun, or the program's when the panel has none. */
+    bool removesInputAfterRun() const;
+
     const juce::StringArray& getSnips() const noexcept { return snips; }
     const juce::StringArray& getHistory() const noexcept { return history; }
 
-    juce::CodeDocument& getOutputDocument() noexcept { return outputDocument; }
+    /** The output, with every line logged so far in it. */
+    juce::CodeDocument& getOutputDocument();
     juce::CodeDocument& getInputDocument() noexcept { return inputDocument; }
-    juce::CodeEditorComponent& getOutputEditor() noexcept { return *outputEditor; }
+    juce::CodeEditorComponent& getOutputEditor();
     juce::CodeEditorComponent& getInputEditor() noexcept { return *inputEditor; }
 
     //==========================================================================
@@ -79,6 +88,8 @@ public:
     void paint (juce::Graphics&) override {}
 
 private:
+    void handleAsyncUpdate() override;
+    void insertLoggedLines();
     void setUpEditor (juce::CodeEditorComponent& editor);
     void runInput();
     void stepBack();
@@ -94,6 +105,8 @@ private:
     std::unique_ptr<juce::CodeEditorComponent> outputEditor, inputEditor;
     std::unique_ptr<juce::StretchableLayoutResizerBar> resizer;
     juce::StretchableLayoutManager layout;
+
+    juce::StringArray loggedLines;   // logged, not yet in the output
 
     juce::StringArray history;
     int historyPosition = -1;   // the entry shown while stepping; the last one after a run

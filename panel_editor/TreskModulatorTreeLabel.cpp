@@ -2,6 +2,7 @@
 
 #include "BuiltInResources.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskUtilities.h"
 #include "panel_editor/TreskModulatorTreeViewItem.h"
 
 TreskModulatorTreeLabel::TreskModulatorTreeLabel (TreskModulatorTreeViewItem& i, const juce::ValueTree& n)
@@ -37,7 +38,12 @@ std::unique_ptr<juce::Drawable> TreskModulatorTreeLabel::createIcon (const juce:
     if (data == nullptr)
         return nullptr;
 
-    auto svg = juce::parseXML (juce::String::fromUTF8 (data, size));
+    return drawableFromSvg (juce::String::fromUTF8 (data, size));
+}
+
+std::unique_ptr<juce::Drawable> TreskModulatorTreeLabel::drawableFromSvg (const juce::String& svgText)
+{
+    auto svg = TreskXmlLimits::parse (svgText, TreskXmlLimits::maxDepth, maxIconSvgLength);
     return svg != nullptr ? juce::Drawable::createFromSVG (*svg) : nullptr;
 }
 

@@ -19,6 +19,12 @@ public:
     /** The icon of a node type; null for types without one. */
     static std::unique_ptr<juce::Drawable> createIcon (const juce::Identifier& type);
 
+    /** A drawable of SVG text, parsed within the limits of outside XML and
+        at most maxIconSvgLength bytes long; null when it does not parse. */
+    static std::unique_ptr<juce::Drawable> drawableFromSvg (const juce::String& svgText);
+
+    static constexpr size_t maxIconSvgLength = 1024 * 1024;
+
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;

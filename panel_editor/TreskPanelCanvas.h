@@ -172,10 +172,14 @@ public:
     TreskComponent* importComponentFile (const juce::File& file, int x, int y);
 
     //==========================================================================
-    /** The canvas's context menus, shown at the mouse and handled at once. */
+    /** The canvas's context menus, shown at the mouse. The chosen item runs
+        once the press's callback has ended (so a dialog it opens does not
+        leave the menu drawn behind it), only while the canvas and what the
+        item acts on still exist; then comes the step given, while the
+        component pressed still exists. */
     void showSelectionMenu (const juce::MouseEvent& e);
-    void showComponentMenu (const juce::MouseEvent& e);
-    void showCanvasMenu (const juce::MouseEvent& e);
+    void showComponentMenu (const juce::MouseEvent& e, std::function<void()> then = {});
+    void showCanvasMenu (const juce::MouseEvent& e, std::function<void()> then = {});
 
     /** Appends the Edit items, and the Align items for two or more selected. */
     void addEditMenu (juce::PopupMenu& menu);
@@ -264,6 +268,9 @@ private:
     juce::ValueTree clipboardTree();
     TreskComponent* addPastedComponent (const juce::ValueTree& savedModulator, juce::Component* layerHint, bool force);
     int showMenu (const juce::PopupMenu& menu);
+    void continuePress (const juce::MouseEvent& e, bool onLayer, bool editMode, bool right);
+    void actAfterMenu (const juce::Component::SafePointer<juce::Component>& pressed, bool needsPressed,
+                       std::function<void()> act, std::function<void()> then);
 
     TreskPanelEditor& editor;
     juce::LassoComponent<TreskComponent*> lasso;

@@ -333,19 +333,26 @@ void TreskPanelCanvas::mouseDown (const juce::MouseEvent& e)
             return;
         }
 
-        // The menu's choice may delete the widget pressed (or, through a
-        // script, the canvas): no further step of the press runs then.
-        const juce::Component::SafePointer<juce::Component> pressed (E);
-        const juce::Component::SafePointer<juce::Component> canvas (this);
+        // The rest of the press follows the menu's choice. The choice may
+        // delete the widget pressed (or, through a script, the canvas): no
+        // further step of the press runs then.
+        auto rest = [this, e, onLayer, editMode] { continuePress (e, onLayer, editMode, true); };
 
         if (onLayer || ! editMode)
-            showCanvasMenu (e);
+            showCanvasMenu (e, rest);
         else
-            showComponentMenu (e);
+            showComponentMenu (e, rest);
 
-        if (pressed == nullptr || canvas == nullptr)
-            return;
+        return;
     }
+
+    continuePress (e, onLayer, editMode, right);
+}
+
+void TreskPanelCanvas::continuePress (const juce::MouseEvent& e, bool onLayer, bool editMode, bool right)
+{
+    auto* E = e.eventComponent;
+    auto& selected = selection();
 
     if (! editMode)
         return;

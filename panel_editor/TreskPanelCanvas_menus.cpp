@@ -114,6 +114,25 @@ void TreskPanelCanvas::handleEditMenu (int id, const juce::MouseEvent& e)
 }
 
 //==============================================================================
+void TreskPanelCanvas::actAfterMenu (const juce::Component::SafePointer<juce::Component>& pressed, bool needsPressed,
+                                     std::function<void()> act, std::function<void()> then)
+{
+    // Whatever runs before the choice is acted on (the menu's own loop, a
+    // script's timer) may delete the canvas or the component pressed.
+    juce::MessageManager::callAsync ([canvas = juce::Component::SafePointer<TreskPanelCanvas> (this),
+                                      pressed, needsPressed, act = std::move (act), then = std::move (then)]
+    {
+        if (canvas == nullptr || (needsPressed && pressed == nullptr))
+            return;
+
+        if (act)
+            act();
+
+        if (then && canvas != nullptr && pressed != nullptr)
+            then();
+    });
+}
+
 void TreskPanelCanvas::showSelectionMenu (const juce::MouseEvent& e)
 {
     juce::PopupMenu menu;
@@ -126,39 +145,42 @@ void TreskPanelCanvas::showSelectionMenu (const juce::MouseEvent& e)
     const juce::Component::SafePointer<juce::Component> pressed (e.eventComponent);
     const int id = showMenu (menu);
 
-    // Whatever ran while the menu was up may have deleted what was pressed.
-    if (pressed == nullptr)
-        return;
-
-    if (isEditId (id))
+    actAfterMenu (pressed, true, [this, id, e]
     {
-        handleEditMenu (id, e);
-    }
-    else if (isLayerId (id))
-    {
-        sendSelectionToLayer (id);
-    }
-    else if (isTypeId (id))
-    {
-        const auto type = getAddComponentMenuType (id);
-        if (type.isEmpty())
-            return;
+        if (isEditId (id))
+        {
+            handleEditMenu (id, e);
+        }
+        else if (isLayerId (id))
+        {
+            sendSelectionToLayer (id);
+        }
+        else if (isTypeId (id))
+        {
+            const auto type = getAddComponentMenuType (id);
+            if (type.isEmpty())
+                return;
 
-        // The widgets go as they are replaced; their modulators stay.
-        juce::Array<TreskModulator*> modulators;
-        for (auto* widget : selection())
-            modulators.add (&widget->getOwner());
+            // The widgets go as they are replaced; their modulators stay.
+            juce::Array<TreskModulator*> modulators;
+            for (auto* widget : selection())
+                modulators.add (&widget->getOwner());
 
-        for (auto* modulator : modulators)
-            replaceComponent (*modulator, type);
-    }
+            for (auto* modulator : modulators)
+                replaceComponent (*modulator, type);
+        }
+    }, {});
 }
 
-void TreskPanelCanvas::showComponentMenu (const juce::MouseEvent& e)
+void TreskPanelCanvas::showComponentMenu (const juce::MouseEvent& e, std::function<void()> then)
 {
     auto* widget = findEventComponent (e);
     if (widget == nullptr)
+    {
+        if (then)
+            then();
         return;
+    }
 
     auto& selected = selection();
 
@@ -192,45 +214,49 @@ void TreskPanelCanvas::showComponentMenu (const juce::MouseEvent& e)
     const juce::Component::SafePointer<TreskComponent> shown (widget);
     const int id = showMenu (menu);
 
-    if (pressed == nullptr || shown == nullptr)
-        return;
-
-    switch (id)
+    actAfterMenu (pressed, true, [this, id, e, shown]
     {
-        case 0: return;
-        case menuExportComponent: exportSelectedComponents(); return;
-
-        case menuLock:
-            widget->setProperty (TreskIds::componentIsLocked, ! (bool) widget->getProperty (TreskIds::componentIsLocked), false);
-            markChanged();
+        auto* w = shown.getComponent();
+        if (w == nullptr)
             return;
 
-        case menuSendToBack:
-            widget->toBack();
-            widget->setProperty (TreskIds::componentSentBack, true, false);
-            markChanged();
-            return;
+        switch (id)
+        {
+            case 0: return;
+            case menuExportComponent: exportSelectedComponents(); return;
 
-        case menuSendToFront:
-            widget->toFront (false);
-            widget->setProperty (TreskIds::componentSentBack, false, false);
-            markChanged();
-            return;
+            case menuLock:
+                w->setProperty (TreskIds::componentIsLocked, ! (bool) w->getProperty (TreskIds::componentIsLocked), false);
+                markChanged();
+                return;
 
-        case menuDeleteWithChildren: deleteWithChildren (widget); return;
-        case menuCopyWithChildren:   copyWithChildren (widget); return;
-        default: break;
-    }
+            case menuSendToBack:
+                w->toBack();
+                w->setProperty (TreskIds::componentSentBack, true, false);
+                markChanged();
+                return;
 
-    if (isEditId (id))
-        handleEditMenu (id, e);
-    else if (isLayerId (id))
-        sendSelectionToLayer (id);
-    else if (isTypeId (id))
-        replaceComponent (widget->getOwner(), getAddComponentMenuType (id));
+            case menuSendToFront:
+                w->toFront (false);
+                w->setProperty (TreskIds::componentSentBack, false, false);
+                markChanged();
+                return;
+
+            case menuDeleteWithChildren: deleteWithChildren (w); return;
+            case menuCopyWithChildren:   copyWithChildren (w); return;
+            default: break;
+        }
+
+        if (isEditId (id))
+            handleEditMenu (id, e);
+        else if (isLayerId (id))
+            sendSelectionToLayer (id);
+        else if (isTypeId (id))
+            replaceComponent (w->getOwner(), getAddComponentMenuType (id));
+    }, std::move (then));
 }
 
-void TreskPanelCanvas::showCanvasMenu (const juce::MouseEvent& e)
+void TreskPanelCanvas::showCanvasMenu (const juce::MouseEvent& e, std::function<void()> then)
 {
     if (isEditMode())
     {
@@ -240,39 +266,43 @@ void TreskPanelCanvas::showCanvasMenu (const juce::MouseEvent& e)
         const juce::Component::SafePointer<juce::Component> pressed (e.eventComponent);
         const int id = showMenu (menu);
 
-        if (pressed == nullptr)
-            return;
-
-        if (isTypeId (id))
+        actAfterMenu (pressed, true, [this, id, e]
         {
-            const auto type = getAddComponentMenuType (id);
-            if (type.isNotEmpty())
-                if (auto* widget = addNewComponent (juce::Identifier (type), e.getPosition(), e.eventComponent))
-                {
-                    // A new tabs widget comes with its first tab, so its tab bar shows.
-                    if (type == TreskIds::uiTabs.toString())
-                        widget->setProperty (TreskIds::uiTabsAddTab, true, false);
+            if (isTypeId (id))
+            {
+                const auto type = getAddComponentMenuType (id);
+                if (type.isNotEmpty())
+                    if (auto* widget = addNewComponent (juce::Identifier (type), e.getPosition(), e.eventComponent))
+                    {
+                        // A new tabs widget comes with its first tab, so its tab bar shows.
+                        if (type == TreskIds::uiTabs.toString())
+                            widget->setProperty (TreskIds::uiTabsAddTab, true, false);
 
-                    widget->panelEditModeChanged (true);
-                }
-        }
-        else if (isEditId (id))
-        {
-            handleEditMenu (id, e);
-        }
+                        widget->panelEditModeChanged (true);
+                    }
+            }
+            else if (isEditId (id))
+            {
+                handleEditMenu (id, e);
+            }
+        }, std::move (then));
 
         return;
     }
 
     // Played: the widget's own menu. Its inner components take the presses.
     auto* widget = findEventComponent (e);
+    const juce::Component::SafePointer<juce::Component> pressed (e.eventComponent);
     const juce::Component::SafePointer<TreskComponent> shown (widget);
     const auto menu = widget != nullptr && e.mods.isRightButtonDown() ? widget->getComponentMenu() : juce::PopupMenu();
     // A widget without a menu of its own gets none from the canvas either.
     const int id = menu.getNumItems() > 0 ? showMenu (menu) : 0;
 
-    if (shown != nullptr)
-        shown->handleComponentMenu (id);
+    actAfterMenu (pressed, false, [id, shown]
+    {
+        if (shown != nullptr)
+            shown->handleComponentMenu (id);
+    }, std::move (then));
 }
 
 //==============================================================================

@@ -236,8 +236,22 @@ void TreskPanelResourceEditor::cellClicked (int row, int, const juce::MouseEvent
     menu.addSectionHeader ("Resource");
     menu.addItem (1, "More info");
 
-    if (TreskDialogs::get().showPopupMenu (menu) == 1)
-        showResourceInformation (row);
+    const juce::WeakReference<TreskPanelResource> clicked (resourceAt (row));
+    if (TreskDialogs::get().showPopupMenu (menu) != 1)
+        return;
+
+    // The window opens once the click's callback has ended, for the resource
+    // clicked, while the page still lists it: the list may have changed meanwhile.
+    juce::MessageManager::callAsync ([page = juce::Component::SafePointer<TreskPanelResourceEditor> (this), clicked]
+    {
+        if (page == nullptr || clicked == nullptr)
+            return;
+
+        const auto listed = page->getListedResources();
+        const int now = listed.indexOf (clicked.get());
+        if (now >= 0)
+            page->showResourceInformation (now);
+    });
 }
 
 void TreskPanelResourceEditor::cellDoubleClicked (int row, int, const juce::MouseEvent&)

@@ -188,8 +188,11 @@ void TreskMultiMidiPropertyComponent::buttonClicked (juce::Button* button)
         TreskClipboard::get().copyText (messages.joinIntoString (":"));
     else if (button == pasteButton.get())
         paste();
-    else if (button == insertButton.get() && ! insertTemplate())
+    else if (button == insertButton.get())
+    {
+        insertTemplate();   // acts later, on its own
         return;
+    }
 
     if (self != nullptr)
         list->updateContent();
@@ -240,7 +243,7 @@ void TreskMultiMidiPropertyComponent::paste()
     refresh();
 }
 
-bool TreskMultiMidiPropertyComponent::insertTemplate()
+void TreskMultiMidiPropertyComponent::insertTemplate()
 {
     const auto names = templates.getAllKeys();
 
@@ -248,19 +251,27 @@ bool TreskMultiMidiPropertyComponent::insertTemplate()
     for (int i = 0; i < names.size(); ++i)
         menu.addItem (i + 1, names[i]);
 
-    const juce::Component::SafePointer<juce::Component> self (this);
+    const juce::Component::SafePointer<TreskMultiMidiPropertyComponent> self (this);
     const int chosen = TreskDialogs::get().showPopupMenu (menu, juce::PopupMenu::Options());
     if (self == nullptr || chosen <= 0 || chosen > names.size())
-        return false;
+        return;
 
+    // The list changes once the click's callback has ended; the row may be
+    // deleted before then.
     const auto messageList = templates[names[chosen - 1]];
-    if (messageList.isNotEmpty())
+    juce::MessageManager::callAsync ([self, messageList]
     {
-        value = messageList;
-        refresh();
-    }
+        if (self == nullptr)
+            return;
 
-    return true;
+        if (messageList.isNotEmpty())
+        {
+            self->value = messageList;
+            self->refresh();
+        }
+
+        self->list->updateContent();
+    });
 }
 
 void TreskMultiMidiPropertyComponent::resized()

@@ -70,7 +70,7 @@ private:
     void addMessage();
     void removeMessage();
     void paste();
-    bool insertTemplate();
+    void insertTemplate();
 
     std::unique_ptr<MultiMidiAlert> messageDialog;
     juce::StringArray messages;

@@ -352,6 +352,23 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
     return outcome;
 }
 
+template <class R, class Push, class Fallback, class AfterError>
+R LookAndFeelBase::dispatchResult (const juce::String& key, juce::Component* target, Push&& push,
+                                   Fallback&& fallback, AfterError&& afterError)
+{
+    R result {};
+    const auto outcome = dispatch (key, target, std::forward<Push> (push),
+                                   [&] (lua_State* L, int index) { result = readResult<R> (L, index, key); }, 1);
+
+    if (outcome == Outcome::none)
+        return fallback();
+
+    if (outcome == Outcome::failed)
+        return afterError();
+
+    return result;
+}
+
 //==============================================================================
 #define TRESK_LOOK_VOID(key, params, args)                                                              \
     void LookAndFeelBase::key params                                                                    \
@@ -370,35 +387,23 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
 #define TRESK_LOOK_RESULT(key, R, params, args, afterError)                                             \
     R LookAndFeelBase::key params                                                                       \
     {                                                                                                   \
-        static const juce::String methodName (#key);                                                          \
+        static const juce::String methodName (#key);                                                    \
         auto fallback = [&]() -> R { return juce::LookAndFeel_V2::key args; };                          \
         juce::Component* target = nullptr;                                                              \
         TRESK_LOOK_EACH (TRESK_LOOK_TARGET, TRESK_LOOK_UNPAREN args)                                    \
-        R result {};                                                                                    \
-        const auto outcome = dispatch (methodName, target,                                                    \
+        return dispatchResult<R> (methodName, target,                                                   \
             [&] (lua_State* L) { TRESK_LOOK_EACH (TRESK_LOOK_PUSH, TRESK_LOOK_UNPAREN args)             \
                                  return 0 TRESK_LOOK_EACH (TRESK_LOOK_COUNT, TRESK_LOOK_UNPAREN args); }, \
-            [&] (lua_State* L, int index) { result = readResult<R> (L, index, methodName); }, 1);              \
-        if (outcome == Outcome::none)                                                                   \
-            return fallback();                                                                          \
-        if (outcome == Outcome::failed)                                                                 \
-            return afterError;                                                                          \
-        return result;                                                                                  \
+            fallback, [&]() -> R { return afterError; });                                               \
     }
 
 #define TRESK_LOOK_RESULT0(key, R, afterError)                                                          \
     R LookAndFeelBase::key()                                                                            \
     {                                                                                                   \
-        static const juce::String methodName (#key);                                                          \
+        static const juce::String methodName (#key);                                                    \
         auto fallback = [&]() -> R { return juce::LookAndFeel_V2::key(); };                             \
-        R result {};                                                                                    \
-        const auto outcome = dispatch (methodName, nullptr, [] (lua_State*) { return 0; },                    \
-            [&] (lua_State* L, int index) { result = readResult<R> (L, index, methodName); }, 1);              \
-        if (outcome == Outcome::none)                                                                   \
-            return fallback();                                                                          \
-        if (outcome == Outcome::failed)                                                                 \
-            return afterError;                                                                          \
-        return result;                                                                                  \
+        return dispatchResult<R> (methodName, nullptr, [] (lua_State*) { return 0; },                   \
+                                  fallback, [&]() -> R { return afterError; });                         \
     }
 
 #define TRESK_LOOK_CUSTOM(key, params, args)
@@ -441,9 +446,9 @@ juce::Rectangle<int> LookAndFeelBase::getTabButtonExtraComponentBounds (const ju
 {
     static const juce::String name ("getTabButtonExtraComponentBounds");
     auto fallback = [&] { return juce::LookAndFeel_V2::getTabButtonExtraComponentBounds (button, textArea, extraComponent); };
-    juce::Rectangle<int> result;
 
-    const auto outcome = dispatch (name, const_cast<juce::TabBarButton*> (&button),
+    // A failed script gets the framework's bounds too.
+    return dispatchResult<juce::Rectangle<int>> (name, const_cast<juce::TabBarButton*> (&button),
         [&] (lua_State* L)
         {
             pushArg<const juce::TabBarButton&> (L, button);
@@ -451,10 +456,5 @@ juce::Rectangle<int> LookAndFeelBase::getTabButtonExtraComponentBounds (const ju
             pushArg<juce::Component&> (L, extraComponent);
             return 3;
         },
-        [&] (lua_State* L, int index) { result = readResult<juce::Rectangle<int>> (L, index, name); }, 1);
-
-    if (outcome == Outcome::called)
-        return result;
-
-    return fallback();
+        fallback, fallback);
 }

@@ -65,6 +65,12 @@ private:
     template <class Push, class Read>
     Outcome dispatch (const juce::String& key, juce::Component* target, Push&& push, Read&& read, int numResults);
 
+    /** A method with one result: the script's, the framework's (fallback)
+        when no script overrides the method, afterError's when the script failed. */
+    template <class R, class Push, class Fallback, class AfterError>
+    R dispatchResult (const juce::String& key, juce::Component* target, Push&& push,
+                      Fallback&& fallback, AfterError&& afterError);
+
     void attachTo (lua_State* L);
 
     juce::HashMap<juce::String, int> methodOverrides;   // registry references

@@ -2,6 +2,7 @@
 #include "../manager/TreskManagerFixture.h"
 
 #include "foundation/TreskLog.h"
+#include "foundation/TreskNumbers.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 
@@ -295,4 +296,47 @@ TEST_F (TreskProcessorOverridesTest, AFileReplacesTheDefaultsEntirely)
     m->setProperty (TreskIds::modulatorVstExported, true);
     m->setProperty (TreskIds::vstIndex, 5);
     EXPECT_EQ (processor->getNumParameters(), 6);
+}
+
+TEST_F (TreskProcessorOverridesTest, ALeastParameterCountFromTheFileIsHeldWithinItsRange)
+{
+    // An empty map uses 1: the count shown is the file's least count or 1.
+    struct Case { const char* text; int count; };
+    const Case cases[] = {
+        { "100", 100 },
+        { "12.7", 12 },
+        { "1e3", 1000 },
+        { "999999", 999999 },
+        { "1000000", 999999 },
+        { "99999999999", 999999 },
+        { "1e300", 999999 },
+        { "inf", 999999 },
+        { "-5", 1 },
+        { "-1e300", 1 },
+        { "nan", 1 },
+        { "many", 1 },
+        { "", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        overridesFile().replaceWithText (juce::String ("<treskOverrides treskMaxExportedVstParameters=\"") + c.text + "\"/>");
+
+        auto processor = makeProcessor();
+        ASSERT_EQ (processor->getManager()->getInstanceMode(), TreskManager::InstanceMulti);
+        EXPECT_EQ (processor->getNumParameters(), c.count);
+
+        processor.reset();
+        dropLog();
+    }
+
+    // Values of other kinds, as a tree may hold them.
+    const std::pair<juce::var, int> values[] = {
+        { std::numeric_limits<double>::quiet_NaN(), 0 }, { 1.0e300, 999999 }, { -1.0e300, 0 },
+        { (juce::int64) 1 << 40, 999999 }, { 64, 64 }, { true, 1 }, { juce::var(), 0 },
+    };
+
+    for (const auto& [value, count] : values)
+        EXPECT_EQ (TreskProcessor::leastParameterCount (value), count) << TreskNumbers::toText (value);
 }

@@ -3,9 +3,14 @@
 #include "../manager/TreskManagerFixture.h"
 
 #include "app/TreskEditor.h"
+#include "app/TreskChildWindow.h"
+#include "app/TreskManagerWindowManager.h"
 #include "app/TreskSettings.h"
 #include "app/TreskStandaloneWindow.h"
 #include "TreskScriptedLauncher.h"
+#include "foundation/TreskBounds.h"
+#include "foundation/TreskUtilities.h"
+#include "manager/TreskSettingsStore.h"
 #include "panel/TreskPanel.h"
 
 /** The window's frame, none where the window manager has not told it yet. */
@@ -347,4 +352,75 @@ TEST_F (TreskStandaloneWindowTest, ARestartPutsTheChangedSettingsOnDiskBeforeThe
     EXPECT_EQ (launcher.processes, juce::StringArray (host().moduleFile.getFullPathName()));
     EXPECT_TRUE (stateOnDisk.contains ("treskMenuBarHeight=\"41\"")) << stateOnDisk;
     EXPECT_EQ (restartQuits, 1);
+}
+
+//==============================================================================
+TEST_F (TreskStandaloneWindowTest, HostileSavedPlacesStartWindowsOfASaneSize)
+{
+    // Numbers a damaged or crafted settings file may hold in every saved
+    // place: the main window's, the editor's and a tool window's.
+    const char* const places[] = {
+        "1e300 1e300 1e300 1e300",
+        "nan nan nan nan",
+        "-5 -5 -640 -480",
+        "fs 10 10 1e300 nan",
+        "inf -inf 640 480",
+        "10 20 -1e300 480",
+        "99999999999999999999 -99999999999999999999 99999999999999999999 99999999999999999999",
+    };
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    auto isSane = [&screen] (juce::Rectangle<int> r)
+    {
+        return r.getWidth() > 0 && r.getHeight() > 0 && r.getWidth() <= screen.getWidth()
+               && r.getHeight() <= screen.getHeight()
+               && std::abs (r.getX()) <= 1000000 && std::abs (r.getY()) <= 1000000;
+    };
+
+    // A session that leaves a tool window's entry in its state.
+    makeWindow();
+    manager().getWindowManager().getWindow (TreskManagerWindowManager::MidiMonWindow);
+    window->actionListenerCallback ("save");
+    window.reset();
+
+    for (auto* place : places)
+    {
+        SCOPED_TRACE (place);
+        {
+            TreskSettingsStore store ("TreskX");
+            auto& s = *store.getUserSettings();
+            auto state = TreskXmlLimits::parse (s.getValue ("TRESK_FILTER_STATE"));
+            ASSERT_NE (state, nullptr);
+            state->setAttribute ("treskEditorBounds", place);
+
+            int entries = 0;
+            if (auto* windows = state->getChildByName ("uiWindowManager"))
+                for (auto* entry : windows->getChildWithTagNameIterator ("uiChildWindow"))
+                {
+                    entry->setAttribute ("uiChildWindowState", place);
+                    ++entries;
+                }
+            ASSERT_GT (entries, 0);
+
+            s.setValue ("TRESK_FILTER_STATE", state->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+            s.setValue ("TRESK_WINDOW_STATE", place);
+            ASSERT_TRUE (store.saveIfNeeded());
+            store.closeFiles();
+        }
+
+        auto& w = makeWindow();
+        EXPECT_TRUE (isSane (w.getBounds())) << w.getBounds().toString();
+
+        auto* editor = w.getContentComponent();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (TreskBounds::clamped (editor->getBounds()) == editor->getBounds()) << editor->getBounds().toString();
+
+        auto* monitor = manager().getWindowManager().getWindow (TreskManagerWindowManager::MidiMonWindow);
+        ASSERT_NE (monitor, nullptr);
+        EXPECT_TRUE (isSane (monitor->getBounds())) << monitor->getBounds().toString();
+
+        // Painted at the size it has.
+        EXPECT_TRUE (w.createComponentSnapshot (w.getLocalBounds()).isValid());
+        window.reset();
+    }
 }

@@ -22,7 +22,7 @@ protected:
     }
 
     /** A right press on the component of the active panel's canvas, answered
-        with the menu item. */
+        with the menu item, which runs once the message loop has run. */
     void rightPress (juce::Component& c, int answer)
     {
         auto* canvas = manager().getActivePanel()->getCanvas();
@@ -36,6 +36,7 @@ protected:
                                   0.0f, &c, &c, t, at, t, 1, false);
         canvas->mouseDown (e);
         canvas->mouseUp (e.withNewPosition (at));
+        emptyMessageQueue();
     }
 
     static TreskComponent* widgetOf (TreskPanel& panel, const juce::String& name)

@@ -165,20 +165,42 @@ TEST_F (TreskLuaConsoleTest, ReturnRunsTheWholeInputAndControlReturnBreaksTheLin
     EXPECT_EQ (outputOf (console), "\n>>> a = 40\nb = a + 2\n");
 }
 
-TEST_F (TreskLuaConsoleTest, ReturnEmptiesTheInputOnlyWhenThePanelSaysSo)
+TEST_F (TreskLuaConsoleTest, ReturnEmptiesTheInputWhenThePanelOrElseTheProgramSaysSo)
 {
-    struct Case { juce::var setting; const char* inputAfter; };
-    const Case cases[] = { { juce::var(), "n = n + 1" }, { false, "n = n + 1" }, { true, "" } };
+    // The program's setting (true by default) holds for a panel without one.
+    struct Case { juce::var setting, programSetting; const char* inputAfter; };
+    const Case cases[] = {
+        { juce::var(), juce::var(), "n = n + 1" },
+        { juce::var(), true, "" },
+        { juce::var(), false, "n = n + 1" },
+        { false, true, "n = n + 1" },
+        { true, false, "" },
+        { false, juce::var(), "n = n + 1" },
+        { true, juce::var(), "" },
+    };
+
+    const auto& id = TreskIds::uiLuaConsoleInputRemoveAfterRun;
+    auto& program = panel->getOwner().getManagerTree();
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.setting.toString());
-        if (c.setting.isVoid())
-            panel->getObjectTree().removeProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, nullptr);
-        else
-            panel->setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, c.setting);
+        SCOPED_TRACE (c.setting.toString() + " / " + c.programSetting.toString());
+        for (auto [tree, value] : { std::make_pair (&panel->getObjectTree(), c.setting), std::make_pair (&program, c.programSetting) })
+        {
+            if (value.isVoid())
+                tree->removeProperty (id, nullptr);
+            else
+                tree->setProperty (id, value, nullptr);
+        }
 
         auto& console = makeConsole();
+        const bool removing = juce::String (c.inputAfter).isEmpty();
+        EXPECT_EQ (console.removesInputAfterRun(), removing);
+        const auto view = console.getMenuForIndex (1, "View");
+        EXPECT_EQ (view.getNumItems(), 1);
+        for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+            EXPECT_EQ (it.getItem().isTicked, removing);
+
         console.runCode ("n = 0");
         type (console, "n = n + 1");
         EXPECT_TRUE (press (console, juce::KeyPress::returnKey));
@@ -192,6 +214,11 @@ TEST_F (TreskLuaConsoleTest, ReturnEmptiesTheInputOnlyWhenThePanelSaysSo)
             console.getInputDocument().undo();
             EXPECT_EQ (inputOf (console), "n = n + 1");
         }
+
+        // The toggle turns what held, into the panel's own setting.
+        console.menuItemSelected (TreskLuaConsole::toggleInputRemovalId, 0);
+        EXPECT_EQ (panel->getProperty (id), juce::var (! removing));
+        EXPECT_EQ (program.getProperty (id), c.programSetting);
     }
 }
 
@@ -254,6 +281,7 @@ TEST_F (TreskLuaConsoleTest, MenusListTheSnipsAndTheInputRemovalSetting)
     EXPECT_EQ (describe (console.getMenuForIndex (0, "File")),
                "2 Add input to snips|[Run snip: 1024 x = 1|1025 console (\"two\")]"
                "|[Remove snip: 4096 x = 1|4097 console (\"two\")]");
+    panel->setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, false);
     EXPECT_EQ (describe (console.getMenuForIndex (1, "View")), "3 Toggle input removal after run");
 
     panel->setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, true);
@@ -440,6 +468,49 @@ TEST_F (TreskLuaConsoleTest, LogLinesGoInAtTheOutputCaret)
     ASSERT_TRUE (waitForLogLine (console, "first"));
     ASSERT_TRUE (waitForLogLine (console, "second"));
     EXPECT_TRUE (outputOf (console).endsWith ("first\nsecond\n\n>>> x = 1\n"));
+}
+
+TEST_F (TreskLuaConsoleTest, ABurstOfLogLinesGoesInAsOneInOrderBeforeTheNextEcho)
+{
+    struct Inserts : juce::CodeDocument::Listener
+    {
+        void codeDocumentTextInserted (const juce::String& text, int) override { texts.add (text); }
+        void codeDocumentTextDeleted (int, int) override {}
+        juce::StringArray texts;
+    };
+
+    auto line = [] (TreskLuaConsole& c, const juce::String& text)
+    {
+        TreskLogMessage m;
+        m.level = TreskLog::Lua;
+        m.message = text;
+        c.messageLogged (m);
+    };
+
+    // Nobody reads the output: the message loop brings the lines in, as one.
+    auto& console = makeConsole();
+    Inserts inserts;
+    console.getOutputDocument().addListener (&inserts);
+    for (auto* text : { "one", "two", "three" })
+        line (console, text);
+    EXPECT_TRUE (inserts.texts.isEmpty());
+    emptyMessageQueue();
+    EXPECT_EQ (inserts.texts, juce::StringArray ({ "one\ntwo\nthree\n" }));
+
+    // A run's echo and a read of the output come after every line logged.
+    line (console, "four");
+    console.runCode ("x = 1");
+    line (console, "five");
+    EXPECT_EQ (outputOf (console), "one\ntwo\nthree\nfour\n\n>>> x = 1\nfive\n");
+    console.getOutputDocument().removeListener (&inserts);
+
+    // A console deleted with lines still to go in takes them with it (under
+    // AddressSanitizer, nothing touches it afterwards).
+    {
+        TreskLuaConsole gone (*panel);
+        line (gone, "lost");
+    }
+    emptyMessageQueue();
 }
 
 TEST_F (TreskLuaConsoleTest, AConsoleGoneFromTheLogGetsNoMoreLines)

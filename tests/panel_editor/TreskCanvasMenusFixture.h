@@ -51,12 +51,18 @@ protected:
             s.addToSelection (w);
     }
 
-    /** A right press at the position on the component, answered with the id. */
-    void rightPress (TreskPanelCanvas& canvas, juce::Component& c, juce::Point<float> at, int answer)
+    /** A right press at the position on the component, answered with the id;
+        the chosen item runs once the press has returned, when the message
+        loop is run (unless asked not to). */
+    void rightPress (TreskPanelCanvas& canvas, juce::Component& c, juce::Point<float> at, int answer,
+                     bool runChoice = true)
     {
         dialogs().answers.push_back (answer);
         canvas.mouseDown (event (c, at, at, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), ++clock));
         canvas.mouseUp (event (c, at, at, {}, ++clock));
+
+        if (runChoice)
+            emptyMessageQueue();
     }
 
     static void ctrl (TreskPanelCanvas& canvas, char key, int extra = 0)

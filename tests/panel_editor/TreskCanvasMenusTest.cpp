@@ -332,6 +332,7 @@ TEST_F (TreskCanvasMenusItemsTest, ACtrlRightPressEndsWhenItsMenuDeletedThePress
         const juce::Point<float> at (1.0f, 1.0f);
         const juce::ModifierKeys mods (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
         canvas.mouseDown (event (*pressed, at, at, mods, ++clock));
+        emptyMessageQueue();
 
         EXPECT_EQ (watch != nullptr, c.widgetStays);
         if (watch != nullptr)
@@ -356,8 +357,9 @@ TEST_F (TreskCanvasMenusItemsTest, ACtrlRightPressEndsWhenItsMenuDeletedThePress
 
 TEST_F (TreskCanvasMenusItemsTest, AWidgetDeletedWhileItsMenuIsOpenIsLeftAlone)
 {
-    // Something that runs while a menu is open (a script's timer, say)
-    // deletes the widget pressed; the chosen item then does nothing.
+    // Something that runs while a menu is open, or after it closed but before
+    // its choice is acted on (a script's timer, say), deletes the widget
+    // pressed; the chosen item then does nothing.
     struct Case
     {
         const char* name;
@@ -369,13 +371,15 @@ TEST_F (TreskCanvasMenusItemsTest, AWidgetDeletedWhileItsMenuIsOpenIsLeftAlone)
     const Case cases[] = {
         { "component menu, Lock", false, false, 513 },
         { "component menu, Send to front", false, false, 1025 },
+        { "component menu, Export component", false, false, 512 },
         { "selection menu, Paste", false, true, 2049 },
         { "the played widget's own menu", true, false, 7 },
     };
 
+    for (bool afterTheMenu : { false, true })
     for (auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (juce::String (c.name) + (afterTheMenu ? ", deleted after the menu closed" : ""));
         freshPanel();
         auto& canvas = fixtureCanvas();
         auto* own = dynamic_cast<MenuWidget*> (canvas.addNewComponent (TreskIds::uiImageSlider, { 200, 200 }, l0));
@@ -398,18 +402,120 @@ TEST_F (TreskCanvasMenusItemsTest, AWidgetDeletedWhileItsMenuIsOpenIsLeftAlone)
         }
 
         const int before = panel->getNumModulators();
-        dialogs().onMenu = [&] (const TreskScriptedDialogs::Record&)
+        const auto records = dialogs().records.size();
+        auto deletePressed = [&]
         {
             selectionOf (canvas).deselect (pressed);
             panel->removeModulator (&pressed->getOwner());
         };
 
-        rightPress (canvas, *pressed, { 1.0f, 1.0f }, c.id);
-        dialogs().onMenu = nullptr;
+        if (afterTheMenu)
+        {
+            rightPress (canvas, *pressed, { 1.0f, 1.0f }, c.id, false);
+            deletePressed();
+            emptyMessageQueue();
+        }
+        else
+        {
+            dialogs().onMenu = [&] (const TreskScriptedDialogs::Record&) { deletePressed(); };
+            rightPress (canvas, *pressed, { 1.0f, 1.0f }, c.id);
+            dialogs().onMenu = nullptr;
+        }
 
         EXPECT_EQ (watch, nullptr);
         EXPECT_EQ (panel->getNumModulators(), before - 1) << "nothing pasted";
         EXPECT_NE (panel->getModulatorByName ("B"), nullptr);
+        EXPECT_EQ (dialogs().records.size(), records + 1) << "the menu alone, no file chooser";
+    }
+}
+
+TEST_F (TreskCanvasMenusItemsTest, TheChosenItemRunsOnceThePressHasReturned)
+{
+    // A dialog an item opens from inside the press would leave the menu drawn
+    // behind it: every menu's choice waits for the message loop.
+    struct Case
+    {
+        const char* name;
+        std::function<void (TreskPanelCanvas&)> press;
+        std::function<bool()> done;
+    };
+
+    MenuWidget* own = nullptr;
+    const Case cases[] = {
+        { "component menu, Export component",
+          [this] (TreskPanelCanvas& canvas) { rightPress (canvas, *a, { 1.0f, 1.0f }, 512, false); },
+          [] { return dialogs().records.back().kind == "save"; } },
+        { "component menu, Send to back",
+          [this] (TreskPanelCanvas& canvas) { rightPress (canvas, *a, { 1.0f, 1.0f }, 1024, false); },
+          [this] { return l0->getChildComponent (0) == a; } },
+        { "selection menu, Align to right",
+          [this] (TreskPanelCanvas& canvas)
+          {
+              select (canvas, { a, b });
+              rightPress (canvas, *b, { 1.0f, 1.0f }, 2057, false);
+          },
+          [this] { return a->getX() == 40; } },
+        { "canvas menu, a new widget",
+          [this] (TreskPanelCanvas& canvas) { rightPress (canvas, *l1, { 120.0f, 80.0f }, 32, false); },
+          [this] { return added().size() == 2; } },
+        { "the played widget's own menu",
+          [this, &own] (TreskPanelCanvas& canvas)
+          {
+              canvas.getEditor().setProperty (TreskIds::uiPanelEditMode, false);
+              panel->setEditMode (false);
+              rightPress (canvas, *own, { 2.0f, 2.0f }, 7, false);
+          },
+          [&own] { return own->handled == std::vector<int> ({ 7 }); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        freshPanel();
+        auto& canvas = fixtureCanvas();
+        own = dynamic_cast<MenuWidget*> (canvas.addNewComponent (TreskIds::uiImageSlider, { 200, 200 }, l0));
+        ASSERT_NE (own, nullptr);
+        a->toFront (false);
+        dialogs().records.clear();
+
+        c.press (canvas);
+        ASSERT_EQ (dialogs().records.size(), 1u);
+        EXPECT_EQ (dialogs().records.back().kind, "menu");
+        EXPECT_FALSE (c.done());
+
+        emptyMessageQueue();
+        EXPECT_TRUE (c.done());
+    }
+}
+
+TEST_F (TreskCanvasMenusItemsTest, ACanvasDeletedBeforeTheChoiceRunsIsLeftAlone)
+{
+    // The choices wait for the message loop; the panel's editor may close
+    // first (under AddressSanitizer a use of the freed canvas fails the test).
+    struct Case { const char* name; bool onWidget; bool twoSelected; int id; };
+    const Case cases[] = {
+        { "component menu, Lock", true, false, 513 },
+        { "selection menu, Delete", true, true, 2051 },
+        { "canvas menu, Paste", false, false, 2049 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        freshPanel();
+        auto& canvas = fixtureCanvas();
+        select (canvas, { b });
+        canvas.copySelectionToClipboard();
+        if (c.twoSelected)
+            select (canvas, { a, b });
+
+        const juce::Component::SafePointer<juce::Component> watch (&canvas);
+        rightPress (canvas, c.onWidget ? static_cast<juce::Component&> (*a) : *l0, { 1.0f, 1.0f }, c.id, false);
+        freshPanel();
+        ASSERT_EQ (watch, nullptr);
+
+        emptyMessageQueue();
+        EXPECT_EQ (panel->getNumModulators(), 0);
     }
 }
 

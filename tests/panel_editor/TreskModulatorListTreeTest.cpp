@@ -195,6 +195,46 @@ TEST_F (TreskModulatorListTreeTest, LabelsDrawTheIconOfTheirTypeAndTheSelection)
     EXPECT_EQ (label.getNameLabel().findColour (juce::Label::backgroundColourId), juce::Colour (0x00000000));
 }
 
+TEST_F (TreskModulatorListTreeTest, IconSvgTextIsParsedWithinTheLimitsOfOutsideXml)
+{
+    const juce::String square ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                               "<rect width=\"10\" height=\"10\" fill=\"#000\"/></svg>");
+    auto nested = [] (int depth)
+    {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\">" + juce::String::repeatedString ("<g>", depth)
+               + "<rect width=\"1\" height=\"1\"/>" + juce::String::repeatedString ("</g>", depth) + "</svg>";
+    };
+    auto padded = [&square] (size_t bytes)
+    {
+        const auto comment = juce::String ("<!--") + juce::String::repeatedString ("x", (int) bytes) + "-->";
+        return square.replace ("<rect", comment + "<rect");
+    };
+    const auto limit = TreskModulatorTreeLabel::maxIconSvgLength;
+    const auto filler = limit - (size_t) square.getNumBytesAsUTF8() - 7;   // "<!--" and "-->"
+
+    struct Case { const char* name; juce::String text; bool drawn; };
+    const Case cases[] = {
+        { "a plain icon", square, true },
+        { "nested within the limit", nested (200), true },
+        { "nested too deeply", nested (TreskXmlLimits::maxDepth + 10), false },
+        { "as long as allowed", padded (filler), true },
+        { "a byte too long", padded (filler + 1), false },
+        { "a processing instruction inside", square.replace ("<rect", "<?x y?>text<rect"), false },
+        { "cut off in a character reference", square.replace ("</svg>", "<text>&#x"), false },
+        { "no XML at all", "not an icon", false },
+        { "empty", {}, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto icon = TreskModulatorTreeLabel::drawableFromSvg (c.text);
+        EXPECT_EQ (icon != nullptr, c.drawn);
+        if (icon != nullptr)
+            EXPECT_FALSE (icon->getDrawableBounds().isEmpty());
+    }
+}
+
 TEST_F (TreskModulatorListTreeTest, LeftClicksToggleTheSelectionAndShowTheNodeEachTime)
 {
     auto& item = itemOf (*osc2);

@@ -542,6 +542,7 @@ TEST_F (TreskResourceEditorTest, RightClickOffersMoreInfoAndOpensTheWindow)
 
     dialogs().answers.push_back (1);
     page().cellClicked (row, 1, click (juce::ModifierKeys::rightButtonModifier));
+    emptyMessageQueue();
     ASSERT_EQ (dialogs().records.size(), 2u);
     EXPECT_EQ (dialogs().records[0].kind, "menu");
     EXPECT_EQ (dialogs().records[0].menuItems, juce::StringArray ({ "Resource", "More info" }));
@@ -559,6 +560,7 @@ TEST_F (TreskResourceEditorTest, RightClickOffersMoreInfoAndOpensTheWindow)
 
     // A resource without a picture gets a plain label; the menu left alone opens nothing.
     page().cellClicked (rowOf ("sans"), 1, click (juce::ModifierKeys::rightButtonModifier));
+    emptyMessageQueue();
     EXPECT_EQ (dialogs().launched.size(), 1u);
 
     addText ("notes.txt", "notes");
@@ -569,6 +571,66 @@ TEST_F (TreskResourceEditorTest, RightClickOffersMoreInfoAndOpensTheWindow)
     ASSERT_NE (label, nullptr);
     EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (0, 0, 400, 150));
     EXPECT_TRUE (label->getText().startsWith ("Load time: "));
+}
+
+TEST_F (TreskResourceEditorTest, MoreInfoOpensOnceTheClickHasReturnedForTheResourceClicked)
+{
+    // The window waits for the message loop, and the list may change first.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool opens;
+    };
+
+    const Case cases[] = {
+        { "nothing changes", [] {}, true },
+        { "a resource is listed before it", [this]
+          {
+              addText ("aaa.txt", "first");
+              page().refreshResourceList();
+              ASSERT_EQ (rowOf ("aaa"), 0);
+          }, true },
+        { "it is removed", [this]
+          {
+              EXPECT_TRUE (drums->getResourceManager().removeResource (resource ("knob")).wasOk());
+              page().refreshResourceList();
+          }, false },
+    };
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), {},
+                                  juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &page(), &page(), now, {}, now, 1, false);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dialogs().records.clear();
+        dialogs().launched.clear();
+        dialogs().answers = { 1 };
+
+        page().cellClicked (rowOf ("knob"), 1, right);
+        ASSERT_EQ (dialogs().records.size(), 1u);
+        EXPECT_EQ (dialogs().records[0].kind, "menu");
+        EXPECT_TRUE (dialogs().launched.empty());
+
+        c.meanwhile();
+        emptyMessageQueue();
+
+        // The picture is the knob's: the only image among the resources.
+        ASSERT_EQ (dialogs().launched.size(), c.opens ? 1u : 0u);
+        if (c.opens)
+            EXPECT_NE (dynamic_cast<ImageInfoComponent*> (dialogs().launched[0].get()), nullptr);
+    }
+
+    // The page closed before the window opens.
+    dialogs().answers = { 1 };
+    page().cellClicked (rowOf ("sans"), 1, right);
+    editor = nullptr;
+    editors.clear();
+    emptyMessageQueue();
+    EXPECT_TRUE (dialogs().launched.empty());
 }
 
 TEST_F (TreskResourceEditorTest, ResourcesGoneBehindThePageAreSkipped)

@@ -196,6 +196,35 @@ TEST_F (TreskMultiMidiRowTest, InsertOffersTheTemplatesAndReplacesTheList)
     }
 }
 
+TEST_F (TreskMultiMidiRowTest, ATemplateIsTakenOnceTheClickHasReturned)
+{
+    // The chosen template waits for the message loop; a row deleted before
+    // then (a rebuilt sidebar) changes nothing.
+    for (bool rowDeleted : { false, true })
+    {
+        SCOPED_TRACE (rowDeleted ? "row deleted first" : "row kept");
+        auto r = listRow ("a:b");
+        auto& editor = editorOf (*r);
+        dialogs().records.clear();
+        dialogs().answers = { 1 };
+
+        editor.buttonClicked (&editor.getInsertButton());
+        EXPECT_EQ (dialogs().count ("menu"), 1);
+        EXPECT_EQ (stored(), "a:b");
+
+        if (rowDeleted)
+            r.reset();
+        else
+            EXPECT_EQ (editor.getMessages(), juce::StringArray ({ "a", "b" }));
+
+        emptyMessageQueue();
+        EXPECT_EQ (stored(), rowDeleted ? juce::String ("a:b") : rpn);
+        EXPECT_EQ (undoSteps().size(), rowDeleted ? 0 : 1);
+        if (! rowDeleted)
+            EXPECT_EQ (editor.getMessages(), TreskMultiMidiPropertyComponent::splitEntries (rpn));
+    }
+}
+
 TEST_F (TreskMultiMidiRowTest, AddAppendsTheFormsEntryOnlyWhenItEndsWithOk)
 {
     auto r = listRow ("CC,ByteValue,ByteValue,7,-1");

@@ -28,9 +28,13 @@ namespace
             message.message = "value of handler_" + juce::String (i) + " is " + juce::String (i * 3);
             console.messageLogged (message);
         }
+
+        // Lines logged in a burst go in together: reading the document puts
+        // them in, inside the timed part.
+        const int shown = console.getOutputDocument().getNumLines();
         const double seconds = treskSecondsSince (start);
 
-        if (console.getOutputDocument().getNumLines() != lines + 1)
+        if (shown != lines + 1)
             return -1.0;
         return seconds;
     }

@@ -47,6 +47,10 @@ TreskLuaMethodEditor* TreskLuaDebugger::showEditor()
     if (editorSource)
         return editorSource();
 
+    // Without a display no window can show (a program run headless).
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return nullptr;
+
     return owner.getPanel().showLuaMethodEditor();
 }
 

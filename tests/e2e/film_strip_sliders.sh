@@ -84,8 +84,11 @@ drag() {
 knobX=$(( canvasX + 260 + 32 )); knobY=$(( canvasY + 20 + 14 + 32 ))
 waveX=$(( canvasX + 340 + 32 )); waveY=$(( canvasY + 20 + 14 + 32 ))
 
+# The window shows before its canvas is first painted: the first frames are
+# waited for.
 shot="$shots/film-strips-loaded.png"
-import -window root "$shot"
+first_frames() { import -window root "$shot" && [ "$(frame_at "$knobX" "$knobY")" = 0 ] && [ "$(frame_at "$waveX" "$waveY")" = 0 ]; }
+wait_for 20 first_frames
 [ "$(frame_at "$knobX" "$knobY")" = 0 ] || fail "the image slider does not show frame 0 at 0"
 [ "$(frame_at "$waveX" "$waveY")" = 0 ] || fail "the fixed image slider does not show frame 0 at its first entry"
 

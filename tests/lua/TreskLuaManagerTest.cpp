@@ -223,10 +223,12 @@ TEST_F (TreskLuaManagerTest, StateHasLibrariesModulesAndGlobalsFromTheStart)
 
 TEST_F (TreskLuaManagerTest, DebuggerAsksForTraceAndVariablesAfterAPause)
 {
+    // Headless: the pause report queues its two questions, read last first;
+    // then no window can show, and the script goes on.
     auto& lua = *makePanel().getLuaManager();
     EXPECT_EQ (evalLua (lua, "(function() treskDebugger:write('Paused at file t line 3') "
                              "return treskDebugger:read() .. ',' .. treskDebugger:read() .. ',' .. treskDebugger:read() end)()"),
-               "trace,vars,run");
+               "vars,trace,run");
 }
 
 TEST_F (TreskLuaManagerTest, TwoThreadsRunCodeOneAtATime)

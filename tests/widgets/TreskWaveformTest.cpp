@@ -669,6 +669,7 @@ TEST_F (TreskWaveformTest, PlayedRightPressShowsTheMenuThroughTheCanvas)
     const auto at = juce::Point<float> (20.0f, 40.0f);
     canvas.mouseDown (treskMouseEvent (wave, at, 1, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     canvas.mouseUp (treskMouseEvent (wave, at, 1, {}));
+    emptyMessageQueue();   // the choice runs once the press has returned
 
     const auto menu = lastOf ("menu");
     EXPECT_EQ (menu.menuItems, juce::StringArray ({ "Waveform", "Load from file", "Edit shape", "Save to file" }));

@@ -81,6 +81,9 @@ open_window() {
     pid=$!; pids+=("$pid")
     id="$(find_window "$title")"
     [ -n "$id" ] || fail "no window titled '$title' ($(cat "$work/out.txt"))"
+    # The first press then reaches a window that already has the focus: a
+    # press that also raises and focuses the window can lose its release.
+    focus "$id" || fail "the window titled '$title' does not take the focus"
 }
 
 # write_sliders_panel <file> <panel uid> <edit mode 0|1>: the panel "Sliders"

@@ -36,9 +36,6 @@ menuBar=24; tabBar=24
 eval "$(xdotool getwindowgeometry --shell "$id")"
 x=$(( X + 40 + 120 )); y=$(( Y + menuBar + tabBar + 40 + 70 ))
 
-# The window has the focus before the press, so that the press does not also
-# raise and focus it while the key is held.
-focus "$id" || fail "the window does not take the focus"
 xdotool mousemove --sync "$x" "$y"
 xdotool mousedown 1
 

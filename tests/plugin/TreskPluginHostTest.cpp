@@ -166,7 +166,7 @@ namespace
           1,       // the host shows the plug-in's enabled port as its bypass parameter first
           true,
           false,   // the bundle's description names the parameters once, when it is built
-          "the framework's LV2 host showed no panel in the editor window within the wait in a fresh build (it does in a warm one): not checked yet" },
+          "the framework's LV2 host showed no panel in the editor window within the wait (the window stays black): not checked yet" },
     };
 
     //==========================================================================

@@ -31,6 +31,22 @@ wait_for() {
     return 1
 }
 
+# xdotool's "mousemove --sync" waits until the pointer has moved; when it is
+# already at that place, it waits for seconds before it goes on. There the
+# move is made without the wait.
+xdotool() {
+    if [ "${1:-}" = mousemove ] && [ "${2:-}" = --sync ] && [ $# -ge 4 ]; then
+        local here
+        here="$(command xdotool getmouselocation 2>/dev/null)"
+        if [[ "$here" == "x:$3 y:$4 "* ]]; then
+            shift 2
+            command xdotool mousemove "$@"
+            return
+        fi
+    fi
+    command xdotool "$@"
+}
+
 window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
 
 fail() { echo "FAIL: $*"; exit 1; }

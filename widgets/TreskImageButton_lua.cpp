@@ -2,23 +2,9 @@
 // registration under that name, so the global's).
 
 #include "widgets/TreskImageButton.h"
-
-#include <luabind/luabind.hpp>
-
-#include "panel/TreskValueMap.h"
-#include "widgets/TreskWidgetCalls.h"
+#include "widgets/TreskButtonBindings.h"
 
 void TreskImageButton::wrapForLua (lua_State* L)
 {
-    using namespace luabind;
-    using W = TreskImageButton;
-
-    module (L)
-    [
-        class_<W, bases<TreskComponent, TreskLuaObject>> ("TreskToggleButton")
-            .def ("isToggleButton", TRESK_WIDGET_READ (&TreskComponent::isToggleButton))
-            .def ("getToggleState", TRESK_WIDGET_READ (&TreskComponent::getToggleState))
-            .def ("setToggleState", TRESK_WIDGET_CHANGE (W, &TreskComponent::setToggleState))
-            .def ("getValueMap", TRESK_WIDGET_READ (&W::getValueMap))
-    ];
+    treskWrapButtonForLua<TreskImageButton> (L);
 }

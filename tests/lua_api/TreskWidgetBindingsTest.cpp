@@ -231,6 +231,14 @@ TEST_F (TreskWidgetScriptTest, AFileSelectedInTheFileListsTree)
     auto& list = dynamic_cast<TreskFileListBox&> (named (TreskIds::uiFileListBox, "f",
                                                          { { TreskIds::uiFileListCurrentRoot, folder.getFullPathName() } }));
     ASSERT_TRUE (pumpUntil ([&] { return ! list.getListing().isStillLoading() && list.getListing().getNumFiles() == 2; }, 20000));
+
+    // The tree takes the listing's files on a later message: a file is
+    // selected among the tree's items once they are there.
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        auto* root = list.getFileTree().getRootItem();
+        return root != nullptr && root->getNumSubItems() == 2;
+    }, 20000));
     ASSERT_TRUE (run ("f = panel:getFileListBox('f') f:setSelectedFile(File('" + picked.getFullPathName().toStdString() + "'))"));
 
     EXPECT_EQ (eval ("f:getNumSelectedFiles()"), "1");

@@ -1,10 +1,10 @@
 #include "TreskPropertyEditorsFixture.h"
 #include "TreskSyntheticMouse.h"
 
-#include "properties/ColourComboBox.h"
-#include "properties/ColourComboBoxLookAndFeel.h"
+#include "foundation/ColourComboBox.h"
+#include "foundation/ColourComboBoxLookAndFeel.h"
+#include "foundation/NamedColourTable.h"
 #include "properties/ColourPickerButton.h"
-#include "properties/NamedColourTable.h"
 #include "properties/TreskColourEditorComponent.h"
 #include "properties/TreskColourPropertyComponent.h"
 

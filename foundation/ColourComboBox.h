@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-#include "properties/ColourComboBoxLookAndFeel.h"
+#include "foundation/ColourComboBoxLookAndFeel.h"
 
 /** A combo box of named colours: the closed box shows a swatch of the
     selected colour at its right end, the drop-down list one beside each

@@ -1,4 +1,4 @@
-#include "properties/ColourComboBoxLookAndFeel.h"
+#include "foundation/ColourComboBoxLookAndFeel.h"
 
 void ColourComboBoxLookAndFeel::addColour (const juce::String& name, juce::Colour colour)
 {

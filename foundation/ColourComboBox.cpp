@@ -1,4 +1,4 @@
-#include "properties/ColourComboBox.h"
+#include "foundation/ColourComboBox.h"
 
 ColourComboBox::ColourComboBox (const juce::String& componentName)
     : juce::ComboBox (componentName),

@@ -1,14 +1,62 @@
 #include "lua_editor/TreskLuaMethodDebuggerPrompt.h"
 
+#include "BuiltInResources.h"
 #include "foundation/TreskLog.h"
+#include "lua_editor/TreskDebuggerRows.h"
+#include "lua_editor/TreskLuaMethodDebuggerStackTrace.h"
+#include "lua_editor/TreskLuaMethodDebuggerVars.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskTextEditor.h"
+
+#include <utility>
 
 namespace
 {
     juce::Font promptFont()
     {
         return juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain);
+    }
+
+    struct ButtonSpec
+    {
+        const char* label;
+        const char* icon;
+        const char* command;
+    };
+
+    constexpr ButtonSpec buttonSpecs[TreskLuaMethodDebuggerPrompt::numButtons] = {
+        { "Continue",  "play_svg",                   "run" },
+        { "Step Over", "appbar_debug_step_over_png", "over" },
+        { "Step Into", "appbar_debug_step_into_png", "step" },
+        { "Step Out",  "appbar_debug_step_out_png",  "out" },
+        { "Restart",   "appbar_debug_restart_png",   "exit" },
+        { "Stop",      "stop_svg",                   "" },
+        { "Clear",     "cleanup_svg",                "" },
+    };
+
+    /** A compiled-in icon as an image: an SVG drawn at a size that stays
+        sharp on the buttons, a PNG as it is. */
+    juce::Image iconImage (const char* resourceName)
+    {
+        int size = 0;
+        const auto* data = BuiltInResources::getNamedResource (resourceName, size);
+        if (data == nullptr || size <= 0)
+            return {};
+
+        if (juce::String (resourceName).endsWith ("_svg"))
+        {
+            auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+            if (drawable == nullptr)
+                return {};
+
+            constexpr int side = 64;
+            juce::Image image (juce::Image::ARGB, side, side, true);
+            juce::Graphics g (image);
+            drawable->drawWithin (g, { 0.0f, 0.0f, (float) side, (float) side }, juce::RectanglePlacement::centred, 1.0f);
+            return image;
+        }
+
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
 }
 
@@ -37,12 +85,61 @@ TreskLuaMethodDebuggerPrompt::TreskLuaMethodDebuggerPrompt (TreskLuaMethodEditor
     input->addListener (this);
     addAndMakeVisible (*input);
 
+    for (int i = 0; i < numButtons; ++i)
+    {
+        const auto& spec = buttonSpecs[i];
+        auto button = std::make_unique<juce::ImageButton> (spec.label);
+        const auto icon = iconImage (spec.icon);
+        button->setImages (false, true, true,
+                           icon, 0.55f, juce::Colours::transparentBlack,
+                           icon, 0.85f, juce::Colours::transparentBlack,
+                           icon, 1.0f, juce::Colours::transparentBlack, 0.0f);
+        button->setTooltip (spec.label);
+        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+        buttons[(size_t) i] = std::move (button);
+    }
+
+    // What Stop should do is open: it stays off.
+    buttons[stopButton]->setEnabled (false);
+
+    auto trace = std::make_unique<TreskLuaMethodDebuggerStackTrace> (owner);
+    auto vars = std::make_unique<TreskLuaMethodDebuggerVars>();
+    stackTrace = trace.get();
+    variables = vars.get();
+
+    information = std::make_unique<juce::ConcertinaPanel>();
+    information->setName ("Realtime information");
+    information->setExplicitFocusOrder (50);
+    information->addPanel (-1, trace.release(), true);
+    information->addPanel (-1, vars.release(), true);
+    addAndMakeVisible (*information);
+
+    resizer = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);
+    addAndMakeVisible (*resizer);
+
+    layout.setItemLayout (0, -0.001, -1.0, -0.59);
+    layout.setItemLayout (1, 8, 8, 8);
+    layout.setItemLayout (2, -0.001, -1.0, -0.39);
+
     setSize (600, 400);
 }
 
 TreskLuaMethodDebuggerPrompt::~TreskLuaMethodDebuggerPrompt()
 {
     input->removeListener (this);
+    for (auto& button : buttons)
+        button->removeListener (this);
+
+    stackTrace = nullptr;
+    variables = nullptr;
+    information.reset();
+}
+
+juce::String TreskLuaMethodDebuggerPrompt::getCommandFor (Button which)
+{
+    return juce::isPositiveAndBelow ((int) which, (int) numButtons) ? buttonSpecs[which].command : "";
 }
 
 juce::Component* TreskLuaMethodDebuggerPrompt::getHolder() const
@@ -85,6 +182,67 @@ juce::String TreskLuaMethodDebuggerPrompt::takePendingCommand()
 void TreskLuaMethodDebuggerPrompt::debuggerOutput (const juce::String& text)
 {
     insertOutput (text, juce::Colour (outputColour));
+
+    if (text.contains ("Paused at file"))
+        jumpToPause (text);
+
+    if (text.contains ("::start trace"))
+    {
+        blockText.clear();
+        blockState = traceBlock;
+    }
+    else if (text.contains ("::start dumpvar"))
+    {
+        blockText.clear();
+        blockState = dumpvarBlock;
+    }
+    else
+    {
+        if (text.contains ("::end"))
+            finishBlock();
+
+        if (blockState != noBlock)
+            blockText += text;
+    }
+}
+
+void TreskLuaMethodDebuggerPrompt::jumpToPause (const juce::String& report)
+{
+    // "Paused at file <method> line <n> (...)": the method named as its chunk.
+    const auto file = report.fromFirstOccurrenceOf ("Paused at file ", false, false)
+                            .upToFirstOccurrenceOf (" ", false, false);
+    const int line = report.contains (" line ")
+                         ? TreskDebuggerRows::leadingNumber (report.fromFirstOccurrenceOf (" line ", false, false))
+                         : 0;
+
+    owner.openMethodAtLine (file, line);
+}
+
+void TreskLuaMethodDebuggerPrompt::finishBlock()
+{
+    const auto collected = std::exchange (blockText, {});
+    const auto state = std::exchange (blockState, noBlock);
+
+    if (state == traceBlock)
+        stackTrace->setData (collected);
+    else if (state == dumpvarBlock)
+        variables->setData (collected);
+}
+
+void TreskLuaMethodDebuggerPrompt::buttonClicked (juce::Button* button)
+{
+    for (int i = 0; i < numButtons; ++i)
+    {
+        if (button != buttons[(size_t) i].get())
+            continue;
+
+        if (i == clearButton)
+            output->clear();
+        else if (const auto command = getCommandFor ((Button) i); command.isNotEmpty())
+            sendCommand (command);
+
+        return;
+    }
 }
 
 void TreskLuaMethodDebuggerPrompt::textEditorReturnKeyPressed (juce::TextEditor& editor)
@@ -106,6 +264,12 @@ void TreskLuaMethodDebuggerPrompt::visibilityChanged()
 void TreskLuaMethodDebuggerPrompt::resized()
 {
     const int w = getWidth(), h = getHeight();
-    output->setBounds (0, 0, w, juce::jmax (0, h - 18));
+
+    for (int i = 0; i < numButtons; ++i)
+        buttons[(size_t) i]->setBounds (i * 40, 0, 32, 32);
+
+    juce::Component* items[] = { output.get(), resizer.get(), information.get() };
+    layout.layOutComponents (items, 3, 0, 32, w, juce::jmax (0, h - 50), false, true);
+
     input->setBounds (0, h - 18, w, 18);
 }

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <memory>
 
+class TreskLuaMethodDebuggerStackTrace;
+class TreskLuaMethodDebuggerVars;
 class TreskLuaMethodEditor;
 class TreskTextEditor;
 
 /** The script editor's "Debugger output" pane: what the debugger script
-    writes, and an input line whose commands go to the waiting debugger.
+    writes, buttons and an input line whose commands go to the waiting
+    debugger, and beside the output the "Realtime information" with the
+    stack trace and the variables of the last stop. A pause report opens the
+    paused method at its line; trace and dumpvar blocks fill the two views.
     A command is taken only while the debugger waits, that is while the
     script editor's holding component is the top-most modal component.
     Message thread only. */
 class TreskLuaMethodDebuggerPrompt : public juce::Component,
-                                     private juce::TextEditor::Listener
+                                     private juce::TextEditor::Listener,
+                                     private juce::Button::Listener
 {
 public:
     explicit TreskLuaMethodDebuggerPrompt (TreskLuaMethodEditor& owner);
@@ -28,11 +35,32 @@ public:
     /** Removes and returns the command recorded last; empty when none. */
     juce::String takePendingCommand();
 
-    /** One piece of the debugger script's output. */
+    /** One piece of the debugger script's output: shown, then read for a
+        pause report and for the blocks of the two views. */
     void debuggerOutput (const juce::String& text);
+
+    /** Hands the text collected since a block began to the view the block
+        is for, and leaves the block. */
+    void finishBlock();
+
+    enum Button { continueButton, stepOverButton, stepIntoButton, stepOutButton, restartButton, stopButton, clearButton,
+                  numButtons };
+
+    /** What the pane is reading: outside a block, a trace or a dumpvar block. */
+    enum BlockState { noBlock = 0, traceBlock = 1, dumpvarBlock = 2 };
+
+    BlockState getBlockState() const noexcept { return blockState; }
 
     TreskTextEditor& getOutput() noexcept { return *output; }
     juce::TextEditor& getInput() noexcept { return *input; }
+    juce::ImageButton& getButton (Button which) noexcept { return *buttons[(size_t) which]; }
+    juce::ConcertinaPanel& getInformationArea() noexcept { return *information; }
+    juce::StretchableLayoutResizerBar& getResizerBar() noexcept { return *resizer; }
+    TreskLuaMethodDebuggerStackTrace& getStackTrace() noexcept { return *stackTrace; }
+    TreskLuaMethodDebuggerVars& getVariables() noexcept { return *variables; }
+
+    /** The command a button sends; empty for Stop and Clear. */
+    static juce::String getCommandFor (Button which);
 
     static constexpr juce::uint32 outputColour = 0xff5c5c5c;
     static constexpr juce::uint32 commandColour = 0xff000000;
@@ -43,12 +71,22 @@ public:
 
 private:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void buttonClicked (juce::Button* button) override;
     juce::Component* getHolder() const;
+    void jumpToPause (const juce::String& report);
 
     TreskLuaMethodEditor& owner;
     std::unique_ptr<TreskTextEditor> output;
     std::unique_ptr<juce::TextEditor> input;
+    std::array<std::unique_ptr<juce::ImageButton>, numButtons> buttons;
+    std::unique_ptr<juce::ConcertinaPanel> information;
+    TreskLuaMethodDebuggerStackTrace* stackTrace = nullptr;   // owned by the information area
+    TreskLuaMethodDebuggerVars* variables = nullptr;          // owned by the information area
+    juce::StretchableLayoutManager layout;
+    std::unique_ptr<juce::StretchableLayoutResizerBar> resizer;
     juce::StringArray pendingCommands;
+    BlockState blockState = noBlock;
+    juce::String blockText;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodDebuggerPrompt)
 };

@@ -112,8 +112,21 @@ TreskLuaMethodDebuggerPrompt::TreskLuaMethodDebuggerPrompt (TreskLuaMethodEditor
     information = std::make_unique<juce::ConcertinaPanel>();
     information->setName ("Realtime information");
     information->setExplicitFocusOrder (50);
-    information->addPanel (-1, trace.release(), true);
-    information->addPanel (-1, vars.release(), true);
+    for (auto* view : { static_cast<juce::Component*> (trace.release()), static_cast<juce::Component*> (vars.release()) })
+    {
+        information->addPanel (-1, view, true);
+
+        // Each view's header shows its name; clicks go through to the area.
+        auto header = std::make_unique<juce::Label> (view->getName() + " header", view->getName());
+        header->setInterceptsMouseClicks (false, false);
+        header->setFont (juce::Font (13.0f, juce::Font::bold));
+        header->setColour (juce::Label::backgroundColourId, juce::Colour (0xffc8c8c8));
+        header->setColour (juce::Label::textColourId, juce::Colour (0xff000000));
+        information->setCustomPanelHeader (view, header.release(), true);
+
+        // Open from the start, so both share the area.
+        information->setPanelSize (view, 1, false);
+    }
     addAndMakeVisible (*information);
 
     resizer = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);

@@ -4,6 +4,8 @@
 
 #include "lua_editor/TreskLuaDebugger.h"
 #include "lua_editor/TreskLuaMethodDebuggerPrompt.h"
+#include "lua_editor/TreskLuaMethodDebuggerStackTrace.h"
+#include "lua_editor/TreskLuaMethodDebuggerVars.h"
 #include "lua_editor/TreskTextEditor.h"
 
 #include <luabind/luabind.hpp>

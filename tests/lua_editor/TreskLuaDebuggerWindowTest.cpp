@@ -155,3 +155,75 @@ TEST_F (TreskLuaDebuggerWindowTest, TheInputTakesTheFocusAndKeysTypedDuringTheWa
     EXPECT_EQ (juce::String (link.read()), "step");
     EXPECT_EQ (input.getText(), "");
 }
+
+TEST_F (TreskLuaDebuggerWindowTest, SteppingAPausedMethodFillsTheViewsAndFollowsItsLine)
+{
+    auto& lua = *panel->getLuaManager();
+    lua.getMethodManager().addMethod ({}, "onStep",
+                                      "function onStep ()\n"
+                                      "    local s = \"x\"\n"
+                                      "    local t = { 1, 2 }\n"
+                                      "    pause ()\n"
+                                      "    s = s .. \"y\"\n"
+                                      "    finished = s\n"
+                                      "end\n",
+                                      {}, juce::Uuid::null(), false);
+
+    struct Stop
+    {
+        int traceRows = 0, variableRows = 0;
+        juce::String tab, selection;
+        bool traceHasTheMethod = false;
+    };
+    std::vector<Stop> stops;
+
+    auto pane = [this] { return scriptEditor()->getEditArea().getDebuggerPrompt (false); };
+    auto note = [this, &stops, pane]
+    {
+        Stop stop;
+        stop.traceRows = pane()->getStackTrace().getNumRows();
+        stop.variableRows = pane()->getVariables().getNumRows();
+        for (int i = 0; i < stop.traceRows; ++i)
+            stop.traceHasTheMethod = stop.traceHasTheMethod || pane()->getStackTrace().getFrame (i).script == "onStep";
+
+        if (auto* codeEditor = scriptEditor()->getCurrentEditor())
+        {
+            auto& document = codeEditor->getDocument();
+            const auto range = codeEditor->getCodeComponent().getHighlightedRegion();
+            stop.tab = codeEditor->getMethodName();
+            stop.selection = document.getTextBetween (juce::CodeDocument::Position (document, range.getStart()),
+                                                      juce::CodeDocument::Position (document, range.getEnd()));
+        }
+        stops.push_back (stop);
+    };
+
+    // What the user does at each stop, posted: Step Over, then Continue.
+    answerer->action = [this, note, pane]
+    {
+        note();
+        pane()->getButton (TreskLuaMethodDebuggerPrompt::stepOverButton).triggerClick();
+        answerer->action = [note, pane]
+        {
+            note();
+            pane()->getButton (TreskLuaMethodDebuggerPrompt::continueButton).triggerClick();
+        };
+    };
+
+    EXPECT_TRUE (lua.runCode ("onStep ()", "caller")) << lua.getLastError();
+    EXPECT_TRUE (lua.runCode ("assert (finished == 'xy')")) << lua.getLastError();
+
+    ASSERT_EQ (stops.size(), 2u);
+    const char* const pausedLines[] = { "    s = s .. \"y\"", "    finished = s" };
+    for (size_t i = 0; i < stops.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_GE (stops[i].traceRows, 2);
+        EXPECT_TRUE (stops[i].traceHasTheMethod);
+        EXPECT_EQ (stops[i].variableRows, 2);
+        EXPECT_EQ (stops[i].tab, "onStep");
+        EXPECT_EQ (stops[i].selection, pausedLines[i]);
+    }
+
+    EXPECT_TRUE (editorWindow()->isVisible());
+    EXPECT_FALSE (lua.getMethodManager().isDebuggerPaused());
+}

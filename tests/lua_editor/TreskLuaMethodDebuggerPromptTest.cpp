@@ -5,8 +5,6 @@
 #include "TreskSyntheticMouse.h"
 
 #include "lua_editor/TreskDebuggerRows.h"
-#include "lua_editor/TreskLuaMethodDebuggerStackTrace.h"
-#include "lua_editor/TreskLuaMethodDebuggerVars.h"
 
 namespace
 {

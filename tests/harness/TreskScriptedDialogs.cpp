@@ -51,10 +51,11 @@ int TreskScriptedDialogs::showModalBox (Icon, const juce::String& title, const j
     return nextAnswer (1);
 }
 
-bool TreskScriptedDialogs::showOkCancelBox (Icon, const juce::String& title, const juce::String& message,
+bool TreskScriptedDialogs::showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                                             const juce::String& okText, const juce::String& cancelText)
 {
     records.push_back ({ "okCancel", title, message, { okText, cancelText }, {} });
+    records.back().icon = icon;
     return nextAnswer (0) == 1;
 }
 

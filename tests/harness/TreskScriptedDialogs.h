@@ -36,7 +36,7 @@ public:
         juce::Component* menuTarget = nullptr;
         juce::Rectangle<int> screenArea;     // "callOut": the area it points at
         bool warnAboutOverwriting = false;   // "save": the chooser asks before replacing a file
-        Icon icon = Icon::NoIcon;            // "async" and "okCancelAsync": the box's icon
+        Icon icon = Icon::NoIcon;            // "async", "okCancel" and "okCancelAsync": the box's icon
     };
 
     /** The recorded requests, oldest first. */

@@ -8,6 +8,7 @@
 #include "lua_editor/TreskKeepMethodsOpened.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
+#include "lua_editor/TreskLuaMethodFind.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 
@@ -77,6 +78,7 @@ TreskLuaMethodCodeEditorSettings::TreskLuaMethodCodeEditorSettings (TreskLuaMeth
     tokenType.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (tokenType);
 
+    keep.setButtonText (TreskLuaMethodFind::getKeepMethodsOpenedText());
     keep.getToggleStateValue().referTo (TreskKeepMethodsOpened::getValue());
     addAndMakeVisible (keep);
     addAndMakeVisible (reset);

@@ -140,7 +140,7 @@ private:
     juce::ComboBox tokenType { "syntaxTokenType" };
     ColourComboBox tokenColour { "syntaxTokenColor" };
 
-    juce::ToggleButton keep { "Keep methods opened after a match" };
+    juce::ToggleButton keep;
     juce::TextButton reset { "Reset" }, apply { "Apply" };
 
     std::map<juce::String, juce::Colour> editedColours;

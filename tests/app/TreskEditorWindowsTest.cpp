@@ -5,7 +5,18 @@
 #include "app/TreskLogViewer.h"
 #include "app/TreskManagerWindowManager.h"
 #include "app/TreskPanelWindowManager.h"
+#include "foundation/NamedColourTable.h"
+#include "foundation/TreskFontManager.h"
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "lua_editor/GenericCodeEditorComponent.h"
+#include "lua_editor/TreskKeepMethodsOpened.h"
+#include "lua_editor/TreskLuaMethodCodeEditor.h"
+#include "lua_editor/TreskLuaMethodCodeEditorSettings.h"
+#include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
+#include "lua_editor/TreskLuaMethodEditorTabs.h"
+#include "lua_editor/TreskLuaMethodFind.h"
 #include "TreskOutputPane.h"
 
 #include "TreskXErrors.h"
@@ -227,6 +238,170 @@ TEST_F (TreskEditorWindowsTest, CodeEditorPreferencesAreStoredInTheScriptEditorS
     invoke (18);
     dialogs().onModal = nullptr;
     EXPECT_FALSE (windows (panel).isCreated (TreskPanelWindowManager::LuaMethodEditor));
+}
+
+namespace
+{
+    /** Records the names of the properties set on a tree, in order. */
+    struct PropertyOrder : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+        {
+            names.add (property.toString());
+        }
+        juce::StringArray names;
+    };
+
+    void chooseNamedColour (juce::ComboBox& list, const char* name)
+    {
+        for (int i = 0; i < numNamedColours; ++i)
+            if (juce::String (namedColourTable[i].name) == name)
+                list.setSelectedId (i + 1, juce::sendNotificationSync);
+    }
+
+    TreskLuaMethodCodeEditorSettings* preferencesOf (const TreskScriptedDialogs::Record& record)
+    {
+        return dynamic_cast<TreskLuaMethodCodeEditorSettings*> (record.component);
+    }
+}
+
+/** The script editor's window with two methods open, for the preferences. */
+class TreskCodeEditorPreferencesTest : public TreskEditorWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        TreskEditorWindowsTest::SetUp();
+        panel = &addPanel();
+        invoke (0x3011);
+        scriptEditor = windows (*panel).getLuaMethodEditor();
+        ASSERT_NE (scriptEditor, nullptr);
+
+        auto& methods = panel->getLuaManager()->getMethodManager();
+        for (auto* name : { "first", "second" })
+        {
+            methods.addMethod ({}, name, "-- a comment\nlocal x = 1\n", {}, juce::Uuid::null(), false);
+            scriptEditor->openMethod (name);
+        }
+        ASSERT_EQ (scriptEditor->getMethodTabs().getNumTabs(), 2);
+        TreskKeepMethodsOpened::getValue() = true;
+    }
+
+    void TearDown() override
+    {
+        TreskKeepMethodsOpened::getValue() = true;
+        TreskEditorWindowsTest::TearDown();
+    }
+
+    TreskLuaMethodCodeEditor& codeEditor (int tab)
+    {
+        return *dynamic_cast<TreskLuaMethodCodeEditor*> (scriptEditor->getMethodTabs().getTabContentComponent (tab));
+    }
+
+    juce::ValueTree& state() { return scriptEditor->getCustomState(); }
+    juce::String stored (const juce::Identifier& id) { return state().getProperty (id).toString(); }
+
+    TreskPanel* panel = nullptr;
+    TreskLuaMethodEditor* scriptEditor = nullptr;
+};
+
+TEST_F (TreskCodeEditorPreferencesTest, AfterTheDialogTheLookIsWrittenInOrderAndEveryCodeEditorTakesIt)
+{
+    PropertyOrder order;
+    state().addListener (&order);
+
+    dialogs().onModal = [] (const TreskScriptedDialogs::Record& record)
+    {
+        auto* dialog = preferencesOf (record);
+        ASSERT_NE (dialog, nullptr);
+        chooseNamedColour (dialog->getBgColourList(), "Black");
+        chooseNamedColour (dialog->getLineNumbersBgColourList(), "Navy");
+        chooseNamedColour (dialog->getLineNumbersColourList(), "White");
+        dialog->getTokenTypeList().setSelectedId (2, juce::sendNotificationSync);
+        chooseNamedColour (dialog->getTokenColourList(), "Red");
+    };
+    invoke (18);   // the dialog closed with its close button
+    state().removeListener (&order);
+
+    EXPECT_EQ (order.names, juce::StringArray ({ "syntaxColor_Comment", "luaMethodEditorFont", "luaMethodEditorBgColour",
+                                                 "luaMethodEditorLineNumbersBgColour", "luaMethodEditorLineNumbersColour" }));
+    EXPECT_EQ (stored ("syntaxColor_Comment"), "ffff0000");
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorBgColour), "ff000000");
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorLineNumbersBgColour), "ff000080");
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorLineNumbersColour), "ffffffff");
+    EXPECT_FALSE (state().hasProperty (TreskIds::openSearchTabsState));
+
+    for (int tab = 0; tab < 2; ++tab)
+    {
+        auto& component = codeEditor (tab).getCodeComponent();
+        EXPECT_EQ (component.findColour (juce::CodeEditorComponent::backgroundColourId), juce::Colour (0xff000000)) << tab;
+        EXPECT_EQ (component.findColour (juce::CodeEditorComponent::lineNumberBackgroundId), juce::Colour (0xff000080)) << tab;
+    }
+
+    // The first tab, drawn: black text area, navy gutter.
+    auto& first = codeEditor (0).getCodeComponent();
+    first.setSize (400, 200);
+    const auto shot = first.createComponentSnapshot (first.getLocalBounds());
+    EXPECT_EQ (shot.getPixelAt (300, 150), juce::Colour (0xff000000));
+    EXPECT_EQ (shot.getPixelAt (3, 150), juce::Colour (0xff000080));
+}
+
+TEST_F (TreskCodeEditorPreferencesTest, ResetWithOkThenTheCloseLeavesTheDefaults)
+{
+    auto& fonts = panel->getOwner().getFontManager();
+    state().setProperty (TreskIds::luaMethodEditorFont, fonts.getStringFromFont (juce::Font ("<Serif>", 22.0f, juce::Font::italic)), nullptr);
+    state().setProperty (TreskIds::luaMethodEditorBgColour, "ff123456", nullptr);
+    state().setProperty (TreskIds::luaMethodEditorLineNumbersBgColour, "ff000000", nullptr);
+    state().setProperty (TreskIds::luaMethodEditorLineNumbersColour, "ffffffff", nullptr);
+    state().setProperty ("syntaxColor_Keyword", "ffff0000", nullptr);
+
+    dialogs().onModal = [] (const TreskScriptedDialogs::Record& record)
+    {
+        if (auto* dialog = preferencesOf (record))
+        {
+            dialogs().answers = { 1 };   // OK
+            dialog->buttonClicked (&dialog->getResetButton());
+        }
+    };
+    invoke (18);
+
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorFont), fonts.getStringFromFont (juce::Font ("<Monospaced>", 14.0f, juce::Font::plain)));
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorBgColour), "ffffffff");
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorLineNumbersBgColour), "ff6495ed");
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorLineNumbersColour), "ff000000");
+    for (int i = 0; i < state().getNumProperties(); ++i)
+        EXPECT_FALSE (state().getPropertyName (i).toString().startsWith ("syntaxColor_")) << state().getPropertyName (i).toString();
+
+    // The keep option is off in every search pane.
+    auto* find = dynamic_cast<TreskLuaMethodFind*> (scriptEditor->getEditArea().getLowerTabs()
+                                                        .getTabContentComponent (TreskLuaMethodEditArea::findTab));
+    ASSERT_NE (find, nullptr);
+    EXPECT_FALSE ((bool) TreskKeepMethodsOpened::getValue().getValue());
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        return ! find->keepToggle.getToggleState() && ! codeEditor (0).getSearchToggle().getToggleState()
+            && ! codeEditor (1).getSearchToggle().getToggleState();
+    }));
+}
+
+TEST_F (TreskCodeEditorPreferencesTest, ColoursOfTheirOwnAndChosenTokenColoursSurviveTheClose)
+{
+    state().setProperty (TreskIds::luaMethodEditorBgColour, "ff123456", nullptr);
+
+    dialogs().onModal = [] (const TreskScriptedDialogs::Record& record)
+    {
+        if (auto* dialog = preferencesOf (record))
+        {
+            dialog->getTokenTypeList().setSelectedId (2, juce::sendNotificationSync);
+            chooseNamedColour (dialog->getTokenColourList(), "Red");
+            chooseNamedColour (dialog->getTokenColourList(), "Green");
+        }
+    };
+    invoke (18);
+
+    EXPECT_EQ (stored (TreskIds::luaMethodEditorBgColour), "ff123456");
+    EXPECT_EQ (stored ("syntaxColor_Comment"), "ff008000");
+    EXPECT_EQ (codeEditor (1).getCodeComponent().findColour (juce::CodeEditorComponent::backgroundColourId), juce::Colour (0xff123456));
 }
 
 TEST_F (TreskEditorWindowsTest, QuitWaitsForTheScriptEditors)

@@ -39,7 +39,8 @@ namespace
 }
 
 TreskLuaMethodCodeEditorSettings::TreskLuaMethodCodeEditorSettings (TreskLuaMethodEditor& o)
-    : owner (o)
+    : owner (o),
+      ownerAlive (&o)
 {
     preview = std::make_unique<juce::CodeEditorComponent> (sampleDocument, &tokeniser);
     addAndMakeVisible (*preview);
@@ -344,16 +345,21 @@ void TreskLuaMethodCodeEditorSettings::updatePreview()
 
 void TreskLuaMethodCodeEditorSettings::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    updatePreview();
+    if (! ownerGone())
+        updatePreview();
 }
 
 void TreskLuaMethodCodeEditorSettings::sliderValueChanged (juce::Slider*)
 {
-    updatePreview();
+    if (! ownerGone())
+        updatePreview();
 }
 
 void TreskLuaMethodCodeEditorSettings::comboBoxChanged (juce::ComboBox* list)
 {
+    if (ownerGone())
+        return;
+
     if (list == &fontList)
     {
         if (fontList.getText() != savedFont.getTypefaceName())
@@ -382,6 +388,9 @@ void TreskLuaMethodCodeEditorSettings::comboBoxChanged (juce::ComboBox* list)
 
 void TreskLuaMethodCodeEditorSettings::buttonClicked (juce::Button* button)
 {
+    if (ownerGone())
+        return;
+
     if (button == &apply)
     {
         applySettings();
@@ -392,7 +401,7 @@ void TreskLuaMethodCodeEditorSettings::buttonClicked (juce::Button* button)
         const juce::Component::SafePointer<juce::Component> stillOpen (this);
         const bool ok = TreskDialogs::get().showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Reset Editor",
                                                              "Reset Editor to default?");
-        if (stillOpen == nullptr)
+        if (stillOpen == nullptr || ownerGone())
             return;
 
         if (ok)

@@ -118,7 +118,12 @@ private:
     void swapWithSavedFont();
     void setFontControls (const juce::Font& font, juce::NotificationType forList);
 
+    /** The script editor can close while the dialog is up: then the
+        dialog's controls do nothing. */
+    bool ownerGone() const { return ownerAlive == nullptr; }
+
     TreskLuaMethodEditor& owner;
+    juce::Component::SafePointer<juce::Component> ownerAlive;
     TreskLuaCodeTokeniser tokeniser;
     juce::CodeDocument sampleDocument;
     std::unique_ptr<juce::CodeEditorComponent> preview;

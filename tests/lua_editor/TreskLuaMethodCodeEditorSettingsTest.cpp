@@ -382,3 +382,25 @@ TEST_F (TreskLuaMethodCodeEditorSettingsTest, TheControlsSitWhereTheyBelong)
     EXPECT_EQ (dialog.getKeepToggle().getButtonText(), "Keep methods opened after a match");
     EXPECT_EQ (dialog.getBgColourList().getNumItems(), 64);
 }
+
+TEST_F (TreskLuaMethodCodeEditorSettingsTest, ItsScriptEditorClosingLeavesTheDialogInert)
+{
+    auto other = std::make_unique<TreskLuaMethodEditor> (*panel);
+    Settings dialog (*other);
+
+    // Closed while the dialog is up: its controls do nothing any more.
+    other.reset();
+    dialogs().answers = { 1 };
+    dialog.buttonClicked (&dialog.getResetButton());
+    EXPECT_EQ (dialogs().count ("okCancel"), 0);
+    EXPECT_EQ (dialog.getBgColourList().getText(), "White");
+
+    chooseColour (dialog.getBgColourList(), "Red");
+    choose (dialog.getTokenTypeList(), 3);
+    chooseColour (dialog.getTokenColourList(), "Blue");
+    dialog.getSizeSlider().setValue (40.0, juce::sendNotificationSync);
+    press (dialog, dialog.getApplyButton());
+    press (dialog, dialog.getResetFontButton());
+    emptyMessageQueue();
+    EXPECT_FALSE (scriptEditor->getCustomState().hasProperty ("syntaxColor_Keyword"));
+}

@@ -2,6 +2,7 @@
 // output, its two views and its layout, headless.
 
 #include "TreskLuaDebuggerFixture.h"
+#include "TreskImages.h"
 #include "TreskSyntheticMouse.h"
 
 #include "lua_editor/TreskDebuggerRows.h"
@@ -38,19 +39,6 @@ namespace
     juce::Image snapshotOf (juce::Component& c)
     {
         return c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f);
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
     }
 
     /** Pixels darker than mid grey: how much ink a text left. */
@@ -219,7 +207,7 @@ TEST_F (TreskLuaMethodDebuggerPromptTest, ButtonsShowTheirOwnIconsAndTellTheirLa
 
     for (size_t a = 0; a < shots.size(); ++a)
         for (size_t b = a + 1; b < shots.size(); ++b)
-            EXPECT_FALSE (samePixels (shots[a], shots[b])) << labels[a] << " looks like " << labels[b];
+            EXPECT_FALSE (treskSamePixels (shots[a], shots[b])) << labels[a] << " looks like " << labels[b];
 }
 
 TEST_F (TreskLuaMethodDebuggerPromptTest, APauseReportOpensTheMethodAtItsLine)

@@ -41,3 +41,107 @@ int TreskLibusbBackend::setOption (libusb_context* context, libusb_option option
 {
     return libusb_set_option (context, option, value);
 }
+
+libusb_device* TreskLibusbBackend::refDevice (libusb_device* device)       { return libusb_ref_device (device); }
+uint8_t TreskLibusbBackend::getBusNumber (libusb_device* device)           { return libusb_get_bus_number (device); }
+uint8_t TreskLibusbBackend::getDeviceAddress (libusb_device* device)       { return libusb_get_device_address (device); }
+void TreskLibusbBackend::freeConfigDescriptor (libusb_config_descriptor* c) { libusb_free_config_descriptor (c); }
+libusb_device* TreskLibusbBackend::getDevice (libusb_device_handle* handle) { return libusb_get_device (handle); }
+int TreskLibusbBackend::resetDevice (libusb_device_handle* handle)         { return libusb_reset_device (handle); }
+libusb_transfer* TreskLibusbBackend::allocTransfer (int isoPackets)        { return libusb_alloc_transfer (isoPackets); }
+void TreskLibusbBackend::freeTransfer (libusb_transfer* transfer)          { libusb_free_transfer (transfer); }
+int TreskLibusbBackend::submitTransfer (libusb_transfer* transfer)         { return libusb_submit_transfer (transfer); }
+int TreskLibusbBackend::cancelTransfer (libusb_transfer* transfer)         { return libusb_cancel_transfer (transfer); }
+
+int TreskLibusbBackend::getMaxPacketSize (libusb_device* device, unsigned char endpoint)
+{
+    return libusb_get_max_packet_size (device, endpoint);
+}
+
+int TreskLibusbBackend::getMaxIsoPacketSize (libusb_device* device, unsigned char endpoint)
+{
+    return libusb_get_max_iso_packet_size (device, endpoint);
+}
+
+int TreskLibusbBackend::getActiveConfigDescriptor (libusb_device* device, libusb_config_descriptor** config)
+{
+    return libusb_get_active_config_descriptor (device, config);
+}
+
+int TreskLibusbBackend::getConfigDescriptor (libusb_device* device, uint8_t index, libusb_config_descriptor** config)
+{
+    return libusb_get_config_descriptor (device, index, config);
+}
+
+int TreskLibusbBackend::getConfigDescriptorByValue (libusb_device* device, uint8_t value, libusb_config_descriptor** config)
+{
+    return libusb_get_config_descriptor_by_value (device, value, config);
+}
+
+int TreskLibusbBackend::getConfiguration (libusb_device_handle* handle, int* configuration)
+{
+    return libusb_get_configuration (handle, configuration);
+}
+
+int TreskLibusbBackend::setConfiguration (libusb_device_handle* handle, int configuration)
+{
+    return libusb_set_configuration (handle, configuration);
+}
+
+int TreskLibusbBackend::claimInterface (libusb_device_handle* handle, int interfaceNumber)
+{
+    return libusb_claim_interface (handle, interfaceNumber);
+}
+
+int TreskLibusbBackend::releaseInterface (libusb_device_handle* handle, int interfaceNumber)
+{
+    return libusb_release_interface (handle, interfaceNumber);
+}
+
+int TreskLibusbBackend::setInterfaceAltSetting (libusb_device_handle* handle, int interfaceNumber, int alternateSetting)
+{
+    return libusb_set_interface_alt_setting (handle, interfaceNumber, alternateSetting);
+}
+
+int TreskLibusbBackend::clearHalt (libusb_device_handle* handle, unsigned char endpoint)
+{
+    return libusb_clear_halt (handle, endpoint);
+}
+
+int TreskLibusbBackend::kernelDriverActive (libusb_device_handle* handle, int interfaceNumber)
+{
+    return libusb_kernel_driver_active (handle, interfaceNumber);
+}
+
+int TreskLibusbBackend::detachKernelDriver (libusb_device_handle* handle, int interfaceNumber)
+{
+    return libusb_detach_kernel_driver (handle, interfaceNumber);
+}
+
+int TreskLibusbBackend::attachKernelDriver (libusb_device_handle* handle, int interfaceNumber)
+{
+    return libusb_attach_kernel_driver (handle, interfaceNumber);
+}
+
+int TreskLibusbBackend::getStringDescriptorAscii (libusb_device_handle* handle, uint8_t index, unsigned char* data, int length)
+{
+    return libusb_get_string_descriptor_ascii (handle, index, data, length);
+}
+
+int TreskLibusbBackend::controlTransfer (libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
+                                         uint16_t index, unsigned char* data, uint16_t length, unsigned int timeout)
+{
+    return libusb_control_transfer (handle, requestType, request, value, index, data, length, timeout);
+}
+
+int TreskLibusbBackend::bulkTransfer (libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
+                                      int* transferred, unsigned int timeout)
+{
+    return libusb_bulk_transfer (handle, endpoint, data, length, transferred, timeout);
+}
+
+int TreskLibusbBackend::interruptTransfer (libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
+                                           int length, int* transferred, unsigned int timeout)
+{
+    return libusb_interrupt_transfer (handle, endpoint, data, length, transferred, timeout);
+}

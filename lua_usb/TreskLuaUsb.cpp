@@ -48,23 +48,7 @@ namespace TreskLuaUsb
         }
 
         //==============================================================================
-        /** What the module keeps per Lua state, in a block of the registry. */
-        struct StateData
-        {
-            int defaultInits;            // this state's initializations of the default context
-            ContextOwner* defaultOwner;  // what default-context records of this state are made through
-        };
-
         char stateDataKey;
-
-        StateData* stateData (lua_State* L)
-        {
-            lua_pushlightuserdata (L, &stateDataKey);
-            lua_rawget (L, LUA_REGISTRYINDEX);
-            auto* data = static_cast<StateData*> (lua_touserdata (L, -1));
-            lua_pop (L, 1);
-            return data;
-        }
 
         /** The state closes: its default-context records no longer count as
             made through a live context, and the module keeps libusb's default
@@ -72,13 +56,21 @@ namespace TreskLuaUsb
         int collectStateData (lua_State* L)
         {
             auto* data = stateData (L);
-            if (data == nullptr || data != lua_touserdata (L, 1) || data->defaultOwner == nullptr)
+            if (data == nullptr || data != lua_touserdata (L, 1))
                 return 0;
 
-            auto* owner = data->defaultOwner;
-            data->defaultOwner = nullptr;
-            data->defaultInits = 0;
-            owner->release (0);
+            if (auto* queue = data->transfers)
+            {
+                data->transfers = nullptr;
+                dropTransferQueue (queue);
+            }
+
+            if (auto* owner = data->defaultOwner)
+            {
+                data->defaultOwner = nullptr;
+                data->defaultInits = 0;
+                owner->release (0);
+            }
             return 0;
         }
 
@@ -91,6 +83,7 @@ namespace TreskLuaUsb
             auto* data = static_cast<StateData*> (lua_newuserdata (L, sizeof (StateData)));
             data->defaultInits = 0;
             data->defaultOwner = nullptr;
+            data->transfers = nullptr;
 
             lua_createtable (L, 0, 1);
             lua_pushvalue (L, 1);
@@ -98,6 +91,7 @@ namespace TreskLuaUsb
             setUpvalueFunctions (L, gc);
             lua_setmetatable (L, -2);
             lua_rawset (L, LUA_REGISTRYINDEX);
+            data->transfers = createTransferQueue();
         }
 
         //==============================================================================
@@ -360,7 +354,10 @@ namespace TreskLuaUsb
 
         int handleEvents (lua_State* L, ContextOwner* owner, timeval timeout, int* completed)
         {
+            // Transfers that another state's event handling completed first.
+            deliverCompletions (L);
             const int result = TreskUsbBackend::get().handleEventsTimeoutCompleted (owner->context, &timeout, completed);
+            deliverCompletions (L);
             if (result != 0)
                 return pushUsbError (L, result);
 
@@ -463,6 +460,15 @@ namespace TreskLuaUsb
     }
 
     //==============================================================================
+    StateData* stateData (lua_State* L)
+    {
+        lua_pushlightuserdata (L, &stateDataKey);
+        lua_rawget (L, LUA_REGISTRYINDEX);
+        auto* data = static_cast<StateData*> (lua_touserdata (L, -1));
+        lua_pop (L, 1);
+        return data;
+    }
+
     const char* registryKey (RecordType type)
     {
         return registryKeys[(int) type];
@@ -494,6 +500,9 @@ namespace TreskLuaUsb
 
         for (; functions->name != nullptr; ++functions)
         {
+            if (functions->func == nullptr)
+                continue;   // a field without a setter
+
             lua_pushvalue (L, -1);
             lua_pushcclosure (L, functions->func, 1);
             lua_setfield (L, -3, functions->name);
@@ -614,6 +623,7 @@ extern "C" int luaopen_usb (lua_State* L)
     const luaL_Reg moduleFunctions[] =
     {
         { "init", usbInit },
+        { "alloc_transfer", allocTransfer },
         { "cpu_to_le16", usbCpuToLe16 },
         { "le16_to_cpu", usbCpuToLe16 },
         { nullptr, nullptr },

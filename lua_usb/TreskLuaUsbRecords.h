@@ -14,6 +14,7 @@ extern "C"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace TreskLuaUsb
@@ -111,6 +112,22 @@ namespace TreskLuaUsb
     /** An integer argument passed on as a C int (clamped to its range). */
     inline int checkInt (lua_State* L, int arg) { return (int) clampInteger (checkInteger (L, arg), INT32_MIN, INT32_MAX); }
 
+    /** A field of a libusb structure at a byte offset (no aliasing or enum
+        loads of values the script wrote). */
+    template <typename T>
+    T readAt (const void* base, size_t offset)
+    {
+        T value;
+        std::memcpy (&value, static_cast<const unsigned char*> (base) + offset, sizeof (T));
+        return value;
+    }
+
+    template <typename T>
+    void writeAt (void* base, size_t offset, T value)
+    {
+        std::memcpy (static_cast<unsigned char*> (base) + offset, &value, sizeof (T));
+    }
+
     //==============================================================================
     /** Stores each function of the list (ended by an empty entry) into the
         table below the value on top of the stack, as a closure over that
@@ -158,6 +175,52 @@ namespace TreskLuaUsb
         const luaL_Reg* setters;
         lua_CFunction gc;   // null for the types that release nothing
     };
+
+    //==============================================================================
+    struct TransferQueue;
+
+    /** What the module keeps per Lua state, in a block of the registry. */
+    struct StateData
+    {
+        int defaultInits;            // this state's initializations of the default context
+        ContextOwner* defaultOwner;  // what default-context records of this state are made through
+        TransferQueue* transfers;    // this state's transfers given back by libusb, and those in flight
+    };
+
+    StateData* stateData (lua_State* L);
+
+    TransferQueue* createTransferQueue();
+    void dropTransferQueue (TransferQueue* queue);
+
+    /** Runs the callbacks of this state's transfers that libusb gave back,
+        in order. Event handling and the synchronous transfers call it. */
+    void deliverCompletions (lua_State* L);
+
+    /** The module function alloc_transfer. */
+    int allocTransfer (lua_State* L);
+
+    /** How many transfers are in flight on a device handle record. */
+    inline int transfersInFlight (const Record* handle) noexcept { return (int) (intptr_t) handle->detail; }
+
+    /** A handle record is collected while transfers are in flight on it:
+        they are cancelled and waited for, calling no Lua. False when libusb
+        kept one, so that the handle must stay open. */
+    bool drainTransfersOf (lua_State* L, Record* handle);
+
+    //==============================================================================
+    /** Pushes a configuration record (released until adoptParsedConfig). */
+    Record* pushConfigRecord (lua_State* L, int parentIndex);
+
+    /** The record owns a configuration of libusb's parser from now on. */
+    void adoptParsedConfig (Record* record, libusb_config_descriptor* config);
+
+    /** Pushes a descriptor record of the type (1, 2, 4 or 5) over a new
+        zero-filled block of libusb's structure, with the first bytes of data
+        over its fixed fields; the block is the record's parent. */
+    void pushDescriptorOverBytes (lua_State* L, int descriptorType, const unsigned char* data, int count);
+
+    /** Writes an error message with no position and raises it (setters). */
+    int raiseFieldError (lua_State* L, const char* format, const char* field, int valueIndex);
 
     TypeFunctions deviceFunctions();
     TypeFunctions deviceHandleFunctions();

@@ -2,6 +2,8 @@
 
 #include "lua_usb/TreskUsbBackend.h"
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +17,60 @@
 class TreskFakeUsbBackend : public TreskUsbBackend
 {
 public:
+    struct EndpointSpec { uint8_t address; uint16_t maxPacketSize; std::string extra; };
+    struct AltSettingSpec { uint8_t interfaceNumber, alternateSetting; std::vector<EndpointSpec> endpoints; std::string extra; };
+    struct ConfigSpec
+    {
+        uint8_t value;
+        std::vector<std::vector<AltSettingSpec>> interfaces;
+        std::string extra;
+    };
+
     struct Device
     {
         std::string name;
         libusb_device_descriptor descriptor {};
         int references = 0;
         int openResult = 0;
+        uint8_t bus = 3, address = 7;
+        std::map<int, int> maxPacketSizes;   // endpoint: size or error
+        int configResult = 0;                // a failure of reading the configurations
+        std::vector<ConfigSpec> configs;     // the first is active
+    };
+
+    /** What libusb gets back from a control, bulk or interrupt call. */
+    struct Reply
+    {
+        int result;
+        int transferred;
+        std::string data;   // received bytes (device to host)
+    };
+
+    struct DataCall
+    {
+        std::string what;   // "control", "bulk", "interrupt"
+        std::string handle;
+        int requestType, request, value, index;   // control
+        int endpoint;                             // bulk and interrupt
+        int length;
+        unsigned int timeout;
+        std::string data;   // sent bytes (host to device)
+    };
+
+    /** How the next event handling completes the oldest submitted transfer. */
+    struct Completion
+    {
+        int status;
+        int actualLength;
+        std::string data;
+    };
+
+    /** A configuration as the parser's release got it. */
+    struct FreedConfig
+    {
+        int interfaces = 0;
+        std::vector<int> altsettings, endpoints;
+        bool parserValues = false;   // counts and extra bytes as the parser made them
     };
 
     struct Wait
@@ -32,6 +82,9 @@ public:
 
     TreskFakeUsbBackend();
     ~TreskFakeUsbBackend() override;
+
+    TreskFakeUsbBackend (const TreskFakeUsbBackend&) = delete;
+    TreskFakeUsbBackend& operator= (const TreskFakeUsbBackend&) = delete;
 
     /** A device listed after the ones there are, named "dev1", "dev2" ... */
     Device& addDevice (uint16_t vendor, uint16_t product);
@@ -48,6 +101,17 @@ public:
     std::vector<Wait> waits;
     std::vector<int> logLevels;
     int faults = 0;
+
+    std::map<std::string, std::deque<int>> results;   // the next results of a call by name ("claim", "submit" ...)
+    std::deque<Reply> replies;                         // control, bulk and interrupt
+    std::vector<DataCall> dataCalls;
+    std::deque<Completion> completions;
+    bool giveBackCancelled = true;
+    std::vector<FreedConfig> freedConfigs;
+
+    int liveTransfers() const { return (int) transfers.size(); }
+    int submittedTransfers() const { return (int) submitted.size(); }
+    int parsedConfigs() const { return (int) parsed.size(); }
 
     int defaultReferences() const { return defaultRefs; }
     int liveContexts() const;
@@ -74,7 +138,57 @@ public:
     int pollfdsHandleTimeouts (libusb_context* context) override;
     int setOption (libusb_context* context, libusb_option option, int value) override;
 
+    libusb_device* refDevice (libusb_device* device) override;
+    uint8_t getBusNumber (libusb_device* device) override;
+    uint8_t getDeviceAddress (libusb_device* device) override;
+    int getMaxPacketSize (libusb_device* device, unsigned char endpoint) override;
+    int getMaxIsoPacketSize (libusb_device* device, unsigned char endpoint) override;
+    int getActiveConfigDescriptor (libusb_device* device, libusb_config_descriptor** config) override;
+    int getConfigDescriptor (libusb_device* device, uint8_t index, libusb_config_descriptor** config) override;
+    int getConfigDescriptorByValue (libusb_device* device, uint8_t value, libusb_config_descriptor** config) override;
+    void freeConfigDescriptor (libusb_config_descriptor* config) override;
+    libusb_device* getDevice (libusb_device_handle* handle) override;
+    int getConfiguration (libusb_device_handle* handle, int* configuration) override;
+    int setConfiguration (libusb_device_handle* handle, int configuration) override;
+    int claimInterface (libusb_device_handle* handle, int interfaceNumber) override;
+    int releaseInterface (libusb_device_handle* handle, int interfaceNumber) override;
+    int setInterfaceAltSetting (libusb_device_handle* handle, int interfaceNumber, int alternateSetting) override;
+    int clearHalt (libusb_device_handle* handle, unsigned char endpoint) override;
+    int resetDevice (libusb_device_handle* handle) override;
+    int kernelDriverActive (libusb_device_handle* handle, int interfaceNumber) override;
+    int detachKernelDriver (libusb_device_handle* handle, int interfaceNumber) override;
+    int attachKernelDriver (libusb_device_handle* handle, int interfaceNumber) override;
+    int getStringDescriptorAscii (libusb_device_handle* handle, uint8_t index, unsigned char* data, int length) override;
+    int controlTransfer (libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
+                         uint16_t index, unsigned char* data, uint16_t length, unsigned int timeout) override;
+    int bulkTransfer (libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
+                      int* transferred, unsigned int timeout) override;
+    int interruptTransfer (libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
+                           int* transferred, unsigned int timeout) override;
+    libusb_transfer* allocTransfer (int isoPackets) override;
+    void freeTransfer (libusb_transfer* transfer) override;
+    int submitTransfer (libusb_transfer* transfer) override;
+    int cancelTransfer (libusb_transfer* transfer) override;
+
 protected:
+    int next (const std::string& call, int otherwise = 0);
+    int handleCall (libusb_device_handle* handle, const std::string& call, int argument);
+    int dataTransfer (const std::string& what, libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
+                      int length, int* transferred, unsigned int timeout);
+    int parseConfig (Device& device, const ConfigSpec& spec, libusb_config_descriptor** config);
+    void completeTransfers();
+
+    struct Parsed
+    {
+        libusb_config_descriptor* config;
+        std::vector<void*> blocks;   // everything allocated for it
+        FreedConfig made;
+        std::vector<const unsigned char*> extras;
+    };
+
+    std::vector<libusb_transfer*> transfers, submitted, cancelled;
+    std::vector<Parsed> parsed;
+
     struct Context { std::string name; bool live = true; };
     struct Handle { std::string name; Device* device; bool open = true; };
 

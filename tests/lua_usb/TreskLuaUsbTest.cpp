@@ -2,21 +2,11 @@
 // device here) and over the scripted backend.
 #include <gtest/gtest.h>
 
-#include "TreskFakeUsbBackend.h"
 #include "TreskUsbLua.h"
 
 #include "lua_usb/TreskLuaUsbRecords.h"
 
 #include <cstdlib>
-
-/** The module over the scripted backend. */
-class TreskLuaUsbFakeTest : public ::testing::Test
-{
-protected:
-    TreskFakeUsbBackend usb;                          // outlives the states
-    TreskUsbBackend::ScopedOverride installed { usb };
-    TreskUsbLua lua;
-};
 
 namespace
 {
@@ -104,10 +94,10 @@ TEST (TreskLuaUsbTest, TheModuleIsOneTableWhoseFunctionsCloseOverIt)
         { "struct libusb_endpoint_descriptor", "endpoint_descriptor", false },
         { "struct libusb_interface_descriptor", "interface_descriptor", false },
         { "struct libusb_interface", "interface", false },
-        { "struct libusb_config_descriptor", "config_descriptor", false },
+        { "struct libusb_config_descriptor", "config_descriptor", true },
         { "struct libusb_device", "device", true },
         { "struct libusb_device_handle", "device_handle", true },
-        { "struct libusb_transfer", "transfer", false },
+        { "struct libusb_transfer", "transfer", true },
     };
 
     for (auto& t : types)
@@ -120,7 +110,7 @@ TEST (TreskLuaUsbTest, TheModuleIsOneTableWhoseFunctionsCloseOverIt)
     }
 
     // The module functions beside the nine context functions.
-    for (auto* name : { "init", "cpu_to_le16", "le16_to_cpu" })
+    for (auto* name : { "init", "alloc_transfer", "cpu_to_le16", "le16_to_cpu" })
         EXPECT_EQ (lua.run (std::string ("return type(usb.") + name + ")"), "function") << name;
     for (auto* name : contextFunctionNames)
         EXPECT_EQ (lua.run (std::string ("return usb.") + name + " ~= debug.getregistry().libusb_context.__index." + name
@@ -422,7 +412,8 @@ TEST_F (TreskLuaUsbFakeTest, DeviceListsGiveRecordsOfTheirContext)
     EXPECT_EQ (usb.takeCalls(), (std::vector<std::string> { "unref dev3", "unref dev2", "unref dev1" }));
 
     // Records have no fields: reading one gives nil, writing one raises.
-    EXPECT_EQ (lua.run ("return list[1].foo, list[1].open"), "nil, nil");
+    EXPECT_EQ (lua.run ("return list[1].foo, list[1].open == getmetatable(list[1]).methods.open, type(list[1].open)"),
+               "nil, true, function");
     EXPECT_EQ (lua.run ("list[1].foo = 1"), "error: no setter for field foo");
     EXPECT_EQ (lua.run ("list[1][7] = 1"), "error: no setter for field 7");
 

@@ -9,6 +9,10 @@ extern "C"
 
 #include "lua_usb/TreskLuaUsb.h"
 
+#include "TreskFakeUsbBackend.h"
+
+#include <gtest/gtest.h>
+
 #include <string>
 
 /** A bare Lua state with the standard libraries and the `usb` module,
@@ -68,4 +72,19 @@ public:
     }
 
     lua_State* L;
+};
+
+/** The module in a bare state over the scripted backend. */
+class TreskLuaUsbFakeTest : public ::testing::Test
+{
+protected:
+    TreskFakeUsbBackend usb;                          // outlives the states
+    TreskUsbBackend::ScopedOverride installed { usb };
+    TreskUsbLua lua;
+
+    void TearDown() override
+    {
+        lua.close();
+        EXPECT_EQ (usb.faults, 0);
+    }
 };

@@ -63,11 +63,15 @@ namespace
 
     constexpr int poolSize = (int) (sizeof (pool) / sizeof (pool[0]));
 
-    // Free functions that scripts call; the bit module's and the program's.
+    // Free functions that scripts call: the bit module's, the program's and
+    // the usb module's that return at once (not the event handling, which
+    // waits).
     const char* const globals[] =
     {
         "bit.tobit", "bit.tohex", "bit.bnot", "bit.band", "bit.bor", "bit.bxor", "bit.lshift", "bit.rshift",
         "bit.arshift", "bit.rol", "bit.ror", "bit.bswap", "toJuceString", "J", "console", "_debug",
+        "usb.init", "usb.exit", "usb.alloc_transfer", "usb.cpu_to_le16", "usb.le16_to_cpu", "usb.get_device_list",
+        "usb.open_device_with_vid_pid", "usb.get_pollfds", "usb.pollfds_handle_timeouts", "usb.set_debug",
     };
 
     bool deletionsEnabled()

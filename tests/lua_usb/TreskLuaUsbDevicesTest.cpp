@@ -379,3 +379,45 @@ TEST_F (TreskLuaUsbDeviceTest, ConfigurationRecordsWalkTheParsersTree)
     EXPECT_EQ (usb.freedConfigs.size(), 2u);
     EXPECT_EQ (usb.parsedConfigs(), 0);
 }
+
+TEST_F (TreskLuaUsbDeviceTest, WrongAndReleasedRecordsRaiseAndTheStateGoesOn)
+{
+    ASSERT_EQ (lua.run ("cfg = dev:get_active_config_descriptor() t = usb.alloc_transfer() "
+                        "closed = dev:open() closed:close() return 1"), "1");
+
+    struct Case { const char* code; const char* error; };
+    const Case cases[] =
+    {
+        { "dev.open(h)", "bad argument #1 to 'open' (struct libusb_device expected, got userdata)" },
+        { "h.close(dev)", "bad argument #1 to 'close' (struct libusb_device_handle expected, got userdata)" },
+        { "h.get_device()", "bad argument #1 to 'get_device' (struct libusb_device_handle expected, got no value)" },
+        { "dev.get_bus_number(io.stdout)", "bad argument #1 to 'get_bus_number' (struct libusb_device expected, got userdata)" },
+        { "dev.get_max_packet_size(dev)", "bad argument #2 to 'get_max_packet_size' (number expected, got no value)" },
+        { "dev:get_max_packet_size()", "bad argument #1 to 'get_max_packet_size' (number expected, got no value)" },
+        { "dev:get_config_descriptor({})", "bad argument #1 to 'get_config_descriptor' (number expected, got table)" },
+        { "t.submit(h)", "bad argument #1 to 'submit' (struct libusb_transfer expected, got userdata)" },
+        { "t.cancel(ctx)", "bad argument #1 to 'cancel' (struct libusb_transfer expected, got userdata)" },
+        { "cfg.free_config_descriptor(dev)",
+          "bad argument #1 to 'free_config_descriptor' (struct libusb_config_descriptor expected, got userdata)" },
+        { "h:set_interface_alt_setting(1)", "bad argument #2 to 'set_interface_alt_setting' (number expected, got no value)" },
+        { "h:claim_interface('x')", "bad argument #1 to 'claim_interface' (number expected, got string)" },
+        { "h:get_descriptor()", "bad argument #1 to 'get_descriptor' (enum libusb_descriptor_type expected, got no value)" },
+        { "h:get_string_descriptor(1, 2)", "bad argument #3 to 'get_string_descriptor' (number expected, got no value)" },
+        { "closed:claim_interface(1)", "calling 'claim_interface' on bad self (context has already been deinitialized)" },
+        { "closed.get_device(closed)", "bad argument #1 to 'get_device' (context has already been deinitialized)" },
+        { "closed:bulk_transfer(1, 'x')", "calling 'bulk_transfer' on bad self (context has already been deinitialized)" },
+        { "usb.get_device_list(h)", "bad argument #1 to 'get_device_list' (libusb_context expected, got userdata)" },
+        { "getmetatable(cfg).__gc(h) getmetatable(t).__gc(cfg) getmetatable(h).__gc(t) error('no error')",
+          "no error" },
+    };
+
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (lua.run (c.code), std::string ("error: test:1: ") + c.error) << c.code;
+        EXPECT_EQ (lua.run ("return dev:get_bus_number(), h:claim_interface(0), #cfg.interface, t.flags"), "3, true, 2, 0") << c.code;
+    }
+
+    EXPECT_EQ (lua.run ("cfg, t, closed = nil collectgarbage() return 1"), "1");
+    EXPECT_EQ (usb.parsedConfigs(), 0);
+    EXPECT_EQ (usb.liveTransfers(), 0);
+}

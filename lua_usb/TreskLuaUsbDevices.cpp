@@ -492,26 +492,30 @@ namespace TreskLuaUsb
         }
     }
 
+    namespace
+    {
+        /** The record is released: its context may exit once the last goes. */
+        void forgetOwner (Record* r)
+        {
+            r->pointer = nullptr;
+            if (auto* owner = r->owner)
+            {
+                r->owner = nullptr;
+                owner->drop();
+            }
+        }
+    }
+
     void releaseDevice (Record* r)
     {
         TreskUsbBackend::get().unrefDevice (static_cast<libusb_device*> (r->pointer));
-        r->pointer = nullptr;
-        if (auto* owner = r->owner)
-        {
-            r->owner = nullptr;
-            owner->drop();
-        }
+        forgetOwner (r);
     }
 
     void releaseDeviceHandle (Record* r)
     {
         TreskUsbBackend::get().close (static_cast<libusb_device_handle*> (r->pointer));
-        r->pointer = nullptr;
-        if (auto* owner = r->owner)
-        {
-            r->owner = nullptr;
-            owner->drop();
-        }
+        forgetOwner (r);
     }
 
     TypeFunctions deviceFunctions()

@@ -66,3 +66,32 @@ TEST_F (TreskLuaUsbPanelTest, ClosingThePanelReleasesEveryRecordBeforeItsContext
     EXPECT_EQ (usb.defaultReferences(), 1);
     usb.exit (nullptr);
 }
+
+TEST_F (TreskLuaUsbPanelTest, ClosingThePanelCancelsItsTransfersInFlight)
+{
+    usb.addDevice (0x1234, 1);
+
+    auto& lua = *makePanel().getLuaManager();
+    ASSERT_TRUE (lua.runCode ("usb.init() handle = usb.open_device_with_vid_pid(nil, 0x1234, 1) "
+                              "transfer = usb.alloc_transfer() transfer.dev_handle = handle transfer.endpoint = 0x81 "
+                              "transfer.buffer = 8 transfer.callback = function() error('no callback while closing') end "
+                              "assert(transfer:submit())")) << lua.getLastError();
+    usb.takeCalls();
+
+    testing::internal::CaptureStderr();
+    panels.clear();
+    EXPECT_EQ (testing::internal::GetCapturedStderr().find ("no callback"), std::string::npos);
+
+    const auto calls = usb.takeCalls();
+    const auto cancel = std::find (calls.begin(), calls.end(), "cancel");
+    const auto freed = std::find (calls.begin(), calls.end(), "free");
+    const auto closed = std::find (calls.begin(), calls.end(), "close handle1");
+    ASSERT_NE (cancel, calls.end());
+    ASSERT_NE (freed, calls.end());
+    ASSERT_NE (closed, calls.end());
+    EXPECT_LT (cancel, freed);
+    EXPECT_LT (cancel, closed);
+    EXPECT_EQ (usb.liveTransfers(), 0);
+    EXPECT_EQ (usb.openHandles(), 0);
+    usb.exit (nullptr);
+}

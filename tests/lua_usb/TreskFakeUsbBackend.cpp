@@ -264,7 +264,7 @@ int TreskFakeUsbBackend::getMaxIsoPacketSize (libusb_device* device, unsigned ch
     return getMaxPacketSize (device, endpoint);
 }
 
-int TreskFakeUsbBackend::parseConfig (Device& device, const ConfigSpec& spec, libusb_config_descriptor** config)
+int TreskFakeUsbBackend::parseConfig (Device& device, const ConfigShape& shape, libusb_config_descriptor** config)
 {
     Parsed p;
     auto allocate = [&p] (size_t size)
@@ -287,18 +287,18 @@ int TreskFakeUsbBackend::parseConfig (Device& device, const ConfigSpec& spec, li
     c->bLength = 9;
     c->bDescriptorType = LIBUSB_DT_CONFIG;
     c->wTotalLength = 0x1234;
-    c->bNumInterfaces = (uint8_t) spec.interfaces.size();
-    c->bConfigurationValue = spec.value;
+    c->bNumInterfaces = (uint8_t) shape.interfaces.size();
+    c->bConfigurationValue = shape.value;
     c->MaxPower = 50;
-    c->extra = bytes (spec.extra);
-    c->extra_length = (int) spec.extra.size();
+    c->extra = bytes (shape.extra);
+    c->extra_length = (int) shape.extra.size();
 
-    auto* interfaces = static_cast<libusb_interface*> (allocate (spec.interfaces.size() * sizeof (libusb_interface)));
+    auto* interfaces = static_cast<libusb_interface*> (allocate (shape.interfaces.size() * sizeof (libusb_interface)));
     c->interface = interfaces;
     p.made.interfaces = c->bNumInterfaces;
-    for (size_t i = 0; i < spec.interfaces.size(); ++i)
+    for (size_t i = 0; i < shape.interfaces.size(); ++i)
     {
-        auto& alts = spec.interfaces[i];
+        auto& alts = shape.interfaces[i];
         auto* a = static_cast<libusb_interface_descriptor*> (allocate (alts.size() * sizeof (libusb_interface_descriptor)));
         interfaces[i].altsetting = a;
         interfaces[i].num_altsetting = (int) alts.size();
@@ -330,7 +330,7 @@ int TreskFakeUsbBackend::parseConfig (Device& device, const ConfigSpec& spec, li
         }
     }
 
-    calls.push_back ("parse config " + std::to_string (spec.value) + " of " + device.name);
+    calls.push_back ("parse config " + std::to_string (shape.value) + " of " + device.name);
     p.config = c;
     parsed.push_back (std::move (p));
     *config = c;
@@ -360,9 +360,9 @@ int TreskFakeUsbBackend::getConfigDescriptorByValue (libusb_device* device, uint
     auto& d = deviceOf (device);
     if (d.configResult != 0)
         return d.configResult;
-    for (auto& spec : d.configs)
-        if (spec.value == value)
-            return parseConfig (d, spec, config);
+    for (auto& shape : d.configs)
+        if (shape.value == value)
+            return parseConfig (d, shape, config);
     return LIBUSB_ERROR_NOT_FOUND;
 }
 

@@ -17,12 +17,12 @@
 class TreskFakeUsbBackend : public TreskUsbBackend
 {
 public:
-    struct EndpointSpec { uint8_t address; uint16_t maxPacketSize; std::string extra; };
-    struct AltSettingSpec { uint8_t interfaceNumber, alternateSetting; std::vector<EndpointSpec> endpoints; std::string extra; };
-    struct ConfigSpec
+    struct EndpointShape { uint8_t address; uint16_t maxPacketSize; std::string extra; };
+    struct AltSettingShape { uint8_t interfaceNumber, alternateSetting; std::vector<EndpointShape> endpoints; std::string extra; };
+    struct ConfigShape
     {
         uint8_t value;
-        std::vector<std::vector<AltSettingSpec>> interfaces;
+        std::vector<std::vector<AltSettingShape>> interfaces;
         std::string extra;
     };
 
@@ -35,7 +35,7 @@ public:
         uint8_t bus = 3, address = 7;
         std::map<int, int> maxPacketSizes;   // endpoint: size or error
         int configResult = 0;                // a failure of reading the configurations
-        std::vector<ConfigSpec> configs;     // the first is active
+        std::vector<ConfigShape> configs;     // the first is active
     };
 
     /** What libusb gets back from a control, bulk or interrupt call. */
@@ -175,7 +175,7 @@ protected:
     int handleCall (libusb_device_handle* handle, const std::string& call, int argument);
     int dataTransfer (const std::string& what, libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
                       int length, int* transferred, unsigned int timeout);
-    int parseConfig (Device& device, const ConfigSpec& spec, libusb_config_descriptor** config);
+    int parseConfig (Device& device, const ConfigShape& shape, libusb_config_descriptor** config);
     void completeTransfers();
 
     struct Parsed

@@ -354,10 +354,15 @@ namespace TreskLuaUsb
 
         int handleEvents (lua_State* L, ContextOwner* owner, timeval timeout, int* completed)
         {
+            // A callback may exit the context: its exit waits for this call.
+            owner->hold();
+
             // Transfers that another state's event handling completed first.
             deliverCompletions (L);
             const int result = TreskUsbBackend::get().handleEventsTimeoutCompleted (owner->context, &timeout, completed);
             deliverCompletions (L);
+            owner->drop();
+
             if (result != 0)
                 return pushUsbError (L, result);
 

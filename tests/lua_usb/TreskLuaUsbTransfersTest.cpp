@@ -310,3 +310,30 @@ TEST (TreskLuaUsbTransferStatesTest, ATransferLibusbNeverGivesBackIsKeptNotFreed
     EXPECT_EQ (usb.openHandles(), 1);
     EXPECT_EQ (usb.faults, 0);
 }
+
+TEST (TreskLuaUsbTransferStatesTest, ACallbackMayCloseItsHandleAndExitItsContext)
+{
+    TreskFakeUsbBackend usb;
+    TreskUsbBackend::ScopedOverride installed { usb };
+    usb.addDevice (1, 2);
+    TreskUsbLua a, b;
+
+    ASSERT_EQ (a.run ("ctx = usb.init(true) h = ctx:open_device_with_vid_pid(1, 2) "
+                      "t = usb.alloc_transfer() t.dev_handle = h t.buffer = 1 "
+                      "t.callback = function(transfer) h:close() ctx:exit() transfer:free() done = true end "
+                      "return t:submit()"), "true");
+
+    // Completed in B's event handling, its callback runs first in A's next,
+    // which then still waits on the context it was called with.
+    usb.completions.push_back ({ LIBUSB_TRANSFER_COMPLETED, 1, "" });
+    ASSERT_EQ (b.run ("return usb.init(), usb.handle_events_timeout(nil, 0)"), "true, true");
+    usb.takeCalls();
+    usb.waits.clear();
+
+    EXPECT_EQ (a.run ("return ctx.handle_events(ctx), done"), "true, true");
+    EXPECT_EQ (usb.takeCalls(), (std::vector<std::string> { "close handle1", "free", "exit ctx1" }));
+    ASSERT_EQ (usb.waits.size(), 1u);
+    EXPECT_EQ (usb.waits[0].context, "ctx1");
+    EXPECT_EQ (usb.liveContexts(), 0);
+    EXPECT_EQ (usb.faults, 0);
+}

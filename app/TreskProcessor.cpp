@@ -9,12 +9,17 @@
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/TreskMidiPortBackend.h"
 #include "modulators/TreskLabelFormat.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelProcessor.h"
+
+#include <limits>
+#include <thread>
 
 namespace
 {
@@ -31,18 +36,61 @@ namespace
         return tree;
     }
 
+    /** Tells the scripts of the manager's panels that wait in the debugger to
+        leave it; true when one waited. */
+    bool leaveDebuggerWaits (TreskManager* manager)
+    {
+        bool waited = false;
+
+        for (int i = 0; manager != nullptr && i < manager->getNumPanels(); ++i)
+        {
+            if (auto* lua = manager->getPanel (i)->getLuaManager())
+            {
+                auto& methods = lua->getMethodManager();
+
+                if (methods.isDebuggerPaused())
+                {
+                    methods.leaveDebuggerWaits();
+                    waited = true;
+                }
+            }
+        }
+
+        return waited;
+    }
+
     /** Plug-in hosts call from their own thread while the framework's message
         thread of the plug-in runs beside it; such calls hold the message
         manager's lock, so that they and the message thread take turns. On the
-        message thread itself (the standalone program) it does nothing. */
+        message thread itself (the standalone program) it does nothing.
+
+        A call that deletes or replaces panels (a restore, the unload) first
+        makes every script that waits in the debugger leave it, and lets the
+        message thread run until those scripts have returned: the lock is
+        taken again until no wait is left. */
     class HostCallLock
     {
     public:
-        HostCallLock()
+        HostCallLock() : HostCallLock (nullptr) {}
+
+        explicit HostCallLock (TreskManager* endingPausesOf)
         {
-            if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
-                if (! mm->isThisTheMessageThread())
-                    lock = std::make_unique<juce::MessageManagerLock>();
+            auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+            if (mm == nullptr || mm->isThisTheMessageThread())
+                return;
+
+            for (bool told = false;; told = true)
+            {
+                lock = std::make_unique<juce::MessageManagerLock>();
+
+                if (! leaveDebuggerWaits (endingPausesOf))
+                    return;
+
+                if (! told)
+                    TreskLog::log ("TreskProcessor: a host call ends the script debugger's wait first", TreskLog::Warn);
+
+                lock.reset();
+            }
         }
 
     private:
@@ -60,6 +108,8 @@ TreskProcessor::TreskProcessor (std::unique_ptr<TreskMidiPortBackend> midiBacken
     : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                              .withOutput ("Output", juce::AudioChannelSet::stereo()))
 {
+    hostQueue.ensureSize (maxHostOutputBytes);
+    hostStamps.resize ((size_t) maxHostOutputEvents);
     buildProgram (std::move (midiBackend), beforeStartUp);
 }
 
@@ -68,11 +118,14 @@ TreskProcessor::TreskProcessor (WithoutManager)
                                              .withOutput ("Output", juce::AudioChannelSet::stereo())),
       overrides (TreskIds::treskOverrides)
 {
+    hostQueue.ensureSize (maxHostOutputBytes);
+    hostStamps.resize ((size_t) maxHostOutputEvents);
 }
 
 TreskProcessor::~TreskProcessor()
 {
-    const HostCallLock hostCall;
+    const HostCallLock hostCall (manager.get());
+    cancelPendingUpdate();
     log = nullptr;
 
     {
@@ -186,6 +239,10 @@ std::unique_ptr<juce::XmlElement> TreskProcessor::readStateXml (const void* data
 
     const auto present = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
 
+    // The host's blob is outside input: no text is made of one the parser refuses.
+    if (present > (size_t) TreskXmlLimits::maxTextLength)
+        return {};
+
     return TreskXmlLimits::parse (TreskText::fromUtf8 (bytes + 8, present));
 }
 
@@ -202,7 +259,9 @@ std::function<bool()>& TreskProcessor::resetKeysHeld()
 
 void TreskProcessor::setStateFromXml (const juce::XmlElement* xml)
 {
-    if (resetKeysHeld() && resetKeysHeld()())
+    // The keyboard is read and a box shown only on the message thread; a
+    // host's own thread restores without the check.
+    if (juce::MessageManager::existsAndIsCurrentThread() && resetKeysHeld() && resetKeysHeld()())
     {
         TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, "Tresk v5",
                                           "Ctrl+R key is pressed, resetting to defaults", { "OK" });
@@ -221,10 +280,12 @@ void TreskProcessor::setStateFromXml (const juce::XmlElement* xml)
 
 void TreskProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const HostCallLock hostCall;
+    auto xml = readStateXml (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
 
-    if (auto xml = readStateXml (data, sizeInBytes))
-        setStateFromXml (xml.get());
+    const HostCallLock hostCall (manager.get());
+    setStateFromXml (xml.get());
 }
 
 //==============================================================================
@@ -334,20 +395,73 @@ float TreskProcessor::getParameter (int index)
     if (modulator == nullptr)
         return 0.0f;
 
+    // From the snapshots: the audio thread asks too, and a script running
+    // on the value's road holds the modulator's lock.
     auto& processor = modulator->getProcessor();
-    const juce::ScopedReadLock sl (processor.getLock());
-
-    const double min = processor.getMinimum(), max = processor.getMaximum();
+    const double min = processor.getMinimumSnapshot(), max = processor.getMaximumSnapshot();
     if (! (min < max))
         return 0.0f;
 
-    return (float) ((processor.getValue() - min) / (max - min));
+    return (float) ((processor.getValueSnapshot() - min) / (max - min));
 }
 
 void TreskProcessor::setParameter (int index, float newValue)
 {
-    if (auto* modulator = mappedModulator (index))
-        modulator->getProcessor().setValueFromHost (newValue);
+    // A value from the host may run the modulator's script, which waits for
+    // the script lock: any other thread (the audio thread above all) only
+    // posts it to the message thread.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (! hostParameters.push ({ index, newValue }))
+            ++droppedParameterChanges;
+
+        triggerAsyncUpdate();
+        return;
+    }
+
+    handleAsyncUpdate();   // what came before it first
+    applyHostParameter (index, newValue);
+}
+
+void TreskProcessor::applyHostParameter (int index, float newValue)
+{
+    auto* modulator = mappedModulator (index);
+    if (modulator == nullptr)
+        return;
+
+    // A script waiting in the debugger gets the value once it goes on.
+    if (auto* lua = modulator->getOwnerPanel().getLuaManager())
+    {
+        auto& methods = lua->getMethodManager();
+
+        if (methods.isPausedHere())
+        {
+            methods.runWhenResumed ([weak = juce::WeakReference<TreskModulator> (modulator), newValue]
+            {
+                if (auto* m = weak.get())
+                    m->getProcessor().setValueFromHost (newValue);
+            });
+            return;
+        }
+    }
+
+    modulator->getProcessor().setValueFromHost (newValue);
+}
+
+void TreskProcessor::handleAsyncUpdate()
+{
+    std::pair<int, float> change;
+    while (hostParameters.pop (change))
+        applyHostParameter (change.first, change.second);
+
+    const int drops = droppedForHost.load();
+    if (drops != reportedDrops)
+    {
+        reportedDrops = drops;
+        TreskLog::log ("TreskProcessor: the host output queue is full, the oldest messages are dropped ("
+                           + juce::String (drops) + " so far)",
+                       TreskLog::Warn);
+    }
 }
 
 const juce::String TreskProcessor::getParameterName (int index)
@@ -369,7 +483,7 @@ juce::String TreskProcessor::getParameterID (int index)
 const juce::String TreskProcessor::getParameterText (int index)
 {
     if (auto* modulator = mappedModulator (index))
-        return juce::String (modulator->getProcessor().getValue());
+        return juce::String (modulator->getProcessor().getValueSnapshot());
 
     return "value_" + juce::String (index);
 }
@@ -379,51 +493,118 @@ void TreskProcessor::addPanelProcessor (TreskPanelProcessor* processor)
 {
     const juce::ScopedLock sl (panelProcessorLock);
 
-    for (auto& p : panelProcessors)
-        if (p.get() == processor)
-            return;
+    if (panelProcessors != nullptr && panelProcessors->processors.contains (processor))
+        return;
 
-    panelProcessors.add (processor);
+    auto next = std::make_unique<PanelProcessorList>();
+    if (panelProcessors != nullptr)
+        next->processors = panelProcessors->processors;
+
+    next->processors.add (processor);
+    publishPanelProcessors (std::move (next));
 }
 
 void TreskProcessor::removePanelProcessor (TreskPanelProcessor* processor)
 {
     const juce::ScopedLock sl (panelProcessorLock);
 
-    for (int i = panelProcessors.size(); --i >= 0;)
-        if (panelProcessors.getReference (i).get() == processor)
-            panelProcessors.remove (i);
+    if (panelProcessors == nullptr || ! panelProcessors->processors.contains (processor))
+        return;
+
+    auto next = std::make_unique<PanelProcessorList>();
+    next->processors = panelProcessors->processors;
+    next->processors.removeAllInstancesOf (processor);
+    publishPanelProcessors (std::move (next));
+}
+
+namespace
+{
+    // Set while this thread's block is inside the panel processors.
+    thread_local bool inPanelProcessors = false;
+}
+
+void TreskProcessor::publishPanelProcessors (std::unique_ptr<PanelProcessorList> next)
+{
+    auto previous = std::move (panelProcessors);
+    panelProcessors = std::move (next);
+    publishedPanelProcessors.store (panelProcessors.get());
+
+    // A block that started from here on reads the new list; one inside may
+    // still read the old one, and a removed processor is still called until
+    // it has left. Blocks never wait, so neither does this for long.
+    if (inPanelProcessors)
+    {
+        retiredPanelLists.push_back (std::move (previous));   // a processor of this very block
+        return;
+    }
+
+    while (blocksInPanelProcessors.load() != 0)
+        std::this_thread::yield();
+
+    retiredPanelLists.clear();
 }
 
 int TreskProcessor::getNumPanelProcessors() const
 {
     const juce::ScopedLock sl (panelProcessorLock);
-    return panelProcessors.size();
+    return panelProcessors != nullptr ? panelProcessors->processors.size() : 0;
+}
+
+bool TreskProcessor::queueForHostLocked (const juce::uint8* data, int numBytes, int stamp)
+{
+    // An event takes its bytes and a position and size header.
+    constexpr int header = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+    const int needed = numBytes + header;
+
+    if (numBytes <= 0 || needed > maxHostOutputBytes)
+    {
+        ++droppedForHost;
+        return false;
+    }
+
+    // Arrival numbers restart whenever the queue is empty.
+    if (nextArrival == std::numeric_limits<int>::max())
+        dropOldestForHostLocked (nextArrival - firstArrival);
+
+    while (nextArrival - firstArrival >= maxHostOutputEvents
+           || hostQueue.data.size() + needed > maxHostOutputBytes)
+        dropOldestForHostLocked (1);
+
+    // The buffer leaves out bytes that are no message.
+    const int bytesBefore = hostQueue.data.size();
+    hostQueue.addEvent (data, numBytes, nextArrival);
+    if (hostQueue.data.size() == bytesBefore)
+        return false;
+
+    hostStamps[(size_t) (nextArrival % maxHostOutputEvents)] = stamp;
+    ++nextArrival;
+    return true;
+}
+
+void TreskProcessor::dropOldestForHostLocked (int count)
+{
+    count = juce::jlimit (0, nextArrival - firstArrival, count);
+    hostQueue.clear (firstArrival, count);
+    firstArrival += count;
+    droppedForHost += count;
+
+    if (firstArrival == nextArrival)
+        firstArrival = nextArrival = 0;
 }
 
 void TreskProcessor::addMidiToOutputQueue (const juce::MidiBuffer& buffer)
 {
-    int dropped = 0;
-    bool report = false;
-
+    const int before = droppedForHost.load();
     {
         const juce::ScopedLock sl (queueLock);
 
         for (const auto metadata : buffer)
-            hostQueue.emplace_back (metadata.getMessage(), juce::jmax (1, metadata.samplePosition));
-
-        while ((int) hostQueue.size() > maxHostOutputEvents)
-        {
-            hostQueue.pop_front();
-            ++dropped;
-        }
-
-        report = dropped > 0 && ! overflowReported;
-        overflowReported = overflowReported || dropped > 0;
+            queueForHostLocked (metadata.data, metadata.numBytes, juce::jmax (1, metadata.samplePosition));
     }
 
-    if (report)
-        TreskLog::log ("TreskProcessor: the host output queue is full, the oldest messages are dropped", TreskLog::Warn);
+    // Reported from the message thread: this may be the audio thread.
+    if (droppedForHost.load() != before)
+        triggerAsyncUpdate();
 }
 
 void TreskProcessor::notifyHostOfParameter (int index, float normalisedValue)
@@ -435,9 +616,15 @@ void TreskProcessor::notifyHostOfParameter (int index, float normalisedValue)
 
 void TreskProcessor::addMidiToOutputQueue (const juce::MidiMessage& message)
 {
-    juce::MidiBuffer buffer;
-    buffer.addEvent (message, juce::jmax (0, (int) message.getTimeStamp()));
-    addMidiToOutputQueue (buffer);
+    // No buffer of its own: host-to-device thru queues from the audio thread.
+    const int before = droppedForHost.load();
+    {
+        const juce::ScopedLock sl (queueLock);
+        queueForHostLocked (message.getRawData(), message.getRawDataSize(), juce::jmax (1, (int) message.getTimeStamp()));
+    }
+
+    if (droppedForHost.load() != before)
+        triggerAsyncUpdate();
 }
 
 juce::MidiBuffer TreskProcessor::takeOutputQueue()
@@ -445,18 +632,19 @@ juce::MidiBuffer TreskProcessor::takeOutputQueue()
     juce::MidiBuffer taken;
     const juce::ScopedLock sl (queueLock);
 
-    for (auto& entry : hostQueue)
-        taken.addEvent (entry.first, entry.second);
+    for (const auto metadata : hostQueue)
+        taken.addEvent (metadata.data, metadata.numBytes,
+                        hostStamps[(size_t) (metadata.samplePosition % maxHostOutputEvents)]);
 
     hostQueue.clear();
-    overflowReported = false;
+    firstArrival = nextArrival = 0;
     return taken;
 }
 
 int TreskProcessor::getNumQueuedForHost() const
 {
     const juce::ScopedLock sl (queueLock);
-    return (int) hostQueue.size();
+    return nextArrival - firstArrival;
 }
 
 void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi,
@@ -468,13 +656,16 @@ void TreskProcessor::processPanelMidi (const juce::MidiBuffer& hostMidi,
     sharedOutput.clear();
     ++panelPasses;
 
-    // Held through the calls: a panel processor leaves the list under this
-    // lock before it is deleted, so none is called once it is gone.
-    const juce::ScopedLock sl (panelProcessorLock);
+    // No lock: the list read here is not freed until this block has left it.
+    ++blocksInPanelProcessors;
+    inPanelProcessors = true;
 
-    for (auto& entry : panelProcessors)
-        if (auto* processor = entry.get())
+    if (auto* list = publishedPanelProcessors.load())
+        for (auto* processor : list->processors)
             processor->processMidi (hostMidi, sharedOutput, position);
+
+    inPanelProcessors = false;
+    --blocksInPanelProcessors;
 }
 
 void TreskProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -497,9 +688,9 @@ void TreskProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBu
     // Everything queued since the previous block, at its start, in order.
     const juce::ScopedLock sl (queueLock);
 
-    for (auto& entry : hostQueue)
-        midi.addEvent (entry.first, 0);
+    for (const auto metadata : hostQueue)
+        midi.addEvent (metadata.data, metadata.numBytes, 0);
 
     hostQueue.clear();
-    overflowReported = false;
+    firstArrival = nextArrival = 0;
 }

@@ -2,10 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
-#include <deque>
+#include <vector>
 #include <functional>
 #include <memory>
 
+#include "foundation/TreskLockFreeQueue.h"
 #include "panel/TreskPanelProcessorHost.h"
 
 class TreskManager;
@@ -19,7 +20,8 @@ class TreskModulator;
     between the host and the panels block by block. */
 class TreskProcessor : public juce::AudioProcessor,
                        public juce::ChangeBroadcaster,
-                       public TreskPanelProcessorHost
+                       public TreskPanelProcessorHost,
+                       private juce::AsyncUpdater
 {
 public:
     /** Everything the program needs: overrides, log, manager, start-up. */
@@ -78,8 +80,22 @@ public:
 
     int getNumPanelProcessors() const;
 
-    /** The most messages the host-output queue holds; beyond it the oldest go. */
+    /** The most messages the host-output queue holds, and the bytes it keeps
+        room for; beyond them the oldest go (and a message larger than the
+        room). The room is taken at construction, so that queuing allocates
+        nothing on any thread, the audio thread's host-to-device thru
+        included. */
     static constexpr int maxHostOutputEvents = 4096;
+    static constexpr int maxHostOutputBytes = 65536;
+
+    /** The messages dropped from the host-output queue so far. */
+    int getNumDroppedForHost() const noexcept { return droppedForHost.load(); }
+
+    /** The most host parameter changes waiting for the message thread;
+        beyond them a change is dropped (and counted). */
+    static constexpr int maxQueuedParameterChanges = 4096;
+
+    int getNumDroppedParameterChanges() const noexcept { return droppedParameterChanges.load(); }
 
     /** Queues MIDI for the host; an event at position 0 is stamped 1. */
     void addMidiToOutputQueue (const juce::MidiBuffer& buffer) override;
@@ -146,6 +162,27 @@ private:
                        const std::function<void (TreskManager&)>& beforeStartUp);
     TreskModulator* mappedModulator (int index) const;
 
+    /** A host value for the modulator at the index, on the message thread:
+        held while its panel's script waits in the debugger. */
+    void applyHostParameter (int index, float normalisedValue);
+
+    /** Applies the host values that other threads queued. Message thread. */
+    void handleAsyncUpdate() override;
+
+    /** Queues one event under the queue lock; false when it was dropped. */
+    bool queueForHostLocked (const juce::uint8* data, int numBytes, int stamp);
+    void dropOldestForHostLocked (int count);
+
+    /** The panel processors as blocks read them: a list that is never
+        changed once published. A change publishes a new list, then waits
+        until no block is inside the old one before freeing it. */
+    struct PanelProcessorList
+    {
+        juce::Array<TreskPanelProcessor*> processors;
+    };
+
+    void publishPanelProcessors (std::unique_ptr<PanelProcessorList> next);
+
     juce::PluginHostType hostType;
     juce::MidiBuffer sharedOutput;
     TreskLog* log = nullptr;
@@ -153,13 +190,24 @@ private:
     juce::File moduleFile, overridesFile;
     juce::ValueTree overrides;
 
-    mutable juce::CriticalSection panelProcessorLock;
-    juce::Array<juce::WeakReference<TreskPanelProcessor>> panelProcessors;
+    mutable juce::CriticalSection panelProcessorLock;                       // the writers of the list
+    std::unique_ptr<PanelProcessorList> panelProcessors;                     // under panelProcessorLock
+    std::vector<std::unique_ptr<PanelProcessorList>> retiredPanelLists;     // under panelProcessorLock
+    std::atomic<PanelProcessorList*> publishedPanelProcessors { nullptr };
+    std::atomic<int> blocksInPanelProcessors { 0 };
     std::atomic<int> panelPasses { 0 };
 
+    // The host-output queue: events in arrival order, numbered from
+    // firstArrival; the stamp of arrival n at n % maxHostOutputEvents.
     mutable juce::CriticalSection queueLock;
-    std::deque<std::pair<juce::MidiMessage, int>> hostQueue;   // message and stamped position
-    bool overflowReported = false;                                // guarded by queueLock
+    juce::MidiBuffer hostQueue;                      // under queueLock
+    std::vector<int> hostStamps;                     // under queueLock
+    int firstArrival = 0, nextArrival = 0;           // under queueLock
+    std::atomic<int> droppedForHost { 0 };
+    int reportedDrops = 0;                           // message thread
+
+    TreskLockFreeQueue<std::pair<int, float>> hostParameters { (size_t) maxQueuedParameterChanges };
+    std::atomic<int> droppedParameterChanges { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (TreskProcessor)
 };

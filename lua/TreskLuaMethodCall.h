@@ -255,12 +255,51 @@ namespace TreskLuaCall
     }
 }
 
+/** A call on the message thread, which a removal of its method reached from
+    inside it (a paused script, a modal box) must not free: the method object
+    lasts until the call has returned. A call on another thread holds the
+    lock for its whole run, and removal takes the lock. */
+class TreskLuaMethodManager::RunningCall
+{
+public:
+    RunningCall (TreskLuaMethodManager& m, TreskLuaMethod* method)
+        : manager (m), running (juce::MessageManager::existsAndIsCurrentThread() ? method : nullptr)
+    {
+        if (running != nullptr)
+            manager.runningMethods.add (running);
+    }
+
+    /** Under the lock: a call on the message thread never lets it go early. */
+    ~RunningCall()
+    {
+        if (running == nullptr)
+            return;
+
+        manager.runningMethods.removeFirstMatchingValue (running);
+
+        if (! manager.runningMethods.contains (running))
+            manager.removedWhileRunning.removeObject (running);
+    }
+
+private:
+    TreskLuaMethodManager& manager;
+    TreskLuaMethod* const running;
+
+    JUCE_DECLARE_NON_COPYABLE (RunningCall)
+};
+
 template <typename Result, typename... Args>
 Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks,
                                           Reporting reporting, const Args&... args)
 {
     if (isPausedHere())
         return holdCall (method, fallbacks, reporting, args...);
+
+    if (! canCallNow())
+    {
+        refusedForHost();
+        return fallbacks.disabled;
+    }
 
     CallLock lock (methodLock);
 
@@ -284,6 +323,7 @@ Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallback
     if (function == nullptr || function->interpreter() == nullptr)
         return fallbacks.notValid;
 
+    const RunningCall running (*this, method);
     const int top = lua_gettop (L);
     Result result = fallbacks.error;
     juce::String failure;

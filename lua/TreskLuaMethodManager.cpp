@@ -51,6 +51,7 @@ TreskLuaMethodManager::~TreskLuaMethodManager()
 
     const juce::ScopedLock sl (methodLock);
     methods.clear();
+    removedWhileRunning.clear();
 }
 
 bool TreskLuaMethodManager::isLuaDisabled() const
@@ -244,7 +245,18 @@ void TreskLuaMethodManager::removeMethodObject (TreskLuaMethod* method)
     parent.removeChild (tree, nullptr);
 
     const juce::ScopedLock sl (methodLock);
-    methods.removeObject (method);
+    deleteMethodObject (method);
+}
+
+void TreskLuaMethodManager::deleteMethodObject (TreskLuaMethod* method)
+{
+    if (! methods.contains (method))
+        return;
+
+    if (runningMethods.contains (method))
+        removedWhileRunning.add (methods.removeAndReturn (methods.indexOf (method)));
+    else
+        methods.removeObject (method);
 }
 
 void TreskLuaMethodManager::removeGroup (juce::ValueTree group)
@@ -296,7 +308,7 @@ void TreskLuaMethodManager::valueTreeChildRemoved (juce::ValueTree&, juce::Value
     if (auto* method = findMethodOfTree (child))
     {
         const juce::ScopedLock sl (methodLock);
-        methods.removeObject (method);
+        deleteMethodObject (method);
     }
 
     refusedSources.removeAllInstancesOf (child);
@@ -742,6 +754,12 @@ int TreskLuaMethodManager::callWithResult (TreskLuaMethod* m, TreskModulator* mo
 //==============================================================================
 void TreskLuaMethodManager::beginDebuggerWait()
 {
+    beginDebuggerWait ({});
+}
+
+void TreskLuaMethodManager::beginDebuggerWait (std::function<void()> leave)
+{
+    waitLeavers.push_back (std::move (leave));
     ++debuggerWaits;
 }
 
@@ -750,6 +768,9 @@ void TreskLuaMethodManager::endDebuggerWait()
     jassert (debuggerWaits.load() > 0);
     if (debuggerWaits.load() > 0)
         --debuggerWaits;
+
+    if (! waitLeavers.empty())
+        waitLeavers.pop_back();
 
     // Not from here: the script that waited is still running.
     if (! isDebuggerPaused() && ! heldCalls.empty())
@@ -816,4 +837,61 @@ void TreskLuaMethodManager::runHeldCalls()
         heldRepaints.clear();   // those of dropped work too
         droppedHeldCalls = false;
     }
+}
+
+void TreskLuaMethodManager::leaveDebuggerWaits()
+{
+    // Innermost first; a leaver only marks its loop to end.
+    const auto leavers = waitLeavers;
+
+    for (auto it = leavers.rbegin(); it != leavers.rend(); ++it)
+        if (*it)
+            (*it)();
+}
+
+bool TreskLuaMethodManager::canCallNow()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr)
+        return true;
+
+    if (mm->isThisTheMessageThread())
+        return ! isDebuggerPaused();
+
+    if (! mm->currentThreadHasLockedMessageManager())
+        return true;
+
+    // The message thread is stopped at a message it dispatches: a wait there
+    // holds the script lock until this thread lets it go.
+    if (isDebuggerPaused())
+        return false;
+
+    const auto modal = []
+    {
+        auto* modals = juce::ModalComponentManager::getInstanceWithoutCreating();
+        return modals != nullptr && modals->getNumModalComponents() > 0;
+    };
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) hostLockWaitMs;
+
+    for (;;)
+    {
+        if (methodLock.tryEnter())
+        {
+            methodLock.exit();
+            return true;
+        }
+
+        if (modal() || juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+}
+
+void TreskLuaMethodManager::refusedForHost()
+{
+    TreskLog::log ("TreskLuaMethodManager: a script waits on the message thread (paused in the debugger or in a "
+                   "modal box), a call from the host's thread is answered without running it",
+                   TreskLog::Warn);
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaOutputTarget.h"
@@ -202,6 +203,28 @@ public:
     void endDebuggerWait();
     bool isDebuggerPaused() const noexcept { return debuggerWaits.load() > 0; }
 
+    /** A wait that can be told to end: the function ends it so that the
+        script leaves the debugger (leaveDebuggerWaits). */
+    void beginDebuggerWait (std::function<void()> leave);
+
+    /** Tells every active wait to end, the script leaving the debugger, as
+        before its state is deleted; the waits end once the message loop runs
+        again. Message thread, or a thread that holds its lock. */
+    void leaveDebuggerWaits();
+
+    /** The result a wait told to end gives. */
+    static constexpr int leaveWaitResult = 2;
+
+    /** False where a call would not run the script now: on the message
+        thread while a wait is active (the call is held), and on a thread that
+        holds the message thread's lock (a plug-in host's call) while a script
+        waits there, paused in the debugger or in a modal loop, holding the
+        lock for as long as this thread keeps the message thread stopped. A
+        lock held by another thread is waited for up to hostLockWaitMs. */
+    bool canCallNow();
+
+    static constexpr int hostLockWaitMs = 2000;
+
     /** True while a wait is active and this is the message thread: what
         reaches the state here now must keep out of it. */
     bool isPausedHere() const noexcept
@@ -247,6 +270,9 @@ private:
     Result holdCall (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks, Reporting reporting,
                      const Args&... args);
 
+    /** Logs a call a host's thread may not make now (canCallNow). */
+    static void refusedForHost();
+
     /** Runs the held work in order while no wait is active. */
     void runHeldCalls();
 
@@ -273,15 +299,26 @@ private:
     void restoreGroupMethods (const juce::ValueTree& saved);
     void restoreMethod (const juce::ValueTree& saved, const juce::Uuid& groupUuid);
     void removeMethodObject (TreskLuaMethod* method);
+
+    /** Deletes a method object taken out of the tree; one that a call on the
+        message thread is inside (a script paused in the debugger, a modal
+        box) is kept until that call has returned. Under the lock. */
+    void deleteMethodObject (TreskLuaMethod* method);
+
+    /** Marks a call on the message thread for deleteMethodObject. */
+    class RunningCall;
     void removeGroupMethods (const juce::ValueTree& group);
     TreskLuaMethod* findMethodOfTree (const juce::ValueTree& tree) const;
 
     juce::CriticalSection methodLock;
     std::atomic<bool> traceCalls { false };
     std::atomic<int> debuggerWaits { 0 };
+    std::vector<std::function<void()>> waitLeavers;   // message thread, innermost last
     juce::String lastError;
     juce::ValueTree methodsTree;
     juce::OwnedArray<TreskLuaMethod> methods;
+    juce::Array<TreskLuaMethod*> runningMethods;      // message thread, one entry per call
+    juce::OwnedArray<TreskLuaMethod> removedWhileRunning;
     TreskLuaManager& owner;
     juce::XmlElement templates { "methods" };
     juce::XmlElement* utilityElement = nullptr;

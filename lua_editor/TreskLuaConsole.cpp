@@ -129,7 +129,13 @@ void TreskLuaConsole::menuItemSelected (int menuItemID, int)
     }
     else if (menuItemID >= runSnipBaseId && menuItemID < removeSnipBaseId)
     {
+        // The run may close the window that holds this console (a snip that
+        // waits in the debugger), and the panel with it.
+        const juce::Component::SafePointer<TreskLuaConsole> alive (this);
         runCode (snips[menuItemID - runSnipBaseId]);   // past the list: the empty text
+
+        if (alive == nullptr)
+            return;
     }
     else if (menuItemID >= removeSnipBaseId)
     {

@@ -4,6 +4,7 @@
 
 #include "foundation/TreskLog.h"
 #include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "panel/TreskPanel.h"
@@ -129,6 +130,15 @@ std::string TreskLuaDebugger::dbgRead (const std::string&)
 
     // The editor may be closed while it waits.
     const int result = editor->waitForDebuggerCommand();
+
+    // Told to leave: the panel's state is about to go.
+    if (result == TreskLuaMethodManager::leaveWaitResult)
+    {
+        const juce::ScopedLock sl (commandLock);
+        commands.clear();
+        return "exit";
+    }
+
     if (result == 0 || editor == nullptr)
     {
         TreskLog::log ("TreskLuaDebugger::dbgRead debugger UI didn't return any commands, continuing", TreskLog::Warn);

@@ -89,7 +89,18 @@ int TreskLuaMethodEditor::waitForDebuggerCommand()
     // Only locals from here on: closing the window deletes this editor.
     struct PausedScope
     {
-        explicit PausedScope (TreskLuaMethodManager* m) : methods (m) { if (methods != nullptr) methods->beginDebuggerWait(); }
+        PausedScope (TreskLuaMethodManager* m, juce::Component* holder) : methods (m)
+        {
+            // Told to leave (the panel's state is about to go): the loop ends
+            // with the leave result.
+            if (methods != nullptr)
+                methods->beginDebuggerWait ([watch = juce::Component::SafePointer<juce::Component> (holder)]
+                {
+                    if (watch != nullptr)
+                        watch->exitModalState (TreskLuaMethodManager::leaveWaitResult);
+                });
+        }
+
         ~PausedScope() { if (methods != nullptr) methods->endDebuggerWait(); }
         TreskLuaMethodManager* methods;
     };
@@ -100,7 +111,7 @@ int TreskLuaMethodEditor::waitForDebuggerCommand()
     if (auto* prompt = editArea->getDebuggerPrompt (false); prompt != nullptr && prompt->isShowing())
         prompt->getInput().grabKeyboardFocus();
 
-    const PausedScope paused (getMethodManager());
+    const PausedScope paused (getMethodManager(), holder);
     const juce::Component::SafePointer<juce::Component> watch (holder);
     const int result = holder->runModalLoop();
 

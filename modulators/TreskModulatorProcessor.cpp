@@ -559,6 +559,7 @@ void TreskModulatorProcessor::setMaximum (double max)
 
     const juce::ScopedWriteLock sl (lock);
     maximum = max;
+    maximumSnapshot.store (max, std::memory_order_relaxed);
 }
 
 void TreskModulatorProcessor::setMinimum (double min)
@@ -568,6 +569,7 @@ void TreskModulatorProcessor::setMinimum (double min)
 
     const juce::ScopedWriteLock sl (lock);
     minimum = min;
+    minimumSnapshot.store (min, std::memory_order_relaxed);
 }
 
 void TreskModulatorProcessor::setMuted (bool shouldMute)

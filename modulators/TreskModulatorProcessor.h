@@ -124,6 +124,10 @@ public:
     /** The value as last stored, readable from any thread without the lock. */
     double getValueSnapshot() const noexcept { return valueSnapshot.load (std::memory_order_relaxed); }
 
+    /** The range as last set, the same way. */
+    double getMinimumSnapshot() const noexcept { return minimumSnapshot.load (std::memory_order_relaxed); }
+    double getMaximumSnapshot() const noexcept { return maximumSnapshot.load (std::memory_order_relaxed); }
+
     /** Mirrors of the modulator's vstIndex, modulatorCustomIndex and export
         flag, kept by its property handler for other threads. */
     void setVstIndexMirror (int index) noexcept { vstIndexMirror.store (index); }
@@ -276,6 +280,7 @@ private:
     bool muted = false;
     TreskModulatorValue current;
     std::atomic<double> valueSnapshot { -1.0 };
+    std::atomic<double> minimumSnapshot { 0.0 }, maximumSnapshot { 127.0 };
     double maximum = 127.0;
     double minimum = 0.0;
     juce::WeakReference<TreskLuaMethod> methods[3];

@@ -1,5 +1,6 @@
 #include "modulators/TreskPanelMIDIInputThread.h"
 
+#include <limits>
 #include <optional>
 
 #include "foundation/TreskLog.h"
@@ -24,8 +25,12 @@ TreskPanelMIDIInputThread::TreskPanelMIDIInputThread (TreskPanel& o, int s)
       source (s),
       comparator (std::make_unique<TreskMidiInputComparator> (o, s))
 {
-    for (auto* buffer : { &deviceBuffer, &hostBuffer, &outputBuffer, &passDevice, &passHost })
+    for (auto* buffer : { &deviceBuffer, &outputBuffer, &passDevice })
         buffer->ensureSize (reserveBytes);
+
+    // The two host buffers swap: both hold the whole room.
+    for (auto* buffer : { &hostBuffer, &passHost })
+        buffer->ensureSize (maxHostBytes);
 }
 
 TreskPanelMIDIInputThread::~TreskPanelMIDIInputThread()
@@ -171,38 +176,86 @@ void TreskPanelMIDIInputThread::handleMIDIFromDevice (const juce::MidiMessage& m
     // buffer out after they were added. A held-back thread is woken when it
     // is let go.
     if (first && ! heldBack.load (std::memory_order_relaxed))
-        wakeForArrival();
+        wakeForArrival (true);
 }
 
 void TreskPanelMIDIInputThread::handleMIDIBuffer (const juce::MidiBuffer& buffer)
 {
+    // The audio thread: nothing beyond the reserved room is allocated, and
+    // a block that finds the buffer full (a pass waits for a paused script)
+    // drops the oldest events that wait.
     const int last = buffer.getLastEventTime();
     bool first;
     {
         const juce::ScopedLock sl (bufferLock);
         first = hostBuffer.isEmpty();
 
+        // A later block goes after what waits already, in arrival order.
+        const int offset = first ? 1 : hostBuffer.getLastEventTime() + 1;
+
         for (const auto metadata : buffer)
-            if (metadata.samplePosition >= 0 && metadata.samplePosition <= last)
-                hostBuffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + 1);
+        {
+            if (metadata.samplePosition < 0 || metadata.samplePosition > last)
+                continue;
+
+            const int needed = metadata.numBytes + eventHeaderBytes;
+
+            if (needed > maxHostBytes || offset > std::numeric_limits<int>::max() - metadata.samplePosition)
+            {
+                ++droppedHostEvents;
+                continue;
+            }
+
+            while (hostEvents > 0 && (hostEvents >= maxHostEvents || hostBuffer.data.size() + needed > maxHostBytes))
+                dropOldestHostEventLocked();
+
+            const int bytesBefore = hostBuffer.data.size();
+            hostBuffer.addEvent (metadata.data, metadata.numBytes, offset + metadata.samplePosition);
+            hostEvents += hostBuffer.data.size() != bytesBefore ? 1 : 0;
+        }
 
         first = first && ! hostBuffer.isEmpty();
     }
 
     if (first && ! heldBack.load (std::memory_order_relaxed))
-        wakeForArrival();
+        wakeForArrival (false);
 }
 
-void TreskPanelMIDIInputThread::wakeForArrival()
+void TreskPanelMIDIInputThread::dropOldestHostEventLocked()
+{
+    // The events of the oldest position go together.
+    int removed = 0;
+    int position = 0;
+    for (const auto metadata : hostBuffer)
+    {
+        if (removed > 0 && metadata.samplePosition != position)
+            break;
+
+        position = metadata.samplePosition;
+        ++removed;
+    }
+
+    hostBuffer.clear (position, 1);
+    hostEvents = juce::jmax (0, hostEvents - removed);
+    droppedHostEvents += removed;
+
+    if (hostBuffer.isEmpty())
+        hostEvents = 0;
+}
+
+void TreskPanelMIDIInputThread::wakeForArrival (bool stepAside)
 {
     // An awake thread takes the arrival after its pass without being told.
-    // A sleeping one is woken, and the caller steps aside once: the woken
-    // thread is often queued on this caller's core, where it would wait for
-    // as long as the caller keeps delivering (a whole burst).
+    // A sleeping one is woken, and a device's caller steps aside once: the
+    // woken thread is often queued on this caller's core, where it would
+    // wait for as long as the caller keeps delivering (a whole burst). The
+    // host's audio thread never steps aside.
     if (sleeping.load())
     {
         wakeUp.signal();
-        juce::Thread::yield();
+
+        if (stepAside)
+            juce::Thread::yield();
     }
 }
 
@@ -293,6 +346,16 @@ void TreskPanelMIDIInputThread::passLocked (bool ownThread)
         passDevice.swapWith (deviceBuffer);
         passHost.swapWith (hostBuffer);
         deviceEvents = 0;
+        hostEvents = 0;
+    }
+
+    // Told here, off the audio thread.
+    if (const int dropped = droppedHostEvents.load(); dropped != reportedHostDrops)
+    {
+        reportedHostDrops = dropped;
+        TreskLog::log ("TreskPanelMIDIInputThread: host MIDI came faster than it was matched, the oldest events "
+                           "were dropped (" + juce::String (dropped) + " so far)",
+                       TreskLog::Warn);
     }
 
     if (passDevice.isEmpty() && passHost.isEmpty())

@@ -46,8 +46,17 @@ public:
     TreskMidiInputComparator& getInputComparator() noexcept { return *comparator; }
 
     /** Host MIDI for matching: events at 0 up to the last one's position are
-        appended one position later. Audio thread. */
+        appended one position later (a block that finds others waiting goes
+        after them). At most maxHostEvents events and maxHostBytes bytes
+        wait; beyond them the oldest are dropped and counted. Audio thread:
+        no allocation, no yield. */
     void handleMIDIBuffer (const juce::MidiBuffer& buffer);
+
+    static constexpr int maxHostEvents = 4096;
+    static constexpr int maxHostBytes = 65536;
+
+    /** The host events dropped so far. */
+    int getNumDroppedHostEvents() const noexcept { return droppedHostEvents.load(); }
 
     /** One pass over what arrived since the last one. */
     void runPass() { pass (false); }
@@ -107,10 +116,16 @@ private:
     mutable juce::CriticalSection bufferLock;
     juce::MidiBuffer deviceBuffer, hostBuffer;              // under bufferLock
     int deviceEvents = 0;                                   // under bufferLock
+    int hostEvents = 0;                                     // under bufferLock
+    std::atomic<int> droppedHostEvents { 0 };
+    int reportedHostDrops = 0;                              // under lock
     std::atomic<bool> sleeping { false };                   // the thread waits for a wake-up
 
     bool hasArrivals() const;
-    void wakeForArrival();
+    void wakeForArrival (bool stepAside);
+    void dropOldestHostEventLocked();   // under bufferLock
+
+    static constexpr int eventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
     TreskMIDIDevice* midiInputDevice = nullptr;   // under the lock
 
     JUCE_DECLARE_NON_COPYABLE (TreskPanelMIDIInputThread)

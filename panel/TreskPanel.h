@@ -167,7 +167,10 @@ public:
     /** Copies the panelMidi properties of a saved state, undoably. */
     void upgradePanelState (const juce::ValueTree& state);
 
-    /** A new panelCustomData tree that luaPanelSaveState filled. */
+    /** A new panelCustomData tree that luaPanelSaveState filled. When the
+        script cannot run now (it waits in the debugger or a modal box while
+        a host's thread asks), a copy of the last data it gave, or of the
+        last restored. */
     juce::ValueTree getCustomData();
 
     /** Replaces the panel tree's panelCustomData child with a fresh one. */
@@ -623,6 +626,7 @@ private:
     std::unique_ptr<TreskGlobalEvaluationScope> globalScope;
     int changeCounter = 0;
     int savedChangeCount = -1;
+    juce::ValueTree lastCustomData;   // what the save-state script gave last, or what was restored
 
     juce::OwnedArray<TreskModulator> modulators;
     mutable juce::CriticalSection modulatorListLock;

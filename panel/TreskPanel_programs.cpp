@@ -1,6 +1,7 @@
 #include "panel/TreskPanel.h"
 
 #include "foundation/TreskIds.h"
+#include "foundation/TreskLog.h"
 #include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
@@ -83,6 +84,8 @@ void TreskPanel::setProgram (const juce::ValueTree& tree)
             }
             else if (child.hasType (TreskIds::panelCustomData))
             {
+                lastCustomData = child.createCopy();
+
                 if (isCallable (luaPanelRestoreStateCbk) && luaManager != nullptr)
                     luaManager->getMethodManager().call (luaPanelRestoreStateCbk.get(), child);
             }
@@ -117,7 +120,23 @@ juce::ValueTree TreskPanel::getCustomData()
     juce::ValueTree data (TreskIds::panelCustomData);
 
     if (isCallable (luaPanelSaveStateCbk) && luaManager != nullptr)
-        luaManager->getMethodManager().call (luaPanelSaveStateCbk.get(), data);
+    {
+        auto& methods = luaManager->getMethodManager();
+
+        if (! methods.canCallNow())
+        {
+            TreskLog::log ("TreskPanel::getCustomData the save-state script cannot run now (it waits in the "
+                           "debugger or a modal box), the last custom data is saved",
+                           TreskLog::Warn);
+
+            const auto last = lastCustomData.isValid() ? lastCustomData
+                                                       : panelTree.getChildWithName (TreskIds::panelCustomData);
+            return last.isValid() ? last.createCopy() : data;
+        }
+
+        methods.call (luaPanelSaveStateCbk.get(), data);
+        lastCustomData = data.createCopy();
+    }
 
     return data;
 }

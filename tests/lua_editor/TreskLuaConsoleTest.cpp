@@ -377,6 +377,53 @@ TEST_F (TreskLuaConsoleTest, SnipRunsLeaveTheInputAloneAndRunsPastTheListRunNoth
     EXPECT_EQ (inputOf (console), "kept");
 }
 
+namespace
+{
+    std::function<void()> whenConsoleCloses;
+
+    int closeConsole (lua_State*)
+    {
+        if (whenConsoleCloses)
+            whenConsoleCloses();
+        return 0;
+    }
+}
+
+// The code a console runs may close its window (a snip that waits in the
+// debugger while the window manager closes the window): the run ends there.
+TEST_F (TreskLuaConsoleTest, ARunThatClosesItsConsoleEndsThereByEitherRoad)
+{
+    const juce::String code ("closeConsole() ran = (ran or 0) + 1");
+    panel->setProperty (TreskIds::uiLuaConsoleSnips, code);
+    panel->setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, true);
+    {
+        auto& lua = *panel->getLuaManager();
+        const juce::ScopedLock sl (lua.getLock());
+        lua_register (lua.getLuaState(), "closeConsole", closeConsole);
+    }
+
+    struct Road { const char* name; std::function<void (TreskLuaConsole&)> run; };
+    const Road roads[] = {
+        { "Return",   [&] (TreskLuaConsole& c) { type (c, code); EXPECT_TRUE (press (c, juce::KeyPress::returnKey)); } },
+        { "Run snip", [] (TreskLuaConsole& c) { c.menuItemSelected (TreskLuaConsole::runSnipBaseId, 0); } },
+    };
+
+    int runs = 0;
+    for (auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        auto& console = makeConsole();
+        whenConsoleCloses = [this] { consoles.clear(); };
+
+        road.run (console);
+        whenConsoleCloses = nullptr;
+
+        EXPECT_TRUE (consoles.empty());
+        EXPECT_EQ (global ("ran"), juce::String (++runs));
+        EXPECT_EQ (panel->getProperty (TreskIds::uiLuaConsoleSnips).toString(), code);
+    }
+}
+
 TEST_F (TreskLuaConsoleTest, SnipsAddedInOneConsoleComeBackSplitInTheNext)
 {
     auto& first = makeConsole();

@@ -680,3 +680,72 @@ TEST_F (TreskLuaMethodTreeTest, F2RenamesMethodsAndGroups)
     EXPECT_TRUE (pumpUntil ([this] { return title (0) == "newName"; }));
     EXPECT_NE (methods().getMethod ("newName"), nullptr);
 }
+
+namespace
+{
+    std::function<void()> whileScriptWaits;
+
+    int scriptWaits (lua_State*)
+    {
+        if (whileScriptWaits)
+            whileScriptWaits();
+        return 0;
+    }
+}
+
+// The tree stays usable while a script waits in the debugger: removing the
+// method that waits (or its group) takes it out of the tree at once; its
+// object lasts until the call has returned, so an error raised after the
+// wait is reported on a live method.
+TEST_F (TreskLuaMethodTreeTest, AMethodRemovedWhileItWaitsLastsUntilItsCallReturns)
+{
+    {
+        auto& lua = *panel->getLuaManager();
+        const juce::ScopedLock sl (lua.getLock());
+        lua_register (lua.getLuaState(), "scriptWaits", scriptWaits);
+    }
+
+    struct Case { const char* name; bool asGroup; };
+    const Case cases[] = { { "the method", false }, { "its group", true } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto holder = group ("Holder");
+        auto waiting = method ("waiting", "function waiting() scriptWaits() after = 1 error('boom') end", holder);
+        const juce::WeakReference<TreskLuaMethod> object (methods().getMethod ("waiting"));
+        ASSERT_NE (object.get(), nullptr);
+        scriptEditor->rebuildTree();
+
+        whileScriptWaits = [&]
+        {
+            // What the debugger's wait does around its modal loop.
+            methods().beginDebuggerWait();
+            dialogs().answers = { 1 };
+            if (c.asGroup)
+                scriptEditor->removeGroup (holder);
+            else
+                scriptEditor->removeMethodDialog (waiting);
+            methods().endDebuggerWait();
+
+            EXPECT_EQ (methods().getMethod ("waiting"), nullptr);
+            EXPECT_NE (object.get(), nullptr);
+        };
+
+        dialogs().records.clear();
+        EXPECT_FALSE (methods().call (object.get()));
+        whileScriptWaits = nullptr;
+
+        EXPECT_EQ (evalLua (*panel->getLuaManager(), "after"), "1");
+        EXPECT_EQ (object.get(), nullptr);
+        EXPECT_FALSE (waiting.getParent().isValid());
+        EXPECT_TRUE (methods().getLastError().contains ("boom"));
+        EXPECT_NE (lastOf ("modal"), nullptr);   // the error box of the failed call
+        ASSERT_TRUE (panel->getLuaManager()->runCode ("after = nil"));
+
+        if (c.asGroup)
+            EXPECT_FALSE (holder.getParent().isValid());
+        else
+            methods().removeGroup (holder);
+    }
+}

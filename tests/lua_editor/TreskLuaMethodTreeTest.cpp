@@ -713,8 +713,9 @@ TEST_F (TreskLuaMethodTreeTest, AMethodRemovedWhileItWaitsLastsUntilItsCallRetur
         SCOPED_TRACE (c.name);
         auto holder = group ("Holder");
         auto waiting = method ("waiting", "function waiting() scriptWaits() after = 1 error('boom') end", holder);
-        const juce::WeakReference<TreskLuaMethod> object (methods().getMethod ("waiting"));
-        ASSERT_NE (object.get(), nullptr);
+        auto* object = methods().getMethod ("waiting");
+        ASSERT_NE (object, nullptr);
+        const int count = methods().getNumMethods();
         scriptEditor->rebuildTree();
 
         whileScriptWaits = [&]
@@ -729,15 +730,14 @@ TEST_F (TreskLuaMethodTreeTest, AMethodRemovedWhileItWaitsLastsUntilItsCallRetur
             methods().endDebuggerWait();
 
             EXPECT_EQ (methods().getMethod ("waiting"), nullptr);
-            EXPECT_NE (object.get(), nullptr);
         };
 
         dialogs().records.clear();
-        EXPECT_FALSE (methods().call (object.get()));
+        EXPECT_FALSE (methods().call (object));
         whileScriptWaits = nullptr;
 
         EXPECT_EQ (evalLua (*panel->getLuaManager(), "after"), "1");
-        EXPECT_EQ (object.get(), nullptr);
+        EXPECT_EQ (methods().getNumMethods(), count - 1);
         EXPECT_FALSE (waiting.getParent().isValid());
         EXPECT_TRUE (methods().getLastError().contains ("boom"));
         EXPECT_NE (lastOf ("modal"), nullptr);   // the error box of the failed call

@@ -106,3 +106,25 @@ TEST_F (TreskProcessorBlockTest, BlocksAfterASecondPreparationAllocateNothing)
         EXPECT_EQ (midi.getNumEvents(), 401);   // the thru events and the queued one
     }
 }
+
+// Host-to-device thru from the audio thread: with the panel's output routed
+// to the host as well, each thru message is queued for the host there.
+TEST_F (TreskProcessorBlockTest, HostToDeviceThruAllocatesNothing)
+{
+    auto processor = makeProcessor();
+    TreskPanel panel (*processor->getManager(), "Thru");
+    panel.setProperty (TreskIds::panelMidiThruH2D, true);
+    panel.setProperty (TreskIds::panelMidiOutputToHost, true);
+    juce::AudioBuffer<float> audio (2, 1024);
+    processor->prepareToPlay (48000.0, 256);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        SCOPED_TRACE (block);
+        auto midi = notes (400);
+
+        EXPECT_EQ (allocationsDuring ([&] { processor->processBlock (audio, midi); }), 0);
+        EXPECT_EQ (midi.getNumEvents(), 400);   // queued for the host, and out at the block's end
+        EXPECT_EQ (processor->getNumQueuedForHost(), 0);
+    }
+}

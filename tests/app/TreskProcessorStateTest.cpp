@@ -3,8 +3,11 @@
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskUtilities.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
+
+#include <thread>
 
 namespace
 {
@@ -87,6 +90,12 @@ TEST_F (TreskProcessorStateTest, ReadStateXmlChecksEveryField)
     }
 
     EXPECT_EQ (TreskProcessor::readStateXml (nullptr, 0), nullptr);
+
+    // A host blob longer than the parser takes is refused before any text is
+    // made of it.
+    const auto padded = xml + juce::String::repeatedString (" ", TreskXmlLimits::maxTextLength - l + 1);
+    const auto over = block (0x1040, (juce::uint32) padded.getNumBytesAsUTF8(), padded);
+    EXPECT_EQ (TreskProcessor::readStateXml (over.getData(), (int) over.getSize()), nullptr);
 }
 
 TEST_F (TreskProcessorStateTest, BrokenBlocksRestoreNothing)
@@ -125,6 +134,31 @@ TEST_F (TreskProcessorStateTest, ControlRHeldShowsTheBoxAndRestoresNothing)
     processor->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ ((int) tree.getProperty (TreskIds::treskMenuBarHeight), 24);
     EXPECT_EQ (records.size(), 1u);
+}
+
+// A host that restores from its own thread: the keys are not read there and
+// no box is shown; the state is restored.
+TEST_F (TreskProcessorStateTest, ControlRIsLookedAtOnlyOnTheMessageThread)
+{
+    auto processor = makeProcessor();
+    auto& tree = processor->getManager()->getManagerTree();
+    tree.setProperty (TreskIds::treskMenuBarHeight, 24, nullptr);
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    tree.setProperty (TreskIds::treskMenuBarHeight, 30, nullptr);
+
+    std::atomic<int> keyReads { 0 };
+    TreskProcessor::resetKeysHeld() = [&keyReads] { ++keyReads; return true; };
+
+    std::atomic<bool> done { false };
+    std::thread host ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); done = true; });
+    EXPECT_TRUE (pumpUntil ([&] { return done.load(); }));
+    host.join();
+
+    EXPECT_EQ (keyReads.load(), 0);
+    EXPECT_TRUE (TreskScriptedDialogs::get().records.empty());
+    EXPECT_EQ ((int) tree.getProperty (TreskIds::treskMenuBarHeight), 24);
 }
 
 namespace

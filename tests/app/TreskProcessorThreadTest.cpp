@@ -122,3 +122,48 @@ TEST_F (TreskProcessorAudioThreadTest, BlocksRunWhileTheMessageThreadMovesThePan
     EXPECT_GE (outgoing.load(), blocks);   // at least the thru copy of each block's event
     EXPECT_GT (moves, 0);
 }
+
+// Panels join and leave the processor's list while the audio thread runs
+// blocks for them: a block takes no lock for the list, and a panel's
+// processor is never called once its panel has gone.
+TEST_F (TreskProcessorAudioThreadTest, PanelsComeAndGoWhileBlocksRun)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> played { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+
+        while (! done.load())
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0);
+            processor->processBlock (buffer, midi);
+            ++played;
+        }
+    });
+
+    for (int round = 0; round < 40; ++round)
+    {
+        auto panel = std::make_unique<TreskPanel> (*processor->getManager(), "Guest");
+        panel->setProperty (TreskIds::panelMidiThruH2H, true);
+        panel->setProperty (TreskIds::panelMidiInputFromHost, true);
+
+        const int seen = played.load();
+        EXPECT_TRUE (pumpUntil ([&] { return played.load() > seen + 2; }));
+
+        panel->setProperty (TreskIds::panelMidiThruH2H, false);
+        panel.reset();
+    }
+
+    done = true;
+    audio.join();
+    EXPECT_EQ (processor->getNumPanelProcessors(), 0);
+    EXPECT_GT (processor->getNumPanelPasses(), 0);
+}

@@ -141,6 +141,53 @@ TEST_F (TreskPanelMIDIInputThreadTest, HostMidiIsShiftedByOneAndMatchedOnlyWhenC
     EXPECT_EQ (volume.getProcessor().getCurrent().value, 13.0);
 }
 
+// Host blocks keep arriving while no pass takes them (the pass waits for a
+// paused script): the oldest events go, counted, and nothing grows past the
+// room; a block that finds others waiting goes after them.
+TEST_F (TreskPanelMIDIInputThreadTest, HostMidiWaitingForAPassIsCappedOldestFirst)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+    constexpr int perBlock = 64;
+    constexpr int blocks = TreskPanelMIDIInputThread::maxHostEvents / perBlock + 3;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer block;
+        for (int i = 0; i < perBlock; ++i)
+            block.addEvent (bytes ({ 0xb0, 7, (juce::uint8) (b % 128) }), i);
+        thread().handleMIDIBuffer (block);
+    }
+
+    const auto pending = thread().getPendingHostBuffer();
+    EXPECT_EQ (pending.getNumEvents(), TreskPanelMIDIInputThread::maxHostEvents);
+    EXPECT_EQ (thread().getNumDroppedHostEvents(), 3 * perBlock);
+    EXPECT_LE (pending.data.size(), TreskPanelMIDIInputThread::maxHostBytes);
+
+    // In arrival order: the first three blocks went.
+    int previous = -1;
+    bool ordered = true;
+    for (const auto metadata : pending)
+    {
+        ordered = ordered && metadata.samplePosition >= previous;
+        previous = metadata.samplePosition;
+    }
+    EXPECT_TRUE (ordered);
+    EXPECT_EQ (pending.cbegin().operator*().data[2], 3);
+    EXPECT_EQ (pending.findNextSamplePosition (previous).operator*().data[2], (juce::uint8) ((blocks - 1) % 128));
+
+    // The next pass says so, off the audio thread.
+    thread().runPass();
+    EXPECT_TRUE (thread().getPendingHostBuffer().isEmpty());
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        for (auto& m : capture.messages)
+            if (m.level == TreskLog::Warn && m.message.contains ("the oldest events were dropped (192 so far)"))
+                return true;
+        return false;
+    }));
+}
+
 TEST_F (TreskPanelMIDIInputThreadTest, DeviceMidiGoesThroughToTheHostAndTheOutputPort)
 {
     struct Case { bool channelize; juce::StringArray expected; };

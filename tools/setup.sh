@@ -22,7 +22,7 @@ packages=(
     fonts-dseg fonts-dejavu-core adwaita-icon-theme
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick x11-utils xdg-utils desktop-file-utils shared-mime-info
-    lilv-utils
+    lilv-utils jalv jackd2 python3
     dpkg-dev
     clang libclang-rt-dev lld
 )

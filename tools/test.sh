@@ -2,8 +2,9 @@
 # Sets up, builds the program, the tests and the benchmarks under
 # AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/; any finding
 # fails the test), and runs every test: the "unit" ones without a display, the
-# "gui" ones under Xvfb. Then the test programs marked THREADS are built again
-# with ThreadSanitizer (in build-tsan/) and run.
+# "gui" ones under Xvfb (a plain build of the LV2 bundle, in build-plain/,
+# serves the host that cannot load a sanitized one). Then the test programs
+# marked THREADS are built again with ThreadSanitizer (in build-tsan/) and run.
 #   TRESK_TEST_SANITIZE   sanitizers of the first build (default
 #                         address,undefined,float-cast-overflow; empty for a plain build)
 #   TRESK_SKIP_TSAN=1     leaves out the ThreadSanitizer run
@@ -17,6 +18,13 @@ build="$here/build-asan"
 bash "$here/tools/setup.sh"
 cmake -S "$here" -B "$build" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE="$sanitize" ${TRESK_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
+
+# The LV2 bundle of a plain build, for the host that cannot take the
+# sanitizer's runtime (the jalv check).
+if [ -n "$sanitize" ]; then
+    cmake -S "$here" -B "$here/build-plain" -G Ninja -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE= >/dev/null
+    cmake --build "$here/build-plain" --target TreskXPlugin_LV2
+fi
 
 (cd "$build" && \
     ASAN_OPTIONS="detect_leaks=1" \

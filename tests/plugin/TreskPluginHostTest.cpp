@@ -166,7 +166,8 @@ namespace
           1,       // the host shows the plug-in's enabled port as its bypass parameter first
           true,
           false,   // the bundle's description names the parameters once, when it is built
-          "the framework's LV2 host showed no panel in the editor window within the wait (the window stays black): not checked yet" },
+          "the framework's LV2 host embeds the X11 editor but shows nothing of it here (the window stays black, in any "
+          "build); the editor is checked in a real host instead: plugin.jalv_end_to_end shows it in jalv.gtk3" },
     };
 
     //==========================================================================

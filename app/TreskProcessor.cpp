@@ -285,6 +285,20 @@ void TreskProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     const HostCallLock hostCall (manager.get());
+
+    // A script in a modal box holds its lock until the message thread runs
+    // again: restoring would wait for it for ever.
+    for (int i = 0; manager != nullptr && i < manager->getNumPanels(); ++i)
+    {
+        if (auto* lua = manager->getPanel (i)->getLuaManager(); lua != nullptr && ! lua->getMethodManager().canCallNow())
+        {
+            TreskLog::log ("TreskProcessor::setStateInformation a script waits in a modal box, the host's state is "
+                           "not restored",
+                           TreskLog::Warn);
+            return;
+        }
+    }
+
     setStateFromXml (xml.get());
 }
 

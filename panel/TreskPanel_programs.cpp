@@ -35,7 +35,9 @@ juce::ValueTree TreskPanel::getProgram()
 
         juce::ValueTree child (TreskIds::value);
         child.setProperty (TreskIds::name, modulator->getName(), nullptr);
-        child.setProperty (TreskIds::value, modulator->getProcessor().getValue(), nullptr);
+        // The last stored value, without the modulator's lock: a host's save
+        // may come while a script on the value's road waits in the debugger.
+        child.setProperty (TreskIds::value, modulator->getProcessor().getValueSnapshot(), nullptr);
         program.appendChild (child, nullptr);
     }
 

@@ -4,6 +4,7 @@
 // on is freed under it.
 
 #include "TreskProcessorFixture.h"
+#include "../lua/TreskLuaTestSupport.h"
 
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -12,11 +13,6 @@
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
-
-extern "C"
-{
-#include <lua.h>
-}
 
 #include <luabind/luabind.hpp>
 
@@ -100,23 +96,6 @@ namespace
         return true;
     }
 
-    std::function<void()> onReached, onModalWait;
-
-    int reached (lua_State*)
-    {
-        if (onReached)
-            onReached();
-        return 0;
-    }
-
-    /** A script's modal box: a modal loop inside the script's call. */
-    int modalWait (lua_State*)
-    {
-        if (onModalWait)
-            onModalWait();
-        return 0;
-    }
-
     juce::ValueTree panelNamed (const juce::String& name)
     {
         juce::ValueTree tree (TreskIds::panel);
@@ -133,19 +112,23 @@ protected:
     void SetUp() override
     {
         TreskProcessorTestBase::SetUp();
+        holder.setSize (900, 600);
+        openInstance();
+    }
+
+    /** A new instance with the panel, its script editor and the two steps. */
+    void openInstance()
+    {
         processor = makeProcessor();
         panel = processor->getManager()->addPanel (panelNamed ("Drums"));
         ASSERT_NE (panel.get(), nullptr);
 
-        holder.setSize (900, 600);
         editor = std::make_unique<TreskLuaMethodEditor> (*panel);
         holder.addAndMakeVisible (*editor);
         link().setEditorSource ([this] { return editor.get(); });
 
-        auto& lua = *panel->getLuaManager();
-        const juce::ScopedLock sl (lua.getLock());
-        lua_register (lua.getLuaState(), "reached", reached);
-        lua_register (lua.getLuaState(), "modalWait", modalWait);
+        registerTestStep (*panel->getLuaManager(), "reached", &onReached);
+        registerTestStep (*panel->getLuaManager(), "modalWait", &onModalWait);
     }
 
     void TearDown() override
@@ -231,6 +214,7 @@ protected:
     juce::Component holder { "holder" };
     juce::Component modal { "modal" };
     std::unique_ptr<TreskLuaMethodEditor> editor;
+    std::function<void()> onReached, onModalWait;
 };
 
 // The host saves (an autosave of an LV2 host, whose calls come from its own
@@ -309,16 +293,7 @@ TEST_F (TreskProcessorPauseTest, AHostRestoreOrUnloadDuringAPauseEndsTheWaitFirs
     {
         SCOPED_TRACE (c.name);
         if (processor == nullptr)
-        {
-            processor = makeProcessor();
-            panel = processor->getManager()->addPanel (panelNamed ("Drums"));
-            editor = std::make_unique<TreskLuaMethodEditor> (*panel);
-            holder.addAndMakeVisible (*editor);
-            link().setEditorSource ([this] { return editor.get(); });
-            auto& lua = *panel->getLuaManager();
-            const juce::ScopedLock sl (lua.getLock());
-            lua_register (lua.getLuaState(), "reached", reached);
-        }
+            openInstance();
 
         auto& waiting = method ("waits", "function waits()\n  pause()\n  reached()\nend");
         auto& paused = methods();
@@ -421,4 +396,46 @@ TEST_F (TreskProcessorPauseTest, TheAudioThreadNeverWaitsForAPausedScript)
     EXPECT_TRUE (pumpUntil ([&] { return modulator->getProcessor().getValue() == last; }))
         << modulator->getProcessor().getValue();
     EXPECT_EQ (processor->getNumDroppedParameterChanges(), 0);
+}
+
+// A script in a modal box cannot be told to go on: a host's restore from its
+// own thread meanwhile returns and restores nothing.
+TEST_F (TreskProcessorPauseTest, AHostRestoreDuringAModalBoxReturnsAndRestoresNothing)
+{
+    juce::MemoryBlock otherPanels;
+    {
+        auto other = makeProcessor();
+        other->getManager()->addPanel (panelNamed ("Bass"));
+        other->getStateInformation (otherPanels);
+    }
+
+    auto& waiting = method ("waits", "function waits() modalWait() reached() end");
+    useModalBox();
+    TreskLogCapture capture (*TreskLog::getInstance());
+
+    std::atomic<bool> returned { false };
+    std::thread host ([&]
+    {
+        if (waitFor ([&] { return modal.isCurrentlyModal (false); }))
+            processor->setStateInformation (otherPanels.getData(), (int) otherPanels.getSize());
+        returned = true;
+    });
+
+    {
+        const WhenReady resume ([&] { return returned.load(); }, [&] { modal.exitModalState (0); });
+        const Watchdog dog (60, "setStateInformation while a script waits in a modal box");
+        EXPECT_TRUE (methods().call (&waiting));
+        host.join();
+    }
+
+    ASSERT_NE (panel.get(), nullptr);
+    ASSERT_EQ (processor->getManager()->getNumPanels(), 1);
+    EXPECT_EQ (panel->getProperty (TreskIds::name).toString(), "Drums");
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        for (auto& m : capture.messages)
+            if (m.message.contains ("the host's state is not restored"))
+                return true;
+        return false;
+    }));
 }

@@ -10,6 +10,7 @@ extern "C"
 
 #include "lua/TreskLuaManager.h"
 
+#include <functional>
 #include <string>
 
 /** Evaluates one Lua expression in the engine's state: its tostring text, or
@@ -42,4 +43,20 @@ inline int countLogged (const TreskLogCapture& capture, int level, const juce::S
         if (m.level == level && m.message.startsWith (prefix))
             ++n;
     return n;
+}
+
+/** Makes a global Lua function of that name that runs the step (while the
+    step is set): a script reaches a point the test acts at. */
+inline void registerTestStep (TreskLuaManager& lua, const char* name, std::function<void()>* step)
+{
+    const juce::ScopedLock sl (lua.getLock());
+    auto* L = lua.getLuaState();
+    lua_pushlightuserdata (L, step);
+    lua_pushcclosure (L, [] (lua_State* s) -> int
+    {
+        if (auto* f = static_cast<std::function<void()>*> (lua_touserdata (s, lua_upvalueindex (1))); f != nullptr && *f)
+            (*f)();
+        return 0;
+    }, 1);
+    lua_setglobal (L, name);
 }

@@ -1,4 +1,5 @@
 #include "TreskLuaConsoleFixture.h"
+#include "../lua/TreskLuaTestSupport.h"
 
 #include "foundation/TreskFontManager.h"
 
@@ -377,18 +378,6 @@ TEST_F (TreskLuaConsoleTest, SnipRunsLeaveTheInputAloneAndRunsPastTheListRunNoth
     EXPECT_EQ (inputOf (console), "kept");
 }
 
-namespace
-{
-    std::function<void()> whenConsoleCloses;
-
-    int closeConsole (lua_State*)
-    {
-        if (whenConsoleCloses)
-            whenConsoleCloses();
-        return 0;
-    }
-}
-
 // The code a console runs may close its window (a snip that waits in the
 // debugger while the window manager closes the window): the run ends there.
 TEST_F (TreskLuaConsoleTest, ARunThatClosesItsConsoleEndsThereByEitherRoad)
@@ -396,11 +385,8 @@ TEST_F (TreskLuaConsoleTest, ARunThatClosesItsConsoleEndsThereByEitherRoad)
     const juce::String code ("closeConsole() ran = (ran or 0) + 1");
     panel->setProperty (TreskIds::uiLuaConsoleSnips, code);
     panel->setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, true);
-    {
-        auto& lua = *panel->getLuaManager();
-        const juce::ScopedLock sl (lua.getLock());
-        lua_register (lua.getLuaState(), "closeConsole", closeConsole);
-    }
+    std::function<void()> whenConsoleCloses;
+    registerTestStep (*panel->getLuaManager(), "closeConsole", &whenConsoleCloses);
 
     struct Road { const char* name; std::function<void (TreskLuaConsole&)> run; };
     const Road roads[] = {

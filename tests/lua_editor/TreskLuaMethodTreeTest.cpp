@@ -681,29 +681,14 @@ TEST_F (TreskLuaMethodTreeTest, F2RenamesMethodsAndGroups)
     EXPECT_NE (methods().getMethod ("newName"), nullptr);
 }
 
-namespace
-{
-    std::function<void()> whileScriptWaits;
-
-    int scriptWaits (lua_State*)
-    {
-        if (whileScriptWaits)
-            whileScriptWaits();
-        return 0;
-    }
-}
-
 // The tree stays usable while a script waits in the debugger: removing the
 // method that waits (or its group) takes it out of the tree at once; its
 // object lasts until the call has returned, so an error raised after the
 // wait is reported on a live method.
 TEST_F (TreskLuaMethodTreeTest, AMethodRemovedWhileItWaitsLastsUntilItsCallReturns)
 {
-    {
-        auto& lua = *panel->getLuaManager();
-        const juce::ScopedLock sl (lua.getLock());
-        lua_register (lua.getLuaState(), "scriptWaits", scriptWaits);
-    }
+    std::function<void()> whileScriptWaits;
+    registerTestStep (*panel->getLuaManager(), "scriptWaits", &whileScriptWaits);
 
     struct Case { const char* name; bool asGroup; };
     const Case cases[] = { { "the method", false }, { "its group", true } };

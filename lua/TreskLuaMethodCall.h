@@ -15,6 +15,7 @@ extern "C"
 #include <luabind/detail/convert_to_lua.hpp>
 #include <luabind/detail/pcall.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -266,7 +267,7 @@ public:
         : manager (m), running (juce::MessageManager::existsAndIsCurrentThread() ? method : nullptr)
     {
         if (running != nullptr)
-            manager.runningMethods.add (running);
+            manager.runningMethods.push_back (running);
     }
 
     /** Under the lock: a call on the message thread never lets it go early. */
@@ -275,9 +276,10 @@ public:
         if (running == nullptr)
             return;
 
-        manager.runningMethods.removeFirstMatchingValue (running);
+        auto& calls = manager.runningMethods;
+        calls.erase (std::find (calls.rbegin(), calls.rend(), running).base() - 1);
 
-        if (! manager.runningMethods.contains (running))
+        if (std::find (calls.begin(), calls.end(), running) == calls.end())
             manager.removedWhileRunning.removeObject (running);
     }
 

@@ -16,6 +16,8 @@
 
 #include "BuiltInResources.h"
 
+#include <algorithm>
+
 /** Runs the held calls from the message loop once a wait has ended. */
 class TreskLuaMethodManager::HeldCallRunner : public juce::AsyncUpdater
 {
@@ -253,7 +255,7 @@ void TreskLuaMethodManager::deleteMethodObject (TreskLuaMethod* method)
     if (! methods.contains (method))
         return;
 
-    if (runningMethods.contains (method))
+    if (std::find (runningMethods.begin(), runningMethods.end(), method) != runningMethods.end())
         removedWhileRunning.add (methods.removeAndReturn (methods.indexOf (method)));
     else
         methods.removeObject (method);

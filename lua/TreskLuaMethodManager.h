@@ -317,7 +317,7 @@ private:
     juce::String lastError;
     juce::ValueTree methodsTree;
     juce::OwnedArray<TreskLuaMethod> methods;
-    juce::Array<TreskLuaMethod*> runningMethods;      // message thread, one entry per call
+    std::vector<TreskLuaMethod*> runningMethods;      // message thread, one entry per call (kept storage)
     juce::OwnedArray<TreskLuaMethod> removedWhileRunning;
     TreskLuaManager& owner;
     juce::XmlElement templates { "methods" };

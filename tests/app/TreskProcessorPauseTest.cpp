@@ -181,7 +181,7 @@ protected:
               [] (TreskProcessorPauseTest& t) { return t.methods().isDebuggerPaused(); },
               [] (TreskProcessorPauseTest& t) { t.methods().leaveDebuggerWaits(); } },
             { "in a modal box", "function waits() modalWait() reached() end",
-              [] (TreskProcessorPauseTest& t) { return t.modal.isCurrentlyModal (false); },
+              [] (TreskProcessorPauseTest& t) { return t.modalShown.load(); },
               [] (TreskProcessorPauseTest& t) { t.modal.exitModalState (0); } },
         };
     }
@@ -191,7 +191,9 @@ protected:
         onModalWait = [this]
         {
             modal.enterModalState (false);
+            modalShown = true;   // other threads look at this, not at the modal state
             modal.runModalLoop();
+            modalShown = false;
         };
     }
 
@@ -215,6 +217,7 @@ protected:
     juce::Component modal { "modal" };
     std::unique_ptr<TreskLuaMethodEditor> editor;
     std::function<void()> onReached, onModalWait;
+    std::atomic<bool> modalShown { false };
 };
 
 // The host saves (an autosave of an LV2 host, whose calls come from its own
@@ -416,7 +419,7 @@ TEST_F (TreskProcessorPauseTest, AHostRestoreDuringAModalBoxReturnsAndRestoresNo
     std::atomic<bool> returned { false };
     std::thread host ([&]
     {
-        if (waitFor ([&] { return modal.isCurrentlyModal (false); }))
+        if (waitFor ([&] { return modalShown.load(); }))
             processor->setStateInformation (otherPanels.getData(), (int) otherPanels.getSize());
         returned = true;
     });

@@ -99,10 +99,11 @@ int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::Str
 TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const juce::String& title,
                                                               const juce::String& message, const juce::String& fieldName,
                                                               const juce::String& fieldLabel, const juce::String& initialText,
-                                                              const juce::StringArray& buttons, const Choices& choices)
+                                                              const juce::StringArray& buttons, const Choices& choices,
+                                                              bool passwordField, bool keyShortcuts)
 {
     juce::AlertWindow window (title, message, icon);
-    window.addTextEditor (fieldName, initialText, fieldLabel, false);
+    window.addTextEditor (fieldName, initialText, fieldLabel, passwordField);
 
     if (! choices.items.isEmpty())
     {
@@ -114,8 +115,9 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
     {
         const bool last = i == buttons.size() - 1 && buttons.size() > 1;
         const int result = last ? 0 : i + 1;
-        const auto key = i == 0 ? juce::KeyPress (juce::KeyPress::returnKey)
-                                : (last ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
+        const auto key = ! keyShortcuts ? juce::KeyPress()
+                                        : (i == 0 ? juce::KeyPress (juce::KeyPress::returnKey)
+                                                  : (last ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress()));
         window.addButton (buttons[i], result, key);
     }
 
@@ -190,9 +192,10 @@ std::function<void()> TreskJuceDialogs::launchAsyncComponent (const juce::String
     };
 }
 
-juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, const juce::File& initial)
+juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, const juce::File& initial,
+                                                 bool useNativeDialog)
 {
-    juce::FileChooser chooser (title, initial);
+    juce::FileChooser chooser (title, initial, {}, useNativeDialog);
     return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
 }
 

@@ -21,14 +21,16 @@ public:
     TextAnswer showTextQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                  const juce::String& fieldName, const juce::String& fieldLabel,
                                  const juce::String& initialText, const juce::StringArray& buttons,
-                                 const Choices& choices = {}) override;
+                                 const Choices& choices = {}, bool passwordField = false,
+                                 bool keyShortcuts = true) override;
     SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial,
                                     const juce::String& patterns, bool useNativeDialog) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File& initial,
                                     const juce::String& patterns, bool warnAboutOverwriting,
                                     bool useNativeDialog) override;
-    juce::File browseForDirectory (const juce::String& title, const juce::File& initial) override;
+    juce::File browseForDirectory (const juce::String& title, const juce::File& initial,
+                                   bool useNativeDialog = false) override;
     juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,
                                                           const juce::String& patterns, bool useNativeDialog) override;
     std::function<void()> launchAsyncComponent (const juce::String& title, std::unique_ptr<juce::Component> content,

@@ -56,11 +56,14 @@ public:
 
     /** A modal question with one text field: the first button answers 1
         (Return), the last one 0 (Escape), those between 2, 3, ...; the text is
-        the field's text when the box closed, the choice the list's index. */
+        the field's text when the box closed, the choice the list's index.
+        A password field masks what is typed; without key shortcuts no button
+        answers a key (Escape still closes the box with 0). */
     virtual TextAnswer showTextQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                          const juce::String& fieldName, const juce::String& fieldLabel,
                                          const juce::String& initialText, const juce::StringArray& buttons,
-                                         const Choices& choices = {}) = 0;
+                                         const Choices& choices = {}, bool passwordField = false,
+                                         bool keyShortcuts = true) = 0;
 
     enum SaveChoice { cancel = 0, save = 1, discard = 2 };
     virtual SaveChoice showSaveDiscardCancelBox (Icon icon, const juce::String& title, const juce::String& message) = 0;
@@ -73,7 +76,8 @@ public:
     virtual juce::File browseForFileToSave (const juce::String& title, const juce::File& initial,
                                             const juce::String& patterns, bool warnAboutOverwriting = true,
                                             bool useNativeDialog = false) = 0;
-    virtual juce::File browseForDirectory (const juce::String& title, const juce::File& initial) = 0;
+    virtual juce::File browseForDirectory (const juce::String& title, const juce::File& initial,
+                                           bool useNativeDialog = false) = 0;
 
     /** Several existing files to open; empty when the user cancelled. */
     virtual juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,

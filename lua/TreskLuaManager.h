@@ -83,6 +83,9 @@ public:
     juce::ValueTree& getLuaManagerTree() { return managerTree; }
     TreskPanel& getPanel() { return owner; }
 
+    /** The program around the engine (its device manager, its settings). */
+    TreskLuaHost& getHost() noexcept { return host; }
+
     /** The framework's classes, in the fixed order scripts rely on; the
         host's classes follow them. */
     static void wrapJuceCoreClasses (lua_State* L);

@@ -1,8 +1,10 @@
 #include "manager/TreskManager.h"
 
 #include "lua/TreskLuaAudioConverter.h"
+#include "lua/TreskLuaBigInteger.h"
 #include "lua/TreskLuaMemoryBlock.h"
 #include "lua/TreskLuaMultiTimer.h"
+#include "lua/TreskLuaRectangle.h"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LGroupComponent.h"
 #include "lua_api/TreskNative.h"
@@ -49,9 +51,9 @@ const std::vector<TreskLuaHost::ClassRegistration>& TreskManager::getScriptClass
         &TreskPanelResourceManager::wrapForLua,     // 71 resources
         &TreskPanelCanvasLayer::wrapForLua,         // 72 canvas layers
         &TreskLuaAudioConverter::wrapForLua,        // 73 audio conversion
-        // 74 bit fields
+        &TreskLuaBigInteger::wrapForLua,            // 74 bit fields
         &TreskLuaMemoryBlock::wrapForLua,           // 75 memory blocks
-        // 76 rectangles
+        &TreskLuaRectangle::wrapForLua,             // 76 rectangles
         // 77 component animator
         &TreskComponent::wrapForLua,                // 78 widget base
         &TreskMIDIDevice::wrapForLua,               // 79 MIDI devices

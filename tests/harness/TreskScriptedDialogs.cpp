@@ -39,10 +39,11 @@ void TreskScriptedDialogs::showMessageBoxAsync (Icon icon, const juce::String& t
     records.back().icon = icon;
 }
 
-int TreskScriptedDialogs::showModalBox (Icon, const juce::String& title, const juce::String& message,
+int TreskScriptedDialogs::showModalBox (Icon icon, const juce::String& title, const juce::String& message,
                                         const juce::StringArray& buttons, const juce::String& textBlock)
 {
     records.push_back ({ "modal", title, message, buttons, textBlock });
+    records.back().icon = icon;
     const auto record = records.back();
 
     if (onModal)
@@ -90,16 +91,20 @@ TreskDialogs::SaveChoice TreskScriptedDialogs::showSaveDiscardCancelBox (Icon, c
     return (SaveChoice) nextAnswer (cancel);
 }
 
-TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon, const juce::String& title,
+TreskDialogs::TextAnswer TreskScriptedDialogs::showTextQuestion (Icon icon, const juce::String& title,
                                                                   const juce::String& message,
                                                                   const juce::String& fieldName,
                                                                   const juce::String& fieldLabel,
                                                                   const juce::String& initialText,
                                                                   const juce::StringArray& buttons,
-                                                                  const Choices& choiceList)
+                                                                  const Choices& choiceList, bool passwordField,
+                                                                  bool keyShortcuts)
 {
     Record r;
     r.kind = "text";
+    r.icon = icon;
+    r.passwordField = passwordField;
+    r.keyShortcuts = keyShortcuts;
     r.title = title;
     r.message = message;
     r.buttons = buttons;
@@ -163,9 +168,11 @@ juce::File TreskScriptedDialogs::browseForFileToSave (const juce::String& title,
     return nextFile();
 }
 
-juce::File TreskScriptedDialogs::browseForDirectory (const juce::String& title, const juce::File&)
+juce::File TreskScriptedDialogs::browseForDirectory (const juce::String& title, const juce::File& initial,
+                                                     bool useNativeDialog)
 {
-    records.push_back ({ "directory", title, {}, {}, {} });
+    records.push_back ({ "directory", title, {}, {}, {}, initial });
+    records.back().nativeDialog = useNativeDialog;
     return nextFile();
 }
 

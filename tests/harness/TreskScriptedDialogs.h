@@ -24,6 +24,8 @@ public:
         juce::String fieldName;   // text questions: the field, its label and its initial text
         juce::String fieldLabel;
         juce::String initialText;
+        bool passwordField = false;   // text questions: the field masks what is typed
+        bool keyShortcuts = true;     // text questions: the buttons answer Return and Escape
         juce::String choiceName;        // text questions with a list: its name, label and items
         juce::String choiceLabel;
         juce::StringArray choiceItems;
@@ -36,7 +38,7 @@ public:
         juce::Component* menuTarget = nullptr;
         juce::Rectangle<int> screenArea;     // "callOut": the area it points at
         bool warnAboutOverwriting = false;   // "save": the chooser asks before replacing a file
-        Icon icon = Icon::NoIcon;            // "async", "okCancel" and "okCancelAsync": the box's icon
+        Icon icon = Icon::NoIcon;            // boxes and text questions: the icon
     };
 
     /** The recorded requests, oldest first. */
@@ -96,12 +98,15 @@ public:
     TextAnswer showTextQuestion (Icon, const juce::String& title, const juce::String& message,
                                  const juce::String& fieldName, const juce::String& fieldLabel,
                                  const juce::String& initialText, const juce::StringArray& buttons,
-                                 const Choices& choices = {}) override;
+                                 const Choices& choices = {}, bool passwordField = false,
+                                 bool keyShortcuts = true) override;
     juce::File browseForFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                                     bool useNativeDialog) override;
     juce::File browseForFileToSave (const juce::String& title, const juce::File&, const juce::String&, bool,
                                     bool useNativeDialog) override;
-    juce::File browseForDirectory (const juce::String& title, const juce::File&) override;
+    /** Records "directory" with the initial folder and the native flag. */
+    juce::File browseForDirectory (const juce::String& title, const juce::File& initial,
+                                   bool useNativeDialog = false) override;
 
     /** Records "openMultiple" and answers from the file sets. */
     juce::Array<juce::File> browseForMultipleFilesToOpen (const juce::String& title, const juce::File& initial,

@@ -215,6 +215,31 @@ namespace TreskLuaCall
         std::conditional_t<kind == 4, std::optional<Held<juce::MouseEvent>>, std::nullptr_t> event {};
     };
 
+    /** One argument: objects of the caller that reach the script by pointer
+        (a graphics context, a buffer) are lent for the call only; the rest as
+        luabind converts them (components and the program's objects as
+        handles, values as copies). */
+    template <typename T>
+    void push (lua_State* L, TreskScriptLend& lend, const T& value)
+    {
+        if constexpr (std::is_pointer_v<T>)
+        {
+            using P = std::remove_cv_t<std::remove_pointer_t<T>>;
+
+            if constexpr (std::is_class_v<P> && ! TreskScriptHandles::isWatched<P>)
+            {
+                if (value == nullptr)
+                    lua_pushnil (L);
+                else
+                    lend.push (L, *const_cast<P*> (value));
+
+                return;
+            }
+        }
+
+        luabind::detail::convert_to_lua (L, value);
+    }
+
     /** The text of a result of the wrong type, as luabind words it. */
     inline const char* castFailedText() { return "unable to make cast"; }
 
@@ -333,6 +358,8 @@ Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallback
 
     try
     {
+        TreskScriptLend lend;   // ends with the call
+
         if (! lua_checkstack (L, (int) sizeof... (Args) + 2))
         {
             failure = "stack overflow";
@@ -340,7 +367,7 @@ Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallback
         else
         {
             function->push (L);
-            (luabind::detail::convert_to_lua (L, args), ...);
+            (TreskLuaCall::push (L, lend, args), ...);
 
             if (luabind::detail::pcall (L, (int) sizeof... (Args), TreskLuaCall::Reader<Result>::count) != 0)
                 failure = errorValueText (L);

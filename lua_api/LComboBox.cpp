@@ -4,6 +4,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ void LComboBox::wrapForLua (lua_State* L)
 
     module (L)
     [
-        class_<B, juce::Component, TreskLuaUi::Owned<B>, ScriptComboBox> ("ComboBox")
+        TreskScriptHandles::scriptClass<B, juce::Component, ScriptComboBox> ("ComboBox")
             .def (constructor<>())
             .def (constructor<const juce::String&>())
             .def ("setEditableText", TRESK_UI (&B::setEditableText))

@@ -5,6 +5,7 @@
 
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
 
 namespace
 {
@@ -147,13 +148,13 @@ void LComponent::wrapForLua (lua_State* L)
             .def ("drawForPath", TRESK_UI (&DS::drawForPath))
             .def ("drawForRectangle", TRESK_UI (&DS::drawForRectangle)),
 
-        class_<juce::DropShadower, TreskLuaUi::OwnedHelper<juce::DropShadower>, ScriptDropShadower> ("DropShadower")
+        TreskScriptHandles::scriptClass<juce::DropShadower, ScriptDropShadower> ("DropShadower")
             .def (constructor<const DS&>())
             .def ("setOwner", TRESK_UI (&juce::DropShadower::setOwner)),
 
         class_<LComponent> ("LComponent"),
 
-        class_<C, LComponent, TreskLuaUi::Owned<C>> ("Component")
+        TreskScriptHandles::scriptClass<C, LComponent> ("Component")
             .def (constructor<>())
             .def (constructor<const juce::String&>())
             .scope

@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ void LGroupComponent::wrapForLua (lua_State* L)
 
     module (L)
     [
-        class_<G, TreskLuaUi::Owned<G>, ScriptGroupComponent> ("GroupComponent")
+        TreskScriptHandles::scriptClass<G, ScriptGroupComponent> ("GroupComponent")
             .def (constructor<const juce::String&, const juce::String&>())
             .def ("setText", TRESK_UI (&G::setText))
             .def ("getText", TRESK_UI (&G::getText))

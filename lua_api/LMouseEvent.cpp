@@ -22,8 +22,10 @@ void LMouseEvent::wrapForLua (lua_State* L)
             .def_readonly ("y", &E::y)
             .def_readonly ("mods", &E::mods)
             .def_readonly ("eventTime", &E::eventTime)
-            .def_readonly ("eventComponent", &E::eventComponent)
-            .def_readonly ("originalComponent", &E::originalComponent)
+            // Named as they were when the script got the event: a kept event
+            // sees them deleted.
+            .property ("eventComponent", &TreskScriptHandles::eventComponentOf)
+            .property ("originalComponent", &TreskScriptHandles::originalComponentOf)
             .def ("getMouseDownX", bindable (&E::getMouseDownX))
             .def ("getMouseDownY", bindable (&E::getMouseDownY))
             .def ("getDistanceFromDragStart", bindable (&E::getDistanceFromDragStart))

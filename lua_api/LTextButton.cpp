@@ -4,6 +4,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ void LTextButton::wrapForLua (lua_State* L)
 
     module (L)
     [
-        class_<B, bases<juce::Button>, TreskLuaUi::Owned<B>, ScriptTextButton> ("TextButton")
+        TreskScriptHandles::scriptClass<B, bases<juce::Button>, ScriptTextButton> ("TextButton")
             .def (constructor<const juce::String&>())
             .def (constructor<const juce::String&, const juce::String&>())
     ];

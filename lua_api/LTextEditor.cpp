@@ -4,6 +4,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ void LTextEditor::wrapForLua (lua_State* L)
 
     module (L)
     [
-        class_<B, juce::Component, TreskLuaUi::Owned<B>, ScriptTextEditor> ("TextEditor")
+        TreskScriptHandles::scriptClass<B, juce::Component, ScriptTextEditor> ("TextEditor")
             .def (constructor<>())
             .def (constructor<const juce::String&>())
             .def ("setMultiLine", TRESK_UI (&B::setMultiLine))

@@ -4,6 +4,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ void LToggleButton::wrapForLua (lua_State* L)
 
     module (L)
     [
-        class_<B, bases<juce::Button>, TreskLuaUi::Owned<B>, ScriptToggleButton> ("ToggleButton")
+        TreskScriptHandles::scriptClass<B, bases<juce::Button>, ScriptToggleButton> ("ToggleButton")
             .def (constructor<>())
             .def (constructor<const juce::String&>())
             .def ("changeWidthToFitText", TRESK_UI (&B::changeWidthToFitText))

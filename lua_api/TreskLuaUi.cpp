@@ -1,25 +1,6 @@
 #include "lua_api/TreskLuaUi.h"
 
-#include <mutex>
 #include <stdexcept>
-#include <unordered_set>
-
-namespace
-{
-    std::mutex ownedLock;
-
-    std::unordered_set<juce::Component*>& owned()
-    {
-        static std::unordered_set<juce::Component*> components;
-        return components;
-    }
-
-    bool take (juce::Component* component)
-    {
-        const std::lock_guard<std::mutex> lock (ownedLock);
-        return owned().erase (component) != 0;
-    }
-}
 
 bool TreskLuaUi::onMessageThread()
 {
@@ -29,10 +10,7 @@ bool TreskLuaUi::onMessageThread()
 void TreskLuaUi::requireMessageThread()
 {
     if (! onMessageThread())
-    {
-        TreskLuaArgs::installErrorHandler();
-        throw TreskLuaArgumentError ("must be called on the message thread");
-    }
+        TreskScriptHandles::raiseWrongThread();
 }
 
 const juce::String& TreskLuaUi::checked (const juce::String& text)
@@ -46,36 +24,24 @@ void TreskLuaUi::unregisteredClass()
     throw std::runtime_error ("Trying to use unregistered class");
 }
 
-void TreskLuaUi::adopt (juce::Component* component)
+int TreskLuaUi::clampedPixels (int value) noexcept
 {
-    const std::lock_guard<std::mutex> lock (ownedLock);
-    owned().insert (component);
+    return juce::jlimit (-maxPixels, maxPixels, value);
 }
 
-bool TreskLuaUi::release (juce::Component* component)
+juce::Rectangle<int> TreskLuaUi::clampedPixels (const juce::Rectangle<int>& area) noexcept
 {
-    return component != nullptr && take (component);
+    return { clampedPixels (area.getX()), clampedPixels (area.getY()),
+             clampedPixels (area.getWidth()), clampedPixels (area.getHeight()) };
 }
 
-bool TreskLuaUi::isOwnedByLua (const juce::Component* component)
+juce::Point<int> TreskLuaUi::clampedPixels (juce::Point<int> point) noexcept
 {
-    const std::lock_guard<std::mutex> lock (ownedLock);
-    return owned().count (const_cast<juce::Component*> (component)) != 0;
+    return { clampedPixels (point.x), clampedPixels (point.y) };
 }
 
-void TreskLuaUi::dispose (juce::Component* component, const juce::Component::SafePointer<juce::Component>& watch)
+juce::BorderSize<int> TreskLuaUi::clampedPixels (const juce::BorderSize<int>& border) noexcept
 {
-    if (! take (component))
-        return;
-
-    // Only the message thread deletes components, so only there can the
-    // watch tell whether something else already did.
-    auto deleteIfAlive = [watch]
-    {
-        if (auto* alive = watch.getComponent())
-            delete alive;
-    };
-
-    if (onMessageThread() || ! juce::MessageManager::callAsync (deleteIfAlive))
-        deleteIfAlive();
+    return { clampedPixels (border.getTop()), clampedPixels (border.getLeft()),
+             clampedPixels (border.getBottom()), clampedPixels (border.getRight()) };
 }

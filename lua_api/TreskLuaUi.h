@@ -1,10 +1,11 @@
 #pragma once
 
 // What the component bindings share: components live on the message thread,
-// so every bound member of a component class checks the thread first; the
-// components that scripts make are owned by Lua until it hands one to the
-// framework, and are deleted on the message thread whichever thread
-// collects them.
+// so every bound member of a component class checks the thread first, clamps
+// its numbers, and ties the objects it gives by reference or pointer to the
+// component (TreskScriptHandle.h holds them all). The components that
+// scripts make are owned by Lua until it hands one to the framework, and are
+// deleted on the message thread whichever thread collects them.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,87 +32,35 @@ namespace TreskLuaUi
     bool onMessageThread();
 
     //==============================================================================
-    /** Records that Lua owns the component. */
-    void adopt (juce::Component* component);
-
-    /** Hands a Lua-owned component to the framework: true when Lua owned it,
-        which then deletes nothing of it. */
-    bool release (juce::Component* component);
-
-    /** True while Lua owns the component (a script made it and has not
-        handed it over). */
-    bool isOwnedByLua (const juce::Component* component);
-
-    /** Lua lets go of the component: deletes it when Lua still owns it and
-        nothing else deleted it, at once on the message thread, else posted
-        there. */
-    void dispose (juce::Component* component, const juce::Component::SafePointer<juce::Component>& watch);
-
-    /** Deletes the object on the message thread: at once there, else posted. */
-    template <class T>
-    void deleteOnMessageThread (T* object)
-    {
-        if (onMessageThread() || ! juce::MessageManager::callAsync ([object] { delete object; }))
-            delete object;   // with no message thread left there is nobody to race with
-    }
-
-    /** How Lua holds a component that a script made. */
-    template <class T>
-    class Owned
-    {
-    public:
-        template <class U>
-        explicit Owned (U* made) : object (made), watch (made) { adopt (object); }
-
-        // luabind copies its holder once, as a transfer.
-        Owned (const Owned& other) noexcept : object (std::exchange (other.object, nullptr)), watch (other.watch) {}
-        Owned& operator= (Owned&&) = delete;
-        ~Owned() { if (object != nullptr) dispose (object, watch); }
-
-        /** The component; one that the framework deleted after Lua handed it
-            over raises the "deleted" error instead. */
-        T* get() const
-        {
-            if (object != nullptr && onMessageThread() && watch == nullptr)
-                TreskScriptHandles::raiseDeleted ("Component");
-
-            return object;
-        }
-
-        friend T* get_pointer (const Owned& owned) { return owned.get(); }
-
-    private:
-        mutable T* object;
-        juce::Component::SafePointer<juce::Component> watch;
-    };
-
-    /** How Lua holds an object of a component class that is no component
-        (a drop shadower): deleted on the message thread. */
-    template <class T>
-    class OwnedHelper
-    {
-    public:
-        template <class U>
-        explicit OwnedHelper (U* made) : object (made) {}
-
-        OwnedHelper (const OwnedHelper& other) noexcept : object (std::exchange (other.object, nullptr)) {}
-        OwnedHelper& operator= (const OwnedHelper&) = delete;
-        ~OwnedHelper() { if (object != nullptr) deleteOnMessageThread (object); }
-
-        friend T* get_pointer (const OwnedHelper& owned) { return owned.object; }
-
-    private:
-        mutable T* object;
-    };
+    // Lua's own components: see TreskScriptHandles (adopt, release, dispose).
+    using TreskScriptHandles::release;
+    using TreskScriptHandles::isOwnedByLua;
+    using TreskScriptHandles::deleteOnMessageThread;
 
     //==============================================================================
     /** An int argument of a component member: clamped to half the int range,
-        so that no position plus size the framework adds can overflow. */
+        so that no sum of two the framework makes can overflow. */
     struct Int
     {
         int value = 0;
         operator int() const noexcept { return value; }
     };
+
+    /** Positions and sizes, and the pixels of rectangles, points and borders:
+        held to +-2^24, so that no sum or product the framework makes of them
+        (layout, scroll ranges, an image's line stride) can overflow. */
+    constexpr int maxPixels = 1 << 24;
+
+    struct Pixels
+    {
+        int value = 0;
+        operator int() const noexcept { return value; }
+    };
+
+    int clampedPixels (int value) noexcept;
+    juce::Rectangle<int> clampedPixels (const juce::Rectangle<int>& area) noexcept;
+    juce::Point<int> clampedPixels (juce::Point<int> point) noexcept;
+    juce::BorderSize<int> clampedPixels (const juce::BorderSize<int>& border) noexcept;
 
     /** A float argument: clamped to the float range (NaN passes). */
     struct Float
@@ -120,33 +69,97 @@ namespace TreskLuaUi
         operator float() const noexcept { return value; }
     };
 
-    template <class A> struct ArgOf { using type = A; };
-    template <> struct ArgOf<int> { using type = Int; };
-    template <> struct ArgOf<float> { using type = Float; };
+    /** The type a member's argument of type A is read as: int as Int, or as
+        Pixels for a member that takes positions and sizes (Geometry). */
+    template <class A, bool Geometry> struct ArgOf { using type = A; };
+    template <bool G> struct ArgOf<int, G> { using type = std::conditional_t<G, Pixels, Int>; };
+    template <bool G> struct ArgOf<float, G> { using type = Float; };
 
-    template <class A>
-    using Arg = typename ArgOf<A>::type;
+    template <class A, bool Geometry = false>
+    using Arg = typename ArgOf<A, Geometry>::type;
+
+    /** The argument as the member takes it: geometry values clamped. */
+    template <class A, class V>
+    decltype (auto) pass (V&& value)
+    {
+        using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
+
+        if constexpr (std::is_same_v<Plain, juce::Rectangle<int>> || std::is_same_v<Plain, juce::Point<int>>
+                       || std::is_same_v<Plain, juce::BorderSize<int>>)
+            return clampedPixels (value);
+        else
+            return static_cast<A> (std::forward<V> (value));
+    }
+
+    /** Whether a result of type R refers into the object that gave it (a
+        reference or pointer to an object of a bound class that is no
+        component and no script target): its handle then goes with that
+        object. */
+    template <class R, class = void>
+    constexpr bool refersIntoOwner = false;
+
+    template <class R>
+    constexpr bool refersIntoOwner<R, std::enable_if_t<std::is_reference_v<R> || std::is_pointer_v<R>>> = []
+    {
+        using U = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<R>>>;
+
+        if constexpr (! std::is_class_v<U> || TreskScriptHandles::isWatched<U>)
+            return false;
+        else
+            return ! luabind::default_converter<U>::is_native::value;
+    }();
+
+    template <class R>
+    using Result = std::conditional_t<refersIntoOwner<R>,
+                                      TreskScriptHandles::Tied<std::remove_pointer_t<std::remove_reference_t<R>>>, R>;
+
+    /** The result, tied to the object that gave it when it refers into it. */
+    template <class R, class C, class Call>
+    Result<R> resultOf (const C& self, Call&& call)
+    {
+        if constexpr (refersIntoOwner<R>)
+        {
+            R r = call();
+
+            if constexpr (std::is_pointer_v<R>)
+                return { r, TreskScriptWatch::of (self) };
+            else
+                return { &r, TreskScriptWatch::of (self) };
+        }
+        else
+            return call();
+    }
 
     /** The member or static function F as a script sees it: it checks the
-        thread, clamps its int and float arguments and calls F. */
-    template <auto F> struct Guarded;
+        thread, clamps its int and float arguments (positions and sizes
+        further with Geometry) and calls F. A result that refers into the
+        object is tied to it. */
+    template <auto F, bool Geometry = false> struct Guarded;
 
-    template <class R, class C, class... A, bool E, R (C::*F) (A...) noexcept (E)>
-    struct Guarded<F>
+    template <class R, class C, class... A, bool E, R (C::*F) (A...) noexcept (E), bool G>
+    struct Guarded<F, G>
     {
-        static R call (C& self, Arg<A>... args) { requireMessageThread(); return (self.*F) (static_cast<A> (args)...); }
+        static Result<R> call (C& self, Arg<A, G>... args)
+        {
+            requireMessageThread();
+            return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A> (args)...); });
+        }
     };
 
-    template <class R, class C, class... A, bool E, R (C::*F) (A...) const noexcept (E)>
-    struct Guarded<F>
+    template <class R, class C, class... A, bool E, R (C::*F) (A...) const noexcept (E), bool G>
+    struct Guarded<F, G>
     {
-        static R call (const C& self, Arg<A>... args) { requireMessageThread(); return (self.*F) (static_cast<A> (args)...); }
+        static Result<R> call (const C& self, Arg<A, G>... args)
+        {
+            requireMessageThread();
+            return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A> (args)...); });
+        }
     };
 
-    template <class R, class... A, bool E, R (*F) (A...) noexcept (E)>
-    struct Guarded<F>
+    template <class R, class... A, bool E, R (*F) (A...) noexcept (E), bool G>
+    struct Guarded<F, G>
     {
-        static R call (Arg<A>... args) { requireMessageThread(); return F (static_cast<A> (args)...); }
+        static R call (Arg<A, G>... args) { requireMessageThread(); return F (pass<A> (args)...); }
     };
 
     /** Throws std::runtime_error "Trying to use unregistered class", as
@@ -159,6 +172,10 @@ namespace TreskLuaUi
 
 /** A member picked out of an overload set by its type. */
 #define TRESK_UI_AS(type, f) &TreskLuaUi::Guarded<static_cast<type> (f)>::call
+
+/** The same for a member whose int arguments are positions and sizes. */
+#define TRESK_UI_GEOMETRY(f) &TreskLuaUi::Guarded<f, true>::call
+#define TRESK_UI_GEOMETRY_AS(type, f) &TreskLuaUi::Guarded<static_cast<type> (f), true>::call
 
 namespace luabind
 {
@@ -174,6 +191,20 @@ namespace luabind
         }
 
         void to (lua_State* L, TreskLuaUi::Int value)  { lua_pushnumber (L, value.value); }
+    };
+
+    template <>
+    struct default_converter<TreskLuaUi::Pixels> : native_converter_base<TreskLuaUi::Pixels>
+    {
+        static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
+
+        TreskLuaUi::Pixels from (lua_State* L, int index)
+        {
+            return { (int) TreskLuaArgs::clamped ((double) lua_tonumber (L, index), -TreskLuaUi::maxPixels,
+                                                  TreskLuaUi::maxPixels) };
+        }
+
+        void to (lua_State* L, TreskLuaUi::Pixels value)  { lua_pushnumber (L, value.value); }
     };
 
     template <>

@@ -3,39 +3,13 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
 #include "widgets/LookAndFeelBase.h"
 
 #include <utility>
 
 namespace
 {
-    /** How Lua holds a look it made: once collected (on whichever script
-        thread holds the state) the Lua values are released at once and the
-        look itself is deleted on the message thread, where the components
-        that use it paint. */
-    class ScriptLook
-    {
-    public:
-        explicit ScriptLook (LookAndFeelBase* made) : object (made) {}
-
-        ScriptLook (const ScriptLook& other) noexcept : object (std::exchange (other.object, nullptr)) {}
-        ScriptLook& operator= (const ScriptLook&) = delete;
-
-        ~ScriptLook()
-        {
-            if (object == nullptr)
-                return;
-
-            object->releaseScriptReferences();
-            TreskLuaUi::deleteOnMessageThread (object);
-        }
-
-        friend LookAndFeelBase* get_pointer (const ScriptLook& look) { return look.object; }
-
-    private:
-        mutable LookAndFeelBase* object;
-    };
-
     void setMethod (LookAndFeelBase& look, const juce::String& name, const luabind::object& value)
     {
         look.setMethod (name, value);
@@ -46,16 +20,33 @@ namespace
         look.setImplementation (value);
     }
 
-    // Components are made on the message thread only; none of them is Lua's.
-    juce::Label* createLabel()                 { TreskLuaUi::requireMessageThread(); return new juce::Label(); }
-    juce::Button* createTextButton()           { TreskLuaUi::requireMessageThread(); return new juce::TextButton(); }
-    juce::Button* createImageButton()          { TreskLuaUi::requireMessageThread(); return new juce::ImageButton(); }
-    juce::Button* createToggleButton()         { TreskLuaUi::requireMessageThread(); return new juce::ToggleButton(); }
-    juce::Drawable* createDrawableComposite()  { TreskLuaUi::requireMessageThread(); return new juce::DrawableComposite(); }
-    juce::Drawable* createDrawableImage()      { TreskLuaUi::requireMessageThread(); return new juce::DrawableImage(); }
-    juce::Drawable* createDrawablePath()       { TreskLuaUi::requireMessageThread(); return new juce::DrawablePath(); }
-    juce::Drawable* createDrawableRectangle()  { TreskLuaUi::requireMessageThread(); return new juce::DrawableRectangle(); }
-    juce::Drawable* createDrawableText()       { TreskLuaUi::requireMessageThread(); return new juce::DrawableText(); }
+    /** A component for a look's result, made on the message thread: Lua's
+        until a look hands it to the framework (once), deleted when the
+        script lets go of it before. */
+    template <class Result, class Object>
+    TreskScriptHandles::Made<Result> made()
+    {
+        TreskLuaUi::requireMessageThread();
+        return { new Object(), true };
+    }
+
+    // The drawables are only borrowed by the framework: they stay Lua's.
+    template <class Object>
+    TreskScriptHandles::Made<juce::Drawable> drawable()
+    {
+        TreskLuaUi::requireMessageThread();
+        return { new Object() };
+    }
+
+    TreskScriptHandles::Made<juce::Label> createLabel()               { return made<juce::Label, juce::Label>(); }
+    TreskScriptHandles::Made<juce::Button> createTextButton()         { return made<juce::Button, juce::TextButton>(); }
+    TreskScriptHandles::Made<juce::Button> createImageButton()        { return made<juce::Button, juce::ImageButton>(); }
+    TreskScriptHandles::Made<juce::Button> createToggleButton()       { return made<juce::Button, juce::ToggleButton>(); }
+    TreskScriptHandles::Made<juce::Drawable> createDrawableComposite() { return drawable<juce::DrawableComposite>(); }
+    TreskScriptHandles::Made<juce::Drawable> createDrawableImage()     { return drawable<juce::DrawableImage>(); }
+    TreskScriptHandles::Made<juce::Drawable> createDrawablePath()      { return drawable<juce::DrawablePath>(); }
+    TreskScriptHandles::Made<juce::Drawable> createDrawableRectangle() { return drawable<juce::DrawableRectangle>(); }
+    TreskScriptHandles::Made<juce::Drawable> createDrawableText()      { return drawable<juce::DrawableText>(); }
 
     // The image effects have no script class: the call fails before making one.
     void createDropShadowEffect()              { TreskLuaUi::unregisteredClass(); }
@@ -70,7 +61,7 @@ void LLookAndFeel::wrapForLua (lua_State* L)
 
     module (L)
     [
-        class_<LookAndFeelBase, ScriptLook> ("LookAndFeel")
+        TreskScriptHandles::scriptClass<LookAndFeelBase> ("LookAndFeel")
             .def (constructor<>())
             .def ("setMethod", &setMethod)
             .def ("setImplementation", &setImplementation)

@@ -9,6 +9,8 @@
 #include "lua_api/TreskLuaUi.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -24,25 +26,10 @@ namespace
         TreskLog::log (text, TreskLog::Warn);
     }
 
-    /** Pushes a component as the most derived of its classes that scripts know. */
-    void pushComponent (lua_State* L, juce::Component& c)
-    {
-        auto push = [L] (auto* object) { luabind::detail::convert_to_lua (L, object); };
-
-        if (auto* b = dynamic_cast<juce::TextButton*> (&c))        push (b);
-        else if (auto* t = dynamic_cast<juce::ToggleButton*> (&c)) push (t);
-        else if (auto* u = dynamic_cast<juce::Button*> (&c))       push (u);
-        else if (auto* l = dynamic_cast<juce::Label*> (&c))        push (l);
-        else if (auto* s = dynamic_cast<juce::Slider*> (&c))       push (s);
-        else if (auto* x = dynamic_cast<juce::ComboBox*> (&c))     push (x);
-        else if (auto* e = dynamic_cast<juce::TextEditor*> (&c))   push (e);
-        else if (auto* d = dynamic_cast<juce::Drawable*> (&c))     push (d);
-        else                                                       push (&c);
-    }
-
-    /** One argument, by the type the framework method declares for it. */
+    /** One argument, by the type the framework method declares for it. The
+        caller's objects that a script gets by reference are lent for the call. */
     template <class D, class V>
-    void pushArg (lua_State* L, V& value)
+    void pushArg (lua_State* L, TreskScriptLend& lend, V& value)
     {
         using T = std::remove_cv_t<std::remove_reference_t<D>>;
 
@@ -59,14 +46,14 @@ namespace
             if (value == nullptr)
                 lua_pushnil (L);
             else if constexpr (std::is_base_of_v<juce::Component, P>)
-                pushComponent (L, const_cast<P&> (*value));
+                TreskScriptHandles::push (L, const_cast<P*> (value));
             else
-                luabind::detail::convert_to_lua (L, value);
+                lend.push (L, const_cast<P&> (*value));
         }
         else if constexpr (std::is_base_of_v<juce::Component, T>)
-            pushComponent (L, const_cast<T&> (value));
+            TreskScriptHandles::push (L, const_cast<T*> (&value));
         else if constexpr (std::is_lvalue_reference_v<D> && ! std::is_const_v<std::remove_reference_t<D>>)
-            luabind::detail::convert_to_lua (L, boost::ref (value));   // the caller's own object
+            lend.push (L, value);                                     // the caller's own object
         else
             luabind::detail::convert_to_lua (L, T (value));           // a copy the script owns
     }
@@ -107,9 +94,20 @@ namespace
                                                (double) std::numeric_limits<int>::max(), value));
     }
 
-    /** The function's one result as the method's result type. */
+    /** The range a script's int result is held to: sizes of a few pixels to
+        a screen's, flags as they come. */
+    std::pair<int, int> intRangeOf (const juce::String& key)
+    {
+        if (key.endsWith ("Flags"))
+            return { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() };
+
+        return { 0, LookAndFeelBase::maxSizeResult };
+    }
+
+    /** The function's one result as the method's result type; none for a
+        created component that the framework makes itself instead (nil). */
     template <class R>
-    R readResult (lua_State* L, int index, const juce::String& key)
+    std::optional<R> readResult (lua_State* L, int index, const juce::String& key)
     {
         if constexpr (std::is_same_v<R, bool>)
         {
@@ -119,23 +117,41 @@ namespace
             return lua_toboolean (L, index) != 0;
         }
         else if constexpr (std::is_same_v<R, int>)
-            return readInt (L, index, key);
+        {
+            const auto [low, high] = intRangeOf (key);
+            return juce::jlimit (low, high, readInt (L, index, key));
+        }
         else if constexpr (std::is_same_v<R, juce::Typeface::Ptr>)
+        {
+            if (lua_isnil (L, index))
+                return {};
+
             return juce::Typeface::Ptr (luabind::object_cast<juce::Typeface*> (luabind::object (luabind::from_stack (L, index))));
+        }
+        else if constexpr (std::is_same_v<R, juce::Rectangle<int>>)
+        {
+            return TreskLuaUi::clampedPixels (luabind::object_cast<R> (luabind::object (luabind::from_stack (L, index))));
+        }
         else if constexpr (IsUniquePtr<R>::value)
         {
             // Every drop shadower a script holds is its own: the framework may not take it.
             if (lua_isnil (L, index))
-                return {};
+                return R {};
 
             failResult (key, "a drop shadower owned by the script cannot be handed over");
         }
         else if constexpr (std::is_pointer_v<R>)
         {
             using P = std::remove_cv_t<std::remove_pointer_t<R>>;
+            constexpr bool created = std::is_base_of_v<juce::Component, P> && ! std::is_base_of_v<juce::Drawable, P>;
 
             if (lua_isnil (L, index))
-                return nullptr;
+            {
+                if constexpr (created)
+                    return {};
+                else
+                    return R {};
+            }
 
             if constexpr (std::is_same_v<P, juce::ImageEffectFilter>)
                 throw std::runtime_error ("Trying to use unregistered class");
@@ -143,10 +159,12 @@ namespace
             {
                 auto* object = luabind::object_cast<P*> (luabind::object (luabind::from_stack (L, index)));
 
-                if constexpr (std::is_base_of_v<juce::Component, P> && ! std::is_base_of_v<juce::Drawable, P>)
-                    if (TreskLuaUi::isOwnedByLua (object))
-                        failResult (key, "a component owned by the script cannot be handed over; "
-                                         "make it with the LookAndFeel factory functions");
+                // The framework takes over what it creates: only a component that a
+                // LookAndFeel factory made and that nobody took over before.
+                if constexpr (created)
+                    if (! TreskScriptHandles::takeOver (object))
+                        failResult (key, "only a component that a LookAndFeel factory made, and that was not handed "
+                                         "over before, can be handed over");
 
                 return object;
             }
@@ -184,7 +202,7 @@ namespace
 #define TRESK_LOOK_E9(M, a, ...) M (a) TRESK_LOOK_E8 (M, __VA_ARGS__)
 #define TRESK_LOOK_E10(M, a, ...) M (a) TRESK_LOOK_E9 (M, __VA_ARGS__)
 
-#define TRESK_LOOK_PUSH(a)   pushArg<decltype (a)> (L, a);
+#define TRESK_LOOK_PUSH(a)   pushArg<decltype (a)> (L, lend, a);
 #define TRESK_LOOK_COUNT(a)  + 1
 #define TRESK_LOOK_TARGET(a) if (target == nullptr) target = componentOf<decltype (a)> (a);
 
@@ -193,6 +211,7 @@ LookAndFeelBase::LookAndFeelBase() = default;
 
 LookAndFeelBase::~LookAndFeelBase()
 {
+    releaseScriptHandles();
     releaseScriptReferences();
 }
 
@@ -308,6 +327,7 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
     auto* L = mainState;
     const int top = lua_gettop (L);
     auto outcome = Outcome::called;
+    TreskScriptLend lend;   // the caller's objects, for this call only
 
     try
     {
@@ -324,7 +344,7 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
 
             lua_pop (L, 1);
         }
-        const int numArgs = push (L);
+        const int numArgs = push (L, lend);
 
         if (lua_pcall (L, numArgs, numResults, lua_isnil (L, handlerIndex) ? 0 : handlerIndex) != 0)
         {
@@ -356,17 +376,18 @@ template <class R, class Push, class Fallback, class AfterError>
 R LookAndFeelBase::dispatchResult (const juce::String& key, juce::Component* target, Push&& push,
                                    Fallback&& fallback, AfterError&& afterError)
 {
-    R result {};
+    std::optional<R> result;
     const auto outcome = dispatch (key, target, std::forward<Push> (push),
                                    [&] (lua_State* L, int index) { result = readResult<R> (L, index, key); }, 1);
 
-    if (outcome == Outcome::none)
+    // No entry, or nil for a component the framework creates.
+    if (outcome == Outcome::none || (outcome == Outcome::called && ! result.has_value()))
         return fallback();
 
     if (outcome == Outcome::failed)
         return afterError();
 
-    return result;
+    return std::move (*result);
 }
 
 //==============================================================================
@@ -377,7 +398,7 @@ R LookAndFeelBase::dispatchResult (const juce::String& key, juce::Component* tar
         juce::Component* target = nullptr;                                                              \
         TRESK_LOOK_EACH (TRESK_LOOK_TARGET, TRESK_LOOK_UNPAREN args)                                    \
         const auto outcome = dispatch (methodName, target,                                                    \
-            [&] (lua_State* L) { TRESK_LOOK_EACH (TRESK_LOOK_PUSH, TRESK_LOOK_UNPAREN args)             \
+            [&] (lua_State* L, TreskScriptLend& lend) { TRESK_LOOK_EACH (TRESK_LOOK_PUSH, TRESK_LOOK_UNPAREN args)             \
                                  return 0 TRESK_LOOK_EACH (TRESK_LOOK_COUNT, TRESK_LOOK_UNPAREN args); }, \
             [] (lua_State*, int) {}, 0);                                                                \
         if (outcome == Outcome::none)                                                                   \
@@ -392,7 +413,7 @@ R LookAndFeelBase::dispatchResult (const juce::String& key, juce::Component* tar
         juce::Component* target = nullptr;                                                              \
         TRESK_LOOK_EACH (TRESK_LOOK_TARGET, TRESK_LOOK_UNPAREN args)                                    \
         return dispatchResult<R> (methodName, target,                                                   \
-            [&] (lua_State* L) { TRESK_LOOK_EACH (TRESK_LOOK_PUSH, TRESK_LOOK_UNPAREN args)             \
+            [&] (lua_State* L, TreskScriptLend& lend) { TRESK_LOOK_EACH (TRESK_LOOK_PUSH, TRESK_LOOK_UNPAREN args)             \
                                  return 0 TRESK_LOOK_EACH (TRESK_LOOK_COUNT, TRESK_LOOK_UNPAREN args); }, \
             fallback, [&]() -> R { return afterError; });                                               \
     }
@@ -402,7 +423,7 @@ R LookAndFeelBase::dispatchResult (const juce::String& key, juce::Component* tar
     {                                                                                                   \
         static const juce::String methodName (#key);                                                    \
         auto fallback = [&]() -> R { return juce::LookAndFeel_V2::key(); };                             \
-        return dispatchResult<R> (methodName, nullptr, [] (lua_State*) { return 0; },                   \
+        return dispatchResult<R> (methodName, nullptr, [] (lua_State*, TreskScriptLend&) { return 0; }, \
                                   fallback, [&]() -> R { return afterError; });                         \
     }
 
@@ -418,21 +439,21 @@ void LookAndFeelBase::getIdealPopupMenuItemSize (const juce::String& text, bool 
 
     // Two numbers returned set the width and height; anything else leaves them.
     const auto outcome = dispatch (name, nullptr,
-        [&] (lua_State* L)
+        [&] (lua_State* L, TreskScriptLend& lend)
         {
-            pushArg<const juce::String&> (L, text);
-            pushArg<bool> (L, isSeparator);
-            pushArg<int> (L, standardMenuItemHeight);
-            pushArg<int> (L, idealWidth);
-            pushArg<int> (L, idealHeight);
+            pushArg<const juce::String&> (L, lend, text);
+            pushArg<bool> (L, lend, isSeparator);
+            pushArg<int> (L, lend, standardMenuItemHeight);
+            pushArg<int> (L, lend, idealWidth);
+            pushArg<int> (L, lend, idealHeight);
             return 5;
         },
         [&] (lua_State* L, int index)
         {
             if (lua_type (L, index) == LUA_TNUMBER && lua_type (L, index + 1) == LUA_TNUMBER)
             {
-                idealWidth = readInt (L, index, name);
-                idealHeight = readInt (L, index + 1, name);
+                idealWidth = juce::jlimit (0, maxSizeResult, readInt (L, index, name));
+                idealHeight = juce::jlimit (0, maxSizeResult, readInt (L, index + 1, name));
             }
         }, 2);
 
@@ -449,11 +470,11 @@ juce::Rectangle<int> LookAndFeelBase::getTabButtonExtraComponentBounds (const ju
 
     // A failed script gets the framework's bounds too.
     return dispatchResult<juce::Rectangle<int>> (name, const_cast<juce::TabBarButton*> (&button),
-        [&] (lua_State* L)
+        [&] (lua_State* L, TreskScriptLend& lend)
         {
-            pushArg<const juce::TabBarButton&> (L, button);
-            pushArg<juce::Rectangle<int>> (L, textArea);   // a copy: the script's changes stay its own
-            pushArg<juce::Component&> (L, extraComponent);
+            pushArg<const juce::TabBarButton&> (L, lend, button);
+            pushArg<juce::Rectangle<int>> (L, lend, textArea);   // a copy: the script's changes stay its own
+            pushArg<juce::Component&> (L, lend, extraComponent);
             return 3;
         },
         fallback, fallback);

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <luabind/object.hpp>
 
+#include "lua_api/TreskScriptHandle.h"
+
 #include <atomic>
 
 class TreskLuaMethodManager;
@@ -20,7 +22,8 @@ class TreskLuaMethodManager;
     their V2 results there too, and their components are repainted once the
     wait is over. A failing function is logged at WARN and answered with the
     method's after-error value. */
-class LookAndFeelBase : public juce::LookAndFeel_V4
+class LookAndFeelBase : public juce::LookAndFeel_V4,
+                        public TreskScriptTarget
 {
 public:
     LookAndFeelBase();
@@ -38,6 +41,10 @@ public:
     /** Lets go of every stored Lua value; the state must be usable (its lock
         held, or the state closing). The object then draws as plain V2. */
     void releaseScriptReferences();
+
+    /** The largest size a script's result can give (a scroll bar's width,
+        a tab's overlap): beyond it the framework's layout would overflow. */
+    static constexpr int maxSizeResult = 10000;
 
     /** The keys of the overridable methods, in the order of their table. */
     static const juce::StringArray& getOverridableMethodNames();
@@ -81,4 +88,17 @@ private:
     juce::CriticalSection ownLock;   // for a state without a script lock of its own
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelBase)
+};
+
+/** A look that Lua collects lets go of its Lua values at once (on whichever
+    thread holds the state) and is deleted on the message thread, where the
+    components that use it paint. */
+template <>
+struct TreskScriptHandles::Disposal<LookAndFeelBase>
+{
+    static void dispose (LookAndFeelBase* look)
+    {
+        look->releaseScriptReferences();
+        deleteOnMessageThread (look);
+    }
 };

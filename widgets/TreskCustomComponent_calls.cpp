@@ -35,13 +35,13 @@ namespace
 
 bool TreskLuaMethodManager::call (TreskLuaMethod* m, TreskCustomComponent* c, const juce::MouseEvent& e)
 {
-    return callMethod (m, customNoResult, Reporting::full, c, &e);
+    return callMethod (m, customNoResult, Reporting::full, c, e);
 }
 
 bool TreskLuaMethodManager::call (TreskLuaMethod* m, TreskCustomComponent* c, const juce::MouseEvent& e,
                                   float wheelDeltaX, float wheelDeltaY)
 {
-    return callMethod (m, customNoResult, Reporting::full, c, &e, wheelDeltaX, wheelDeltaY);
+    return callMethod (m, customNoResult, Reporting::full, c, e, wheelDeltaX, wheelDeltaY);
 }
 
 DragAndDropSourceDetails TreskLuaMethodManager::callForDragStart (TreskLuaMethod* m, TreskCustomComponent* c,

@@ -89,10 +89,12 @@ TEST_F (TreskScriptLookAndFeelTest, WithoutEntriesTheV2ResultsAndDrawingStand)
 
 TEST_F (TreskScriptLookAndFeelTest, ResultsAreConvertedOrAnsweredWithTheAfterErrorValue)
 {
+    // A size is held to what the framework's layout can take.
     struct Case { const char* body; int expected; };
     const Case cases[] = {
-        { "return 12.7", 12 }, { "return -3.9", -3 }, { "return 'x'", 0 }, { "return nil", 0 },
-        { "error ('no')", 0 }, { "return 1e300", std::numeric_limits<int>::max() },
+        { "return 12.7", 12 }, { "return -3.9", 0 }, { "return 'x'", 0 }, { "return nil", 0 },
+        { "error ('no')", 0 }, { "return 1e300", LookAndFeelBase::maxSizeResult },
+        { "return 2^31 - 1", LookAndFeelBase::maxSizeResult }, { "return 10000", 10000 },
     };
 
     ASSERT_TRUE (run ("lf = LookAndFeel ()"));

@@ -13,42 +13,6 @@ namespace
     struct WidgetCase { const char* expression; std::string result; };
 
     bool hasPart (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-
-    class TreskWidgetScriptTest : public TreskWidgetBindingsTest
-    {
-    protected:
-        void SetUp() override
-        {
-            TreskWidgetBindingsTest::SetUp();
-            connectLoopback();
-        }
-
-        /** The real widget of the type on the canvas, its modulator named and
-            ranging 0 to 127. */
-        TreskComponent& named (const juce::Identifier& type, const juce::String& name,
-                               std::initializer_list<std::pair<juce::Identifier, juce::var>> saved = {})
-        {
-            auto& widget = placeOnCanvas (makeWidget (type, saved));
-            modulator->setProperty (TreskIds::name, name);
-            modulator->setProperty (TreskIds::modulatorMin, 0);
-            modulator->setProperty (TreskIds::modulatorMax, 127);
-            return widget;
-        }
-
-        /** The calls of a stored method that counts them in a global. */
-        bool addCounter (const juce::String& method, const juce::String& global)
-        {
-            return addScript (method, "function " + method + "(w) " + global + " = (" + global + " or 0) + 1 end");
-        }
-
-        /** Runs the code and the events that it sends, from now on. */
-        juce::StringArray sentBy (const std::string& code)
-        {
-            backend->clearSentBlocks();
-            EXPECT_TRUE (run (code)) << code << ": " << lua->getLastError();
-            return sentEvents();
-        }
-    };
 }
 
 TEST_F (TreskWidgetScriptTest, EveryWidgetTypeReachesScriptsUnderItsClassName)

@@ -185,7 +185,7 @@ void TreskLuaMethodManager::addMethod (juce::ValueTree group, const juce::String
 void TreskLuaMethodManager::addMethodFromFile (juce::ValueTree group, const juce::String& path, const juce::Uuid& uuid)
 {
     juce::ValueTree method (TreskIds::luaMethod);
-    method.setProperty (TreskIds::luaMethodName, methodNameFromPath (path), nullptr);
+    method.setProperty (TreskIds::luaMethodName, methodNameOfFile (path), nullptr);
 
     auto sourcePath = path;
     const auto luaFolder = TreskFiles::childOf (owner.getPanel().getPanelDirectory(), "lua");
@@ -235,7 +235,10 @@ bool TreskLuaMethodManager::addBuiltInGroup()
 void TreskLuaMethodManager::removeMethod (const juce::Uuid& uuid)
 {
     if (auto* method = getMethodByUuid (uuid))
+    {
         removeMethodObject (method);
+        luaManagerChanged();
+    }
 }
 
 void TreskLuaMethodManager::removeMethodObject (TreskLuaMethod* method)
@@ -263,11 +266,75 @@ void TreskLuaMethodManager::deleteMethodObject (TreskLuaMethod* method)
 
 void TreskLuaMethodManager::removeGroup (juce::ValueTree group)
 {
-    removeGroupMethods (group);
+    if (! group.hasType (TreskIds::luaMethodGroup) || ! isBelowRoot (group))
+        return;
 
-    auto parent = group.getParent();
-    if (parent.isValid())
-        parent.removeChild (group, nullptr);
+    removeGroupMethods (group);
+    group.getParent().removeChild (group, nullptr);
+    luaManagerChanged();
+}
+
+bool TreskLuaMethodManager::renameMethod (juce::ValueTree method, const juce::String& newName)
+{
+    return renameNode (method, TreskIds::luaMethod, TreskIds::luaMethodName, newName);
+}
+
+bool TreskLuaMethodManager::renameGroup (juce::ValueTree group, const juce::String& newName)
+{
+    return renameNode (group, TreskIds::luaMethodGroup, TreskIds::name, newName);
+}
+
+bool TreskLuaMethodManager::renameNode (juce::ValueTree node, const juce::Identifier& type,
+                                        const juce::Identifier& nameProperty, const juce::String& newName)
+{
+    if (! node.hasType (type) || ! isBelowRoot (node))
+        return false;
+
+    if (node.getProperty (nameProperty).toString() != newName)
+    {
+        node.setProperty (nameProperty, newName, nullptr);
+        luaManagerChanged();
+    }
+
+    return true;
+}
+
+void TreskLuaMethodManager::sortTopLevel (const std::function<int (const juce::ValueTree&, const juce::ValueTree&)>& compare)
+{
+    struct Order
+    {
+        const std::function<int (const juce::ValueTree&, const juce::ValueTree&)>& compare;
+        int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const { return compare (a, b); }
+    };
+
+    juce::Array<juce::ValueTree> before;
+    for (const auto& child : methodsTree)
+        before.add (child);
+
+    Order order { compare };
+    methodsTree.sort (order, nullptr, false);
+
+    for (int i = 0; i < before.size(); ++i)
+    {
+        if (methodsTree.getChild (i) != before.getReference (i))
+        {
+            luaManagerChanged();
+            return;
+        }
+    }
+}
+
+juce::String TreskLuaMethodManager::methodNameOfFile (const juce::String& path)
+{
+    // The last extension only; a name that is all extension keeps it.
+    const auto name = path.fromLastOccurrenceOf ("/", false, false);
+    const auto dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
+}
+
+bool TreskLuaMethodManager::isBelowRoot (const juce::ValueTree& node) const
+{
+    return node.isValid() && node.isAChildOf (methodsTree);
 }
 
 void TreskLuaMethodManager::removeGroupMethods (const juce::ValueTree& group)

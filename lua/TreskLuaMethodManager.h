@@ -62,11 +62,32 @@ public:
     void addMethodFromFile (juce::ValueTree group, const juce::String& path, const juce::Uuid& uuid);
     void addGroup (const juce::String& name, const juce::Uuid& parentUuid, const juce::Uuid& uuid);
     bool addBuiltInGroup();
+
+    /** The edits below change the methods tree without undo and mark the
+        panel changed once when they changed anything (never while the panel
+        restores), so no caller can leave an edit unsaved. */
     void removeMethod (const juce::Uuid& uuid);
 
     /** Removes the group's methods (those of its sub-groups too, deepest
         first), then the group. */
     void removeGroup (juce::ValueTree group);
+
+    /** Gives a method of this tree the name (its luaMethodName); false for
+        any other node. The caller checks the name. */
+    bool renameMethod (juce::ValueTree method, const juce::String& newName);
+
+    /** Gives a group of this tree the name; false for any other node. */
+    bool renameGroup (juce::ValueTree group, const juce::String& newName);
+
+    /** Reorders the top level of the tree: compare answers below 0 when its
+        first node goes first. Nodes inside groups keep their order. */
+    void sortTopLevel (const std::function<int (const juce::ValueTree&, const juce::ValueTree&)>& compare);
+
+    /** The name a method whose code lives in the file at the path takes:
+        the file's name without its last extension. "/" is the only
+        separator, so a backslash is part of the name. Adding files names and
+        checks names this one way. */
+    static juce::String methodNameOfFile (const juce::String& path);
 
     //==========================================================================
     juce::String getDefaultMethodCode (const juce::String& name, const juce::String& linkedProperty);
@@ -309,6 +330,9 @@ private:
     class RunningCall;
     void removeGroupMethods (const juce::ValueTree& group);
     TreskLuaMethod* findMethodOfTree (const juce::ValueTree& tree) const;
+    bool isBelowRoot (const juce::ValueTree& node) const;
+    bool renameNode (juce::ValueTree node, const juce::Identifier& type, const juce::Identifier& nameProperty,
+                     const juce::String& newName);
 
     juce::CriticalSection methodLock;
     std::atomic<bool> traceCalls { false };

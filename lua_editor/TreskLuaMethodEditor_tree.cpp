@@ -246,13 +246,23 @@ bool TreskLuaMethodEditor::canBeRenamed (const juce::ValueTree& node)
 
 bool TreskLuaMethodEditor::renameItem (juce::ValueTree& node, const juce::String& newName)
 {
-    if (! node.hasType (TreskIds::luaMethod))
-        return true;
+    // The manager renames, so the panel learns of it; the row must not write
+    // a name property of its own.
+    auto* methods = getMethodManager();
+    if (methods == nullptr)
+        return false;
 
-    // A method's name is its luaMethodName; the row must not write a name
-    // property of its own.
+    if (node.hasType (TreskIds::luaMethodGroup))
+    {
+        methods->renameGroup (node, newName);
+        return false;
+    }
+
+    if (! node.hasType (TreskIds::luaMethod))
+        return false;
+
     if (TreskLuaMethodManager::isUsableMethodName (newName))
-        node.setProperty (TreskIds::luaMethodName, newName, nullptr);
+        methods->renameMethod (node, newName);
     else
         TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "WARNING",
                                                  "Invalid method name, please correct", "OK");
@@ -305,8 +315,13 @@ void TreskLuaMethodEditor::itemDropped (juce::ValueTree& targetNode, const juce:
 //==============================================================================
 void TreskLuaMethodEditor::sortMethods (bool byName)
 {
-    TreskLuaMethodComparator comparator (byName, *this);
-    methodsTree.sort (comparator, nullptr, false);
+    if (auto* methods = getMethodManager())
+    {
+        TreskLuaMethodComparator comparator (byName, *this);
+        methods->sortTopLevel ([&comparator] (const juce::ValueTree& a, const juce::ValueTree& b)
+                               { return comparator.compareElements (a, b); });
+    }
+
     triggerAsyncUpdate();
 }
 
@@ -382,7 +397,7 @@ void TreskLuaMethodEditor::addFiles (const juce::ValueTree& parent)
     {
         for (const auto& file : files)
         {
-            const auto name = file.getFileNameWithoutExtension();
+            const auto name = TreskLuaMethodManager::methodNameOfFile (file.getFullPathName());
             bool taken = false;
             for (const auto& child : parent)
                 taken = taken || (child.hasType (TreskIds::luaMethod)
@@ -435,12 +450,9 @@ void TreskLuaMethodEditor::renameGroupDialog (const juce::ValueTree& group)
     if (self == nullptr)
         return;
 
-    if (answer.result == 1 && isInMethodTree (group))
-    {
-        auto renamed = group;
-        renamed.setProperty (TreskIds::name, answer.text, nullptr);
+    auto* methods = getMethodManager();
+    if (answer.result == 1 && methods != nullptr && methods->renameGroup (group, answer.text))
         rebuildTree();
-    }
 
     saveState();
 }

@@ -113,7 +113,7 @@ TEST_F (TreskLuaMethodTest, MethodNamesAndFileNames)
 
     struct PathCase { const char* path; const char* name; };
     const PathCase paths[] = { { "/x/y.z/myScript.lua", "myScript" }, { "/x/y.z/myScript", "myScript" },
-                               { "C:\\x\\y.z\\s.lua", "s" } };
+                               { "/x/y.z/a\\b.lua", "a\\b" }, { "/x/.lua", ".lua" } };
     for (auto& c : paths)
     {
         methods().addMethodFromFile ({}, c.path, {});

@@ -734,3 +734,118 @@ TEST_F (TreskLuaMethodTreeTest, AMethodRemovedWhileItWaitsLastsUntilItsCallRetur
             methods().removeGroup (holder);
     }
 }
+
+TEST_F (TreskLuaMethodTreeTest, EveryEditOfTheTreeIsAChangeToSave)
+{
+    auto kit = group ("Kit");
+    method ("inKit", "k = 1", kit);
+    method ("zeta", "z = 1");
+    method ("alpha", "a = 1");
+    scriptEditor->rebuildTree();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::function<bool()> done;
+    };
+
+    const Case cases[] = {
+        { "remove method",
+          [this] { dialogs().answers = { 1 }; rightClick (methods().getMethod ("alpha")->getMethodTree(), 2); },
+          [this] { return methods().getMethod ("alpha") == nullptr; } },
+        { "rename method (F2)",
+          [this]
+          {
+              dialogs().answers = { 1 };
+              dialogs().texts = { "omega" };
+              item ("/LUA/zeta")->keyPressed (juce::KeyPress (juce::KeyPress::F2Key));
+          },
+          [this] { return methods().getMethod ("omega") != nullptr; } },
+        { "rename group",
+          [this, &kit]
+          {
+              dialogs().answers = { 1 };
+              dialogs().texts = { "Drums" };
+              rightClick (kit, 5);
+          },
+          [&kit] { return kit[TreskIds::name].toString() == "Drums"; } },
+        { "sort by name",
+          [this] { rightClick (root(), 6); },
+          [this] { return namesOf (root()) == "[Drums]|omega"; } },
+        { "remove group",
+          [this, &kit] { dialogs().answers = { 1 }; rightClick (kit, 4); },
+          [this] { return methods().getMethod ("inKit") == nullptr && ! namesOf (root()).contains ("["); } },
+    };
+
+    // The group goes last, so the sort has something to reorder.
+    root().moveChild (0, root().getNumChildren() - 1, nullptr);
+
+    const auto name = panel->getProperty (TreskIds::name).toString();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // As a save leaves it.
+        panel->setDirty (false);
+        panel->getUndoManager()->clearUndoHistory();
+        panel->updatePanelWindowTitle();
+        ASSERT_FALSE (panel->hasChangesToSave());
+        ASSERT_EQ (panel->getPanelWindowTitle(), name);
+
+        c.edit();
+        EXPECT_TRUE (c.done());
+        EXPECT_TRUE (panel->hasChangesToSave());
+        EXPECT_EQ (panel->getPanelWindowTitle(), name + "*");
+
+        // Closing asks; Cancel keeps the panel for the next edit.
+        const int asked = dialogs().count ("saveDiscardCancel");
+        dialogs().answers = { TreskDialogs::cancel };
+        invoke (0x3015);
+        EXPECT_EQ (dialogs().count ("saveDiscardCancel"), asked + 1);
+        ASSERT_EQ (manager().getNumPanels(), 1);
+        pumpUntil ([] { return false; }, 20);
+        scriptEditor->rebuildTree();
+    }
+
+    // An edit that changes nothing leaves nothing to save: a second sort, a
+    // rename to the same name.
+    panel->setDirty (false);
+    panel->updatePanelWindowTitle();
+    rightClick (root(), 6);
+    EXPECT_TRUE (methods().renameMethod (methods().getMethod ("omega")->getMethodTree(), "omega"));
+    EXPECT_FALSE (methods().renameGroup (juce::ValueTree (TreskIds::luaMethodGroup), "Loose"));
+    EXPECT_FALSE (panel->hasChangesToSave());
+
+    // Nor does a restore, which goes through the same operations.
+    juce::ValueTree saved (TreskIds::luaManagerMethods);
+    panel->setRestoreState (true);
+    methods().removeMethod (methods().getMethod ("omega")->getUuid());
+    methods().restoreState (saved);
+    panel->setRestoreState (false);
+    EXPECT_FALSE (panel->hasChangesToSave());
+}
+
+TEST_F (TreskLuaMethodTreeTest, AddFilesNamesAndChecksOneWay)
+{
+    // On this system a backslash is part of a file name.
+    const auto a = lua.getChildFile ("a.lua");
+    const auto slashed = lua.getChildFile ("x\\a.lua");
+    const auto twice = lua.getChildFile ("b.c.lua");
+    for (const auto& f : { a, slashed, twice })
+        ASSERT_TRUE (f.create() && f.replaceWithText ("-- " + f.getFileName()));
+
+    auto top = root();
+    dialogs().fileSets = { { slashed, a, twice } };
+    scriptEditor->addFiles (top);
+    EXPECT_EQ (namesOf (root()), "x\\a|a|b.c");
+    EXPECT_EQ (dialogs().count ("async"), 0);
+
+    // The same files again: each name is found taken, whatever its form.
+    dialogs().fileSets = { { a, slashed, twice } };
+    scriptEditor->addFiles (top);
+    EXPECT_EQ (namesOf (root()), "x\\a|a|b.c");
+    EXPECT_EQ (dialogs().count ("async"), 3);
+    EXPECT_EQ (lastOf ("async")->message, "A method named 'b.c' already exists in this group, file will be ignored.");
+}

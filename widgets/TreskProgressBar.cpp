@@ -21,6 +21,10 @@ TreskProgressBar::TreskProgressBar (TreskModulator& m)
     owner.setProperty (modulatorIsStatic, true, false);
     owner.setProperty (modulatorVstExported, false, false);
 
+    // A new bar shows the value its modulator keeps in its tree (0 before
+    // any), as the panel shows it once saved and opened again.
+    progress = owner.valueProperty();
+
     setSize (128, 32);
 }
 

@@ -42,6 +42,7 @@ protected:
 
 private:
     // The bar reads the progress as it is made: the progress comes first.
+    // Values outside 0 to 1 draw as the bar's indeterminate state.
     double progress = -1.0;
     juce::String text;
     juce::ProgressBar bar;

@@ -214,8 +214,33 @@ void TreskXYSurface::pointMoved()
     if (auto* y = destinationY.get())
         y->getProcessor().setValueGeneric ({ (double) getValueY(), changedByGUI }, false, false);
 
-    if (self != nullptr)
-        repaint();
+    if (self == nullptr)
+        return;
+
+    // Without a destination nothing else remembers where the point was.
+    if (restored && ! isRestoring())
+    {
+        const juce::ScopedValueSetter<bool> keeping (keepingPosition, true);
+        componentTree.setProperty (TreskIds::uiXYSurfacePointPosition,
+                                   juce::String (point->getX()) + " " + juce::String (point->getY()), nullptr);
+    }
+
+    repaint();
+}
+
+std::optional<juce::Point<int>> TreskXYSurface::savedPointPosition() const
+{
+    const auto tokens = juce::StringArray::fromTokens (getProperty (TreskIds::uiXYSurfacePointPosition).toString(), false);
+    if (tokens.size() != 2)
+        return std::nullopt;
+
+    // A number out of range keeps the point's coordinate.
+    auto coordinate = [] (const juce::String& text, int current)
+    {
+        return TreskNumbers::toInt (text.getDoubleValue(), current, -TreskNumbers::maxPixels, TreskNumbers::maxPixels);
+    };
+
+    return juce::Point<int> (coordinate (tokens[0], point->getX()), coordinate (tokens[1], point->getY()));
 }
 
 void TreskXYSurface::resolveDestinations()
@@ -231,7 +256,7 @@ void TreskXYSurface::resolveDestinations()
     destinationX = lookUp (TreskIds::uiXYSurfaceDestinationX);
     destinationY = lookUp (TreskIds::uiXYSurfaceDestinationY);
 
-    auto at = point->getPosition();
+    auto at = savedPointPosition().value_or (point->getPosition());
 
     if (auto* x = destinationX.get())
         at.x = positionForValue (x->getProcessor().getValue(), contentRect.getWidth(), maximumX(),
@@ -459,6 +484,14 @@ void TreskXYSurface::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     {
         if (restored)
             requestWork (workDestinations);
+    }
+    else if (id == uiXYSurfacePointPosition)
+    {
+        // The point's own moves write it; a position from elsewhere (a
+        // paste, a script) places the point.
+        if (restored && ! keepingPosition)
+            requestWork (workDestinations);
+        return;
     }
     else if (! xyOwnProperty (id))
     {

@@ -4,6 +4,7 @@
 #include "widgets/TreskXYModulator.h"
 
 #include <memory>
+#include <optional>
 
 /** The XY pad (uiXYSurface): a point dragged over a surface whose position
     drives two other modulators of the panel, X across and Y down, chosen
@@ -53,7 +54,9 @@ public:
         when the size or the maximum is 0. */
     static int positionForValue (double value, int size, double maximum, bool flip, int edge);
 
-    /** Hands the values to the destinations, X first, and repaints. */
+    /** Hands the values to the destinations, X first, keeps the point's
+        position in uiXYSurfacePointPosition once the surface is restored, and
+        repaints. */
     void pointMoved();
 
     /** The context menu: flips and the destinations of both axes. */
@@ -82,6 +85,9 @@ private:
     void handleAsyncUpdate() override;
     void loadBackgroundImage();
     void resolveDestinations();
+
+    /** The point's top-left corner kept in the tree, when it holds one. */
+    std::optional<juce::Point<int>> savedPointPosition() const;
     void showMenu();
     double maximumX() const;
     double maximumY() const;
@@ -90,6 +96,7 @@ private:
     juce::Image backgroundImage;
     juce::WeakReference<TreskModulator> destinationX, destinationY;
     bool restored = false;
+    bool keepingPosition = false;
     juce::Rectangle<int> contentRect;
     juce::StringArray modulatorNames;
     std::unique_ptr<TreskXYModulator> point;

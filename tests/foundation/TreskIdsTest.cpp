@@ -7,7 +7,7 @@
 
 TEST (TreskIds, TableHoldsEveryIdentifierOnceWithItsNameAsText)
 {
-    ASSERT_EQ (TreskIds::count, 836);
+    ASSERT_EQ (TreskIds::count, 837);
 
     std::set<juce::String> seen;
     const auto* const* all = TreskIds::getAll();

@@ -89,17 +89,18 @@ TEST (TreskDescriptionDocument, FormIsPlainTextWithCrLfLinesTheDeclarationAndThe
     auto root = parsed (text);
     ASSERT_NE (root, nullptr);
     EXPECT_TRUE (root->hasTagName ("treskIds"));
-    EXPECT_EQ (root->getNumChildElements(), 799);
-    EXPECT_EQ (idsOf (*root).size(), 798u);
-    ASSERT_NE (root->getChildElement (798), nullptr);
-    EXPECT_TRUE (root->getChildElement (798)->hasTagName ("constants"));
+    EXPECT_EQ (root->getNumChildElements(), 800);
+    EXPECT_EQ (idsOf (*root).size(), 799u);
+    ASSERT_NE (root->getChildElement (799), nullptr);
+    EXPECT_TRUE (root->getChildElement (799)->hasTagName ("constants"));
 }
 
 TEST (TreskDescriptionDocument, SectionsFollowEachOtherWithTheirCounts)
 {
     // Each XML comment opens a section; the id lines up to the next one are its entries.
+    // The XY surface's group holds its point's saved position beside its 42.
     const std::vector<int> expected = { 23, 57, 41, 42, 53, 43, 1, 4, 22, 22, 20, 18, 2, 16, 3, 20, 9, 15, 27, 7, 29,
-                                        12, 6, 42, 50, 3, 21, 34, 6, 1, 31, 37, 60, 21 };
+                                        12, 6, 43, 50, 3, 21, 34, 6, 1, 31, 37, 60, 21 };
     std::vector<int> counts;
 
     for (auto line : juce::StringArray::fromLines (descriptionText()))
@@ -125,7 +126,7 @@ TEST (TreskDescriptionDocument, TypeTextsAndHowManyEntriesUseEach)
     const std::map<juce::String, int> expected =
     {
         { "Bool", 152 }, { "Colour", 144 }, { "Numeric", 135 }, { "Text", 122 }, { "LuaMethod", 83 },
-        { "VarNumeric", 40 }, { "VarText", 37 }, { "Font", 22 }, { "ReadOnly", 19 }, { "MultiLine", 10 },
+        { "VarNumeric", 40 }, { "VarText", 37 }, { "Font", 22 }, { "ReadOnly", 20 }, { "MultiLine", 10 },
         { "Expression", 7 }, { "SysEx", 7 }, { "MultiLineSmall", 5 }, { "FileProperty", 4 }, { "ActionButton", 4 },
         { "ModulatorList", 2 }, { "ActionButtonText", 1 }, { "Readonly ", 1 }, { "Readonly", 1 }, { "MultiMidi", 1 },
         { "Timestamp", 1 },
@@ -155,7 +156,7 @@ TEST (TreskDescriptionDocument, NamesAreUniqueButOneAndAllButSeventyAreIdentifie
         if (! names.insert (e->getStringAttribute ("name")).second)
             twice.push_back (e->getStringAttribute ("name"));
 
-    EXPECT_EQ (names.size(), 797u);
+    EXPECT_EQ (names.size(), 798u);
     EXPECT_EQ (twice, std::vector<juce::String> { "treskLogToFile" });
 
     std::set<juce::String> identifiers;

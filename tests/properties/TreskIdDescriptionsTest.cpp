@@ -35,7 +35,7 @@ TEST (TreskIdDescriptions, CompiledInTreesAreReadWithTheirTypesAndTheVendorsSort
     TreskIdDescriptions store;
 
     EXPECT_EQ (store.getIdTree().getType(), TreskIdDescriptions::treskIds);
-    EXPECT_EQ (store.getIdTree().getNumChildren(), 799);
+    EXPECT_EQ (store.getIdTree().getNumChildren(), 800);
     ASSERT_TRUE (store.getConstants().isValid());
     EXPECT_EQ (store.getConstants().getType(), TreskIdDescriptions::constantsTag);
     EXPECT_EQ (store.getConstants().getNumChildren(), 17);

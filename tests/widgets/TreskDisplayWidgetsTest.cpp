@@ -295,11 +295,13 @@ TEST_F (TreskDisplayWidgetsTest, AProgressBarShowsItsValueOrItsText)
         return pumpUntil ([&] { snapshotOf (bar); return look.drawnProgress == progress && look.drawnText == text; }, 3000);
     };
 
-    EXPECT_TRUE (shows (-1.0, "")) << look.drawnProgress << " " << look.drawnText;
-    EXPECT_EQ (widget.getComponentValue(), -1.0);
+    // A new bar shows its modulator's value, as a reopened panel shows it.
+    EXPECT_TRUE (shows (0.0, "0%")) << look.drawnProgress << " " << look.drawnText;
+    EXPECT_EQ (widget.getComponentValue(), 0.0);
 
     struct Case { double value; const char* text; int midi; };
-    const Case cases[] = { { 0.5, "50%", 50 }, { 1.0, "100%", 100 }, { 0.42, "42%", 42 }, { 1.7, "", 170 }, { 0.0, "0%", 0 } };
+    const Case cases[] = { { 0.5, "50%", 50 }, { 1.0, "100%", 100 }, { 0.42, "42%", 42 }, { 1.7, "", 170 },
+                           { -1.0, "", -100 }, { 0.0, "0%", 0 } };
 
     for (const auto& c : cases)
     {

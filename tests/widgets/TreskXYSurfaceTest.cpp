@@ -312,6 +312,60 @@ TEST_F (TreskXYSurfaceTest, ARestoredPanelPlacesThePointOnItsDestinations)
     manager->setInstanceMode (TreskManager::InstanceMulti);
 }
 
+TEST_F (TreskXYSurfaceTest, ThePointComesBackWhereItWasSaved)
+{
+    // The saved position counts where no destination places the point.
+    struct Case { const char* name; const char* saved; const char* destinationX; juce::Point<int> at; };
+    const Case cases[] = {
+        { "no destination", "40 200", "", { 40, 200 } },
+        { "an X destination", "40 200", "X", { -8, 200 } },
+        { "no position saved", nullptr, "", { 128, 128 } },
+        { "a broken position", "forty", "", { 128, 128 } },
+        { "a huge position", "1e300 -7", "", { 128, -7 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::ValueTree saved (TreskIds::panel);
+        saved.setProperty (TreskIds::name, "Pads", nullptr);
+        saved.setProperty (TreskIds::panelMidiSnapshotAfterLoad, false, nullptr);
+        saved.appendChild (juce::ValueTree (TreskIds::uiPanelEditor), nullptr);
+
+        auto pad = savedWidget (TreskIds::uiXYSurface, { { TreskIds::componentLabelVisible, false },
+                                                         { TreskIds::componentRectangle, "0 0 256 256" },
+                                                         { TreskIds::uiXYSurfaceDestinationX, c.destinationX } });
+        if (c.saved != nullptr)
+            pad.setProperty (TreskIds::uiXYSurfacePointPosition, c.saved, nullptr);
+
+        for (auto [name, widget] : { std::pair<const char*, juce::ValueTree> { "Pad", pad },
+                                     { "X", savedWidget (TreskIds::uiSlider) } })
+        {
+            juce::ValueTree m (TreskIds::modulator);
+            m.setProperty (TreskIds::name, name, nullptr);
+            m.setProperty (TreskIds::modulatorValue, 0, nullptr);
+            m.appendChild (widget, nullptr);
+            saved.appendChild (m, nullptr);
+        }
+
+        auto& loaded = makePanel ("Loaded");
+        ASSERT_EQ (loaded.restoreState (saved), "");
+        adoptEditor (loaded);
+        auto* surface = dynamic_cast<TreskXYSurface*> (loaded.getModulatorByName ("Pad")->getComponent());
+        ASSERT_NE (surface, nullptr);
+
+        EXPECT_TRUE (pumpUntil ([&] { return surface->getPoint().getPosition() == c.at; }, 3000))
+            << surface->getPoint().getPosition().toString();
+        EXPECT_FALSE (loaded.hasUnsavedChanges());
+
+        // Moved, it keeps its new place; a position set from outside moves it.
+        surface->getPoint().setTopLeftPosition (10, 20);
+        EXPECT_EQ (surface->getProperty (TreskIds::uiXYSurfacePointPosition).toString(), "10 20");
+        surface->setProperty (TreskIds::uiXYSurfacePointPosition, "30 50", false);
+        EXPECT_TRUE (pumpUntil ([&] { return surface->getPoint().getY() == 50; }, 3000));
+    }
+}
+
 TEST_F (TreskXYSurfaceTest, DraggingThePointSendsXThenY)
 {
     connectLoopback();

@@ -81,6 +81,13 @@ TreskPanel::TreskPanel (TreskManager& o)
 
 TreskPanel::~TreskPanel()
 {
+    // An editor made on demand that no window took is the panel's own: it
+    // refers to the panel, so it goes first, and nothing it has queued (a
+    // selection change for its sidebar) is delivered after the panel.
+    if (auto* ownEditor = editor.get(); ownEditor != nullptr && ownEditor->getParentComponent() == nullptr
+                                        && ! ownEditor->isOnDesktop())
+        delete ownEditor;
+
     // Tool-window contents reach the modulators and the Lua state: their
     // windows go before both. The state tree stays in the panel's tree.
     windowManager->deleteAllWindows();

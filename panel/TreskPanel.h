@@ -194,7 +194,9 @@ public:
     void notify (const juce::String& text, int level);
 
     /** The panel's editor; with create set, one is made when missing. The
-        panel never owns it. */
+        panel area owns an editor it shows; one that no window took (made on
+        demand, as a widget asking whether it is edited makes one) is the
+        panel's, deleted before the rest of the panel. */
     TreskPanelEditor* getEditor (bool create);
 
     /** The canvas of the panel's editor, the editor being made when the

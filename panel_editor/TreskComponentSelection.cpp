@@ -6,15 +6,30 @@ TreskComponentSelection::TreskComponentSelection (TreskPanelEditor& e) : owner (
 {
 }
 
+TreskComponentSelection::~TreskComponentSelection()
+{
+    masterReference.clear();
+}
+
 void TreskComponentSelection::itemSelected (TreskComponent* widget)
 {
-    if (widget != nullptr && ! widget->getTransform().isIdentity())
+    if (widget == nullptr)
+        return;
+
+    widget->joinedSelection (this);
+
+    if (! widget->getTransform().isIdentity())
         widget->setTransform ({});
 }
 
 void TreskComponentSelection::itemDeselected (TreskComponent* widget)
 {
-    if (widget != nullptr && ! widget->getTransform().isIdentity())
+    if (widget == nullptr)
+        return;
+
+    widget->joinedSelection (nullptr);
+
+    if (! widget->getTransform().isIdentity())
         widget->setTransform ({});
 }
 

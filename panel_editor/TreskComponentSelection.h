@@ -6,11 +6,14 @@ class TreskComponent;
 class TreskPanelEditor;
 
 /** The widgets selected in a panel editor; a change broadcaster that the
-    widgets, the canvas and the property sidebar listen to. */
+    widgets, the canvas and the property sidebar listen to. A widget knows
+    the selection it is in and leaves it as it goes, so the selection, and
+    every change message it delivers, holds living widgets only. */
 class TreskComponentSelection : public juce::SelectedItemSet<TreskComponent*>
 {
 public:
     explicit TreskComponentSelection (TreskPanelEditor& owner);
+    ~TreskComponentSelection() override;
 
     /** A widget carrying a transform drops it when it joins or leaves. */
     void itemSelected (TreskComponent* widget) override;
@@ -24,5 +27,6 @@ public:
 private:
     TreskPanelEditor& owner;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TreskComponentSelection)
     JUCE_DECLARE_NON_COPYABLE (TreskComponentSelection)
 };

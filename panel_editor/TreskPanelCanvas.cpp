@@ -287,7 +287,7 @@ void TreskPanelCanvas::listenTo (TreskComponent* widget)
 {
     widget->addKeyListener (this);
     widget->addMouseListener (this, true);
-    selection().addChangeListener (widget);
+    widget->followSelection (selection());
 }
 
 //==============================================================================

@@ -103,12 +103,19 @@ TreskComponent::~TreskComponent()
 {
     releaseScriptHandles();
 
-    // The selection must never call back a widget that is gone.
+    // The selection must never hold or call back a widget that is gone,
+    // also when the panel no longer reaches its editor (the editor going).
+    juce::Array<TreskComponentSelection*> selections;
     if (auto* editor = owner.getOwnerPanel().getEditor (false))
+        selections.add (&editor->getSelection());
+    for (auto* selection : { followedSelection.get(), selectedIn.get() })
+        if (selection != nullptr)
+            selections.addIfNotAlreadyThere (selection);
+
+    for (auto* selection : selections)
     {
-        auto& selection = editor->getSelection();
-        selection.removeChangeListener (this);
-        selection.deselect (this);
+        selection->removeChangeListener (this);
+        selection->deselect (this);
     }
 
     setComponentEffect (nullptr);
@@ -259,6 +266,59 @@ void TreskComponent::addInternalComponent (juce::Component* component)
         internalComponents.add (component);
         component->addComponentListener (this);
     }
+
+    // A widget made while the panel is edited takes no press from the start.
+    if (innerPressesHeld || (owner.getOwnerPanel().getEditMode() && ! keepsInnerPressesInEditMode()))
+    {
+        innerPressesHeld = true;
+        holdPressesOf (*component);
+    }
+}
+
+void TreskComponent::followSelection (TreskComponentSelection& selection)
+{
+    selection.addChangeListener (this);
+    followedSelection = &selection;
+}
+
+void TreskComponent::joinedSelection (TreskComponentSelection* selection)
+{
+    selectedIn = selection;
+}
+
+bool TreskComponent::takesPresses()
+{
+    return ! owner.getOwnerPanel().getEditMode();
+}
+
+void TreskComponent::holdPressesOf (juce::Component& inner)
+{
+    for (const auto& held : heldPresses)
+        if (held.component == &inner)
+            return;
+
+    bool clicks = true, childClicks = true;
+    inner.getInterceptsMouseClicks (clicks, childClicks);
+    heldPresses.push_back ({ &inner, clicks, childClicks });
+    inner.setInterceptsMouseClicks (false, false);
+}
+
+void TreskComponent::holdInnerPresses (bool hold)
+{
+    if (hold)
+    {
+        innerPressesHeld = true;
+        for (auto* inner : internalComponents)
+            holdPressesOf (*inner);
+        return;
+    }
+
+    innerPressesHeld = false;
+    for (auto& held : heldPresses)
+        if (auto* inner = held.component.getComponent())
+            inner->setInterceptsMouseClicks (held.clicks, held.childClicks);
+
+    heldPresses.clear();
 }
 
 bool TreskComponent::hasInternalFunction() const
@@ -521,6 +581,8 @@ void TreskComponent::setChildrenEnabled (bool enabled, bool innerOnly)
 
 void TreskComponent::panelEditModeChanged (bool editMode)
 {
+    holdInnerPresses (editMode && ! keepsInnerPressesInEditMode());
+
     auto* editor = owner.getOwnerPanel().getEditor (true);
     const bool disabledOnEdit = editor != nullptr && (bool) editor->getProperty (TreskIds::uiPanelDisabledOnEdit);
 
@@ -613,10 +675,16 @@ void TreskComponent::callMouseCallback (int index, const juce::MouseEvent& e)
 }
 
 void TreskComponent::mouseMove (const juce::MouseEvent& e)        { callMouseCallback (cbMoved, e); }
-void TreskComponent::mouseDown (const juce::MouseEvent& e)        { callMouseCallback (cbDown, e); }
-void TreskComponent::mouseUp (const juce::MouseEvent& e)          { callMouseCallback (cbUp, e); }
-void TreskComponent::mouseDrag (const juce::MouseEvent& e)        { callMouseCallback (cbDrag, e); }
-void TreskComponent::mouseDoubleClick (const juce::MouseEvent& e) { callMouseCallback (cbDoubleClick, e); }
+// A press in edit mode belongs to the canvas: the widget's press scripts
+// wait for the panel to be played.
+void TreskComponent::mouseDown (const juce::MouseEvent& e)        { if (takesPresses()) callMouseCallback (cbDown, e); }
+void TreskComponent::mouseUp (const juce::MouseEvent& e)          { if (takesPresses()) callMouseCallback (cbUp, e); }
+void TreskComponent::mouseDrag (const juce::MouseEvent& e)        { if (takesPresses()) callMouseCallback (cbDrag, e); }
+void TreskComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (takesPresses())
+        callMouseCallback (cbDoubleClick, e);
+}
 
 void TreskComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {

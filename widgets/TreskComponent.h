@@ -13,6 +13,7 @@ class TreskFontManager;
 class TreskPanelResource;
 class TreskLuaMethod;
 class TreskComponentResizableBorder;
+class TreskComponentSelection;
 struct lua_State;
 namespace luabind { namespace adl { class object; } }
 
@@ -79,6 +80,19 @@ public:
 
     /** Adds a visible inner component and listens to it and its children. */
     void addInternalComponent (juce::Component* component);
+
+    /** The canvas's selection: the widget shows its resize border by it,
+        and stops listening to it when it goes. */
+    void followSelection (TreskComponentSelection& selection);
+
+    /** Told by the selection when the widget joins it (or leaves it, with
+        null); the widget leaves it as it goes. */
+    void joinedSelection (TreskComponentSelection* selection);
+
+    /** Whether presses operate the widget: not while the panel is edited,
+        where a press only selects and drags it (its inner components take
+        no clicks then, and the press lands on the widget itself). */
+    bool takesPresses();
 
     /** Whether componentInternalFunction names one: false when missing,
         "-- None", empty or 0. */
@@ -223,6 +237,10 @@ protected:
     /** Does the recorded work now and forgets it. */
     void performPendingWork();
 
+    /** A container whose members lie inside its inner component keeps
+        presses there in edit mode, so that its members can be picked. */
+    virtual bool keepsInnerPressesInEditMode() const { return false; }
+
 private:
     int labelWidth() const;
     int labelHeight() const;
@@ -234,10 +252,26 @@ private:
     void setMouseCallback (int index, const juce::String& methodName);
     void setChildrenEnabled (bool enabled, bool innerOnly);
 
+    /** Takes the clicks from the inner components (each keeps what it took
+        before, given back when the hold ends); once held, inner components
+        added later are held too. */
+    void holdInnerPresses (bool hold);
+    void holdPressesOf (juce::Component& inner);
+
     std::unique_ptr<juce::GlowEffect> glowEffect;
     std::unique_ptr<juce::DropShadowEffect> shadowEffect;
     std::array<juce::WeakReference<TreskLuaMethod>, numMouseCallbacks> mouseCallbacks;
     juce::Array<juce::Component*> internalComponents;
+
+    struct HeldPresses
+    {
+        juce::Component::SafePointer<juce::Component> component;
+        bool clicks, childClicks;
+    };
+    std::vector<HeldPresses> heldPresses;
+    bool innerPressesHeld = false;
+
+    juce::WeakReference<TreskComponentSelection> followedSelection, selectedIn;
     bool writingRectangle = false;
     juce::uint32 pendingWork = 0;
     int workBatchDepth = 0;

@@ -113,6 +113,10 @@ public:
 
     TreskLuaMethod* getCurrentTabChangedMethod() const;
 
+protected:
+    /** The member widgets lie on the pages, and the tabs lead to them. */
+    bool keepsInnerPressesInEditMode() const override { return true; }
+
 private:
     void addTabFor (juce::ValueTree tabTree);
     void removeTabAt (int tabIndex);

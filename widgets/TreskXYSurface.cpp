@@ -274,6 +274,11 @@ void TreskXYSurface::resolveDestinations()
 //==============================================================================
 void TreskXYSurface::mouseDown (const juce::MouseEvent& e)
 {
+    // In edit mode the press selects the surface, and a right press gets
+    // the canvas's menu.
+    if (! takesPresses())
+        return;
+
     // Right presses on the point open the menu too.
     if (e.mods.isRightButtonDown())
     {
@@ -292,7 +297,7 @@ void TreskXYSurface::mouseDown (const juce::MouseEvent& e)
 
 void TreskXYSurface::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.eventComponent == this && ! e.mods.isRightButtonDown())
+    if (e.eventComponent == this && ! e.mods.isRightButtonDown() && takesPresses())
         point->dragTo (e);
 }
 

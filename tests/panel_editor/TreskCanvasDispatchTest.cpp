@@ -69,7 +69,8 @@ TEST_F (TreskCanvasDispatchTest, OneWheelStepActsOnce)
     // The canvas and every widget listen to the parts below them, and the
     // framework passes the event up from the part under the mouse by itself:
     // one step scrolls 224 pixels, zooms by one factor or moves the slider
-    // under the mouse by one interval, never more and never two of them.
+    // under the mouse by one interval, never more and never two of them. In
+    // edit mode the slider is only edited: the wheel over it moves the view.
     auto& canvas = canvasOnScreen();
     auto* layer = canvas.getLayerFromArray (0);
     auto& plain = *canvas.addNewComponent (TreskIds::uiLabel, { 100, 600 }, layer);
@@ -96,12 +97,13 @@ TEST_F (TreskCanvasDispatchTest, OneWheelStepActsOnce)
         { "the empty canvas", false, layer, { 50, 700 }, -1.0f, {}, 224, 1.0, 0 },
         { "the empty canvas, played", true, layer, { 50, 700 }, -1.0f, {}, 224, 1.0, 0 },
         { "a widget", false, &plain, { 5, 5 }, -1.0f, {}, 224, 1.0, 0 },
-        { "a slider", false, slider, { 60, 20 }, 1.0f, {}, 0, 1.0, 1 },
+        { "a slider", false, slider, { 60, 20 }, -1.0f, {}, 224, 1.0, 0 },
         { "a slider, played", true, slider, { 60, 20 }, 1.0f, {}, 0, 1.0, 1 },
         { "Control, the empty canvas", false, layer, { 50, 700 }, 1.0f, ctrl, 0, 1.1, 0 },
         { "Control, a widget", false, &plain, { 5, 5 }, 1.0f, ctrl, 0, 1.1, 0 },
         { "Alt, a widget", false, &plain, { 5, 5 }, -1.0f, alt, 0, 0.9, 0 },
-        { "Control, a slider", false, slider, { 60, 20 }, 1.0f, ctrl, 0, 1.0, 1 },
+        { "Control, a slider", false, slider, { 60, 20 }, 1.0f, ctrl, 0, 1.1, 0 },
+        { "Control, a slider, played", true, slider, { 60, 20 }, 1.0f, ctrl, 0, 1.0, 1 },
     };
 
     for (auto& c : cases)

@@ -182,3 +182,69 @@ TEST_F (TreskPropertySidebarTest, UtilityShowsThePanelOrTheOneModulator)
     select ({ cutoff });
     EXPECT_TRUE (isPanel());
 }
+
+//==============================================================================
+// Widgets that go while they are selected
+
+TEST_F (TreskPropertySidebarTest, AWidgetDeletedWhileSelectedLeavesTheSelectionFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (TreskPanel&, TreskComponent&)> remove;
+    };
+
+    const Case cases[] = {
+        { "removed from the panel", [] (TreskPanel& p, TreskComponent& w) { p.removeModulator (&w.getOwner()); } },
+        { "its type replaced", [] (TreskPanel&, TreskComponent& w) { w.getOwner().replaceComponentType (TreskIds::uiLabel); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& gone = addWidget (TreskIds::uiSlider, "Gone", 250);
+        select ({ &gone, reso });
+        ASSERT_EQ (editor->getSelection().getNumSelected(), 2);
+
+        // A change is still queued as the widget goes.
+        editor->getSelection().sendChangeMessage();
+        c.remove (*drums, gone);
+
+        EXPECT_EQ (editor->getSelection().getNumSelected(), 1);
+        EXPECT_TRUE (editor->getSelection().isSelected (reso));
+        settle();
+        EXPECT_EQ (general().getShownTree(), reso->getOwner().getObjectTree()) << "the sidebar shows the other";
+    }
+}
+
+TEST_F (TreskPropertySidebarTest, AnEditorMadeOnDemandGoesWithItsPanel)
+{
+    // A panel no window shows: a widget asking whether it is edited makes its
+    // editor, and a change of the editor's selection is still queued as the
+    // panel goes.
+    auto other = std::make_unique<TreskManager>();
+    auto alone = std::make_unique<TreskPanel> (*other, "Alone");
+    auto* slider = alone->createNewModulator (TreskIds::uiSlider);
+    slider->replaceComponentType (TreskIds::uiSlider);
+    juce::WeakReference<TreskPanelEditor> made (alone->getEditor (false));
+    ASSERT_NE (made.get(), nullptr);
+    made->getSelection().addToSelection (slider->getComponent());
+    made->getSelection().sendChangeMessage();
+
+    alone.reset();
+    EXPECT_EQ (made.get(), nullptr);
+    other.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // nothing queued reaches what went
+
+    // The editor of a shown panel closed with two widgets selected and a
+    // change queued: its canvas takes the widgets with it.
+    select ({ cutoff, reso });
+    editor->getSelection().sendChangeMessage();
+    auto owned = std::find_if (editors.begin(), editors.end(), [this] (auto& e) { return e.get() == editor; });
+    ASSERT_NE (owned, editors.end());
+    editors.erase (owned);
+    editor = nullptr;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (drums->getEditor (false), nullptr);
+    EXPECT_EQ (drums->getNumModulators(), 0);
+}

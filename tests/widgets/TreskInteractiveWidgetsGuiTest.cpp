@@ -7,7 +7,10 @@
 #include "lua/TreskLuaMethodManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
+#include "panel_editor/TreskComponentSelection.h"
 #include "widgets/TreskCustomComponent.h"
+#include "widgets/TreskFileListBox.h"
+#include "widgets/TreskFileTreeComponent.h"
 #include "widgets/TreskMidiKeyboard.h"
 #include "widgets/TreskXYSurface.h"
 
@@ -265,4 +268,106 @@ TEST_F (TreskInteractiveWidgetsGuiTest, APlayedSurfaceOpensOnlyItsOwnMenu)
         if (r.kind == "menu")
             shown.add (r.menuItems.isEmpty() ? juce::String ("(empty)") : r.menuItems[0]);
     EXPECT_EQ (shown, juce::StringArray ({ "Flip min/max for X axis" }));
+}
+
+//==============================================================================
+TEST_F (TreskInteractiveWidgetsGuiTest, InEditModeAPressOnlySelects)
+{
+    connectLoopback();
+    auto& canvas = canvasOnScreen();
+    auto* layer = canvas.getLayerFromArray (0);
+    const auto folder = home.getChildFile ("files");
+    ASSERT_TRUE (folder.getChildFile ("a.txt").create().wasOk() && folder.getChildFile ("b.txt").create().wasOk());
+
+    struct Case
+    {
+        const juce::Identifier* type;
+        juce::Rectangle<int> bounds;
+        juce::Point<int> press;   // in the widget
+        TreskComponent* widget = nullptr;
+    };
+
+    Case cases[] = {
+        { &TreskIds::uiButton, { 20, 20, 88, 32 }, { 44, 16 } },
+        { &TreskIds::uiToggleButton, { 20, 80, 88, 32 }, { 44, 16 } },
+        { &TreskIds::uiSlider, { 140, 20, 200, 40 }, { 180, 30 } },
+        { &TreskIds::uiXYSurface, { 20, 140, 120, 120 }, { 20, 100 } },
+        { &TreskIds::uiFileListBox, { 360, 20, 200, 200 }, { 60, 26 } },
+    };
+
+    // Each sends a CC of its own; the surface's X goes to a slider of its own.
+    auto& destination = addController ("Across", 40);
+    int number = 20;
+    for (auto& c : cases)
+    {
+        TreskComponentFactory::unregisterType (*c.type);   // the fixture's test widget
+        c.widget = canvas.addNewComponent (*c.type, c.bounds.getPosition(), layer);
+        ASSERT_NE (c.widget, nullptr) << c.type->toString();
+        c.widget->setBounds (c.bounds);
+        c.widget->setProperty (TreskIds::componentLabelVisible, false);
+        makeController (c.widget->getOwner(), number++);
+    }
+    cases[2].widget->setProperty (TreskIds::uiSliderStyle, "LinearHorizontal");
+    cases[3].widget->setProperty (TreskIds::uiXYSurfaceDestinationX, "Across");
+    cases[4].widget->setProperty (TreskIds::uiFileListCurrentRoot, folder.getFullPathName());
+    auto* list = dynamic_cast<TreskFileListBox*> (cases[4].widget);
+    ASSERT_NE (list, nullptr);
+    ASSERT_TRUE (pumpUntil ([list] { return list->getFileTree().getRootItem() != nullptr
+                                            && list->getFileTree().getRootItem()->getNumSubItems() == 2; }, 10000));
+    auto* surface = dynamic_cast<TreskXYSurface*> (cases[3].widget);
+    ASSERT_TRUE (pumpUntil ([surface] { return surface->getDestinationX() != nullptr; }, 3000));
+
+    // What each shows: its value, its point, its chosen file.
+    auto state = [&] (TreskComponent& w)
+    {
+        return juce::String (w.getComponentValue()) + "|" + w.getComponentText() + "|"
+             + (&w == surface ? surface->getPoint().getPosition().toString() : juce::String())
+             + "|" + juce::String (w.getOwner().getProcessor().getValue());
+    };
+
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    auto click = [&] (const Case& c)
+    {
+        mouseAt (*c.widget, c.press, {});
+        mouseAt (*c.widget, c.press, left);
+        mouseAt (*c.widget, c.press, {});
+        deliverPostedMessages();
+    };
+
+    editor->setProperty (TreskIds::uiPanelEditMode, true);
+    backend->clearSentBlocks();
+    auto& selection = editor->getSelection();
+    const double across = destination.getProcessor().getValue();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE ("edit mode: " + c.type->toString());
+        const auto before = state (*c.widget);
+        click (c);
+        EXPECT_EQ (state (*c.widget), before);
+        EXPECT_TRUE (selection.isSelected (c.widget)) << "the press selects the widget";
+        EXPECT_EQ (selection.getNumSelected(), 1);
+    }
+    EXPECT_EQ (destination.getProcessor().getValue(), across) << "the point handed nothing on";
+    EXPECT_TRUE (sentEvents().isEmpty()) << sentEvents().joinIntoString (" ");
+
+    // Played, each press operates its widget and sends.
+    leaveEditMode();
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE ("played: " + c.type->toString());
+        const auto before = state (*c.widget);
+        backend->clearSentBlocks();
+        click (c);
+        EXPECT_TRUE (pumpUntil ([&] { return state (*c.widget) != before; }, 3000)) << before;
+        if (c.widget != list)
+            EXPECT_TRUE (pumpUntil ([&] { return ! sentEvents().isEmpty(); }, 3000));
+    }
+
+    // Played again after editing: the presses come back.
+    editor->setProperty (TreskIds::uiPanelEditMode, true);
+    leaveEditMode();
+    const auto before = state (*cases[1].widget);
+    click (cases[1]);
+    EXPECT_TRUE (pumpUntil ([&] { return state (*cases[1].widget) != before; }, 3000));
 }

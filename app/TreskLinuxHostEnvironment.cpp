@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 static juce::String environmentValue (const char* name)
 {
@@ -17,6 +18,24 @@ bool TreskLinuxHostEnvironment::isStandalone()
 
 juce::File TreskLinuxHostEnvironment::getModuleFile()
 {
+    // The framework builds its answer from argv[0] and the current folder,
+    // which names nothing for a program started by name through PATH; the
+    // kernel's link names the file that runs. Inside a host the module is
+    // the plug-in's own file, which only the framework knows.
+    if (isStandalone())
+    {
+        char path[4096];
+        const auto length = ::readlink ("/proc/self/exe", path, sizeof (path) - 1);
+
+        if (length > 0)
+        {
+            path[length] = 0;
+            const juce::File running (juce::String::fromUTF8 (path, (int) length));
+            if (running.existsAsFile())
+                return running;
+        }
+    }
+
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 }
 

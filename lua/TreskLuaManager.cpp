@@ -43,6 +43,13 @@ extern "C"
 #include "lua_api/LSparseSet.h"
 #include "lua_api/LStringArray.h"
 #include "lua_api/LValueTree.h"
+#include "lua_api/LInputStream.h"
+#include "lua_api/LRandom.h"
+#include "lua_api/LResult.h"
+#include "lua_api/LTime.h"
+#include "lua_api/LTimer.h"
+#include "lua_api/LURL.h"
+#include "lua_api/LValue.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
@@ -348,16 +355,16 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     LMidiMessage::wrapForLua (L);                                             //  8 MIDI messages
     LMidiBuffer::wrapForLua (L);                                              //  9 MIDI buffers
     LStringArray::wrapForLua (L);                                             // 10 text
-    module (L) [ class_<juce::Result> ("Result") ];                           // 11 results
-    // 12 time
-    // 13 URLs
-    // 14 values
-    // 15 timers
+    LResult::wrapForLua (L);                                                  // 11 results
+    LTime::wrapForLua (L);                                                    // 12 time
+    LURL::wrapForLua (L);                                                     // 13 URLs
+    LValue::wrapForLua (L);                                                   // 14 values
+    LTimer::wrapForLua (L);                                                   // 15 timers
     module (L) [ class_<juce::Typeface> ("Typeface") ];                       // 16 typefaces
     module (L) [ class_<juce::Font> ("Font") ];                               // 17 fonts
     // 18 zip files
     LMemoryBlock::wrapMemoryInputStreamForLua (L);                            // 19 memory input streams
-    // 20 input streams
+    LInputStream::wrapForLua (L);                                             // 20 input streams
     LRange::wrapForLua (L);                                                   // 21 ranges
     LSparseSet::wrapForLua (L);                                               // 22 sparse sets
     // 23 audio formats
@@ -392,7 +399,7 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     LTextButton::wrapForLua (L);                                              // 42 text buttons
     LToggleButton::wrapForLua (L);                                            // 43 toggle buttons
     LPopupMenu::wrapForLua (L);                                               // 44 popup menus
-    // 45 random numbers
+    LRandom::wrapForLua (L);                                                  // 45 random numbers
     module (L) [ luabind::class_<juce::Rectangle<int>> ("Rectangle"),        // 46 rectangles
                  luabind::class_<juce::Rectangle<float>> ("RectangleFloat") ];
     LValueTree::wrapForLua (L);                                               // 47 property trees

@@ -29,6 +29,17 @@ namespace
         return tree.toXmlString();
     }
 
+    juce::String treeXmlIn (const ValueTree& tree, const juce::XmlElement::TextFormat& format)
+    {
+        return tree.toXmlString (format);
+    }
+
+    // The framework adds the delta to the tree's index unchecked.
+    ValueTree treeSibling (const ValueTree& tree, double delta)
+    {
+        return tree.getSibling ((int) TreskLuaArgs::clamped (delta, -TreskLuaArgs::halfRange, TreskLuaArgs::halfRange));
+    }
+
     juce::String identifierText (const Identifier& id)
     {
         return id.toString();
@@ -57,15 +68,32 @@ void LValueTree::wrapForLua (lua_State* L)
             .def ("setProperty", &setProperty)
             .def ("hasProperty", bindable (&ValueTree::hasProperty))
             .def ("removeProperty", &ValueTree::removeProperty)
+            .def ("removeAllProperties", &ValueTree::removeAllProperties)
             .def ("getNumProperties", bindable (&ValueTree::getNumProperties))
             .def ("getPropertyName", bindable (&ValueTree::getPropertyName))
             .def ("getNumChildren", bindable (&ValueTree::getNumChildren))
             .def ("getChild", &ValueTree::getChild)
             .def ("getChildWithName", &ValueTree::getChildWithName)
+            .def ("getOrCreateChildWithName", &ValueTree::getOrCreateChildWithName)
+            .def ("getChildWithProperty", &ValueTree::getChildWithProperty)
             .def ("addChild", &ValueTree::addChild)
             .def ("addChild", &appendChild)
+            .def ("removeChild", static_cast<void (ValueTree::*) (const ValueTree&, UndoManager*)> (&ValueTree::removeChild))
+            .def ("removeChild", static_cast<void (ValueTree::*) (int, UndoManager*)> (&ValueTree::removeChild))
+            .def ("removeAllChildren", &ValueTree::removeAllChildren)
+            .def ("moveChild", &ValueTree::moveChild)
+            .def ("isAChildOf", bindable (&ValueTree::isAChildOf))
+            .def ("indexOf", bindable (&ValueTree::indexOf))
             .def ("getParent", bindable (&ValueTree::getParent))
-            .def ("toXmlString", &toXmlString),
+            .def ("getSibling", &treeSibling)
+            .def ("toXmlString", &toXmlString)
+            .def ("toXmlString", &treeXmlIn)
+            // Output streams and listeners have no script class: these take
+            // nil only, or end in the binding layer's error.
+            .def ("writeToStream", &ValueTree::writeToStream)
+            .def ("addListener", &ValueTree::addListener)
+            .def ("removeListener", &ValueTree::removeListener)
+            .def ("sendPropertyChangeMessage", &ValueTree::sendPropertyChangeMessage),
 
         // Numbers go to the double form: a Lua number would fit an int as well.
         class_<var> ("var")

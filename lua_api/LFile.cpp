@@ -194,12 +194,15 @@ void LFile::revealToUser (const juce::File& file)
         TreskLauncher::get().openDocument (folder);
 }
 
-juce::File LFile::getSpecialLocation (int location)
+juce::File LFile::getSpecialLocation (double location)
 {
     using F = juce::File;
 
+    if (! (location >= 0 && location < 18))
+        return {};
+
     // The script's numbers, by name; the framework's own numbers differ here.
-    switch (location)
+    switch ((int) location)
     {
         case 0:  return F::getSpecialLocation (F::userHomeDirectory);
         case 1:  return F::getSpecialLocation (F::userDocumentsDirectory);

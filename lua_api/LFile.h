@@ -46,9 +46,9 @@ struct LFile
     /** Opens the folder (a file's parent) through the launcher. */
     static void revealToUser (const juce::File& file);
 
-    /** The framework's location of the same name as the script's number;
-        an empty File for a number that has none here. */
-    static juce::File getSpecialLocation (int location);
+    /** The framework's location of the same name as the script's number
+        (truncated); an empty File for a number that has none here. */
+    static juce::File getSpecialLocation (double location);
 
     /** Registers "LFile", then "File". */
     static void wrapForLua (lua_State* L);

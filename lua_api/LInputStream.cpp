@@ -11,6 +11,16 @@ size_t LInputStream::readInto (juce::InputStream& in, juce::MemoryBlock& block, 
     const auto room = block.getSize() < limit ? limit - block.getSize() : (size_t) 0;
     const auto wanted = maxBytes < 0 ? std::numeric_limits<juce::uint64>::max() : (juce::uint64) maxBytes;
 
+    const auto shown = [&] (double count) { return maxBytes < 0 ? (double) block.getSize() + count : (double) maxBytes; };
+
+    // A source that says it holds more than fits is refused before reading.
+    const auto total = in.getTotalLength();
+    const auto left = total >= 0 ? total - juce::jmax ((juce::int64) 0, in.getPosition()) : (juce::int64) -1;
+
+    if (left > (juce::int64) room && wanted > (juce::uint64) room)
+        TreskLuaLimits::checkBytes ((double) block.getSize() + (double) juce::jmin ((juce::uint64) left, wanted),
+                                    where, "size", shown ((double) left));
+
     // One byte past the room tells a source that has more from one that fits.
     const auto toRead = (juce::int64) juce::jmin ((juce::uint64) room + 1, wanted);
 
@@ -22,7 +32,7 @@ size_t LInputStream::readInto (juce::InputStream& in, juce::MemoryBlock& block, 
 
     if (read.getSize() > room)
         TreskLuaLimits::checkBytes ((double) block.getSize() + (double) read.getSize(), where, "size",
-                                    maxBytes < 0 ? (double) block.getSize() + (double) read.getSize() : (double) maxBytes);
+                                    shown ((double) read.getSize()));
 
     block.append (read.getData(), read.getSize());
     return read.getSize();

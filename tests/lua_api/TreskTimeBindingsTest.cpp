@@ -2,24 +2,16 @@
 // loaded panel.
 
 #include "TreskScriptBindingsFixture.h"
+#include "TreskScriptCases.h"
 
 #include "lua/TreskLuaMethodManager.h"
 #include "lua_api/LTimer.h"
 
-namespace
-{
-    struct Case { const char* expression; const char* result; };
-
-    bool isError (const std::string& text, const char* part)
-    {
-        return text.rfind ("error: ", 0) == 0 && text.find (part) != std::string::npos;
-    }
-}
-
 TEST_F (TreskScriptBindingsTest, TimesResultsAndRandomNumbers)
 {
-    const Case cases[] =
-    {
+    const auto evaluate = [this] (const std::string& e) { return eval (e); };
+
+    expectScriptCases (evaluate, {
         // Milliseconds truncate toward zero and clamp to 64 bits.
         { "Time(0):toMilliseconds()",                                           "0" },
         { "Time(1500.9):toMilliseconds()",                                      "1500" },
@@ -78,13 +70,9 @@ TEST_F (TreskScriptBindingsTest, TimesResultsAndRandomNumbers)
         { "(function() local m = MemoryBlock(4) Random(3):fillBitsRandomly(m:getData(), 2) return m:getByte(2) + m:getByte(3) end)()", "0" },
         { "(function() local b = BigInteger(0) Random(3):fillBitsRandomly(b, 8, 0) return b:toInteger() end)()", "0" },
         { "(function() local b = BigInteger(0) Random(3):fillBitsRandomly(b, 0, 16) return b:getHighestBit() < 16 end)()", "true" },
-    };
+    });
 
-    for (auto& c : cases)
-        EXPECT_EQ (eval (c.expression), c.result) << c.expression;
-
-    const std::pair<const char*, const char*> errors[] =
-    {
+    expectScriptErrors (evaluate, {
         { "Time.getCurrentTime():getYear()",                               "" },
         { "Time(Time.getCurrentTime())",                                   "No matching overload" },
         { "Time('x')",                                                     "No matching overload" },
@@ -94,10 +82,7 @@ TEST_F (TreskScriptBindingsTest, TimesResultsAndRandomNumbers)
         { "Random(1):fillBitsRandomly(BigInteger(0), 16777215, 2)",        "number of bits out of range (2)" },
         { "Random(1):fillBitsRandomly(BigInteger(0), -1, 2)",              "start bit out of range (-1)" },
         { "Random(1):nextInt(2^31)",                                       "out of range" },
-    };
-
-    for (auto& [expression, part] : errors)
-        EXPECT_TRUE (isError (eval (expression), part)) << expression << ": " << eval (expression);
+    });
 }
 
 //==============================================================================
@@ -197,7 +182,7 @@ TEST_F (TreskScriptTimerTest, OutlivesItsStateAndIsSeenGoneByTheScript)
 {
     ASSERT_TRUE (run ("t:setCallback(function() fired = fired + 1 end) kept = t"));
     timer.reset();
-    EXPECT_TRUE (isError (eval ("kept:isTimerRunning()"), "Timer: the object was deleted"));
+    EXPECT_TRUE (isScriptError (eval ("kept:isTimerRunning()"), "Timer: the object was deleted"));
 
     // A timer whose state closed calls nothing.
     auto other = std::make_unique<LTimer>();

@@ -7,10 +7,34 @@
 
 namespace ValueMembers
 {
+    /** A variant a value is made with: as any variant argument, but a NaN,
+        whose text the framework cannot make, is refused. */
+    struct StorableVar
+    {
+        juce::var value;
+        operator const juce::var&() const noexcept { return value; }
+    };
+
     void setValue (juce::Value& v, const juce::var& value)
     {
         v.setValue (TreskLuaArgs::storable (value, "Value:setValue"));
     }
+}
+
+namespace luabind
+{
+    template <>
+    struct default_converter<ValueMembers::StorableVar> : native_converter_base<ValueMembers::StorableVar>
+    {
+        static int compute_score (lua_State* L, int index)  { return default_converter<juce::var>::compute_score (L, index); }
+
+        ValueMembers::StorableVar from (lua_State* L, int index)
+        {
+            return { TreskLuaArgs::storable (default_converter<juce::var>().from (L, index), "Value:Value") };
+        }
+
+        void to (lua_State* L, const ValueMembers::StorableVar& v)  { default_converter<juce::var>().to (L, v.value); }
+    };
 }
 
 void LValue::wrapForLua (lua_State* L)
@@ -28,7 +52,7 @@ void LValue::wrapForLua (lua_State* L)
         class_<Value> ("Value")
             .def (constructor<>())
             .def (constructor<const Value&>())
-            .def (constructor<const var&>())
+            .def (constructor<ValueMembers::StorableVar>())
             .def ("getValue", &Value::getValue)
             .def ("toString", &Value::toString)
             .def ("setValue", &ValueMembers::setValue)

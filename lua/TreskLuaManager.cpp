@@ -50,6 +50,7 @@ extern "C"
 #include "lua_api/LTimer.h"
 #include "lua_api/LURL.h"
 #include "lua_api/LValue.h"
+#include "lua_api/LXmlElement.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
@@ -349,7 +350,7 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     using namespace luabind;
 
     LBigInteger::wrapForLua (L);                                              //  4 big integers
-    //  5 XML
+    LXmlElement::wrapForLua (L);                                              //  5 XML
     LFile::wrapForLua (L);                                                    //  6 files
     LMemoryBlock::wrapForLua (L);                                             //  7 memory blocks
     LMidiMessage::wrapForLua (L);                                             //  8 MIDI messages

@@ -7,6 +7,7 @@
 #include <luabind/dependency_policy.hpp>
 
 #include "lua_api/TreskLuaValues.h"
+#include "lua_api/TreskScriptXml.h"
 
 #include <cmath>
 #include <limits>
@@ -35,7 +36,14 @@ namespace { namespace scripted
     LMemoryBlock asData (TreskPanelResource& resource) { return TreskLuaValues::forLua (resource.asData()); }
 
     // Handed to Lua, which deletes them.
-    juce::XmlElement* asXml (TreskPanelResource& resource)         { return resource.asXml().release(); }
+    luabind::object asXml (TreskPanelResource& resource, lua_State* L)
+    {
+        TreskScriptXml::pushRoot (L, resource.asXml());
+        luabind::object tree (luabind::from_stack (L, -1));
+        lua_pop (L, 1);
+        return tree;
+    }
+
     juce::InputStream* createInputStream (TreskPanelResource& resource) { return resource.createInputStream().release(); }
 
     juce::String getName (const TreskPanelResource& resource)      { return resource.getName(); }
@@ -61,7 +69,7 @@ void TreskPanelResourceManager::wrapForLua (lua_State* L)
             .def ("asImage", &TreskPanelResource::asImage)
             .def ("asText", &scripted::asText)
             .def ("asFont", &TreskPanelResource::asFont)
-            .def ("asXml", &scripted::asXml, adopt (result))
+            .def ("asXml", &scripted::asXml)
             .def ("asAudioFormat", &TreskPanelResource::asAudioFormat)
             .def ("asData", &scripted::asData)
             .def ("getName", &scripted::getName)

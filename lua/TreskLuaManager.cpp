@@ -51,6 +51,7 @@ extern "C"
 #include "lua_api/LURL.h"
 #include "lua_api/LValue.h"
 #include "lua_api/LXmlElement.h"
+#include "lua_api/LZipFile.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
@@ -363,7 +364,7 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     LTimer::wrapForLua (L);                                                   // 15 timers
     module (L) [ class_<juce::Typeface> ("Typeface") ];                       // 16 typefaces
     module (L) [ class_<juce::Font> ("Font") ];                               // 17 fonts
-    // 18 zip files
+    LZipFile::wrapForLua (L);                                                 // 18 zip files
     LMemoryBlock::wrapMemoryInputStreamForLua (L);                            // 19 memory input streams
     LInputStream::wrapForLua (L);                                             // 20 input streams
     LRange::wrapForLua (L);                                                   // 21 ranges

@@ -43,6 +43,15 @@ void LRandom::fillBits (juce::Random& r, juce::BigInteger& value, double startBi
 
 namespace RandomMembers
 {
+    // The framework's shared generator lives as long as the program.
+    luabind::object getSystemRandom (lua_State* L)
+    {
+        TreskScriptHandles::pushWatched (L, &juce::Random::getSystemRandom(), TreskScriptWatch());
+        luabind::object shared (luabind::from_stack (L, -1));
+        lua_pop (L, 1);
+        return shared;
+    }
+
     void setRandomSeed (juce::Random& r, TreskClampedInt64 seed)      { r.setSeed (seed); }
     void combineRandomSeed (juce::Random& r, TreskClampedInt64 seed)  { r.combineSeed (seed); }
 }
@@ -60,7 +69,7 @@ void LRandom::wrapForLua (lua_State* L)
         class_<Random> ("Random")
             .def (constructor<TreskClampedInt64>())
             .def (constructor<>())
-            .scope [ def ("getSystemRandom", bindable (&Random::getSystemRandom)) ]
+            .scope [ def ("getSystemRandom", &RandomMembers::getSystemRandom) ]
             .def ("nextInt", bindable (static_cast<int (Random::*) () noexcept> (&Random::nextInt)))
             .def ("nextInt", &LRandom::nextInt)
             .def ("nextInt64", bindable (&Random::nextInt64))

@@ -74,6 +74,7 @@ TEST_F (TreskCallbackDataTest, AResourceGivesItsFileAndStream)
     expectAll ({
         { "resources:getResource('notes'):getFile():existsAsFile()",                      "true" },
         { "resources:getResource('notes'):getFile():getSize()",                           "19" },
+        { "resources:getResource('notes'):asXml():getTagName()",                          "notes" },
         { "resources:getResource('notes'):createInputStream():readEntireStreamAsString()", "<notes><n/></notes>" },
         { "resources:getResource('notes'):createInputStream():getTotalLength()",          "19" },
         { "(function() local s = resources:getResource('notes'):createInputStream() s:setPosition(7) "

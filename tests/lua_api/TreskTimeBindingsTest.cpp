@@ -60,6 +60,7 @@ TEST_F (TreskScriptBindingsTest, TimesResultsAndRandomNumbers)
         { "(function() local r = Random(1e300) r:combineSeed(0/0) return type(r:nextDouble()) end)()", "number" },
         { "Random():nextFloat() < 1",                                           "true" },
         { "type(Random.getSystemRandom():nextBool())",                          "boolean" },
+        { "class_info(Random.getSystemRandom()).name",                          "Random" },
         { "Random(1):nextLargeNumber(BigInteger(0)):toInteger()",               "0" },
         { "Random(1):nextLargeNumber(BigInteger(-4)):toInteger()",              "0" },
         { "Random(1):nextLargeNumber(BigInteger(5)):toInteger() < 5",           "true" },

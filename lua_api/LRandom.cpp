@@ -5,6 +5,7 @@
 #include "lua_api/LBigInteger.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskClampedInt64.h"
+#include "lua_api/TreskLuaPopped.h"
 
 int LRandom::nextInt (juce::Random& r, int maximum)
 {
@@ -47,9 +48,7 @@ namespace RandomMembers
     luabind::object getSystemRandom (lua_State* L)
     {
         TreskScriptHandles::pushWatched (L, &juce::Random::getSystemRandom(), TreskScriptWatch());
-        luabind::object shared (luabind::from_stack (L, -1));
-        lua_pop (L, 1);
-        return shared;
+        return TreskLuaBind::popTop (L);
     }
 
     void setRandomSeed (juce::Random& r, TreskClampedInt64 seed)      { r.setSeed (seed); }

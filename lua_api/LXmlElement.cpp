@@ -7,6 +7,7 @@
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaPopped.h"
 #include "lua_api/TreskScriptXml.h"
 
 std::unique_ptr<juce::XmlElement> LXmlElement::parse (const juce::String& text)
@@ -45,24 +46,17 @@ namespace XmlMembers
     using Element = juce::XmlElement;
     using Xml = TreskScriptXml;
 
-    luabind::object popped (lua_State* L)
-    {
-        luabind::object result (luabind::from_stack (L, -1));
-        lua_pop (L, 1);
-        return result;
-    }
-
     luabind::object root (lua_State* L, std::unique_ptr<Element> element)
     {
         Xml::pushRoot (L, std::move (element));
-        return popped (L);
+        return TreskLuaBind::popTop (L);
     }
 
     /** An element of the tree of the element the member was called on. */
     luabind::object part (lua_State* L, Element* element)
     {
         Xml::pushPart (L, element, 1);
-        return popped (L);
+        return TreskLuaBind::popTop (L);
     }
 
     //==========================================================================

@@ -5,6 +5,7 @@
 #include <luabind/dependency_policy.hpp>
 
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaPopped.h"
 
 const juce::ZipFile::ZipEntry* LZipFile::findEntry (const juce::ZipFile& zip, const juce::String& name)
 {
@@ -45,13 +46,6 @@ namespace ZipMembers
     using juce::ZipFile;
     using Entry = ZipFile::ZipEntry;
 
-    luabind::object popped (lua_State* L)
-    {
-        luabind::object result (luabind::from_stack (L, -1));
-        lua_pop (L, 1);
-        return result;
-    }
-
     /** The entry as a handle that keeps the archive (argument 1) alive. */
     luabind::object entryOf (lua_State* L, const Entry* entry)
     {
@@ -60,7 +54,7 @@ namespace ZipMembers
         if (entry != nullptr)
             luabind::detail::get_instance (L, -1)->add_dependency (L, 1);
 
-        return popped (L);
+        return TreskLuaBind::popTop (L);
     }
 
     luabind::object entryAt (ZipFile& zip, lua_State* L, int index)                     { return entryOf (L, zip.getEntry (index)); }

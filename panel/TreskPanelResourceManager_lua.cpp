@@ -7,6 +7,7 @@
 #include <luabind/dependency_policy.hpp>
 
 #include "lua_api/TreskLuaValues.h"
+#include "lua_api/TreskLuaPopped.h"
 #include "lua_api/TreskScriptXml.h"
 
 #include <cmath>
@@ -39,9 +40,7 @@ namespace { namespace scripted
     luabind::object asXml (TreskPanelResource& resource, lua_State* L)
     {
         TreskScriptXml::pushRoot (L, resource.asXml());
-        luabind::object tree (luabind::from_stack (L, -1));
-        lua_pop (L, 1);
-        return tree;
+        return TreskLuaBind::popTop (L);
     }
 
     juce::InputStream* createInputStream (TreskPanelResource& resource) { return resource.createInputStream().release(); }

@@ -84,6 +84,10 @@ void LURL::wrapForLua (lua_State* L)
             .def ("readEntireTextStream", &URLMembers::readEntireTextStream)
             .def ("readEntireBinaryStream", &URLMembers::readEntireBinaryStream)
             // Plain functions, called with a dot on the class or an object.
+            .def ("addEscapeChars", &URLMembers::addEscapeChars)
+            .def ("removeEscapeChars", &URL::removeEscapeChars)
+            .def ("isProbablyAWebsiteURL", &URL::isProbablyAWebsiteURL)
+            .def ("isProbablyAnEmailAddress", &URL::isProbablyAnEmailAddress)
             .scope
             [
                 def ("addEscapeChars", &URLMembers::addEscapeChars),

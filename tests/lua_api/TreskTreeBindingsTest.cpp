@@ -80,6 +80,8 @@ TEST_F (TreskScriptBindingsTest, UrlsAreBuiltAndReadLocally)
     expectScriptCases (evaluate, {
         { "URL.isProbablyAWebsiteURL('www.example.org')",                       "true" },
         { "URL.isProbablyAWebsiteURL('example')",                               "false" },
+        { "URL('http://a.org').isProbablyAWebsiteURL('www.example.org')",       "true" },
+        { "URL('http://a.org').addEscapeChars('a b', true, false)",             "a%20b" },
         { "URL.isProbablyAnEmailAddress('a@b.org')",                            "true" },
         { "URL('http://a.org/b'):withParameter('x', '1'):toString()",           "http://a.org/b?x=1" },
         { "URL('http://a.org/b?y=2'):toString()",                               "http://a.org/b?y=2" },

@@ -1,9 +1,12 @@
 #include "lua_api/LValueTree.h"
 
+#include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <luabind/luabind.hpp>
+
+#include <vector>
 
 namespace
 {
@@ -19,9 +22,67 @@ namespace
         return tree.setProperty (name, TreskLuaArgs::storable (value, "ValueTree:setProperty"), undo);
     }
 
+    /** The deepest a tree may lie below its top (the top at 0): the
+        framework recurses through a tree's depth, and a tree a script builds
+        is saved and read back as XML. */
+    constexpr int deepestTree = TreskXmlLimits::maxDepth - 2;
+
+    int depthOf (const ValueTree& tree)
+    {
+        int depth = 0;
+        for (auto parent = tree.getParent(); parent.isValid(); parent = parent.getParent())
+            ++depth;
+        return depth;
+    }
+
+    int heightOf (const ValueTree& top)
+    {
+        int height = 0;
+        std::vector<std::pair<ValueTree, int>> pending { { top, 0 } };
+
+        while (! pending.empty())
+        {
+            auto [tree, depth] = pending.back();
+            pending.pop_back();
+            height = juce::jmax (height, depth);
+
+            for (const auto& child : tree)
+                pending.emplace_back (child, depth + 1);
+        }
+
+        return height;
+    }
+
+    /** Raises the depth error unless the child, added to the tree, stays
+        within deepestTree (an addition the framework refuses is let through). */
+    void checkDepth (const ValueTree& tree, const ValueTree& child, const char* where)
+    {
+        if (! tree.isValid() || ! child.isValid() || child == tree || tree.isAChildOf (child))
+            return;
+
+        const auto depth = depthOf (tree) + 1 + heightOf (child);
+        if (depth > deepestTree)
+            TreskLuaArgs::outOfRange (where, "depth", depth);
+    }
+
+    void addChild (ValueTree& tree, const ValueTree& child, int index, UndoManager* undo)
+    {
+        checkDepth (tree, child, "ValueTree:addChild");
+        tree.addChild (child, index, undo);
+    }
+
     void appendChild (ValueTree& tree, const ValueTree& child, UndoManager* undo)
     {
+        checkDepth (tree, child, "ValueTree:addChild");
         tree.appendChild (child, undo);
+    }
+
+    ValueTree getOrCreateChildWithName (ValueTree& tree, const Identifier& type, UndoManager* undo)
+    {
+        if (! tree.getChildWithName (type).isValid())
+            checkDepth (tree, ValueTree (type), "ValueTree:getOrCreateChildWithName");
+
+        return tree.getOrCreateChildWithName (type, undo);
     }
 
     juce::String toXmlString (const ValueTree& tree)
@@ -74,9 +135,9 @@ void LValueTree::wrapForLua (lua_State* L)
             .def ("getNumChildren", bindable (&ValueTree::getNumChildren))
             .def ("getChild", &ValueTree::getChild)
             .def ("getChildWithName", &ValueTree::getChildWithName)
-            .def ("getOrCreateChildWithName", &ValueTree::getOrCreateChildWithName)
+            .def ("getOrCreateChildWithName", &getOrCreateChildWithName)
             .def ("getChildWithProperty", &ValueTree::getChildWithProperty)
-            .def ("addChild", &ValueTree::addChild)
+            .def ("addChild", &addChild)
             .def ("addChild", &appendChild)
             .def ("removeChild", static_cast<void (ValueTree::*) (const ValueTree&, UndoManager*)> (&ValueTree::removeChild))
             .def ("removeChild", static_cast<void (ValueTree::*) (int, UndoManager*)> (&ValueTree::removeChild))

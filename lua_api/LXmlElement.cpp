@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
@@ -52,10 +53,11 @@ namespace XmlMembers
         return TreskLuaBind::popTop (L);
     }
 
-    /** An element of the tree of the element the member was called on. */
-    luabind::object part (lua_State* L, Element* element)
+    /** An element of the tree of the element the member was called on,
+        `levels` below it. */
+    luabind::object part (lua_State* L, Element* element, int levels)
     {
-        Xml::pushPart (L, element, 1);
+        Xml::pushPart (L, element, 1, levels);
         return TreskLuaBind::popTop (L);
     }
 
@@ -75,25 +77,28 @@ namespace XmlMembers
     luabind::object createTextElement (lua_State* L, const String& text)       { return root (L, std::unique_ptr<Element> (Element::createTextElement (text))); }
 
     //==========================================================================
-    luabind::object getFirstChildElement (Element& e, lua_State* L)                    { return part (L, e.getFirstChildElement()); }
-    luabind::object getNextElement (Element& e, lua_State* L)                          { return part (L, e.getNextElement()); }
-    luabind::object getNextElementWithTagName (Element& e, lua_State* L, StringRef t)  { return part (L, e.getNextElementWithTagName (t)); }
-    luabind::object getChildElement (Element& e, lua_State* L, int index)              { return part (L, e.getChildElement (index)); }
-    luabind::object getChildByName (Element& e, lua_State* L, StringRef name)          { return part (L, e.getChildByName (name)); }
+    luabind::object getFirstChildElement (Element& e, lua_State* L)                    { return part (L, e.getFirstChildElement(), 1); }
+    luabind::object getNextElement (Element& e, lua_State* L)                          { return part (L, e.getNextElement(), 0); }
+    luabind::object getNextElementWithTagName (Element& e, lua_State* L, StringRef t)  { return part (L, e.getNextElementWithTagName (t), 0); }
+    luabind::object getChildElement (Element& e, lua_State* L, int index)              { return part (L, e.getChildElement (index), 1); }
+    luabind::object getChildByName (Element& e, lua_State* L, StringRef name)          { return part (L, e.getChildByName (name), 1); }
 
     luabind::object getChildByAttribute (Element& e, lua_State* L, StringRef name, StringRef value)
     {
-        return part (L, e.getChildByAttribute (name, value));
+        return part (L, e.getChildByAttribute (name, value), 1);
     }
 
     luabind::object createNewChildElement (Element& e, lua_State* L, StringRef tagName)
     {
-        return part (L, e.createNewChildElement (tagName));
+        Xml::checkNewChild (L, 1, "XmlElement:createNewChildElement");
+        return part (L, e.createNewChildElement (tagName), 1);
     }
 
+    // The parent of the element given (argument 2), one level above it.
     luabind::object findParentElementOf (Element& e, lua_State* L, const Element* child)
     {
-        return part (L, child != nullptr ? e.findParentElementOf (child) : nullptr);
+        Xml::pushPart (L, child != nullptr ? e.findParentElementOf (child) : nullptr, 2, -1);
+        return TreskLuaBind::popTop (L);
     }
 
     //==========================================================================
@@ -128,17 +133,31 @@ namespace XmlMembers
         Xml::handedOver (L, 1, 2);
     }
 
+    int indexOfChild (const Element& e, const Element* child)
+    {
+        int index = 0;
+        for (auto* c = e.getFirstChildElement(); c != nullptr; c = c->getNextElement(), ++index)
+            if (c == child)
+                return index;
+
+        return -1;
+    }
+
     /** The current child (argument 2) is deleted, the new one (argument 3)
         takes its place. */
     bool replaceChildElement (Element& e, lua_State* L, Element* current, Element* replacement)
     {
-        if (current == nullptr || replacement == nullptr || ! e.containsChildElement (current))
+        if (current == nullptr || replacement == nullptr)
+            return false;
+
+        const auto index = indexOfChild (e, current);
+        if (index < 0)
             return false;
 
         Xml::checkHandOver (L, 1, 3, "XmlElement:replaceChildElement");
-        Xml::forget (L, *current);
-        e.replaceChildElement (current, replacement);
+        e.insertChildElement (replacement, index);
         Xml::handedOver (L, 1, 3);
+        Xml::remove (L, &e, current);
         return true;
     }
 
@@ -150,8 +169,7 @@ namespace XmlMembers
 
         if (shouldDelete)
         {
-            Xml::forget (L, *child);
-            e.removeChildElement (child, true);
+            Xml::remove (L, &e, child);
         }
         else
         {
@@ -161,29 +179,30 @@ namespace XmlMembers
     }
 
     template <class Matches>
-    void forgetChildren (lua_State* L, const Element& e, Matches&& matches)
+    void removeChildren (lua_State* L, Element& e, Matches&& matches)
     {
+        std::vector<Element*> gone;
         for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
             if (matches (*child))
-                Xml::forget (L, *child);
+                gone.push_back (child);
+
+        for (auto* child : gone)
+            Xml::remove (L, &e, child);
     }
 
     void deleteAllChildElements (Element& e, lua_State* L)
     {
-        forgetChildren (L, e, [] (const Element&) { return true; });
-        e.deleteAllChildElements();
+        removeChildren (L, e, [] (const Element&) { return true; });
     }
 
     void deleteAllChildElementsWithTagName (Element& e, lua_State* L, StringRef tagName)
     {
-        forgetChildren (L, e, [&] (const Element& c) { return c.hasTagName (tagName); });
-        e.deleteAllChildElementsWithTagName (tagName);
+        removeChildren (L, e, [&] (const Element& c) { return c.hasTagName (tagName); });
     }
 
     void deleteAllTextElements (Element& e, lua_State* L)
     {
-        forgetChildren (L, e, [] (const Element& c) { return c.isTextElement(); });
-        e.deleteAllTextElements();
+        removeChildren (L, e, [] (const Element& c) { return c.isTextElement(); });
     }
 
     //==========================================================================

@@ -2,6 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"
 
 #include <mutex>
@@ -15,6 +16,7 @@ namespace
     constexpr const char* boxesKey = "tresk.xmlBoxes";     // element -> its box, weak values
     constexpr const char* keeperKey = "tresk.xmlKeeper";   // the keepers' metatable
 
+    //==========================================================================
     /** What the handles to one element watch; gone once it is deleted. */
     struct Node : TreskScriptTarget
     {
@@ -42,37 +44,74 @@ namespace
         return TreskScriptWatch (*node);
     }
 
-    /** The elements of a tree, the top one first, without recursion. */
+    /** Every element of a tree with its depth below the top, top first,
+        without recursion. */
     template <class Visit>
     void forEachIn (const Element& top, Visit&& visit)
     {
-        std::vector<const Element*> pending { &top };
+        std::vector<std::pair<const Element*, int>> pending { { &top, 0 } };
+
+        while (! pending.empty())
+        {
+            const auto [e, depth] = pending.back();
+            pending.pop_back();
+            visit (*e, depth);
+
+            for (auto* child = e->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                pending.emplace_back (child, depth + 1);
+        }
+    }
+
+    int heightOf (const Element& top)
+    {
+        int height = 0;
+        forEachIn (top, [&] (const Element&, int depth) { height = juce::jmax (height, depth); });
+        return height;
+    }
+
+    /** Deletes a tree leaves first: the framework's destructor recurses. */
+    void deleteTree (Element* top)
+    {
+        std::vector<Element*> pending { top };
 
         while (! pending.empty())
         {
             auto* e = pending.back();
             pending.pop_back();
-            visit (*e);
 
-            for (auto* child = e->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            while (auto* child = e->getFirstChildElement())
+            {
+                e->removeChildElement (child, false);
                 pending.push_back (child);
+            }
+
+            delete e;
         }
     }
 
     //==========================================================================
-    /** A tree's keeper: a userdata that deletes the tree's top element when it
-        is collected, unless the tree was handed to another one, whose keeper
-        its environment then holds ("host"). Every element object refers to
-        its element's box, and the box (a table) to the keeper. */
+    /** A tree's keeper: a userdata that deletes the tree's top element when
+        it is collected, unless the tree was handed to another one. Its
+        environment then holds that tree's keeper ("host") and the depth
+        below the host's top at which this tree's top lies ("offset").
+        Every element object refers to its element's box: a table holding
+        the keeper of the element's tree and the element's depth below that
+        keeper's top. */
     struct Keeper
     {
         Element* root = nullptr;
         bool owns = false;
+        int height = 0;   // the deepest depth below the top an element ever had
     };
 
     Keeper& keeperAt (lua_State* L, int index)
     {
         return *static_cast<Keeper*> (lua_touserdata (L, index));
+    }
+
+    int absolute (lua_State* L, int index)
+    {
+        return index < 0 ? lua_gettop (L) + index + 1 : index;
     }
 
     void pushBoxes (lua_State* L)
@@ -86,19 +125,19 @@ namespace
 
         if (keeper.owns && keeper.root != nullptr)
         {
-            std::unique_ptr<Element> root (keeper.root);
+            auto* root = keeper.root;
             keeper.root = nullptr;
             keeper.owns = false;
-            TreskScriptXml::forget (L, *root);
+            TreskScriptXml::remove (L, nullptr, root);
         }
 
         return 0;
     }
 
-    /** Pushes a new keeper of the tree. */
-    void pushKeeper (lua_State* L, Element* root, bool owns)
+    /** Pushes a new keeper that owns the tree. */
+    void pushKeeper (lua_State* L, Element* root, int height)
     {
-        new (lua_newuserdata (L, sizeof (Keeper))) Keeper { root, owns };
+        new (lua_newuserdata (L, sizeof (Keeper))) Keeper { root, true, height };
         lua_getfield (L, LUA_REGISTRYINDEX, keeperKey);
         lua_setmetatable (L, -2);
         lua_newtable (L);
@@ -114,35 +153,40 @@ namespace
         lua_remove (L, -2);
     }
 
-    /** Pushes the keeper in the box at the index. */
-    void pushKeeperOfBox (lua_State* L, int box)
+    int depthInBox (lua_State* L, int box)
     {
-        lua_rawgeti (L, box, 1);
+        lua_rawgeti (L, box, 2);
+        const auto depth = (int) lua_tointeger (L, -1);
+        lua_pop (L, 1);
+        return depth;
     }
 
-    /** Pushes the keeper that owns the tree, following hand-overs from the
-        keeper at the index. */
-    void pushOwner (lua_State* L, int keeper)
+    /** Pushes the keeper that owns the tree of the keeper at the index, and
+        gives the depth of that keeper's top below the owner's top. */
+    int pushOwner (lua_State* L, int keeper)
     {
+        int offset = 0;
         lua_pushvalue (L, keeper);
 
-        for (;;)
+        while (! keeperAt (L, -1).owns)
         {
-            if (keeperAt (L, -1).owns)
-                return;
-
             lua_getfenv (L, -1);
             lua_getfield (L, -1, "host");
-            lua_remove (L, -2);
 
             if (lua_isnil (L, -1))
             {
-                lua_pop (L, 1);
-                return;
+                lua_pop (L, 2);
+                break;
             }
 
-            lua_remove (L, -2);
+            lua_getfield (L, -2, "offset");
+            offset += (int) lua_tointeger (L, -1);
+            lua_pop (L, 1);
+            lua_remove (L, -2);   // the environment
+            lua_remove (L, -2);   // the keeper handed over
         }
+
+        return offset;
     }
 
     Element* elementAt (lua_State* L, int index)
@@ -150,9 +194,29 @@ namespace
         return luabind::object_cast<Element*> (luabind::object (luabind::from_stack (L, index)));
     }
 
+    /** Where an element object's element lies: its box, its tree's keeper
+        and owner (pushed in that order), its depth below the owner's top. */
+    struct Place
+    {
+        int box, keeper, owner, depth;
+    };
+
+    Place placeOf (lua_State* L, int index)
+    {
+        Place place {};
+        pushBox (L, elementAt (L, index));
+        place.box = lua_gettop (L);
+        lua_rawgeti (L, place.box, 1);
+        place.keeper = lua_gettop (L);
+        const auto offset = pushOwner (L, place.keeper);
+        place.owner = lua_gettop (L);
+        place.depth = offset + depthInBox (L, place.box);
+        return place;
+    }
+
     /** Gives the element object on top of the stack the element's box (made
-        holding the keeper on top below it when the element has none yet). */
-    void attachBox (lua_State* L, const Element& element, int keeper)
+        with the keeper at the index and the depth when it has none yet). */
+    void attachBox (lua_State* L, const Element& element, int keeper, int depth)
     {
         const int object = lua_gettop (L);
         pushBox (L, &element);
@@ -160,9 +224,11 @@ namespace
         if (lua_isnil (L, -1))
         {
             lua_pop (L, 1);
-            lua_createtable (L, 1, 0);
+            lua_createtable (L, 2, 0);
             lua_pushvalue (L, keeper);
             lua_rawseti (L, -2, 1);
+            lua_pushinteger (L, depth);
+            lua_rawseti (L, -2, 2);
 
             pushBoxes (L);
             lua_pushlightuserdata (L, const_cast<Element*> (&element));
@@ -190,6 +256,11 @@ namespace
 }
 
 //==============================================================================
+int TreskScriptXml::deepest() noexcept
+{
+    return TreskXmlLimits::maxDepth - 2;
+}
+
 void TreskScriptXml::prepare (lua_State* L)
 {
     lua_getfield (L, LUA_REGISTRYINDEX, boxesKey);
@@ -220,21 +291,20 @@ void TreskScriptXml::pushRoot (lua_State* L, std::unique_ptr<Element> root)
         return;
     }
 
-    pushKeeper (L, root.get(), true);
+    pushKeeper (L, root.get(), heightOf (*root));
     const int keeper = lua_gettop (L);
     auto* element = root.release();
 
     pushHandle (L, element);
-    attachBox (L, *element, keeper);
+    attachBox (L, *element, keeper, 0);
     lua_remove (L, keeper);
 }
 
 void TreskScriptXml::makeRoot (lua_State* L, int index, std::unique_ptr<Element> root)
 {
-    if (index < 0)
-        index = lua_gettop (L) + index + 1;
+    index = absolute (L, index);
 
-    pushKeeper (L, root.get(), true);
+    pushKeeper (L, root.get(), heightOf (*root));
     const int keeper = lua_gettop (L);
     auto* element = root.release();
 
@@ -244,11 +314,11 @@ void TreskScriptXml::makeRoot (lua_State* L, int index, std::unique_ptr<Element>
                                              luabind::detail::registered_class<Element>::id, element));
 
     lua_pushvalue (L, index);
-    attachBox (L, *element, keeper);
+    attachBox (L, *element, keeper, 0);
     lua_remove (L, keeper);
 }
 
-void TreskScriptXml::pushPart (lua_State* L, Element* element, int from)
+void TreskScriptXml::pushPart (lua_State* L, Element* element, int from, int levels)
 {
     if (element == nullptr)
     {
@@ -256,68 +326,84 @@ void TreskScriptXml::pushPart (lua_State* L, Element* element, int from)
         return;
     }
 
-    if (from < 0)
-        from = lua_gettop (L) + from + 1;
+    from = absolute (L, from);
+    const int top = lua_gettop (L);
 
-    // The keeper of the tree the element belongs to: its own box's, else that
-    // of the object it was reached from.
-    pushBox (L, element);
-    if (lua_isnil (L, -1))
-    {
-        lua_pop (L, 1);
-        pushBox (L, elementAt (L, from));
-    }
-
-    pushKeeperOfBox (L, lua_gettop (L));
-    lua_remove (L, -2);
+    // A new box goes in the tree of the object it was reached from, at its
+    // depth there; an element with a box keeps it.
+    pushBox (L, elementAt (L, from));
+    const int fromBox = lua_gettop (L);
+    lua_rawgeti (L, fromBox, 1);
     const int keeper = lua_gettop (L);
+    const int depth = depthInBox (L, fromBox) + levels;
 
     pushHandle (L, element);
-    attachBox (L, *element, keeper);
-    lua_remove (L, keeper);
+    attachBox (L, *element, keeper, depth);
+    lua_replace (L, top + 1);
+    lua_settop (L, top + 1);
+
+    // Counted in the owner's height: a new child deepens the tree.
+    if (levels > 0)
+    {
+        const auto place = placeOf (L, top + 1);
+        auto& owner = keeperAt (L, place.owner);
+        owner.height = juce::jmax (owner.height, place.depth);
+        lua_settop (L, top + 1);
+    }
+}
+
+void TreskScriptXml::checkNewChild (lua_State* L, int index, const char* where)
+{
+    const int top = lua_gettop (L);
+    const auto depth = placeOf (L, index).depth + 1;
+    lua_settop (L, top);
+
+    if (depth > deepest())
+        TreskLuaArgs::outOfRange (where, "depth", depth);
 }
 
 void TreskScriptXml::checkHandOver (lua_State* L, int parentIndex, int childIndex, const char* where)
 {
     const int top = lua_gettop (L);
     auto* child = elementAt (L, childIndex);
-    auto* parent = elementAt (L, parentIndex);
 
-    pushBox (L, child);
-    pushKeeperOfBox (L, lua_gettop (L));
-    const int childKeeper = lua_gettop (L);
-    auto& keeper = keeperAt (L, childKeeper);
+    const auto childPlace = placeOf (L, childIndex);
+    auto& keeper = keeperAt (L, childPlace.keeper);
+    const bool ownTop = keeper.owns && keeper.root == child;
+    const auto height = keeper.height;
 
-    if (! keeper.owns || keeper.root != child)
-    {
-        lua_settop (L, top);
-        refuse (where, "the element belongs to another element (add a copy: XmlElement(e))");
-    }
-
-    pushBox (L, parent);
-    pushKeeperOfBox (L, lua_gettop (L));
-    pushOwner (L, lua_gettop (L));
-    const bool inside = lua_rawequal (L, -1, childKeeper) != 0;
+    const auto parentPlace = placeOf (L, parentIndex);
+    const bool inside = lua_rawequal (L, parentPlace.owner, childPlace.keeper) != 0;
+    const auto depth = parentPlace.depth + 1 + height;
     lua_settop (L, top);
+
+    if (! ownTop)
+        refuse (where, "the element belongs to another element (add a copy: XmlElement(e))");
 
     if (inside)
         refuse (where, "the element is the target or one of its ancestors");
+
+    if (depth > deepest())
+        TreskLuaArgs::outOfRange (where, "depth", depth);
 }
 
 void TreskScriptXml::handedOver (lua_State* L, int parentIndex, int childIndex)
 {
     const int top = lua_gettop (L);
 
-    pushBox (L, elementAt (L, childIndex));
-    pushKeeperOfBox (L, lua_gettop (L));
-    const int childKeeper = lua_gettop (L);
-    keeperAt (L, childKeeper).owns = false;
+    const auto childPlace = placeOf (L, childIndex);
+    auto& childKeeper = keeperAt (L, childPlace.keeper);
+    childKeeper.owns = false;
 
-    pushBox (L, elementAt (L, parentIndex));
-    pushKeeperOfBox (L, lua_gettop (L));
-    lua_getfenv (L, childKeeper);
-    lua_pushvalue (L, -2);
+    const auto parentPlace = placeOf (L, parentIndex);
+    auto& owner = keeperAt (L, parentPlace.owner);
+    owner.height = juce::jmax (owner.height, parentPlace.depth + 1 + childKeeper.height);
+
+    lua_getfenv (L, childPlace.keeper);
+    lua_pushvalue (L, parentPlace.keeper);
     lua_setfield (L, -2, "host");
+    lua_pushinteger (L, depthInBox (L, parentPlace.box) + 1);
+    lua_setfield (L, -2, "offset");
     lua_settop (L, top);
 }
 
@@ -326,14 +412,14 @@ void TreskScriptXml::detached (lua_State* L, int index)
     const int top = lua_gettop (L);
     auto* element = elementAt (L, index);
 
-    pushKeeper (L, element, true);
+    pushKeeper (L, element, heightOf (*element));
     const int keeper = lua_gettop (L);
 
-    // Every box inside now holds the new keeper.
+    // Every box inside now holds the new keeper, with its depth below it.
     pushBoxes (L);
     const int boxes = lua_gettop (L);
 
-    forEachIn (*element, [&] (const Element& e)
+    forEachIn (*element, [&] (const Element& e, int depth)
     {
         lua_pushlightuserdata (L, const_cast<Element*> (&e));
         lua_rawget (L, boxes);
@@ -342,6 +428,8 @@ void TreskScriptXml::detached (lua_State* L, int index)
         {
             lua_pushvalue (L, keeper);
             lua_rawseti (L, -2, 1);
+            lua_pushinteger (L, depth);
+            lua_rawseti (L, -2, 2);
         }
 
         lua_pop (L, 1);
@@ -352,27 +440,39 @@ void TreskScriptXml::detached (lua_State* L, int index)
 
 void TreskScriptXml::forget (lua_State* L, const Element& element)
 {
-    std::vector<std::unique_ptr<Node>> gone;
+    std::vector<const Element*> gone;
+    forEachIn (element, [&] (const Element& e, int) { gone.push_back (&e); });
+
+    // The elements' addresses may come back for other elements.
     pushBoxes (L);
-    const int boxes = lua_gettop (L);
+    for (auto* e : gone)
     {
-        const std::lock_guard<std::mutex> sl (nodesLock());
-        auto& map = nodes();
-
-        forEachIn (element, [&] (const Element& e)
-        {
-            auto found = map.find (&e);
-            if (found != map.end())
-            {
-                gone.push_back (std::move (found->second));
-                map.erase (found);
-            }
-
-            // The element's address may come back for another element.
-            lua_pushlightuserdata (L, const_cast<Element*> (&e));
-            lua_pushnil (L);
-            lua_rawset (L, boxes);
-        });
+        lua_pushlightuserdata (L, const_cast<Element*> (e));
+        lua_pushnil (L);
+        lua_rawset (L, -3);
     }
     lua_pop (L, 1);
+
+    std::vector<std::unique_ptr<Node>> nodesGone;
+    const std::lock_guard<std::mutex> sl (nodesLock());
+    auto& map = nodes();
+
+    for (auto* e : gone)
+    {
+        if (auto found = map.find (e); found != map.end())
+        {
+            nodesGone.push_back (std::move (found->second));
+            map.erase (found);
+        }
+    }
+}
+
+void TreskScriptXml::remove (lua_State* L, Element* parent, Element* element)
+{
+    forget (L, *element);
+
+    if (parent != nullptr)
+        parent->removeChildElement (element, false);
+
+    deleteTree (element);
 }

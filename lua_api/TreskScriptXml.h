@@ -12,7 +12,9 @@ struct lua_State;
     refers to any element of it any more: every element object keeps its
     tree's keeper alive, and a tree handed to an element of another tree
     keeps that tree's keeper alive in turn. Elements that a bound member
-    deletes are forgotten first, so their handles report them deleted.
+    deletes are forgotten first, so their handles report them deleted. Trees
+    are deleted without recursion, and a script makes none deeper than a
+    parsed one may be (the framework recurses through a tree's depth).
 
     The functions taking stack indexes take them of element objects (for
     members: 1 is the element the member was called on). */
@@ -20,6 +22,10 @@ class TreskScriptXml
 {
 public:
     using Element = juce::XmlElement;
+
+    /** The deepest an element may lie below its tree's top (the top being
+        at 0): a tree is never deeper than a parse accepts. */
+    static int deepest() noexcept;
 
     /** Pushes a new tree that Lua owns from now on; nil for none. */
     static void pushRoot (lua_State* L, std::unique_ptr<Element> root);
@@ -29,11 +35,17 @@ public:
     static void makeRoot (lua_State* L, int index, std::unique_ptr<Element> root);
 
     /** Pushes an element of the tree that the element object at `from`
-        belongs to; nil for null. */
-    static void pushPart (lua_State* L, Element* element, int from);
+        belongs to, `levels` deeper than that one (-1 for its parent); nil
+        for null. */
+    static void pushPart (lua_State* L, Element* element, int from, int levels);
+
+    /** Raises "<where>: depth out of range (n)" unless a new child of the
+        element object at the index stays within deepest(). */
+    static void checkNewChild (lua_State* L, int index, const char* where);
 
     /** Raises "<where>: ..." unless the element object at childIndex is the
-        top of a tree Lua owns and the one at parentIndex lies outside it. */
+        top of a tree Lua owns, the one at parentIndex lies outside it, and
+        the child's tree fits below the parent within deepest(). */
     static void checkHandOver (lua_State* L, int parentIndex, int childIndex, const char* where);
 
     /** After a hand-over: the child's tree lives inside the parent's now. */
@@ -46,6 +58,10 @@ public:
     /** The element and everything inside it are about to be deleted: every
         handle to any of them reports it deleted from now on. */
     static void forget (lua_State* L, const Element& element);
+
+    /** Forgets the element, takes it out of its parent (null: it has none)
+        and deletes it, without recursion. */
+    static void remove (lua_State* L, Element* parent, Element* element);
 
     /** Registers what the handles and keepers need in a state; called by the
         XmlElement registration. */

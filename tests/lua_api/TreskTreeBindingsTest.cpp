@@ -70,6 +70,26 @@ TEST_F (TreskScriptBindingsTest, TreesKeepTheirChildrenAndPlainProperties)
     });
 }
 
+TEST_F (TreskScriptBindingsTest, TreesGetNoDeeperThanASavedTreeMayBe)
+{
+    ASSERT_TRUE (run ("top = ValueTree('t') c = top for i = 1, 254 do local n = ValueTree('t') c:addChild(n, nil) c = n end"));
+
+    const auto evaluate = [this] (const std::string& e) { return eval (e); };
+    expectScriptErrors (evaluate, {
+        { "c:addChild(ValueTree('t'), nil)",                         "ValueTree:addChild: depth out of range (255)" },
+        { "c:addChild(ValueTree('t'), 0, nil)",                      "ValueTree:addChild: depth out of range (255)" },
+        { "c:getOrCreateChildWithName('x', nil)",                    "ValueTree:getOrCreateChildWithName: depth out of range (255)" },
+        { "(function() local t = ValueTree('x') t:addChild(ValueTree('y'), nil) c:getParent():addChild(t, nil) end)()", "out of range (255)" },
+    });
+
+    expectScriptCases (evaluate, {
+        { "top:getChild(0):getParent():getType()",                   "t" },
+        // An addition the framework refuses (a loop) stays refused quietly.
+        { "(function() c:addChild(top, nil) return top:getParent():isValid() end)()", "false" },
+        { "(function() c:getParent():removeChild(c, nil) c:addChild(ValueTree('z'), nil) return c:getNumChildren() end)()", "1" },
+    });
+}
+
 TEST_F (TreskScriptBindingsTest, UrlsAreBuiltAndReadLocally)
 {
     const auto file = home.getChildFile ("page.txt");

@@ -212,6 +212,27 @@ TEST_F (TreskXmlBindingsTest, AnElementTakenOutBelongsToLua)
     collect();
 }
 
+TEST_F (TreskXmlBindingsTest, NoTreeGetsDeeperThanAParseAccepts)
+{
+    // A chain as deep as may be, written out, parses back; one more is refused.
+    ASSERT_TRUE (run ("top = XmlElement('e') c = top for i = 1, 254 do c = c:createNewChildElement('e') end"));
+    EXPECT_NE (eval ("XmlDocument.parseXML(top:createDocument('', true, false, 'UTF-8', 60))"), "nil");
+    EXPECT_TRUE (isScriptError (eval ("c:createNewChildElement('e')"), "XmlElement:createNewChildElement: depth out of range (255)"));
+    EXPECT_TRUE (isScriptError (eval ("c:addChildElement(XmlElement('e'))"), "XmlElement:addChildElement: depth out of range (255)"));
+
+    // A tree handed over counts with its own height, wherever it came from.
+    ASSERT_TRUE (run ("half = XmlElement('h') d = half for i = 1, 150 do d = d:createNewChildElement('h') end "
+                      "other = XmlElement('o') o = other for i = 1, 104 do o = o:createNewChildElement('o') end"));
+    EXPECT_TRUE (isScriptError (eval ("o:addChildElement(half)"), "depth out of range (255)"));
+    ASSERT_TRUE (run ("u = other:getChildElement(0) other:removeChildElement(u, false)"));
+    EXPECT_EQ (eval ("(function() o:addChildElement(half) return o:getChildElement(0):getTagName() end)()"), "h");
+    EXPECT_TRUE (isScriptError (eval ("d:createNewChildElement('x')"), "depth out of range (255)"));
+
+    // A chain dropped at once is deleted without recursing through it.
+    collect();
+    ASSERT_TRUE (run ("top, c, half, d, other, o, u = nil collectgarbage()"));
+}
+
 TEST_F (TreskXmlBindingsTest, AResourceGivesATreeTheScriptOwns)
 {
     const auto file = home.getChildFile ("data/notes.xml");

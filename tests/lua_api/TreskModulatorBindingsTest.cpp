@@ -299,12 +299,9 @@ TEST_F (TreskScriptBindingsTest, ResourcesByIndexAndName)
     // An empty block (an image's data is not kept) can be filled too.
     EXPECT_TRUE (run ("empty = resources:getResource('dot'):asData() empty:fillWith(7)"));
 
-    // Results that Lua owns, or classes it does not know yet, fail cleanly.
-    for (auto* expression : { "resources:getResource('dot'):asXml()", "resources:getResource('dot'):createInputStream()" })
-    {
-        const auto result = eval (expression);
-        EXPECT_TRUE (result == "nil" || result.find ("Trying to use unregistered class") != std::string::npos) << expression << ": " << result;
-    }
+    // Results that Lua owns: an image is no XML; its stream is the script's.
+    EXPECT_EQ (eval ("resources:getResource('dot'):asXml()"), "nil");
+    EXPECT_EQ (eval ("class_info(resources:getResource('dot'):createInputStream()).name"), "InputStream");
 }
 
 TEST_F (TreskScriptBindingsTest, DevicesOfTheLoopbackPorts)

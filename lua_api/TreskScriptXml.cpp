@@ -291,6 +291,7 @@ void TreskScriptXml::pushRoot (lua_State* L, std::unique_ptr<Element> root)
         return;
     }
 
+    prepare (L);
     pushKeeper (L, root.get(), heightOf (*root));
     const int keeper = lua_gettop (L);
     auto* element = root.release();
@@ -304,6 +305,7 @@ void TreskScriptXml::makeRoot (lua_State* L, int index, std::unique_ptr<Element>
 {
     index = absolute (L, index);
 
+    prepare (L);
     pushKeeper (L, root.get(), heightOf (*root));
     const int keeper = lua_gettop (L);
     auto* element = root.release();

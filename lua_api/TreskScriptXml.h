@@ -63,7 +63,7 @@ public:
         and deletes it, without recursion. */
     static void remove (lua_State* L, Element* parent, Element* element);
 
-    /** Registers what the handles and keepers need in a state; called by the
-        XmlElement registration. */
+    /** Registers what the handles and keepers need in a state (once; the
+        XmlElement registration and every new tree call it). */
     static void prepare (lua_State* L);
 };

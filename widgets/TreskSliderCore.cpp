@@ -334,7 +334,10 @@ void TreskSliderCore::sliderValueChanged (juce::Slider* source)
 
         case Kind::fixedSlider:
         case Kind::fixedImageSlider:
-            widget.setComponentValue (slider.getValue(), true);
+            // The value is an entry's number: a slider still on the framework's
+            // range (no entries yet) passes fractions, which would send each
+            // number once per fraction.
+            widget.setComponentValue (std::trunc (slider.getValue()), true);
             break;
     }
 }

@@ -1,5 +1,6 @@
 #include "TreskWidgetFixture.h"
 
+#include "TreskSyntheticMouse.h"
 #include "widgets/TreskFixedSlider.h"
 
 namespace
@@ -153,4 +154,39 @@ TEST_F (TreskFixedSliderTest, ItSendsTheEntryNumberAlsoInEditMode)
     widget.setProperty (TreskIds::uiSliderThumbColour, "ff102030");
     EXPECT_EQ (slider.findColour (juce::Slider::thumbColourId).getARGB(), 0xff102030u);
     EXPECT_TRUE ((bool) widget.getProperty (TreskIds::uiSliderLookAndFeelIsCustom));
+}
+
+TEST_F (TreskFixedSliderTest, ADragSendsEachEntryOnce)
+{
+    // With entries, and new (no entries yet: the framework's range, whose
+    // drag passes through fractions of an entry).
+    const struct { const char* content; const char* expected; } cases[] = {
+        { "Off=0\nLow=1\nMid=2\nHigh=3", "b00701 b00702 b00703" },
+        { "",                            "b00701 b00702 b00703 b00704 b00705 b00706 b00707 b00708 b00709 b0070a" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.content);
+        connectLoopback();
+        auto& widget = makeFixed ({ { TreskIds::uiFixedSliderContent, c.content },
+                                    { TreskIds::uiSliderStyle, "LinearHorizontal" } });
+        leaveEditMode();
+        auto& slider = *widget.getOwnedSlider();
+        widget.setBounds (0, 0, 200, 40);
+        slider.setBounds (0, 0, 200, 40);
+        widget.setComponentValue (0, true);
+        backend->clearSentBlocks();
+
+        // From the left end to the right end in small steps, as a hand drags.
+        const auto y = (float) slider.getHeight() / 2.0f;
+        slider.mouseDown (treskMouseEvent (slider, { 0.0f, y }));
+        for (float x = 0.0f; x <= (float) slider.getWidth(); x += 3.0f)
+            slider.mouseDrag (treskMouseEvent (slider, { x, y }));
+        slider.mouseUp (treskMouseEvent (slider, { (float) slider.getWidth(), y }));
+        drainMessages();
+
+        EXPECT_EQ (sentEvents().joinIntoString (" "), c.expected);
+        EXPECT_EQ (modulator->getProcessor().getValue(), std::trunc (modulator->getProcessor().getValue()));
+    }
 }

@@ -135,5 +135,67 @@ focus() {
     return 1
 }
 
+# popup_geometry: the first popup menu on the screen (a window of its own
+# named "menu") as X Y W H; empty when none shows.
+popup_geometry() {
+    xwininfo -root -children | sed -n 's/.*"menu": .* \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\) .*/\3 \4 \1 \2/p' | head -n 1
+}
+popup_shows() { [ -n "$(popup_geometry)" ]; }
+popup_gone() { ! popup_shows; }
+
+# open_popup <x> <y>: clicks that screen point (a menu bar's title, a combo
+# box) until a popup menu shows: a click that came before the window took
+# it is tried again.
+open_popup() {
+    local attempt
+    popup_gone || return 1
+    for attempt in 1 2 3; do
+        xdotool mousemove --sync "$1" "$2" click 1
+        wait_for 10 popup_shows && return 0
+    done
+    return 1
+}
+
+# choose_in_popup <x> <y>: clicks the popup's item at that screen point
+# until the popup takes the click and closes. A popup takes no click in its
+# first quarter second (the framework's guard against the release of the
+# press that opened it) and stays open then; while it shows, a further click
+# reaches the popup's own window, never what lies below it.
+choose_in_popup() {
+    local attempt
+    popup_shows || return 1
+    xdotool mousemove --sync "$1" "$2"
+    for attempt in 1 2 3 4 5; do
+        popup_shows || return 0
+        xdotool click 1
+        wait_for 5 popup_gone && return 0
+    done
+    return 1
+}
+
+# popup_moves_from <X Y W H>: a popup shows elsewhere than that geometry.
+popup_moves_from() { local now; now="$(popup_geometry)"; [ -n "$now" ] && [ "$now" != "$1" ]; }
+
+# menu_by_keys <window> <rights> <downs>: opens the first menu of the
+# window's menu bar with a click, goes that many menus to the right with the
+# Right key and that many items down, and presses Return. While a menu is
+# open the bar follows the pointer (over a title it opens that title's menu,
+# also on the pointer events a closing popup gives), so the pointer waits at
+# the empty end of the bar; each Right waits until the next menu shows. Keys
+# go to the popup once it shows: it takes them as the modal component.
+menu_by_keys() {
+    local shown step
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    open_popup $(( X + 15 )) $(( Y + 12 )) || return 1
+    xdotool mousemove --sync $(( X + WIDTH - 10 )) $(( Y + 12 ))
+    for step in $(seq "$2"); do
+        shown="$(popup_geometry)"
+        xdotool key Right
+        wait_for 10 popup_moves_from "$shown" || return 1
+    done
+    for step in $(seq "$3"); do xdotool key Down; done
+    xdotool key Return
+}
+
 # title_is <text>: the title of the window $id is exactly the text.
 title_is() { [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; }

@@ -16,9 +16,12 @@ press_return_on_alert() {
 # Presses Return on the alert until the note is there: a slow start (a
 # sanitized build) may not take the first key yet.
 answer_until_note() {
-    press_return_on_alert
-    sleep 1
-    test -f "$1"
+    local attempt
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        press_return_on_alert
+        wait_for 6 test -f "$1" && return 0
+    done
+    return 1
 }
 
 # 1. Started in crash-report mode by hand.
@@ -27,7 +30,7 @@ trace="$(printf 'frame one\nframe two' | base64 -w0)"   # not the framework's fo
 "$work/tresk" --crashReport="$work/tresk" > "$work/report.txt" 2>&1 &
 pid=$!; pids+=("$pid")
 wait_for 30 window_exists '^Tresk has crashed$' || fail "no crash alert"
-wait_for 60 answer_until_note "$work/tresk.crash" || fail "no crash note"
+answer_until_note "$work/tresk.crash" || fail "no crash note"
 wait_for 30 bash -c "! kill -0 $pid" || fail "crash-report mode did not end by itself"
 grep -q "Stack trace:" "$work/tresk.crash" || fail "note without trace heading"
 
@@ -42,9 +45,10 @@ export TRESK_TEST_CRASH=1 TRESK_TEST_LAUNCH_LOG="$work/launches.txt"
 pid=$!; pids+=("$pid")
 
 wait_for 30 window_exists '^Tresk has crashed$' || fail "the crash did not relaunch into crash-report mode"
-wait_for 60 answer_until_note "$work/tresk.crash" || fail "the relaunched copy wrote no note"
-wait_for 30 bash -c "! pgrep -x tresk" || fail "a copy is still running"
-sleep 1   # a further relaunch, were there one, would show up in the launch log now
+answer_until_note "$work/tresk.crash" || fail "the relaunched copy wrote no note"
+# A copy starts its relaunch before it ends: once none runs, no further
+# launch can come.
+wait_for 30 bash -c "! pgrep -f -- '^$work/tresk'" || fail "a copy is still running"
 
 launches="$(wc -l < "$work/launches.txt")"
 [ "$launches" = "2" ] || { cat "$work/launches.txt"; fail "expected 2 launches, got $launches"; }

@@ -20,18 +20,20 @@ click() {
     xdotool mousemove --sync $(( X + $2 )) $(( Y + $3 )) click 1
 }
 
+# menu_item <window> <title x> <item x> <item y>: opens the menu of the
+# window's menu bar whose title lies at that x and chooses the item at that
+# place of the window.
+menu_item() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    open_popup $(( X + $2 )) $(( Y + 12 )) || return 1
+    choose_in_popup $(( X + $3 )) $(( Y + $4 ))
+}
+
 # The Panel menu is the fourth of the menu bar; "Layer editor" its fifth item,
-# below two separators. A click lost while the window is laid out is tried again.
-list=""
-for attempt in 1 2 3; do
-    focus "$main" || fail "the main window does not take the focus"
-    click "$main" 190 12
-    sleep 0.5
-    click "$main" 220 145
-    list="$(find_window '^Sliders/Panel layers$' 5)" && break
-    xdotool key Escape
-done
-[ -n "$list" ] || fail "the layer list did not open"
+# below two separators.
+focus "$main" || fail "the main window does not take the focus"
+menu_item "$main" 190 220 145 || fail "the Panel menu did not take the click on 'Layer editor'"
+list="$(find_window '^Sliders/Panel layers$' 20)" || fail "the layer list did not open"
 import -window root "$shots/layer-list-open.png"
 
 # In the list's window (800 wide): the menu bar (24), the header (30), then
@@ -40,7 +42,7 @@ row_y() { echo $(( 24 + 30 + 40 * $1 + 20 )); }
 handleX=84; eyeX=140
 
 # pixel <window image> <x> <y>: the colour there as hexadecimal RGB.
-pixel() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p]' info: | cut -c1-6; }
+pixel() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p]' info: | cut -c1-6 | tr 'A-F' 'a-f'; }
 
 # rows_shown <n>: the list shows n rows (a pixel probe: each row ends in a
 # line of the list's text colour, black here; below the last there is none).
@@ -53,16 +55,19 @@ rows_shown() {
     [ "$(pixel "$work/list.png" 400 $(( 24 + 30 + 40 * $1 + 39 )))" != "000000" ]
 }
 
-added=0
-for attempt in 1 2 3; do
-    click "$list" 75 12
-    sleep 0.5
-    click "$list" 100 36
-    if wait_for 5 rows_shown 2; then added=1; break; fi
-    xdotool key Escape
-done
-[ "$added" = 1 ] || fail "Add layer did not add a row"
+focus "$list" || fail "the layer list does not take the focus"
+menu_item "$list" 75 100 36 || fail "the Edit menu did not take the click on 'Add layer'"
+wait_for 20 rows_shown 2 || fail "Add layer did not add a row"
 wait_for 5 title_is "TreskX - Sliders*" || fail "adding a layer left the panel unchanged"
+
+# The drop marker: a blue line 3 pixels high from just above the row the
+# drag is over (row 0: y 53 of the window), its top line clear of the row
+# image the pointer carries.
+marker_shown() {
+    import -window "$list" "$work/list.png" || return 1
+    [ "$(pixel "$work/list.png" 700 53)" = "0000ff" ]
+}
+marker_gone() { ! marker_shown; }
 
 # The bottom row, the sliders' layer, dragged by its handle onto the top row.
 eval "$(xdotool getwindowgeometry --shell "$list")"
@@ -71,14 +76,15 @@ xdotool mousedown 1
 for dy in 3 8 15 25 35 40; do
     xdotool mousemove --sync $(( X + handleX )) $(( Y + $(row_y 1) - dy ))
 done
+wait_for 20 marker_shown || { xdotool mouseup 1; fail "the drag shows no drop marker over the top row"; }
 import -window root "$shots/layer-list-dragging.png"
 xdotool mouseup 1
+# The drop moves the layer before the marker goes.
+wait_for 20 marker_gone || fail "the drop marker stayed after the release"
 
-# Its eye hides it; the file is saved from the main window.
-sleep 0.5
+# Its eye hides it (the list's events come in order: the click finds the
+# moved layer on the top row); the file is saved from the main window.
 click "$list" "$eyeX" "$(row_y 0)"
-sleep 0.5
-import -window root "$shots/layer-list-hidden.png"
 
 saved_as_expected() {
     python3 - "$panel" <<'PY'
@@ -105,7 +111,7 @@ for attempt in 1 2 3; do
     xdotool key --clearmodifiers ctrl+s
     if wait_for 5 title_is "TreskX - Sliders"; then saved=1; break; fi
 done
-import -window root "$shots/layer-list-saved.png"
+import -window root "$shots/layer-list-hidden.png"
 [ "$saved" = 1 ] || fail "the title kept its mark after Control+S ($(xdotool getwindowname "$main"))"
 saved_as_expected || fail "the saved layers are not as expected: $(grep -o '<uiPanelCanvasLayer [^>]*>' "$panel")"
 

@@ -26,29 +26,18 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
 import -window root "$shots/lists-loaded.png"
 
-# The popup is a window of its own named "menu": its geometry as X Y W H.
-popup_geometry() {
-    xwininfo -root -children | sed -n 's/.*"menu": .* \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\) .*/\3 \4 \1 \2/p' | head -n 1
-}
-popup_shows() { [ -n "$(popup_geometry)" ]; }
-
 # Under load a click can come before the window takes it: the press on the
 # combo is tried again until its popup shows.
-for attempt in 1 2 3; do
-    xdotool mousemove --sync $(( canvasX + 40 + 60 )) $(( canvasY + 40 + 15 )) click 1
-    wait_for 10 popup_shows && break
-done
-popup_shows || fail "the combo's popup did not open"
+open_popup $(( canvasX + 40 + 60 )) $(( canvasY + 40 + 15 )) || fail "the combo's popup did not open"
 import -window root "$shots/lists-popup-open.png"
 
 # Three items of equal height inside a frame of 2 pixels; "Noise" is the third.
 read -r px py pw ph <<< "$(popup_geometry)"
 item=$(( (ph - 4) / 3 ))
-xdotool mousemove --sync $(( px + 40 )) $(( py + 2 + 2 * item + item / 2 ))
-xdotool click 1
+choose_in_popup $(( px + 40 )) $(( py + 2 + 2 * item + item / 2 )) || fail "the popup did not take the click on Noise"
 has_noise() { after | grep -q ' b0 18 40$'; }
 wait_for 20 has_noise || { after; fail "choosing Noise did not send CC 24 64"; }
-wait_for 10 bash -c "! xwininfo -root -children | grep -q '\"menu\"'" || fail "the popup stayed open"
+popup_shows && fail "the popup stayed open"
 import -window root "$shots/lists-combo-chosen.png"
 [ "$(after | grep -c .)" = "1" ] || { after; fail "the choice sent more than B0 18 40"; }
 

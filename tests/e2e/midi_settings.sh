@@ -32,41 +32,36 @@ menuBar=24; tabBar=24
 
 # "File", then four menus to the right: "MIDI"; its first item is "Settings".
 settings_shown() { xdotool search --onlyvisible --name '^Sliders/Unknown$' | grep -q .; }
-for attempt in 1 2 3; do
-    focus "$id" || fail "the main window does not take the focus"
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --sync $(( X + 15 )) $(( Y + menuBar / 2 )) click 1
-    sleep 0.5
-    xdotool key Right Right Right Right
-    sleep 0.3
-    import -window root "$shots/midi-settings-menu.png"
-    xdotool key Down Return
-    wait_for 5 settings_shown && break
-    xdotool key Escape Escape
-done
-settings="$(find_window '^Sliders/Unknown$' 5)" || fail "'MIDI > Settings' showed no window 'Sliders/Unknown'"
+focus "$id" || fail "the main window does not take the focus"
+menu_by_keys "$id" 4 1 || fail "the keys did not walk the menu bar to 'MIDI'"
+settings="$(find_window '^Sliders/Unknown$' 20)" || fail "'MIDI > Settings' showed no window 'Sliders/Unknown'"
+wait_for 10 settings_shown || fail "the window 'Sliders/Unknown' does not show"
+focus "$settings" || fail "the settings window does not take the focus"
+
+# window_changed <window> <picture>: the window no longer looks as in the picture.
+window_changed() {
+    import -window "$1" "$work/now.png" 2>/dev/null || return 1
+    ! cmp -s "$work/now.png" "$2"
+}
 
 # The output chooser: (0.0803 W, 0.3689 H) of the Devices page, below the
 # tab bar of 30 pixels at the top of the window.
-pick_output() {
-    eval "$(xdotool getwindowgeometry --shell "$settings")"
-    local pageHeight=$(( HEIGHT - 30 ))
-    local x=$(( X + WIDTH * 803 / 10000 + 20 ))
-    local y=$(( Y + 30 + pageHeight * 3689 / 10000 + pageHeight * 597 / 20000 ))
-    xdotool mousemove --sync "$x" "$y" click 1
-    sleep 0.5
-    import -window root "$shots/midi-settings-chooser.png"
-    # "-- None" first, then "Loop A".
-    xdotool key Down Down Return
-}
-pick_output
-sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$settings")"
+pageHeight=$(( HEIGHT - 30 ))
+open_popup $(( X + WIDTH * 803 / 10000 + 20 )) $(( Y + 30 + pageHeight * 3689 / 10000 + pageHeight * 597 / 20000 )) \
+    || fail "the output chooser did not open"
+import -window root "$shots/midi-settings-chooser.png"
+# "-- None" first, then "Loop A".
+import -window "$settings" "$work/before.png"
+xdotool key Down Down Return
+wait_for 10 popup_gone || fail "the output chooser stayed open"
+wait_for 10 window_changed "$settings" "$work/before.png" || fail "the settings window shows no choice"
 import -window root "$shots/midi-settings-chosen.png"
 
 # The "Routing" tab, for the screenshot.
-eval "$(xdotool getwindowgeometry --shell "$settings")"
+import -window "$settings" "$work/before.png"
 xdotool mousemove --sync $(( X + 90 )) $(( Y + 15 )) click 1
-sleep 0.5
+wait_for 10 window_changed "$settings" "$work/before.png" || fail "the Routing tab did not show"
 import -window root "$shots/midi-settings-routing.png"
 
 # Closing the window keeps what was chosen.
@@ -103,7 +98,6 @@ monitor="$(find_window '^TreskX/MIDI Monitor$' 5)" || fail "Control+M showed no 
 # Moved below the slider, which it covers where it opens.
 eval "$(xdotool getwindowgeometry --shell "$id")"
 xdotool windowmove --sync "$monitor" "$X" $(( Y + menuBar + tabBar + 120 ))
-sleep 1
 
 # Dark pixels (text) in the upper view: its red background has none.
 upper_text() {
@@ -112,6 +106,16 @@ upper_text() {
         "$work/upper.png"
     convert "$work/upper.png" -colorspace Gray -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info:
 }
+# The middle of the upper view in its red, once the moved window has painted.
+upper_painted() {
+    eval "$(xdotool getwindowgeometry --shell "$monitor")"
+    local rgb
+    rgb="$(import -window root -crop "1x1+$(( X + WIDTH / 2 ))+$(( Y + menuBar + (HEIGHT - menuBar) / 4 ))" txt:- \
+        | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1)"
+    read -r r g b <<< "$rgb"
+    [ -n "$r" ] && [ "$r" -gt 200 ] && [ $(( r - g )) -gt 40 ]
+}
+wait_for 20 upper_painted || fail "the monitor's upper view does not show its red"
 import -window root "$shots/midi-settings-monitor-empty.png"
 [ "$(upper_text)" -eq 0 ] || fail "the monitor's upper view shows text before the second drag"
 

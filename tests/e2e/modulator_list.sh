@@ -40,16 +40,19 @@ click() {
     xdotool mousemove --sync $(( X + $2 )) $(( Y + $3 )) click 1
 }
 
+# menu_item <window> <title x> <item x> <item y>: opens the menu of the
+# window's menu bar whose title lies at that x and chooses the item at that
+# place of the window.
+menu_item() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    open_popup $(( X + $2 )) $(( Y + 12 )) || return 1
+    choose_in_popup $(( X + $3 )) $(( Y + $4 ))
+}
+
 # The "Panel" menu of the main window, then its "Modulator list" item.
-list=""
-for attempt in 1 2 3; do
-    focus "$id" || fail "the main window does not take the focus"
-    click "$id" 190 12
-    sleep 0.5
-    click "$id" 225 113
-    list="$(find_window '^Drums/Panel modulator list$' 5)" && break
-done
-[ -n "$list" ] || fail "no window titled Drums/Panel modulator list"
+focus "$id" || fail "the main window does not take the focus"
+menu_item "$id" 190 225 113 || fail "the Panel menu did not take the click on 'Modulator list'"
+list="$(find_window '^Drums/Panel modulator list$' 20)" || fail "no window titled Drums/Panel modulator list"
 import -window root "$shots/modulator-list-open.png"
 
 # Places in the list window: its menu bar (24 high), then the header (20).
@@ -62,27 +65,17 @@ assert names == ["Cutoff", "Logo", "osc2", "osc10"], names
 PY
 }
 
-exported=0
-for attempt in 1 2 3; do
-    click "$list" 30 34            # the "name" header
-    sleep 0.5
-    click "$list" 22 12            # "File"
-    sleep 0.5
-    click "$list" 67 114           # "Export as CSV"
-    if wait_for 5 sorted_export; then exported=1; break; fi
-done
+# The "name" header sorts (the list's events come in order, so the export
+# that follows finds the rows sorted), then "File" > "Export as CSV".
+focus "$list" || fail "the modulator list does not take the focus"
+click "$list" 30 34
+menu_item "$list" 22 67 114 || fail "the File menu did not take the click on 'Export as CSV'"
+wait_for 20 sorted_export || fail "the export does not list the sorted rows: $(cat "$export_file" 2>/dev/null)"
 import -window root "$shots/modulator-list-sorted.png"
-[ "$exported" = 1 ] || fail "the export does not list the sorted rows: $(cat "$export_file" 2>/dev/null)"
 
 # "Close" of its "File" menu takes the window away.
-closed=0
-for attempt in 1 2 3; do
-    click "$list" 22 12
-    sleep 0.5
-    click "$list" 39 37
-    if wait_for 5 bash -c "! xdotool search --name '^Drums/Panel modulator list$'"; then closed=1; break; fi
-done
-[ "$closed" = 1 ] || fail "Close left the modulator list open"
+menu_item "$list" 22 39 37 || fail "the File menu did not take the click on 'Close'"
+wait_for 20 bash -c "! xdotool search --name '^Drums/Panel modulator list$'" || fail "Close left the modulator list open"
 
 quit_on_sigint "$pid"
 echo "PASS"

@@ -43,22 +43,10 @@ main="$(find_window '^TreskX - Sliders$')"
 
 # Opens "Panel" > "LUA Editor" as a keyboard user: the first menu title is
 # clicked, Right moves to "Panel", Down to the item, Return chooses it.
-open_from_menu() {
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    xdotool mousemove --sync $(( X + 15 )) $(( Y + 12 )) click 1
-    xdotool key --delay 100 Right Right Right
-    for _ in $(seq "$downs"); do xdotool key --delay 100 Down; done
-    xdotool key Return
-}
-
 # "LUA Editor" is the sixth item of "Panel" (separators are skipped).
-downs=6
-editor=""
-for attempt in 1 2 3; do
-    open_from_menu
-    editor="$(find_window '^Sliders/LUA Editor$' 10)" && break
-    xdotool key Escape Escape
-done
+focus "$main" || fail "the main window does not take the focus"
+menu_by_keys "$main" 3 6 || fail "the keys did not walk the menu bar to 'Panel'"
+editor="$(find_window '^Sliders/LUA Editor$' 20)"
 [ -n "$editor" ] || fail "'Panel' > 'LUA Editor' showed no window 'Sliders/LUA Editor'"
 
 # The saved state: the window where it was, the method's tab open.

@@ -49,14 +49,26 @@ save() {
 
 # Pan's suffix typed and the edit ended by a click on Volume, then saved. A
 # click lost while the window was still being laid out is simply tried again.
+# The sidebar's rows are built again after a selection or a filter, after
+# the event that asked for it: each step waits until the rows below the
+# filter box show something else than before it.
+sidebar_picture() {
+    import -window "$id" -crop 200x460+590+100 +repage "$1" 2>/dev/null
+}
+sidebar_changed() { sidebar_picture "$work/sidebar-now.png" && ! cmp -s "$work/sidebar-now.png" "$work/sidebar-before.png"; }
+
 edited=0
 for attempt in 1 2 3; do
     focus "$id" || fail "the main window does not take the focus"
+    sidebar_picture "$work/sidebar-before.png"
     pan; xdotool click 1
+    wait_for 10 sidebar_changed || continue
     filterBox; xdotool click 1
     xdotool key --clearmodifiers ctrl+a
+    sidebar_picture "$work/sidebar-before.png"
     xdotool type --delay 20 suffix
     xdotool key Return
+    wait_for 10 sidebar_changed || continue
     firstRow; xdotool click 1
     xdotool type --delay 20 Hz
     volume; xdotool click 1

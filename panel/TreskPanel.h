@@ -215,7 +215,8 @@ public:
     void refreshLayerVisibility();
 
     /** Gives the remembered visibilities back to the layers that are still
-        there, without undo, and forgets them. */
+        there, each its own wherever it has moved since, without undo, and
+        forgets them. */
     void restoreLayerVisibility();
 
     const juce::Array<juce::var>& getLayerVisibility() const noexcept { return layerVisibility; }
@@ -599,6 +600,7 @@ private:
 
     // Members in construction order; the destructor takes them down in reverse.
     juce::Array<juce::var> layerVisibility;
+    juce::Array<juce::Component::SafePointer<juce::Component>> layerVisibilityOwners;
     std::atomic<int> midiOptions { 0 };
     std::atomic<int> midiChannels[5] {};
     juce::ValueTree programState;

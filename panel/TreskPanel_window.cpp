@@ -56,18 +56,31 @@ TreskLuaMethodEditor* TreskPanel::showLuaMethodEditor()
 void TreskPanel::refreshLayerVisibility()
 {
     layerVisibility.clear();
+    layerVisibilityOwners.clear();
 
     if (auto* canvas = getCanvas())
         for (int i = 0; i < canvas->getNumLayers(); ++i)
-            layerVisibility.add (canvas->getLayerFromArray (i)->getProperty (TreskIds::uiPanelCanvasLayerVisibility));
+        {
+            auto* layer = canvas->getLayerFromArray (i);
+            layerVisibility.add (layer->getProperty (TreskIds::uiPanelCanvasLayerVisibility));
+            layerVisibilityOwners.add (layer);
+        }
 }
 
 void TreskPanel::restoreLayerVisibility()
 {
+    // By layer, not by place: a layer moved or removed meanwhile takes
+    // nobody else's visibility.
     if (! layerVisibility.isEmpty())
         if (auto* canvas = getCanvas())
-            for (int i = 0; i < juce::jmin (canvas->getNumLayers(), layerVisibility.size()); ++i)
-                canvas->getLayerFromArray (i)->setProperty (TreskIds::uiPanelCanvasLayerVisibility, layerVisibility[i], false);
+            for (int i = 0; i < canvas->getNumLayers(); ++i)
+            {
+                auto* layer = canvas->getLayerFromArray (i);
+                for (int j = 0; j < layerVisibilityOwners.size(); ++j)
+                    if (layerVisibilityOwners.getReference (j).getComponent() == layer)
+                        layer->setProperty (TreskIds::uiPanelCanvasLayerVisibility, layerVisibility[j], false);
+            }
 
     layerVisibility.clear();
+    layerVisibilityOwners.clear();
 }

@@ -387,8 +387,8 @@ void TreskPanelLayerList::removeSelectedLayer()
         }
     }
 
-    // The remembered visibilities are by position: they go back before the
-    // positions change.
+    // An isolation ends first: without the isolated layer every other one
+    // would stay hidden.
     if (! panel.getLayerVisibility().isEmpty())
         restoreView();
 

@@ -355,6 +355,33 @@ TEST_F (TreskPanelLayerListTest, RememberedVisibilitiesGoBackToTheLayersThatRema
     EXPECT_FALSE (visible ("A"));
 }
 
+TEST_F (TreskPanelLayerListTest, RestoreViewGivesEachLayerItsOwnVisibilityAfterAMove)
+{
+    // Rows from the top: C, B, A. B hidden by its eye, C isolated.
+    click (row (1).getToggle());
+    ASSERT_FALSE (visible ("B"));
+    click (row (0).getEditButton());
+    ASSERT_EQ (juce::Array<bool> ({ visible ("A"), visible ("B"), visible ("C") }), juce::Array<bool> ({ false, false, true }));
+
+    // B to the top while C is isolated, then "Restore view".
+    list->getListBox().selectRow (1);
+    list->menuItemSelected (moveUpItem, 1);
+    ASSERT_EQ (order().joinIntoString (" "), "A C B");
+    list->menuItemSelected (restoreViewItem, 2);
+
+    EXPECT_EQ (juce::Array<bool> ({ visible ("A"), visible ("B"), visible ("C") }), juce::Array<bool> ({ true, false, true }));
+    EXPECT_FALSE (list->isIsolating());
+    EXPECT_TRUE (panel->getLayerVisibility().isEmpty());
+
+    // A layer that came after the isolation began keeps its own.
+    click (row (0).getEditButton());
+    auto* added = canvas().addLayer();
+    added->setProperty (TreskIds::uiPanelCanvasLayerVisibility, false, false);
+    list->menuItemSelected (restoreViewItem, 2);
+    EXPECT_EQ (juce::Array<bool> ({ visible ("A"), visible ("B"), visible ("C") }), juce::Array<bool> ({ true, false, true }));
+    EXPECT_FALSE ((bool) added->getProperty (TreskIds::uiPanelCanvasLayerVisibility));
+}
+
 TEST_F (TreskPanelLayerListTest, MenusMoveTheSelectedLayer)
 {
     const struct { int selected; int item; const char* order; int selectedAfter; } cases[] = {

@@ -1,6 +1,8 @@
 #include "panel_editor/TreskPanelModulatorList.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -104,10 +106,10 @@ TreskPanelModulatorList::TreskPanelModulatorList (TreskPanel& o)
 {
     addChildComponent (treeView);
 
-    // Always opens on the table; a panel that never showed the tree has
-    // nothing to reset.
+    // Always opens on the table. Opening is no edit of the user's: the reset
+    // goes past the undo history and leaves the panel as saved.
     if ((bool) owner.getProperty (TreskIds::uiPanelModulatorListViewTree))
-        writeUndoable (TreskIds::uiPanelModulatorListViewTree, false);
+        owner.setProperty (TreskIds::uiPanelModulatorListViewTree, false, false);
 
     table = std::make_unique<juce::TableListBox> ("Modulator List", this);
     addAndMakeVisible (*table);
@@ -285,6 +287,10 @@ void TreskPanelModulatorList::refreshList (TreskModulator* leaving)
     for (int i = 0; i < count; ++i)
         if (auto* m = owner.getModulatorIfPresent (i); m != nullptr && m != leaving)
             rows.add (m);
+
+    // The header goes on showing its sort: the new rows follow it.
+    auto& header = table->getHeader();
+    sortRows (header.getSortColumnId(), header.isSortedForwards());
 }
 
 TreskModulator* TreskPanelModulatorList::getRowModulator (int row) const
@@ -355,6 +361,7 @@ void TreskPanelModulatorList::restoreColumns (const juce::String& state)
     const auto forwards = xml->getBoolAttribute ("sortForwards", false);
     const auto descriptions = getNumDescriptions();
     std::set<int> seen;
+    bool sortSet = false;
 
     for (auto* child : xml->getChildIterator())
     {
@@ -368,8 +375,16 @@ void TreskPanelModulatorList::restoreColumns (const juce::String& state)
             }
         }
 
+        if (header.getSortColumnId() != sortedColumn || header.isSortedForwards() != forwards)
+            sortSet = true;
+
         header.setSortColumnId (sortedColumn, forwards);
     }
+
+    // The header reports the restored sort later, as if the user had chosen
+    // it: that report sorts the rows but writes nothing back.
+    if (sortSet)
+        restoredSort = { header.getSortColumnId(), header.isSortedForwards() };
 }
 
 void TreskPanelModulatorList::toggleColumn (int menuItemId)
@@ -538,37 +553,47 @@ void TreskPanelModulatorList::paintRowBackground (juce::Graphics& g, int, int wi
 }
 
 //==============================================================================
+void TreskPanelModulatorList::sortRows (int sortColumnId, bool isForwards)
+{
+    if (sortColumnId == 0 || rows.size() < 2)
+        return;
+
+    const auto name = getPropertyName (sortColumnId - 1);
+    if (name.isEmpty())
+        return;
+
+    const juce::Identifier property (name);
+    std::vector<Comparator::Key> keys;
+    keys.reserve ((size_t) rows.size());
+    for (auto& row : rows)
+        keys.push_back (Comparator::keyOf (row, property));
+
+    // The texts do not change while the rows are sorted, nor the mode.
+    const Comparator comparator ((bool) owner.getProperty (TreskIds::panelModulatorListSortOption), isForwards ? 1 : -1);
+
+    // A stable sort stays within the array whatever the texts are.
+    std::stable_sort (keys.begin(), keys.end(), [&comparator] (const auto& a, const auto& b)
+    {
+        return comparator.compare (a, b) < 0;
+    });
+
+    rows.clearQuick();
+    for (auto& key : keys)
+        rows.add (key.modulator);
+}
+
 void TreskPanelModulatorList::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
     if (newSortColumnId != 0)
     {
-        const auto name = getPropertyName (newSortColumnId - 1);
-        if (rows.size() >= 2 && name.isNotEmpty())
-        {
-            const juce::Identifier property (name);
-            std::vector<Comparator::Key> keys;
-            keys.reserve ((size_t) rows.size());
-            for (auto& row : rows)
-                keys.push_back (Comparator::keyOf (row, property));
-
-            // The texts do not change while the rows are sorted, nor the mode.
-            const Comparator comparator ((bool) owner.getProperty (TreskIds::panelModulatorListSortOption),
-                                         isForwards ? 1 : -1);
-
-            // A stable sort stays within the array whatever the texts are.
-            std::stable_sort (keys.begin(), keys.end(), [&comparator] (const auto& a, const auto& b)
-            {
-                return comparator.compare (a, b) < 0;
-            });
-
-            rows.clearQuick();
-            for (auto& key : keys)
-                rows.add (key.modulator);
-        }
-
+        sortRows (newSortColumnId, isForwards);
         table->updateContent();
         table->repaint();
     }
+
+    const auto restored = std::exchange (restoredSort, std::optional<std::pair<int, bool>>());
+    if (restored.has_value() && *restored == std::make_pair (newSortColumnId, isForwards))
+        return;
 
     saveColumns();
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "foundation/TreskChildWindowContent.h"
 #include "panel/TreskPanel.h"
@@ -55,8 +57,9 @@ public:
     void modulatorRemoved (TreskModulator* modulator) override;
 
     //==========================================================================
-    /** Rows for the panel's modulators in the panel's order; a modulator
-        about to leave the panel is left out. */
+    /** Rows for the panel's modulators, in the order of the header's sort
+        column (the panel's order when none); a modulator about to leave the
+        panel is left out. */
     void refreshList (TreskModulator* leaving = nullptr);
 
     /** The thirteen default columns, replacing every column. */
@@ -112,6 +115,7 @@ private:
     class Comparator;
 
     void saveColumns();
+    void sortRows (int sortColumnId, bool isForwards);
     void addColumn (int position, int width);
     void writeUndoable (const juce::Identifier& property, const juce::var& value);
     juce::Colour getSelectedRowColour();
@@ -120,6 +124,7 @@ private:
     juce::Array<juce::WeakReference<TreskModulator>> rows;
     TreskPanelModulatorListTree treeView;
     std::unique_ptr<juce::TableListBox> table;
+    std::optional<std::pair<int, bool>> restoredSort;
 
     JUCE_DECLARE_NON_COPYABLE (TreskPanelModulatorList)
 };

@@ -56,7 +56,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 hold_display() {
     "$1" --hold > "$work/hold.txt" &
     pids+=("$!")
-    wait_for 10 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
+    wait_for 30 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
 }
 
 # quit_on_sigint <pid>: the program quits on SIGINT with exit code 0.

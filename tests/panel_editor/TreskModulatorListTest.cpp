@@ -124,6 +124,56 @@ TEST_F (TreskModulatorListTest, SortingAndShowingColumnsWriteTheStateAsOneStepEa
     EXPECT_EQ (columnNames(), defaultNames);
 }
 
+TEST_F (TreskModulatorListTest, OpeningTheListWritesNothing)
+{
+    // Sorted by a header click, the window made wider, closed; the panel
+    // saved as it is then, and the tree view left showing.
+    header().setSortColumnId (idOf ("name"), true);
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getProperty (TreskIds::panelModulatorListColumns).toString() != "-- None"; }));
+    list().setSize (1400, 600);
+    list().switchView();
+    madeList.reset();
+    markSaved();
+
+    list();
+    emptyMessageQueue();
+    EXPECT_EQ (undoSteps(), 0);
+    EXPECT_FALSE (unsaved());
+    EXPECT_FALSE ((bool) panel->getProperty (TreskIds::uiPanelModulatorListViewTree));
+    EXPECT_TRUE (list().getTable().isVisible());
+
+    // The restored sort is shown and followed.
+    EXPECT_EQ (header().getSortColumnId(), idOf ("name"));
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "Cutoff", "Logo", "osc2", "osc10" }));
+
+    // A header click after the opening is the user's: one step.
+    header().setSortColumnId (idOf ("name"), false);
+    ASSERT_TRUE (pumpUntil ([&] { return undoSteps() == 1; }));
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "osc10", "osc2", "Logo", "Cutoff" }));
+}
+
+TEST_F (TreskModulatorListTest, RebuiltRowsKeepTheSortTheHeaderShows)
+{
+    header().setSortColumnId (idOf ("name"), true);
+    ASSERT_TRUE (pumpUntil ([&] { return rowNames()[0] == "Cutoff"; }));
+
+    // Deleted from the list, removed or added elsewhere, refreshed.
+    auto& table = list().getTable();
+    table.selectRow (rowOf (logo));
+    list().menuItemSelected (TreskPanelModulatorList::deleteSelectedItem, 1);
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "Cutoff", "osc2", "osc10" }));
+    EXPECT_EQ (header().getSortColumnId(), idOf ("name"));
+
+    panel->removeModulator (osc2);
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "Cutoff", "osc10" }));
+
+    slider ("Attack", 73);
+    list().menuItemSelected (TreskPanelModulatorList::refreshItem, 2);
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "Attack", "Cutoff", "osc10" }));
+    table.updateContent();
+    EXPECT_EQ (cell ("name", 0)->getText(), "Attack");
+}
+
 //==============================================================================
 TEST_F (TreskModulatorListTest, HeadersSortNaturallyOrByTheLeadingNumber)
 {
@@ -182,13 +232,13 @@ TEST_F (TreskModulatorListTest, ChoosingASortModeTicksItAndWaitsForTheNextSort)
     EXPECT_FALSE (list().getTreeView().isVisible());
     EXPECT_TRUE (itemsOf (list().getMenuForIndex (2, "View")).contains ("3:Switch to Tree"));
 
-    // A list always opens on the table.
+    // A list always opens on the table, without a step of its own.
     list().switchView();
     madeList.reset();
     const auto before = undoSteps();
     EXPECT_TRUE (list().getTable().isVisible());
     EXPECT_FALSE ((bool) panel->getProperty (TreskIds::uiPanelModulatorListViewTree));
-    EXPECT_EQ (undoSteps(), before + 1);
+    EXPECT_EQ (undoSteps(), before);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "app/TreskPosixLauncher.h"
 
+#include <juce_events/juce_events.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -16,15 +18,21 @@ bool TreskPosixLauncher::openUrl (const juce::String& url)
     return startProcess ({ "xdg-open", url.trim() });
 }
 
-bool TreskPosixLauncher::openDocument (const juce::File& file)
+bool TreskPosixLauncher::openDocument (const juce::File& file, std::function<void()> whenNotOpened)
 {
     if (! file.exists())
         return false;
 
-    return startProcess ({ "xdg-open", file.getFullPathName() });
+    // The opener ends with an error of its own when no program takes the file.
+    return spawn ({ "xdg-open", file.getFullPathName() }, std::move (whenNotOpened));
 }
 
 bool TreskPosixLauncher::startProcess (const juce::StringArray& arguments)
+{
+    return spawn (arguments, {});
+}
+
+bool TreskPosixLauncher::spawn (const juce::StringArray& arguments, std::function<void()> whenFailed)
 {
     if (arguments.isEmpty() || arguments[0].isEmpty())
         return false;
@@ -44,6 +52,14 @@ bool TreskPosixLauncher::startProcess (const juce::StringArray& arguments)
     if (posix_spawnp (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return false;
 
-    std::thread ([pid] { int status = 0; waitpid (pid, &status, 0); }).detach();
+    std::thread ([pid, whenFailed = std::move (whenFailed)]
+    {
+        int status = 0;
+        const bool reaped = waitpid (pid, &status, 0) == pid;
+
+        if (whenFailed && reaped && ! (WIFEXITED (status) && WEXITSTATUS (status) == 0))
+            juce::MessageManager::callAsync (whenFailed);
+    }).detach();
+
     return true;
 }

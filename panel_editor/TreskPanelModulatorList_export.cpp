@@ -1,5 +1,6 @@
 #include "panel_editor/TreskPanelModulatorList.h"
 
+#include "foundation/TreskDialogs.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskLauncher.h"
 #include "foundation/TreskLog.h"
@@ -82,7 +83,11 @@ juce::String TreskPanelModulatorList::getExportText (int kind)
         if (rows.isEmpty())
             return "\n";
 
-        const auto delimiter = owner.getProperty (TreskIds::panelModulatorListCsvDelimiter).toString();
+        // A delimiter that is empty or holds a quote would make the fields
+        // run together or break their quoting.
+        auto delimiter = owner.getProperty (TreskIds::panelModulatorListCsvDelimiter).toString();
+        if (delimiter.isEmpty() || delimiter.containsChar ('"'))
+            delimiter = ",";
 
         juce::StringArray fields;
         for (auto& column : columns)
@@ -147,5 +152,13 @@ void TreskPanelModulatorList::exportList (int kind)
         return;
     }
 
-    TreskLauncher::get().openDocument (file);
+    // Without a program for the file the user still learns where it is.
+    auto tellWhere = [path = file.getFullPathName()]
+    {
+        TreskDialogs::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Export list",
+                                                 "No program opened the exported list. It was written to:\n" + path);
+    };
+
+    if (! TreskLauncher::get().openDocument (file, tellWhere))
+        tellWhere();
 }

@@ -78,6 +78,33 @@ TEST_F (TreskLauncherTest, RefusesOtherSchemes)
     EXPECT_FALSE (record.exists());
 }
 
+TEST_F (TreskLauncherTest, ADocumentNoProgramTookIsReported)
+{
+    TreskPosixLauncher launcher;
+    const auto document = home.getChildFile ("list.txt");
+    ASSERT_TRUE (document.replaceWithText ("x"));
+
+    // The opener takes it: nothing is reported.
+    int reports = 0;
+    ASSERT_TRUE (launcher.openDocument (document, [&reports] { ++reports; }));
+    ASSERT_TRUE (pumpUntil ([&] { return recordedLines().size() == 1; }));
+    EXPECT_EQ (recordedLines(), juce::StringArray (document.getFullPathName()));
+
+    // The opener finds no program (its exit code 3): reported on the message thread.
+    const auto script = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.getFullPathName() + "'\nexit 3\n",
+                                         false, false, "\n"));
+    ASSERT_TRUE (script.setExecutePermission (true));
+    ASSERT_TRUE (launcher.openDocument (document, [&reports] { ++reports; }));
+    EXPECT_TRUE (pumpUntil ([&] { return reports == 1; }, 10000));
+    EXPECT_EQ (recordedLines().size(), 2);
+
+    // A file that is not there is not handed over.
+    EXPECT_FALSE (launcher.openDocument (home.getChildFile ("missing.txt"), [&reports] { ++reports; }));
+    pumpUntil ([] { return false; }, 100);
+    EXPECT_EQ (reports, 1);
+}
+
 TEST_F (TreskLauncherTest, StartsProcessesByArgumentVector)
 {
     TreskPosixLauncher launcher;

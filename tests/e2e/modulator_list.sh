@@ -2,7 +2,7 @@
 # The modulator list end to end: opened from the main "Panel" menu, sorted by
 # a click on its "name" header, exported as CSV from its own "File" menu and
 # closed again through "Close". The exported file lists the rows in the
-# sorted order.
+# sorted order; with no program to open it, an alert says where it is.
 exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
 
@@ -30,6 +30,13 @@ cat > "$panel" <<'PANEL'
   </modulator>
 </panel>
 PANEL
+
+# The desktop's opener finds no program for the exported file, as on a
+# machine without one: the program says where the file is.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 
 open_window '^TreskX - Drums' "$panel"
 export_file="$TMPDIR/e2eDrums.modlist.txt"
@@ -71,7 +78,15 @@ focus "$list" || fail "the modulator list does not take the focus"
 click "$list" 30 34
 menu_item "$list" 22 67 114 || fail "the File menu did not take the click on 'Export as CSV'"
 wait_for 20 sorted_export || fail "the export does not list the sorted rows: $(cat "$export_file" 2>/dev/null)"
-import -window root "$shots/modulator-list-sorted.png"
+alert="$(find_window '^Export list$' 20)" || fail "no alert tells where the export is"
+import -window root "$shots/modulator-list-exported.png"
+alert_gone() { ! window_exists '^Export list$'; }
+for attempt in 1 2 3; do
+    focus "$alert" || fail "the alert does not take the focus"
+    xdotool key Return
+    wait_for 5 alert_gone && break
+done
+alert_gone || fail "Return did not close the alert"
 
 # "Close" of its "File" menu takes the window away.
 menu_item "$list" 22 39 37 || fail "the File menu did not take the click on 'Close'"

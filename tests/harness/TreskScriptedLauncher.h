@@ -2,6 +2,8 @@
 
 #include "foundation/TreskLauncher.h"
 
+#include <functional>
+
 /** A launcher that only records what it was asked to start. */
 class TreskScriptedLauncher : public TreskLauncher
 {
@@ -14,7 +16,16 @@ public:
         return true;
     }
 
-    bool openDocument (const juce::File& file) override { documents.add (file.getFullPathName()); return true; }
+    /** Records the file; with noProgramForDocuments set, the desktop then
+        finds no program for it (whenNotOpened runs at once). */
+    bool openDocument (const juce::File& file, std::function<void()> whenNotOpened = {}) override
+    {
+        documents.add (file.getFullPathName());
+        if (noProgramForDocuments && whenNotOpened)
+            whenNotOpened();
+        return true;
+    }
+
     /** Records the arguments joined by 0x1f, runs onStartProcess, and answers
         false when refuseProcesses is set. */
     bool startProcess (const juce::StringArray& args) override
@@ -26,6 +37,6 @@ public:
     }
 
     juce::StringArray urls, documents, processes;
-    bool refuseProcesses = false;
+    bool refuseProcesses = false, noProgramForDocuments = false;
     std::function<void (const juce::StringArray&)> onStartProcess;
 };

@@ -1,6 +1,7 @@
 #include "TreskModulatorListFixture.h"
 
 #include "TreskFailingFileWriter.h"
+#include "TreskScriptedDialogs.h"
 #include "foundation/TreskHostEnvironment.h"
 
 /** Exports of the list of "Drums" into the test's temporary folder, opened
@@ -94,6 +95,11 @@ TEST_F (TreskModulatorListExportTest, CsvQuotesEveryFieldAndNoLineEndsInTheDelim
         { "inner quotes", ",", "say \"hi\"", "\"name\",\"uiType\",\"vstIndex\"\r\n\"say \"\"hi\"\"\",\"uiSlider\",\"0\"\r\n" },
         { "already quoted", ",", "\"q\"", "\"name\",\"uiType\",\"vstIndex\"\r\n\"\"\"q\"\"\",\"uiSlider\",\"0\"\r\n" },
         { "empty name", ",", "", "\"name\",\"uiType\",\"vstIndex\"\r\n\"\",\"uiSlider\",\"0\"\r\n" },
+        // A delimiter that would run the fields together or break the quoting.
+        { "empty delimiter", "", "osc2", "\"name\",\"uiType\",\"vstIndex\"\r\n\"osc2\",\"uiSlider\",\"0\"\r\n" },
+        { "quote delimiter", "\"", "osc2", "\"name\",\"uiType\",\"vstIndex\"\r\n\"osc2\",\"uiSlider\",\"0\"\r\n" },
+        { "delimiter with a quote", ";\"", "osc2", "\"name\",\"uiType\",\"vstIndex\"\r\n\"osc2\",\"uiSlider\",\"0\"\r\n" },
+        { "two characters", "; ", "osc2", "\"name\"; \"uiType\"; \"vstIndex\"\r\n\"osc2\"; \"uiSlider\"; \"0\"\r\n" },
     };
 
     oneModulator (true);   // hidden columns are exported too
@@ -192,6 +198,31 @@ TEST_F (TreskModulatorListExportTest, FilesAreNamedByTheUidInTheTemporaryFolderA
     list().exportList (13);
     list().exportList (9);
     EXPECT_TRUE (launcher->documents.isEmpty());
+}
+
+TEST_F (TreskModulatorListExportTest, WithNoProgramForTheFileAnAlertNamesIt)
+{
+    auto& dialogs = dynamic_cast<TreskScriptedDialogs&> (TreskDialogs::get());
+    dialogs.records.clear();
+
+    // Opened: nothing to tell.
+    list().exportList (11);
+    EXPECT_TRUE (dialogs.records.empty());
+
+    launcher->noProgramForDocuments = true;
+    for (auto kind : { 10, 11, 12 })
+    {
+        SCOPED_TRACE (kind);
+        dialogs.records.clear();
+        launcher->documents.clear();
+        list().exportList (kind);
+
+        ASSERT_EQ (launcher->documents.size(), 1);
+        ASSERT_EQ (dialogs.records.size(), 1u);
+        EXPECT_EQ (dialogs.records[0].kind, "async");
+        EXPECT_EQ (dialogs.records[0].title, "Export list");
+        EXPECT_TRUE (dialogs.records[0].message.endsWith ("\n" + launcher->documents[0])) << dialogs.records[0].message;
+    }
 }
 
 TEST_F (TreskModulatorListExportTest, AFailedWriteIsLoggedLeavesTheOlderFileAndOpensNothing)

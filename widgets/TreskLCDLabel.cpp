@@ -36,7 +36,7 @@ TreskLCDLabel::TreskLCDLabel (TreskModulator& m)
     set (uiLabelFitFont, false);
     set (uiLCDLabelFont, 5);
     set (uiLCDLabelFontHeight, 18);
-    set (uiLabelText, "Label text");
+    set (uiLabelText, TreskLabel::builtText());
     set (uiLabelDisplaysAllValues, false);
     set (uiLabelDisplayFormat, "%n(%N) = %v(%h)");
     set (uiLabelInputHighlightTextColour, "0xffffffff");
@@ -156,7 +156,7 @@ void TreskLCDLabel::performWork (juce::uint32 work)
 
     // Last: the text tells the method, which may do anything.
     if ((work & workText) != 0)
-        TreskLabel::applyText (*this, label);
+        TreskLabel::applyText (*this, label, textShown);
 }
 
 //==============================================================================

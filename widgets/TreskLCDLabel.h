@@ -69,6 +69,7 @@ private:
     int outlineThickness() const;
 
     juce::WeakReference<TreskLuaMethod> changedMethod;
+    bool textShown = false;
     juce::Label label;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLCDLabel)

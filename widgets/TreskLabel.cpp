@@ -1,5 +1,7 @@
 #include "widgets/TreskLabel.h"
 
+#include <utility>
+
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
@@ -68,7 +70,7 @@ TreskLabel::TreskLabel (TreskModulator& m)
     set (uiLabelJustification, "centred");
     set (uiLabelFitFont, false);
     set (uiLabelFont, getFontManager().getStringFromFont (juce::Font (14.0f)));
-    set (uiLabelText, "Label text");
+    set (uiLabelText, TreskLabel::builtText());
     set (uiLabelDisplaysAllValues, false);
     set (uiLabelDisplayFormat, "%n(%N) = %v(%h)");
     set (uiLabelInputHighlightTextColour, "0xffffffff");
@@ -207,12 +209,21 @@ void TreskLabel::applyEditable (juce::Label& label, const juce::ValueTree& tree)
                        (bool) tree.getProperty (TreskIds::uiLabelEditFocusDiscardsChanges));
 }
 
-void TreskLabel::applyText (TreskComponent& widget, juce::Label& label)
+void TreskLabel::applyText (TreskComponent& widget, juce::Label& label, bool& shownBefore)
 {
-    // A build or a restore is no edit: the text is shown without telling
-    // the modulator or the method.
-    label.setText (widget.getProperty (TreskIds::uiLabelText).toString(),
-                   widget.isRestoring() ? juce::dontSendNotification : juce::sendNotificationSync);
+    // The first time the label still shows its placeholder: it takes the text
+    // of a new widget first, without a word, so that a saved text tells the
+    // modulator and the method once, and only when it differs from that.
+    if (! std::exchange (shownBefore, true))
+        label.setText (builtText(), juce::dontSendNotification);
+
+    label.setText (widget.getProperty (TreskIds::uiLabelText).toString(), juce::sendNotificationSync);
+}
+
+const juce::String& TreskLabel::builtText()
+{
+    static const juce::String text ("Label text");
+    return text;
 }
 
 const juce::Identifier& TreskLabel::fitFontProperty()
@@ -275,7 +286,7 @@ void TreskLabel::performWork (juce::uint32 work)
 
     // Last: the text tells the method, which may do anything.
     if ((work & workText) != 0)
-        applyText (*this, label);
+        applyText (*this, label, textShown);
 }
 
 //==============================================================================

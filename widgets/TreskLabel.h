@@ -97,9 +97,12 @@ public:
     /** The font height of a fitted font: 0.95 of the widget's height. */
     static float fittedFontHeight (int widgetHeight) noexcept { return (float) widgetHeight * 0.95f; }
 
-    /** uiLabelText on the inner label, told to the widget only outside a
-        build or restore. */
-    static void applyText (TreskComponent& widget, juce::Label& label);
+    /** uiLabelText on the inner label, told to the widget when it differs
+        from what the label shows (the first time: from builtText). */
+    static void applyText (TreskComponent& widget, juce::Label& label, bool& shownBefore);
+
+    /** The text of a new label. */
+    static const juce::String& builtText();
 
 protected:
     enum LabelWork : juce::uint32
@@ -119,6 +122,7 @@ private:
     int outlineThickness() const;
 
     juce::WeakReference<TreskLuaMethod> changedMethod;
+    bool textShown = false;
     TreskLabelInternal label;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLabel)

@@ -256,6 +256,32 @@ TEST_F (TreskImageButtonTest, NormalModeTogglesWhileTheListHoldsTwoEntries)
     EXPECT_FALSE (widget.isToggleButton());
 }
 
+TEST_F (TreskImageButtonTest, AMidiValueTurnsTheButtonOnByTheIndexOfItsEntry)
+{
+    using namespace TreskIds;
+    // The first entry carries 5, the second 0: on and off follow the
+    // entry's place in the list, not the number it sends.
+    auto& widget = makeImageButton ({ { uiImageButtonContent, "Low=5\nHigh=0" } });
+    widget.setProperty (uiImageButtonMode, 0);
+    ASSERT_TRUE (widget.isToggleButton());
+
+    const struct { int midi; const char* caption; bool on; double value; } rows[] = {
+        { 0, "High", true, 1.0 },
+        { 5, "Low", false, 0.0 },
+        { 0, "High", true, 1.0 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.midi);
+        widget.setComponentMidiValue (row.midi, true);
+        EXPECT_EQ (widget.getComponentText(), row.caption);
+        EXPECT_EQ (widget.getToggleState(), row.on);
+        EXPECT_EQ (widget.getComponentValue(), row.value);
+        EXPECT_EQ (widget.getComponentMidiValue(), row.midi);
+        EXPECT_EQ (modulator->getProcessor().getValue(), row.value);
+    }
+}
+
 TEST_F (TreskImageButtonTest, AMidiValueShowsTheEntryThatCarriesIt)
 {
     using namespace TreskIds;

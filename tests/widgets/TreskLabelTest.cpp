@@ -321,6 +321,36 @@ TEST_F (TreskLabelTest, SetAndAppendTellTheChangedMethodEachTimeTheTextChanges)
     }
 }
 
+TEST_F (TreskLabelTest, ARestoredTextTellsTheChangedMethodOnceAtLoad)
+{
+    auto* method = scriptMethod ("onText");
+    method->setValid (true);
+    recordScriptCalls();
+
+    for (auto* type : labelTypes)
+    {
+        SCOPED_TRACE (type->toString());
+
+        // A saved text of its own: one call, with the text, once all the
+        // properties are in (the method is named after the text).
+        auto label = makeLabel (*type, { { TreskIds::uiLabelText, "Saved" }, { TreskIds::uiLabelChangedCbk, "onText" } });
+        const auto self = pointerOf (label.widget);
+        EXPECT_EQ (callsOf (method), (std::vector<std::pair<juce::String, juce::String>> { { self, "Saved" } }));
+        EXPECT_EQ (label.inner.getText(), "Saved");
+        scriptCalls.clear();
+
+        // The text a new label shows already: nothing changes, nothing is told.
+        auto plain = makeLabel (*type, { { TreskIds::uiLabelText, "Label text" }, { TreskIds::uiLabelChangedCbk, "onText" } });
+        EXPECT_TRUE (callsOf (method).empty());
+
+        panel->removeModulator (&label.widget.getOwner());
+        panel->removeModulator (&plain.widget.getOwner());
+        scriptCalls.clear();
+    }
+
+    panel->getLuaManager()->getMethodManager().callObserver = nullptr;
+}
+
 //==============================================================================
 // Painting
 

@@ -253,8 +253,15 @@ void TreskCombo::fillDynamically (int kind)
     }
 
     owner.getProcessor().setValueMapCopy (valueMap);
-    box.fill (valueMap);
+
+    // A selection the refill clears is reported later, like a user's choice:
+    // by then the box shows the remembered entry again where it still is (at
+    // its new place), or nothing, and the modulator follows what it shows.
+    box.fill (valueMap, juce::sendNotificationAsync);
     box.setText (shown, juce::dontSendNotification);
+
+    if (box.getSelectedId() == 0)
+        box.setSelectedId (0, juce::dontSendNotification);
 }
 
 void TreskCombo::selectByCommand (const juce::Identifier& property)

@@ -75,10 +75,10 @@ void TreskComboInternal::applyLabelColours()
     repaint();
 }
 
-void TreskComboInternal::fill (const TreskValueMap& map)
+void TreskComboInternal::fill (const TreskValueMap& map, juce::NotificationType notification)
 {
     ++numFills;
-    clear (juce::dontSendNotification);
+    clear (notification);
     map.fillCombo (*this, false);
 
     // Each item tells the box when it is chosen, so that a choice of the

@@ -33,9 +33,10 @@ public:
     /** The label takes the box's colours as the framework's rebuild gives them. */
     void applyLabelColours();
 
-    /** Clears the box without telling anyone and adds the map's items (ids
-        position + 1, markers as headings and separators). */
-    void fill (const TreskValueMap& map);
+    /** Clears the box and adds the map's items (ids position + 1, markers as
+        headings and separators). Clearing a selection tells the listeners as
+        the notification says (no one by default). */
+    void fill (const TreskValueMap& map, juce::NotificationType notification = juce::dontSendNotification);
 
     /** Sets the box's look-and-feel anew (none first), so that the label is
         laid out and measured with it. */

@@ -306,6 +306,38 @@ TEST_F (TreskComboTest, DynamicContentListsTheModulatorsOrTheRoots)
     EXPECT_EQ (itemsOf (box), "1:Saw 2:Square 4:Noise");
 }
 
+TEST_F (TreskComboTest, AfterADynamicRefillTheModulatorFollowsWhatTheBoxShows)
+{
+    using namespace TreskIds;
+    connectLoopback();
+    auto& combo = makeCombo ({ { uiComboDynamicContent, 1 } });
+    modulator->setProperty (name, "Wave");
+    auto& cutoff = add (uiLabel, "Cutoff");
+    auto& resonance = add (uiLabel, "Resonance");
+    leaveEditMode();
+    drainMessages();
+    combo.setComponentValue (2, true);
+    drainMessages();
+    ASSERT_EQ (combo.getComponentText(), "Resonance");
+    ASSERT_DOUBLE_EQ (modulatorValue(), 2.0);
+
+    // The chosen entry moves up one place: the modulator takes its new place.
+    panel->removeModulator (&cutoff);
+    leaveEditMode();
+    drainMessages();
+    EXPECT_EQ (combo.getComponentText(), "Resonance");
+    EXPECT_DOUBLE_EQ (combo.getComponentValue(), 1.0);
+    EXPECT_DOUBLE_EQ (modulatorValue(), 1.0);
+
+    // The chosen entry is gone: the box shows no choice and the modulator
+    // takes what that reads as.
+    panel->removeModulator (&resonance);
+    leaveEditMode();
+    drainMessages();
+    EXPECT_EQ (combo.getComponentText(), "");
+    EXPECT_DOUBLE_EQ (modulatorValue(), combo.getComponentValue());
+}
+
 //==============================================================================
 TEST_F (TreskComboTest, ColourAndFontEditsMarkTheLookCustom)
 {

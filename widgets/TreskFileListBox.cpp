@@ -167,13 +167,37 @@ juce::Colour TreskFileListBox::colourOf (const juce::Identifier& property) const
     return colourFromText (getProperty (property).toString());
 }
 
+juce::Colour TreskFileListBox::contrastingColourOf (const juce::Identifier& property) const
+{
+    const auto colour = colourOf (property);
+
+    // The default is the box's own look's text colour, made for a dark
+    // background: over the panel it follows the panel's look instead.
+    const auto ownDefault = lookAndFeel->findColour (juce::TextButton::textColourOffId);
+    if (colour != ownDefault || ! colourOf (TreskIds::uiFileListBoxBgColour).isTransparent())
+        return colour;
+
+    return TreskColourIds::find (*this, juce::TextButton::textColourOffId);
+}
+
+void TreskFileListBox::lookAndFeelChanged()
+{
+    requestWork (workTreeColours);
+}
+
+void TreskFileListBox::parentHierarchyChanged()
+{
+    TreskComponent::parentHierarchyChanged();
+    requestWork (workTreeColours);
+}
+
 void TreskFileListBox::applyTreeColours()
 {
     using namespace TreskIds;
     auto& tree = *fileTree;
     TreskColourIds::set (tree, juce::TreeView::backgroundColourId, colourOf (uiFileListBoxBgColour));
-    TreskColourIds::set (tree, juce::TreeView::linesColourId, colourOf (uiFileListLineColour));
-    TreskColourIds::set (tree, TreskFileTreeComponent::textColourId, colourOf (uiFileListTextColour));
+    TreskColourIds::set (tree, juce::TreeView::linesColourId, contrastingColourOf (uiFileListLineColour));
+    TreskColourIds::set (tree, TreskFileTreeComponent::textColourId, contrastingColourOf (uiFileListTextColour));
     TreskColourIds::set (tree, TreskFileTreeComponent::highlightColourId, colourOf (uiFileListHighlightTextColour));
     TreskColourIds::set (tree, TreskFileTreeComponent::outlineColourId, colourOf (uiFileListBoxOutlineColour));
     tree.repaint();

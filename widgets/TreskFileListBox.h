@@ -34,6 +34,11 @@ public:
     void customLookAndFeelChanged (juce::LookAndFeel*) override {}
     void paint (juce::Graphics&) override {}
     void resized() override;
+
+    /** A new panel look (or a new place under one) can change the text and
+        line colours that follow it. */
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     //==========================================================================
@@ -80,6 +85,11 @@ private:
     };
 
     juce::Colour colourOf (const juce::Identifier& property) const;
+
+    /** The colour of a text or line property, or the panel look's text colour
+        where the property holds the default of the box's own look and the
+        box shows the panel through a background of its own that is clear. */
+    juce::Colour contrastingColourOf (const juce::Identifier& property) const;
     void applyTreeColours();
     void applyScrollBarColours();
     void bindMethod (juce::WeakReference<TreskLuaMethod>& method, const juce::String& name);

@@ -423,6 +423,46 @@ TEST_F (TreskFileListBoxTest, OutlineFrameAndRowsInside)
     EXPECT_EQ (tree.getViewport()->getBounds(), juce::Rectangle<int> (1, 1, 126, 254));
 }
 
+TEST_F (TreskFileListBoxTest, TheNamesContrastWithThePanelInEveryLook)
+{
+    const auto folder = folderWith ("looks", { "aaaaaaaa.txt", "bbbbbbbb.txt", "cccccccc.txt" });
+
+    for (auto* look : { "V4 Light", "V4 Dark", "V4 Grey", "V4 Midnight" })
+    {
+        SCOPED_TRACE (look);
+        editor->setProperty (TreskIds::uiPanelLookAndFeel, look);
+
+        // A box with the colours a new one gets, as a file from any look holds them.
+        auto& list = makeList ({ { TreskIds::uiFileListCurrentRoot, folder.getFullPathName() },
+                                 { TreskIds::componentLabelVisible, false },
+                                 { TreskIds::componentRectangle, "0 0 128 256" } });
+        placeOnCanvas (list);
+        list.setBounds (0, 0, 128, 256);
+        ASSERT_TRUE (scanned (list));
+        auto& tree = list.getFileTree();
+        ASSERT_TRUE (pumpUntil ([&] { return tree.getItemComponent (rootOf (list)->getSubItem (2)) != nullptr; }, 3000));
+
+        // As the screen shows it: the canvas under the box.
+        auto& canvas = *panel->getCanvas();
+        const auto shot = canvas.createComponentSnapshot (canvas.getLocalArea (&list, list.getLocalBounds()), true, 1.0f);
+        const auto background = shot.getPixelAt (64, 250);
+        auto luma = [] (juce::Colour c) { return 0.299 * c.getRed() + 0.587 * c.getGreen() + 0.114 * c.getBlue(); };
+
+        int textPixels = 0;
+        for (int y = 0; y < 3 * 22; ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                textPixels += std::abs (luma (shot.getPixelAt (x, y)) - luma (background)) > 100.0 ? 1 : 0;
+
+        EXPECT_GT (textPixels, 30) << "on " << background.toString();
+
+        // A colour of the user's own stays as it is.
+        list.setProperty (TreskIds::uiFileListTextColour, "ff123456");
+        EXPECT_EQ (tree.findColour (TreskFileTreeComponent::textColourId), juce::Colour (0xff123456));
+
+        panel->removeModulator (&list.getOwner());
+    }
+}
+
 TEST_F (TreskFileListBoxTest, ScrollBarColoursAndFolderButtons)
 {
     auto& list = makeList ({ { TreskIds::uiFileListCurrentRoot, folderWith ("bars", { "x/", "y/" }).getFullPathName() } });

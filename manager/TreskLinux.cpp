@@ -160,8 +160,11 @@ juce::Result TreskLinux::exportWithDefaultPanel (TreskPanel* panel, bool restric
     const juce::String extension;
     appendExportLog (log, "TreskX source fileExtension is :" + extension);
 
-    const auto proposed = TreskFiles::childOf (source.getParentDirectory(),
-                                               juce::File::createLegalFileName (panel->getProperty (TreskIds::name).toString()));
+    // Proposed in a folder of the user's: the program's own folder may be a
+    // build tree or a system folder.
+    const auto folder = lastExportFolder.isDirectory() ? lastExportFolder
+                                                       : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto proposed = TreskFiles::childOf (folder, juce::File::createLegalFileName (panel->getProperty (TreskIds::name).toString()));
     const bool nativeDialog = (bool) manager.getManagerTree().getProperty (TreskIds::treskNativeFileDialogs);
     const auto target = TreskDialogs::get().browseForFileToSave ("Write new instance here", proposed, "*" + extension,
                                                                  true, nativeDialog);
@@ -176,6 +179,7 @@ juce::Result TreskLinux::exportWithDefaultPanel (TreskPanel* panel, bool restric
         return juce::Result::fail ("Linux Native: exportWithDefaultPanel got nullptr for panel");
 
     appendExportLog (log, "File selected: " + target.getFullPathName());
+    lastExportFolder = target.getParentDirectory();
 
     // The blocks first: a failed or cancelled export writes nothing.
     juce::MemoryBlock panelData, resourceData;

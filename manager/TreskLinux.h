@@ -49,4 +49,9 @@ public:
 
     /** The four panel file extensions, without the dot. */
     static const juce::StringArray& panelExtensions();
+
+private:
+    /** Where the last instance export of this run went; the chooser starts
+        there, else in the user's home. */
+    juce::File lastExportFolder;
 };

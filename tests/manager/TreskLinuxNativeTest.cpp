@@ -178,7 +178,9 @@ TEST_F (TreskLinuxNativeTest, InstanceExportWritesTheCopyAndTheLog)
     EXPECT_EQ (chooser.title, "Write new instance here");
     EXPECT_EQ (chooser.patterns, "*");
     EXPECT_TRUE (chooser.warnAboutOverwriting);
-    EXPECT_EQ (chooser.initialFile, tinyProgram().getSiblingFile ("Drums"));
+    // Proposed in the user's home, not next to the program.
+    EXPECT_EQ (chooser.initialFile, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Drums"));
+    EXPECT_NE (chooser.initialFile.getParentDirectory(), tinyProgram().getParentDirectory());
 
     juce::StringArray expected;
     for (const auto& line : { juce::String ("Starting exportWithDefaultPanel"), juce::String ("TreskX source fileExtension is :"),
@@ -201,6 +203,13 @@ TEST_F (TreskLinuxNativeTest, InstanceExportWritesTheCopyAndTheLog)
 
     for (const auto& file : { target, log() })
         EXPECT_FALSE (fileHolds (file, "s3cr3t")) << file.getFullPathName();
+
+    // The next export starts where the last one went.
+    dialogs().records.clear();
+    dialogs().files = {};
+    EXPECT_FALSE (native.exportWithDefaultPanel (&panel, false).wasOk());
+    ASSERT_FALSE (dialogs().records.empty());
+    EXPECT_EQ (dialogs().records[0].initialFile, target.getSiblingFile ("Drums"));
 }
 
 TEST_F (TreskLinuxNativeTest, InstanceExportFailures)

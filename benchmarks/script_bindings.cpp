@@ -32,7 +32,7 @@ namespace
         {
             panel->setRestoreState (false);
 
-            // The widget does not matter to the lookup: the stand-in is the cheapest.
+            // The widget does not matter to the lookup: a group is among the cheapest.
             for (int i = 0; i < count; ++i)
                 panel->createNewModulator (TreskIds::uiGroup)->setProperty (TreskIds::name, "m" + juce::String (i));
 

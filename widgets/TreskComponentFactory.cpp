@@ -19,7 +19,6 @@
 #include "widgets/TreskMidiKeyboard.h"
 #include "widgets/TreskProgressBar.h"
 #include "widgets/TreskSlider.h"
-#include "widgets/TreskStandInComponent.h"
 #include "widgets/TreskTabsComponent.h"
 #include "widgets/TreskToggleButton.h"
 #include "widgets/TreskWaveform.h"
@@ -108,15 +107,8 @@ std::unique_ptr<TreskComponent> TreskComponentFactory::createComponent (const ju
     if (uiType == TreskIds::uiWaveform)
         return std::make_unique<TreskWaveform> (owner);
 
-    // The other rows of the table make the stand-in until their class is built; it
-    // keeps the type so the panel saves and reloads unchanged.
-    if (getComponentTypes().contains (uiType) && uiType != TreskIds::uiCustomComponent)
-    {
-        auto widget = std::make_unique<TreskStandInComponent> (owner);
-        widget->getObjectTree().setProperty (TreskIds::uiType, uiType.toString(), nullptr);
-        return widget;
-    }
-
+    // Any other type, one this program does not know included, is a custom
+    // component: it keeps and saves the tree's properties like any widget.
     return std::make_unique<TreskCustomComponent> (owner);
 }
 
@@ -177,8 +169,6 @@ juce::Identifier TreskComponentFactory::getComponentTypeName (const TreskCompone
         return TreskIds::uiWaveform;
     if (dynamic_cast<const TreskCustomComponent*> (widget) != nullptr)
         return TreskIds::uiCustomComponent;
-    if (dynamic_cast<const TreskStandInComponent*> (widget) != nullptr)
-        return TreskIds::uiCustomComponent;
 
     return TreskIds::uiNone;
 }
@@ -232,14 +222,6 @@ bool TreskComponentFactory::isOfType (const TreskComponent* widget, const juce::
         return uiType == TreskIds::uiFileListBox;
     if (dynamic_cast<const TreskWaveform*> (widget) != nullptr)
         return uiType == TreskIds::uiWaveform;
-
-    if (auto* standIn = dynamic_cast<const TreskStandInComponent*> (widget))
-        return uiType != TreskIds::uiSlider && uiType != TreskIds::uiGroup && uiType != TreskIds::uiTabs
-            && uiType != TreskIds::uiMidiKeyboard && uiType != TreskIds::uiXYSurface
-            && uiType != TreskIds::uiCustomComponent
-            && uiType != TreskIds::uiToggleButton && uiType != TreskIds::uiButton && uiType != TreskIds::uiImageButton
-            && uiType != TreskIds::uiCombo && uiType != TreskIds::uiListBox
-            && standIn->getProperty (TreskIds::uiType).toString() == uiType.toString();
 
     return false;
 }

@@ -13,8 +13,7 @@ public:
     using Creator = std::function<std::unique_ptr<TreskComponent> (TreskModulator&)>;
 
     /** A new widget of the type for the modulator; uiCustomComponent and
-        any type outside the table (uiNone too) give the custom component, a
-        type of the table whose class is not built yet the stand-in. */
+        any type outside the table (uiNone too) give the custom component. */
     static std::unique_ptr<TreskComponent> createComponent (const juce::Identifier& uiType, TreskModulator& owner);
 
     /** A new widget made from a saved widget tree and restored from it; none
@@ -25,8 +24,7 @@ public:
     /** The type of the widget's class; uiNone for anything else. */
     static juce::Identifier getComponentTypeName (const TreskComponent* widget);
     /** Whether the widget's class is the class of the type: a slider for
-        uiSlider, and for a type whose class is not built yet, the stand-in
-        made for that type. */
+        uiSlider. */
     static bool isOfType (const TreskComponent* widget, const juce::Identifier& uiType);
     static bool isGrouppingComponent (const TreskComponent* widget);
     static bool isStaticComponentType (const juce::Identifier& uiType);

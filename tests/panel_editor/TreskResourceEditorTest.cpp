@@ -1,17 +1,17 @@
 #include "TreskPropertySidebarFixture.h"
+#include "TreskTestWidget.h"
 
 #include "panel/TreskPanelNotifier.h"
 #include "panel_editor/ImageInfoComponent.h"
 #include "widgets/TreskComponentFactory.h"
-#include "widgets/TreskStandInComponent.h"
 
 namespace
 {
     /** A widget that records the resources the editor hands it. */
-    class ReloadRecorder : public TreskStandInComponent
+    class ReloadRecorder : public TreskTestWidget
     {
     public:
-        using TreskStandInComponent::TreskStandInComponent;
+        using TreskTestWidget::TreskTestWidget;
 
         void reloadResources (juce::Array<TreskPanelResource*> changed) override { calls.push_back (changed); }
 

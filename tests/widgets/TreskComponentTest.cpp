@@ -1,4 +1,5 @@
 #include "../panel/TreskPanelFixture.h"
+#include "TreskTestWidget.h"
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskFontManager.h"
@@ -8,7 +9,6 @@
 #include "panel_editor/TreskComponentResizableBorder.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "widgets/TreskComponentFactory.h"
-#include "widgets/TreskStandInComponent.h"
 
 #include <limits>
 
@@ -19,10 +19,10 @@
 
 namespace
 {
-    /** The stand-in, counting its layouts and look-and-feel changes. */
-    struct CountingWidget : TreskStandInComponent
+    /** A plain widget, counting its layouts and look-and-feel changes. */
+    struct CountingWidget : TreskTestWidget
     {
-        explicit CountingWidget (TreskModulator& m) : TreskStandInComponent (m) {}
+        explicit CountingWidget (TreskModulator& m) : TreskTestWidget (m) {}
         void resized() override { ++layouts; TreskComponent::resized(); }
         void customLookAndFeelChanged (juce::LookAndFeel* l) override { lookAndFeels.push_back (l); }
 

@@ -4,7 +4,6 @@
 #include "widgets/TreskComponentFactory.h"
 #include "widgets/TreskCustomComponent.h"
 #include "widgets/TreskMidiKeyboard.h"
-#include "widgets/TreskStandInComponent.h"
 #include "widgets/TreskXYSurface.h"
 #include "widgets/TreskLookAndFeelNames.h"
 
@@ -39,7 +38,7 @@ namespace
 
 TEST_F (TreskComponentTypesTest, FactoryMakesEachTypeAndKeepsTheSavedTree)
 {
-    enum Made { custom, keyboard, surface, standIn };
+    enum Made { custom, keyboard, surface };
     struct Case
     {
         juce::String type;
@@ -55,12 +54,11 @@ TEST_F (TreskComponentTypesTest, FactoryMakesEachTypeAndKeepsTheSavedTree)
         { "uiXYSurface", surface, TreskIds::uiXYSurface },
     };
 
-    // Every row of the table whose class is not built yet gets the stand-in.
+    // Every row of the table makes the class of its own type.
     for (auto& type : TreskComponentFactory::getComponentTypes())
     {
         auto probe = TreskComponentFactory::createComponent (type, *modulator);
-        if (dynamic_cast<TreskStandInComponent*> (probe.get()) != nullptr)
-            cases.push_back ({ type.toString(), standIn, TreskIds::uiCustomComponent });
+        EXPECT_EQ (TreskComponentFactory::getComponentTypeName (probe.get()), type) << type.toString();
         probe.reset();
         modulator->getObjectTree().removeAllChildren (nullptr);
     }
@@ -83,12 +81,10 @@ TEST_F (TreskComponentTypesTest, FactoryMakesEachTypeAndKeepsTheSavedTree)
             case custom:   EXPECT_NE (dynamic_cast<TreskCustomComponent*> (widget.get()), nullptr); break;
             case keyboard: EXPECT_NE (dynamic_cast<TreskMidiKeyboard*> (widget.get()), nullptr); break;
             case surface:  EXPECT_NE (dynamic_cast<TreskXYSurface*> (widget.get()), nullptr); break;
-            case standIn:  EXPECT_NE (dynamic_cast<TreskStandInComponent*> (widget.get()), nullptr); break;
         }
 
-        // The type questions: each class answers for its own type only; a
-        // stand-in answers for the type it was made for.
-        const juce::Identifier asked (c.made == standIn ? c.type : c.typeName.toString());
+        // The type questions: each class answers for its own type only.
+        const juce::Identifier asked (c.typeName.toString());
         EXPECT_TRUE (TreskComponentFactory::isOfType (widget.get(), asked));
         for (auto* other : { &TreskIds::uiSlider, &TreskIds::uiCustomComponent, &TreskIds::uiMidiKeyboard,
                              &TreskIds::uiXYSurface, &TreskIds::uiGroup })

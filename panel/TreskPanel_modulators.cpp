@@ -312,18 +312,18 @@ void TreskPanel::buildPropertyIndex()
         {
             // Once per modulator, even when its own tree and its widget's both match.
             juce::String ownValue;
-            if (m->getObjectTree().hasProperty (property))
+            if (auto* own = m->getObjectTree().getPropertyPointer (property))
             {
-                ownValue = m->getObjectTree().getProperty (property).toString();
+                ownValue = own->toString();
                 byValue[ownValue].add (m);
             }
 
             if (auto* widget = m->getComponent())
-                if (widget->getObjectTree().hasProperty (property))
+                if (auto* held = widget->getObjectTree().getPropertyPointer (property))
                 {
-                    const auto widgetValue = widget->getObjectTree().getProperty (property).toString();
+                    auto widgetValue = held->toString();
                     if (! m->getObjectTree().hasProperty (property) || widgetValue != ownValue)
-                        byValue[widgetValue].add (m);
+                        byValue[std::move (widgetValue)].add (m);
                 }
         }
     }

@@ -56,27 +56,40 @@ void TreskDirectoryListing::refresh()
         snapshot = std::move (empty);
     }
 
-    if (directory.isDirectory())
-    {
-        iterator = std::make_unique<juce::RangedDirectoryIterator> (
-            directory, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles);
-        lastPublish = juce::Time::getMillisecondCounter();
-        scanSliceSize = sliceSize;
-        loading = true;
-        thread.addTimeSliceClient (this);
+    // The scan starts from the message loop: a panel that makes many boxes
+    // while it loads reads no folder before it has loaded, and one that is
+    // gone by then reads none at all.
+    startPending = true;
+    loading = true;
+    triggerAsyncUpdate();
+}
 
-        // A thread shared by many listings starts when one first has a folder to read.
-        if (! thread.isThreadRunning())
-            thread.startThread (juce::Thread::Priority::low);
+void TreskDirectoryListing::startScan()
+{
+    startPending = false;
+
+    if (! directory.isDirectory())
+    {
+        loading = false;
+        return;
     }
 
-    triggerAsyncUpdate();
+    // The folder is opened on the scanning thread, in its first slice.
+    scanFolder = directory;
+    lastPublish = juce::Time::getMillisecondCounter();
+    scanSliceSize = sliceSize;
+    thread.addTimeSliceClient (this);
+
+    // A thread shared by many listings starts when one first has a folder to read.
+    if (! thread.isThreadRunning())
+        thread.startThread (juce::Thread::Priority::low);
 }
 
 void TreskDirectoryListing::stopScanning()
 {
     // Returns once a slice that runs now has ended.
     thread.removeTimeSliceClient (this);
+    startPending = false;
     loading = false;
     iterator.reset();
     pending.clear();
@@ -98,7 +111,8 @@ std::shared_ptr<const TreskDirectoryListing::Snapshot> TreskDirectoryListing::ge
 int TreskDirectoryListing::useTimeSlice()
 {
     if (iterator == nullptr)
-        return -1;
+        iterator = std::make_unique<juce::RangedDirectoryIterator> (
+            scanFolder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles);
 
     const auto start = juce::Time::getMillisecondCounter();
     const juce::RangedDirectoryIterator end;
@@ -172,5 +186,8 @@ void TreskDirectoryListing::publishPending()
 
 void TreskDirectoryListing::handleAsyncUpdate()
 {
+    if (startPending)
+        startScan();
+
     sendSynchronousChangeMessage();
 }

@@ -49,7 +49,8 @@ public:
         listed changes nothing. */
     void setDirectory (const juce::File& folder);
 
-    /** Forgets the entries and reads the folder again. */
+    /** Forgets the entries and reads the folder again, from the next turn
+        of the message loop on (loading from now). */
     void refresh();
 
     const juce::File& getDirectory() const noexcept { return directory; }
@@ -78,6 +79,7 @@ public:
 private:
     int useTimeSlice() override;
     void handleAsyncUpdate() override;
+    void startScan();
     void stopScanning();
 
     /** Sorts the batch into the entries handed over, under the lock. */
@@ -88,6 +90,7 @@ private:
 
     // The scanning thread's own while it scans; the message thread touches
     // them only while no scan runs.
+    juce::File scanFolder;
     std::unique_ptr<juce::RangedDirectoryIterator> iterator;
     Entries pending;
     juce::uint32 lastPublish = 0;
@@ -97,6 +100,7 @@ private:
     juce::CriticalSection entriesLock;
     std::shared_ptr<const Snapshot> snapshot;
     std::atomic<bool> loading { false };
+    bool startPending = false;
     int scansStarted = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TreskDirectoryListing)

@@ -36,7 +36,7 @@ TreskFileListBox::TreskFileListBox (TreskModulator& m)
 
     // The shared thread starts with the first folder read.
     scanThread = TreskFileScanThread::getShared();
-    lookAndFeel = std::make_unique<TreskFileListBoxLF> (*this);
+    lookAndFeel = TreskFileListBoxLF::getShared();
     listing = std::make_unique<TreskDirectoryListing> (*scanThread);
 
     fileTree = std::make_unique<TreskFileTreeComponent> (*listing);
@@ -51,11 +51,12 @@ TreskFileListBox::TreskFileListBox (TreskModulator& m)
     set (uiFileListBoxBgColour, colourText (lookColour (juce::TextButton::buttonColourId).withAlpha ((juce::uint8) 0)));
     set (uiFileListLineColour, colourText (lookColour (juce::TextButton::textColourOffId)));
     set (uiFileListIndentSize, 16);
-    set (uiFileListFont, getFontManager().getStringFromFont (juce::Font (14.0f)));
+    const auto font = getFontManager().getStringFromFont (juce::Font (14.0f));
+    set (uiFileListFont, font);
     set (uiFileListTextColour, colourText (lookColour (juce::TextButton::textColourOffId)));
     set (uiFileListHighlightTextColour, colourText (lookColour (juce::TextEditor::highlightColourId)));
     set (uiFileListHighlightBgColour, colourText (lookColour (juce::TextEditor::highlightedTextColourId)));
-    set (uiFileListBoxHighlightFont, getFontManager().getStringFromFont (juce::Font (14.0f)));
+    set (uiFileListBoxHighlightFont, font);
     set (uiFileListBoxOutline, 0);
     set (uiFileListBoxOutlineColour, colourText (lookColour (juce::TextEditor::outlineColourId)));
     set (uiFileListBoxVScrollBgColour, colourText (lookColour (juce::ScrollBar::backgroundColourId)));
@@ -69,7 +70,8 @@ TreskFileListBox::TreskFileListBox (TreskModulator& m)
     set (uiFileListFileDoubleClicked, "-- None");
     set (uiFileListCurrentRoot, topOfHome().getFullPathName());
 
-    fileTree->setLookAndFeel (lookAndFeel.get());
+    // The font's work sets the look-and-feel on the tree, once, at the end
+    // of the build.
     setSize (128, 256);
 }
 

@@ -97,7 +97,7 @@ private:
 
     std::shared_ptr<TreskFileScanThread> scanThread;   // shared by every box
     std::unique_ptr<TreskDirectoryListing> listing;
-    std::unique_ptr<TreskFileListBoxLF> lookAndFeel;
+    std::shared_ptr<TreskFileListBoxLF> lookAndFeel;   // shared by every box
     std::unique_ptr<TreskFileTreeComponent> fileTree;
     juce::WeakReference<TreskLuaMethod> fileClickedMethod;
     juce::WeakReference<TreskLuaMethod> fileDoubleClickedMethod;

@@ -2,19 +2,30 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TreskFileListBox;
+#include <memory>
 
-/** The file list box's own look-and-feel, set on its tree: the framework's
-    newest look, unchanged; its colours are the widget's initial colours. */
+/** The file list boxes' look-and-feel, set on their trees: the framework's
+    newest look, unchanged; its colours are the boxes' initial colours. It
+    holds nothing of any one box, so every box shares one (made when a box
+    first asks, gone with the last). Asked for on the message thread only. */
 class TreskFileListBoxLF : public juce::LookAndFeel_V4
 {
 public:
-    explicit TreskFileListBoxLF (TreskFileListBox& owner) : owner (owner) {}
+    TreskFileListBoxLF() = default;
 
-    TreskFileListBox& getOwner() noexcept { return owner; }
+    /** The one every holder shares; a new one when none is held. */
+    static std::shared_ptr<TreskFileListBoxLF> getShared()
+    {
+        static std::weak_ptr<TreskFileListBoxLF> shared;
+        auto held = shared.lock();
+        if (held == nullptr)
+        {
+            held = std::make_shared<TreskFileListBoxLF>();
+            shared = held;
+        }
+        return held;
+    }
 
 private:
-    TreskFileListBox& owner;
-
     JUCE_DECLARE_NON_COPYABLE (TreskFileListBoxLF)
 };

@@ -514,10 +514,14 @@ TEST_F (TreskFileListBoxTest, TheScanRunsOnTheWidgetsThreadAndStopsWithIt)
 
     const int threadsBefore = threadsOfProcess();
 
+    // The build reads nothing: the scan starts at the next turn of the
+    // message loop.
     auto& list = makeList ({ { TreskIds::uiFileListCurrentRoot, folder.getFullPathName() } });
     auto& thread = list.getScanThread();
     EXPECT_EQ (thread.getThreadName(), "TRESK FILE LIST BOX THREAD");
-    EXPECT_TRUE (thread.isThreadRunning());
+    EXPECT_EQ (thread.getNumClients(), 0);
+    EXPECT_TRUE (list.getListing().isStillLoading());
+    ASSERT_TRUE (pumpUntil ([&] { return thread.isThreadRunning(); }, 5000));
     EXPECT_EQ (&list.getListing().getTimeSliceThread(), &thread);
     EXPECT_EQ (threadsOfProcess(), threadsBefore + 1);
 

@@ -173,6 +173,15 @@ choose_in_popup() {
     return 1
 }
 
+# menu_item <window> <title x> <item x> <item y>: opens the menu of the
+# window's menu bar whose title lies at that x and chooses the item at that
+# place of the window.
+menu_item() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    open_popup $(( X + $2 )) $(( Y + 12 )) || return 1
+    choose_in_popup $(( X + $3 )) $(( Y + $4 ))
+}
+
 # popup_moves_from <X Y W H>: a popup shows elsewhere than that geometry.
 popup_moves_from() { local now; now="$(popup_geometry)"; [ -n "$now" ] && [ "$now" != "$1" ]; }
 

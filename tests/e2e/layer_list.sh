@@ -20,15 +20,6 @@ click() {
     xdotool mousemove --sync $(( X + $2 )) $(( Y + $3 )) click 1
 }
 
-# menu_item <window> <title x> <item x> <item y>: opens the menu of the
-# window's menu bar whose title lies at that x and chooses the item at that
-# place of the window.
-menu_item() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    open_popup $(( X + $2 )) $(( Y + 12 )) || return 1
-    choose_in_popup $(( X + $3 )) $(( Y + $4 ))
-}
-
 # The Panel menu is the fourth of the menu bar; "Layer editor" its fifth item,
 # below two separators.
 focus "$main" || fail "the main window does not take the focus"

@@ -47,15 +47,6 @@ click() {
     xdotool mousemove --sync $(( X + $2 )) $(( Y + $3 )) click 1
 }
 
-# menu_item <window> <title x> <item x> <item y>: opens the menu of the
-# window's menu bar whose title lies at that x and chooses the item at that
-# place of the window.
-menu_item() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    open_popup $(( X + $2 )) $(( Y + 12 )) || return 1
-    choose_in_popup $(( X + $3 )) $(( Y + $4 ))
-}
-
 # The "Panel" menu of the main window, then its "Modulator list" item.
 focus "$id" || fail "the main window does not take the focus"
 menu_item "$id" 190 225 113 || fail "the Panel menu did not take the click on 'Modulator list'"

@@ -159,16 +159,18 @@ open_popup() {
 # choose_in_popup <x> <y>: clicks the popup's item at that screen point
 # until the popup takes the click and closes. A popup takes no click in its
 # first quarter second (the framework's guard against the release of the
-# press that opened it) and stays open then; while it shows, a further click
-# reaches the popup's own window, never what lies below it.
+# press that opened it) and stays open then. While it shows, a further click
+# reaches the popup's own window, never what lies below it, and one that
+# comes after the popup took a click is dropped with its window: clicking
+# again while it shows is safe however slowly the program answers.
 choose_in_popup() {
     local attempt
     popup_shows || return 1
     xdotool mousemove --sync "$1" "$2"
-    for attempt in 1 2 3 4 5; do
+    for attempt in $(seq 20); do
         popup_shows || return 0
         xdotool click 1
-        wait_for 5 popup_gone && return 0
+        wait_for 2 popup_gone && return 0
     done
     return 1
 }

@@ -54,9 +54,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 # hold_display <closer>: keeps a connection to the display open for the whole
 # check (the closer helper's --hold mode).
 hold_display() {
-    "$1" --hold > "$work/hold.txt" &
-    pids+=("$!")
-    wait_for 30 grep -q ready "$work/hold.txt" || fail "cannot reach the display"
+    local attempt holder
+    for attempt in 1 2 3 4 5 6; do
+        "$1" --hold > "$work/hold.txt" 2> "$work/hold-errors.txt" &
+        holder=$!
+        pids+=("$holder")
+        # A holder that could not connect ends at once: it is started again.
+        wait_for 10 bash -c "grep -q ready '$work/hold.txt' || ! kill -0 $holder" && grep -q ready "$work/hold.txt" && return 0
+        kill -9 "$holder" 2>/dev/null
+    done
+    fail "cannot reach the display ($(cat "$work/hold-errors.txt" 2>/dev/null))"
 }
 
 # quit_on_sigint <pid>: the program quits on SIGINT with exit code 0.
@@ -193,19 +200,34 @@ popup_moves_from() { local now; now="$(popup_geometry)"; [ -n "$now" ] && [ "$no
 # open the bar follows the pointer (over a title it opens that title's menu,
 # also on the pointer events a closing popup gives), so the pointer waits at
 # the empty end of the bar; each Right waits until the next menu shows. Keys
-# go to the popup once it shows: it takes them as the modal component.
+# go to the popup once it shows: it takes them as the modal component. A
+# walk that loses a key closes the menus and starts again; nothing is chosen
+# before the Return at its end.
 menu_by_keys() {
-    local shown step
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    open_popup $(( X + 15 )) $(( Y + 12 )) || return 1
-    xdotool mousemove --sync $(( X + WIDTH - 10 )) $(( Y + 12 ))
-    for step in $(seq "$2"); do
-        shown="$(popup_geometry)"
-        xdotool key Right
-        wait_for 10 popup_moves_from "$shown" || return 1
+    local attempt shown step walked
+    for attempt in 1 2 3; do
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        open_popup $(( X + 15 )) $(( Y + 12 )) || return 1
+        xdotool mousemove --sync $(( X + WIDTH - 10 )) $(( Y + 12 ))
+        walked=1
+        for step in $(seq "$2"); do
+            shown="$(popup_geometry)"
+            xdotool key Right
+            wait_for 10 popup_moves_from "$shown" || { walked=0; break; }
+        done
+        if [ "$walked" = 1 ]; then
+            for step in $(seq "$3"); do xdotool key Down; done
+            xdotool key Return
+            return 0
+        fi
+        for step in 1 2 3; do
+            popup_gone && break
+            xdotool key Escape
+            wait_for 5 popup_gone
+        done
+        popup_gone || return 1
     done
-    for step in $(seq "$3"); do xdotool key Down; done
-    xdotool key Return
+    return 1
 }
 
 # title_is <text>: the title of the window $id is exactly the text.

@@ -17,7 +17,10 @@ int main (int argc, char** argv)
 
     Display* d = XOpenDisplay (NULL);
     if (d == NULL)
+    {
+        fprintf (stderr, "cannot open the display %s\n", XDisplayName (NULL));
         return 2;
+    }
 
     /* A bare X server without a window manager has no WM_DELETE_WINDOW atom
        until somebody makes it, a program started before that never learns

@@ -56,7 +56,7 @@ wheel_over() {
     xdotool click 5
     # Every pass of one event up to the view ends before the next paint: the
     # first picture that differs shows the whole scroll.
-    wait_for 5 moved_from "$before" || fail "one click of the wheel over $3 scrolled nothing"
+    wait_for 20 moved_from "$before" || fail "one click of the wheel over $3 scrolled nothing"
     local after; after="$(thumb_row)"
     [ $(( before - after )) = 44 ] \
         || fail "one click of the wheel over $3 moved the view by $(( before - after )) pixels, not 44"

@@ -4,7 +4,8 @@
 # folder opens straight into its panel; the plain program started the same
 # way registers the panel file types with a desktop entry that runs its real
 # file (Tools › Register file extensions) and exports an instance by copying
-# that file (File › Export › Export instance, the proposed name taken).
+# that file (File › Export › Export instance, the proposed name in the home
+# folder taken).
 exe="$(readlink -f "$1")"; closer="$2"; exporter="$3"; shots="$4"
 source "$(dirname "$0")/common.sh"
 
@@ -86,7 +87,7 @@ wait_for 20 test -s "$entry" || { import -window root "$shots/started-by-name-fa
 grep -qx "Exec=\"$bin/treskx\" %f" "$entry" || fail "the desktop entry runs $(grep '^Exec=' "$entry")"
 
 # File › Export (the sixth item) › Export instance (the sixth of its items);
-# the chooser proposes the panel's name beside the program, and Return takes it.
+# the chooser proposes the panel's name in the user's home, and Return takes it.
 submenu_shown() { [ "$(windows)" -gt $(( base + 1 )) ]; }
 for attempt in 1 2 3; do
     open_file_menu || fail "the File menu does not open"
@@ -119,9 +120,9 @@ for attempt in 1 2 3; do
     wait_for 5 gone && break
 done
 gone || fail "Escape did not answer the licence question"
-copy="$bin/Sliders"
+copy="$HOME/Sliders"
 wait_for 60 test -x "$copy" || { import -window root "$shots/started-by-name-failed.png"; \
-    fail "no exported copy beside the program ($(tail -n 5 "$HOME/Desktop/TreskX_export_log.txt" 2>/dev/null))"; }
+    fail "no exported copy in the home folder ($(tail -n 5 "$HOME/Desktop/TreskX_export_log.txt" 2>/dev/null))"; }
 wait_for 20 grep -q "Executable copied successfully." "$HOME/Desktop/TreskX_export_log.txt" \
     || fail "the export log says: $(cat "$HOME/Desktop/TreskX_export_log.txt")"
 [ "$(stat -c %s "$copy")" -gt "$(stat -c %s "$real")" ] || fail "the copy is no copy of the program with its panel"

@@ -259,7 +259,7 @@ TEST_F (TreskPanelExportTest, ExportErrors)
         { "no panel",        true,  "/tmp/x.bpanelz", false, 0, "Undefined panel passeed to exporter" },
         { "cancelled",       false, nullptr,          false, 0, "Destination file does not exist or is invalid" },
         { "read-only",       false, "kept",           true,  0, "Can't export panel, I can't write to the specified file" },
-        { "panel block only", false, "/tmp/x",        false, 1, "Can't export panel, I can't write to the specified file" },
+        { "panel block only", false, "fresh",         false, 1, "Can't export panel, I can't write to the specified file" },
         { "folder of a file", false, "kept/inside.bpanelz", false, 0, "Can't export panel, I can't write to the specified file" },
     };
 
@@ -274,6 +274,7 @@ TEST_F (TreskPanelExportTest, ExportErrors)
         if (row.path != nullptr)
             path = juce::String (row.path) == "kept" ? existing.getFullPathName()
                  : juce::String (row.path).startsWith ("kept/") ? existing.getFullPathName() + "/inside.bpanelz"
+                 : juce::String (row.path) == "fresh" ? existing.getSiblingFile ("fresh").getFullPathName()   // in the test's own folder
                  : juce::String (row.path);
         if (row.readOnly)
             writer->readOnlyPaths.insert (existing.getFullPathName());

@@ -108,6 +108,25 @@ public:
     /** modulatorValue as a number; 0 when it holds none that is usable. */
     double valueProperty() const;
 
+    /** Marks the modulator and its widget as in use up the stack, by code
+        that can run a script and goes on with them afterwards: a removal
+        asked for meanwhile (TreskPanel::removeModulator) is carried out once
+        no such scope is left. Any thread. */
+    class InUse
+    {
+    public:
+        explicit InUse (TreskModulator& m) noexcept : modulator (m) { modulator.inUse.fetch_add (1, std::memory_order_acq_rel); }
+        ~InUse() { modulator.inUse.fetch_sub (1, std::memory_order_acq_rel); }
+
+        InUse (const InUse&) = delete;
+        InUse& operator= (const InUse&) = delete;
+
+    private:
+        TreskModulator& modulator;
+    };
+
+    bool isInUse() const noexcept { return inUse.load (std::memory_order_acquire) > 0; }
+
 private:
     /** Runs the property handler for every property, in the tree's order. */
     void applyAllProperties();
@@ -131,6 +150,7 @@ private:
     std::unique_ptr<TreskComponent> component;
     std::atomic<bool> restoring { false };
     std::atomic<bool> staticMirror { false };   // modulatorIsStatic, kept by the handler
+    std::atomic<int> inUse { 0 };
     juce::WeakReference<TreskModulator> linkedModulator;
     juce::WeakReference<TreskPanel> linkedPanel;
     bool exported = false;

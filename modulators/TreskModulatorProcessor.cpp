@@ -141,6 +141,7 @@ void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newVal
 
     bool stored = false;
     double value = 0, min = 0, max = 0;
+    const TreskModulator::InUse inUse (owner);   // its forward method may ask for its removal
 
     writeWithScripts (forwardMethod, [&]
     {
@@ -170,6 +171,7 @@ void TreskModulatorProcessor::setValueGeneric (const TreskModulatorValue& newVal
 
 void TreskModulatorProcessor::sendMidiMessage()
 {
+    const TreskModulator::InUse inUse (owner);
     writeWithScripts (forwardMethod, [this] { sendLocked(); });
 }
 

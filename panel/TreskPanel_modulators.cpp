@@ -8,6 +8,7 @@
 #include "midi_devices/TreskMIDISettingsDialog.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskPanelMIDIInputThread.h"
+#include "lua_api/TreskScriptHandle.h"
 #include "widgets/TreskComponent.h"
 
 #include <algorithm>
@@ -103,6 +104,19 @@ void TreskPanel::removeModulator (TreskModulator* modulator)
         const juce::ScopedLock sl (modulatorListLock);
         if (! modulators.contains (modulator))
             return;
+    }
+
+    // Asked for by a script that its own code up the stack runs (a forward
+    // method, a widget's work): it goes once that code has returned.
+    if (modulator->isInUse() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        const TreskScriptWatch panelAlive (*this), modulatorAlive (*modulator);
+        juce::MessageManager::callAsync ([this, modulator, panelAlive, modulatorAlive]
+        {
+            if (panelAlive.isAlive() && modulatorAlive.isAlive())
+                removeModulator (modulator);
+        });
+        return;
     }
 
     // A container's members go back to their canvas layers first, keeping

@@ -208,6 +208,10 @@ TreskComponent::WorkBatch::~WorkBatch()
 
 void TreskComponent::performPendingWork()
 {
+    // The work may run scripts (a destination's forward method): one that
+    // asks for this widget's removal waits until the work is done.
+    const TreskModulator::InUse inUse (owner);
+
     // Work may ask for more work (a rebuilt look that is told of a colour);
     // that is done in the next round.
     for (int round = 0; round < 4 && pendingWork != 0; ++round)
@@ -667,6 +671,9 @@ void TreskComponent::callMouseCallback (int index, const juce::MouseEvent& e)
     auto* method = mouseCallbacks[(size_t) index].get();
     if (method == nullptr || ! method->isValid())
         return;
+
+    // The widget's own handlers go on after the script (a slider's spring).
+    const TreskModulator::InUse inUse (owner);
 
     if (auto* lua = owner.getOwnerPanel().getLuaManager())
         lua->getMethodManager().callMethod (method, TreskLuaMethodManager::Fallbacks<bool> { true, true, false },

@@ -202,7 +202,9 @@ juce::String TreskXYSurface::getLabelText() const
 
 void TreskXYSurface::pointMoved()
 {
-    // A destination's script may delete the surface.
+    // A destination's script may ask for the surface's removal: that waits,
+    // and anything else that deletes it is seen.
+    const TreskModulator::InUse inUse (getOwner());
     const juce::Component::SafePointer<juce::Component> self (this);
 
     if (auto* x = destinationX.get())

@@ -7,6 +7,7 @@
 #include "widgets/TreskXYSurface.h"
 
 #include "TreskSyntheticMouse.h"
+#include "../lua/TreskLuaTestSupport.h"
 
 class TreskXYSurfaceSidebarTest : public TreskPropertySidebarTest
 {
@@ -83,4 +84,46 @@ TEST_F (TreskXYSurfaceSidebarTest, ReloadRenewsTheBackgroundImageOfItsOwnResourc
     reloadOnly ("knob");
     EXPECT_FALSE (surface.getBackgroundImage() == before);
     EXPECT_EQ (surface.getBackgroundImage().getPixelAt (0, 0), juce::Colours::yellow);
+}
+
+TEST_F (TreskXYSurfaceSidebarTest, ASurfaceThatTheDestinationPickedForItRemovesGoesOnceItsWorkIsDone)
+{
+    auto& surface = addSurface();
+    auto* pad = &surface.getOwner();
+    const juce::Component::SafePointer<juce::Component> alive (&surface);
+
+    // Finer steps than pixels: placing the point hands Reso another value,
+    // and Reso's forward method asks for the surface's removal on the way.
+    surface.setProperty (TreskIds::uiXYSurfaceMaxX, 1000);
+    auto& destination = reso->getOwner();
+    auto& message = destination.getProcessor().getMainMessage();
+    message.setProperty (TreskIds::midiMessageType, (int) CC);   // the forward method runs for what is sent
+    message.setProperty (TreskIds::midiMessageTreskNumber, 71);
+    destination.getProcessor().setValueGeneric ({ 10.0, changedByGUI }, false, true);
+
+    auto& lua = *drums->getLuaManager();
+    std::function<void()> removeSurface = [this, pad] { drums->removeModulator (pad); };
+    registerTestStep (lua, "removeSurface", &removeSurface);
+    lua.getMethodManager().addMethod ({}, "drop", "function drop(m, v) drops = (drops or 0) + 1 removeSurface() return v end",
+                                      {}, juce::Uuid(), false);
+    destination.setProperty (TreskIds::luaModulatorGetValueForMIDI, "drop");
+
+    select ({ &surface });
+    auto* r = row (TreskIds::uiXYSurfaceDestinationX);
+    ASSERT_NE (r, nullptr);
+    auto* list = dynamic_cast<TreskModulatorListProperty*> (r->getChildComponent (0));
+    ASSERT_NE (list, nullptr);
+
+    auto& combo = list->getCombo();
+    int resoId = 0;
+    for (int i = 0; i < combo.getNumItems(); ++i)
+        if (combo.getItemText (i) == "Reso")
+            resoId = combo.getItemId (i);
+    ASSERT_NE (resoId, 0);
+    combo.setSelectedId (resoId, juce::sendNotificationSync);
+
+    EXPECT_EQ (evalLua (lua, "drops"), "1");
+    EXPECT_NE (alive, nullptr) << "deleted while its work was on the stack";
+    EXPECT_TRUE (pumpUntil ([&] { return alive == nullptr; }, 5000));
+    removeSurface = nullptr;
 }

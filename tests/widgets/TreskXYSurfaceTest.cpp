@@ -3,6 +3,7 @@
 // painting from its properties.
 #include "TreskWidgetFixture.h"
 #include "TreskSyntheticMouse.h"
+#include "../lua/TreskLuaTestSupport.h"
 
 #include "foundation/TreskNumbers.h"
 #include "modulators/TreskModulator.h"
@@ -538,4 +539,32 @@ TEST_F (TreskXYSurfaceTest, ASurfaceDeletedWhileItsMenuIsOpenIsLeftAlone)
     modulator = nullptr;
     EXPECT_EQ (panel->getNumModulators(), before - 1);
     EXPECT_DOUBLE_EQ (panel->getModulatorByName ("A")->getProcessor().getValue(), 64.0);
+}
+
+TEST_F (TreskXYSurfaceTest, ASurfaceThatADestinationsScriptRemovesGoesOnceItsWorkIsDone)
+{
+    // The point cannot show 10.5 exactly: placing it hands a value to A, and
+    // A's forward method asks for the surface's removal on the way.
+    auto& a = destination ("A", 1, 10.5);
+    auto& surface = makeSurface();
+    auto* pad = modulator;
+    const juce::Component::SafePointer<juce::Component> alive (&surface);
+
+    auto& lua = *panel->getLuaManager();
+    std::function<void()> removeSurface = [this, pad] { panel->removeModulator (pad); };
+    registerTestStep (lua, "removeSurface", &removeSurface);
+    lua.getMethodManager().addMethod ({}, "drop", "function drop(m, v) drops = (drops or 0) + 1 removeSurface() return v end",
+                                      {}, juce::Uuid(), false);
+    a.setProperty (TreskIds::luaModulatorGetValueForMIDI, "drop");
+
+    // Picked from the menu: the X axis's first modulator, A.
+    dialogs().answers.push_back (4);
+    surface.mouseDown (treskMouseEvent (surface, { 30.0f, 30.0f }, 1, juce::ModifierKeys::rightButtonModifier));
+
+    EXPECT_EQ (evalLua (lua, "drops"), "1");
+    EXPECT_NE (alive, nullptr) << "deleted while its work was on the stack";
+    EXPECT_TRUE (pumpUntil ([&] { return alive == nullptr; }, 5000));
+    EXPECT_EQ (panel->getModulatorByName ("A"), &a);
+    modulator = nullptr;
+    removeSurface = nullptr;
 }

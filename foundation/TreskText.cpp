@@ -116,6 +116,37 @@ juce::String TreskText::valid (const juce::String& text)
     return fromUtf8 (raw, numBytes);
 }
 
+int TreskText::longestLine (const juce::String& text)
+{
+    int longest = 0, current = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c == '\n' || c == '\r')
+            current = 0;
+        else
+            longest = juce::jmax (longest, ++current);
+    }
+
+    return longest;
+}
+
+juce::String TreskText::withLinesCut (const juce::String& text)
+{
+    if (longestLine (text) <= maxLaidOutLine)
+        return text;
+
+    juce::StringArray lines;
+    lines.addLines (text);
+
+    for (auto& line : lines)
+        line = forDisplay (line, maxLaidOutLine);
+
+    return lines.joinIntoString ("\n") + (text.endsWithChar ('\n') ? "\n" : "");
+}
+
 juce::String TreskText::forDisplay (const juce::String& text, int maxChars)
 {
     if (maxChars <= 0)

@@ -30,4 +30,16 @@ namespace TreskText
     /** The text cut to maxChars characters, with an ellipsis as the last one
         when it was cut. Only the first maxChars are looked at. */
     juce::String forDisplay (const juce::String& text, int maxChars = maxDisplayLength);
+
+    /** The most characters laid out in one line (of a label, an output
+        pane): the framework's glyph layout of a longer one takes memory by
+        the gigabyte and stalls. */
+    constexpr int maxLaidOutLine = 64 * 1024;
+
+    /** The length of the text's longest line. */
+    int longestLine (const juce::String& text);
+
+    /** The text with every line longer than maxLaidOutLine cut there (an
+        ellipsis ends it); the text itself when no line is that long. */
+    juce::String withLinesCut (const juce::String& text);
 }

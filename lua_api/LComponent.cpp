@@ -38,19 +38,40 @@ namespace { namespace scripted
 
     void addToDesktop (LComponent& c, int flags)         { requireMessageThread(); c.addToDesktop (flags); }
 
+    /** A child the component may hold: not itself, nor one of its parents
+        (the framework would recurse for ever through the loop). */
+    bool mayHold (const Component& c, const Component* child, const char* member)
+    {
+        if (child == nullptr)
+            return false;
+
+        if (child == &c || child->isParentOf (&c))
+            throw TreskLuaArgumentError (std::string ("Component:") + member
+                                         + ": a component cannot hold itself or a component that holds it");
+
+        return true;
+    }
+
     // The pointer form only: the reference form ties with it on every object.
     void addChild (Component& c, Component* child, TreskLuaUi::Int z)
     {
         requireMessageThread();
-        if (child != nullptr)
+        if (mayHold (c, child, "addChildComponent"))
             c.addChildComponent (child, z);
     }
 
     void addVisibleChild (Component& c, Component* child, TreskLuaUi::Int z)
     {
         requireMessageThread();
-        if (child != nullptr)
+        if (mayHold (c, child, "addAndMakeVisible"))
             c.addAndMakeVisible (child, z);
+    }
+
+    void addChildAndSetID (Component& c, Component* child, const juce::String& id)
+    {
+        requireMessageThread();
+        if (mayHold (c, child, "addChildAndSetID"))
+            c.addChildAndSetID (child, id);
     }
 
     // Every child belongs to Lua or to an owner of its own.
@@ -88,14 +109,102 @@ namespace { namespace scripted
         c.enterModalState (takeFocus, callback, deleteWhenDismissed && TreskLuaUi::release (&c));
     }
 
+    /** The bytes of an image of that many pixels at the scale (at least one
+        pixel each way, as the framework makes it). */
+    double imageBytes (double width, double height, double scale)
+    {
+        const auto s = std::abs (scale);
+        const auto bytes = juce::jmax (1.0, width * s) * juce::jmax (1.0, height * s) * 4.0;
+        return bytes != bytes ? std::numeric_limits<double>::infinity() : bytes;
+    }
+
     juce::Image createComponentSnapshot (Component& c, juce::Rectangle<int> area, bool clipToBounds, TreskLuaUi::Float scale)
     {
         requireMessageThread();
-        const auto s = std::abs ((double) (float) scale);
-        const auto bytes = (double) area.getWidth() * s * (double) area.getHeight() * s * 4.0;
-        TreskLuaLimits::checkBytes (bytes != bytes ? std::numeric_limits<double>::infinity() : bytes,
-                                    "Component:createComponentSnapshot", "area", bytes);
+        const auto bytes = imageBytes (area.getWidth(), area.getHeight(), (float) scale);
+        TreskLuaLimits::checkBytes (bytes, "Component:createComponentSnapshot", "area", bytes);
         return c.createComponentSnapshot (area, clipToBounds, scale);
+    }
+
+    /** The image a buffered component paints from: kept while it holds no
+        more than a script's byte limit, else the component paints as if it
+        were not buffered (it may grow after it was buffered). */
+    class BoundedCache : public juce::CachedComponentImage
+    {
+    public:
+        explicit BoundedCache (Component& c) : owner (c) {}
+
+        void paint (juce::Graphics& g) override
+        {
+            const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            const auto bounds = owner.getLocalBounds();
+
+            if (imageBytes (bounds.getWidth(), bounds.getHeight(), scale) > (double) TreskLuaLimits::maxBytes())
+            {
+                image = {};
+                owner.paintEntireComponent (g, true);
+                return;
+            }
+
+            const auto pixels = bounds * scale;
+
+            if (image.isNull() || image.getBounds() != pixels)
+            {
+                image = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                                     juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), ! owner.isOpaque());
+                valid.clear();
+            }
+
+            if (! valid.containsRectangle (bounds))
+            {
+                juce::Graphics ig (image);
+                auto& context = ig.getInternalContext();
+                context.addTransform (juce::AffineTransform::scale (scale));
+
+                for (auto& r : valid)
+                    context.excludeClipRectangle (r);
+
+                if (! owner.isOpaque())
+                {
+                    context.setFill (juce::Colours::transparentBlack);
+                    context.fillRect (bounds, true);
+                    context.setFill (juce::Colours::black);
+                }
+
+                owner.paintEntireComponent (ig, true);
+            }
+
+            valid = bounds;
+            g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+            g.drawImageTransformed (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
+                                                                         (float) bounds.getHeight() / (float) image.getHeight()));
+        }
+
+        bool invalidateAll() override                                 { valid.clear(); return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override   { valid.subtract (area); return true; }
+        void releaseResources() override                              { image = {}; }
+
+    private:
+        Component& owner;
+        juce::Image image;
+        juce::RectangleList<int> valid;
+    };
+
+    void setBufferedToImage (Component& c, bool buffered)
+    {
+        requireMessageThread();
+
+        if (! buffered)
+        {
+            c.setCachedComponentImage (nullptr);
+            return;
+        }
+
+        const auto bytes = imageBytes (c.getWidth(), c.getHeight(), 1.0);
+        TreskLuaLimits::checkBytes (bytes, "Component:setBufferedToImage", "area", bytes);
+
+        if (c.getCachedComponentImage() == nullptr)
+            c.setCachedComponentImage (new BoundedCache (c));
     }
 
     void getInterceptsMouseClicks (const Component& c, bool& self, bool& children)
@@ -197,25 +306,25 @@ void LComponent::wrapForLua (lua_State* L)
             .def ("getScreenY", TRESK_UI (&C::getScreenY))
             .def ("getScreenPosition", TRESK_UI (&C::getScreenPosition))
             .def ("getScreenBounds", TRESK_UI (&C::getScreenBounds))
-            .def ("getLocalPoint", TRESK_UI_AS (PointI (C::*) (const C*, PointI) const, &C::getLocalPoint))
-            .def ("localPointToGlobal", TRESK_UI_AS (PointI (C::*) (PointI) const, &C::localPointToGlobal))
-            .def ("setTopLeftPosition", TRESK_UI_AS (void (C::*) (int, int), &C::setTopLeftPosition))
-            .def ("setTopLeftPosition", TRESK_UI_AS (void (C::*) (PointI), &C::setTopLeftPosition))
-            .def ("setTopRightPosition", TRESK_UI (&C::setTopRightPosition))
-            .def ("setSize", TRESK_UI (&C::setSize))
-            .def ("setBounds", TRESK_UI_AS (void (C::*) (int, int, int, int), &C::setBounds))
-            .def ("setBounds", TRESK_UI_AS (void (C::*) (RectI), &C::setBounds))
-            .def ("setBoundsRelative", TRESK_UI_AS (void (C::*) (RectF), &C::setBoundsRelative))
-            .def ("setBoundsRelative", TRESK_UI_AS (void (C::*) (float, float, float, float), &C::setBoundsRelative))
-            .def ("setBoundsInset", TRESK_UI (&C::setBoundsInset))
-            .def ("setBoundsToFit", TRESK_UI (&C::setBoundsToFit))
-            .def ("setCentreRelative", TRESK_UI (&C::setCentreRelative))
-            .def ("centreWithSize", TRESK_UI (&C::centreWithSize))
+            .def ("getLocalPoint", TRESK_UI_GEOMETRY_AS (PointI (C::*) (const C*, PointI) const, &C::getLocalPoint))
+            .def ("localPointToGlobal", TRESK_UI_GEOMETRY_AS (PointI (C::*) (PointI) const, &C::localPointToGlobal))
+            .def ("setTopLeftPosition", TRESK_UI_GEOMETRY_AS (void (C::*) (int, int), &C::setTopLeftPosition))
+            .def ("setTopLeftPosition", TRESK_UI_GEOMETRY_AS (void (C::*) (PointI), &C::setTopLeftPosition))
+            .def ("setTopRightPosition", TRESK_UI_GEOMETRY (&C::setTopRightPosition))
+            .def ("setSize", TRESK_UI_GEOMETRY (&C::setSize))
+            .def ("setBounds", TRESK_UI_GEOMETRY_AS (void (C::*) (int, int, int, int), &C::setBounds))
+            .def ("setBounds", TRESK_UI_GEOMETRY_AS (void (C::*) (RectI), &C::setBounds))
+            .def ("setBoundsRelative", TRESK_UI_GEOMETRY_AS (void (C::*) (RectF), &C::setBoundsRelative))
+            .def ("setBoundsRelative", TRESK_UI_GEOMETRY_AS (void (C::*) (float, float, float, float), &C::setBoundsRelative))
+            .def ("setBoundsInset", TRESK_UI_GEOMETRY (&C::setBoundsInset))
+            .def ("setBoundsToFit", TRESK_UI_GEOMETRY (&C::setBoundsToFit))
+            .def ("setCentreRelative", TRESK_UI_GEOMETRY (&C::setCentreRelative))
+            .def ("centreWithSize", TRESK_UI_GEOMETRY (&C::centreWithSize))
             .def ("setTransform", TRESK_UI (&C::setTransform))
             .def ("getTransform", TRESK_UI (&C::getTransform))
             .def ("isTransformed", TRESK_UI (&C::isTransformed))
-            .def ("proportionOfWidth", TRESK_UI (&C::proportionOfWidth))
-            .def ("proportionOfHeight", TRESK_UI (&C::proportionOfHeight))
+            .def ("proportionOfWidth", TRESK_UI_GEOMETRY (&C::proportionOfWidth))
+            .def ("proportionOfHeight", TRESK_UI_GEOMETRY (&C::proportionOfHeight))
             .def ("getParentWidth", TRESK_UI (&C::getParentWidth))
             .def ("getParentHeight", TRESK_UI (&C::getParentHeight))
             .def ("getParentMonitorArea", TRESK_UI (&C::getParentMonitorArea))
@@ -225,7 +334,7 @@ void LComponent::wrapForLua (lua_State* L)
             .def ("findChildWithID", TRESK_UI (&C::findChildWithID))
             .def ("addChildComponent", &scripted::addChild)
             .def ("addAndMakeVisible", &scripted::addVisibleChild)
-            .def ("addChildAndSetID", TRESK_UI (&C::addChildAndSetID))
+            .def ("addChildAndSetID", &scripted::addChildAndSetID)
             .def ("removeChildComponent", TRESK_UI_AS (void (C::*) (C*), &C::removeChildComponent))
             .def ("removeChildComponent", TRESK_UI_AS (C* (C::*) (int), &C::removeChildComponent))
             .def ("removeAllChildren", TRESK_UI (&C::removeAllChildren))
@@ -238,13 +347,13 @@ void LComponent::wrapForLua (lua_State* L)
             .def ("hitTest", TRESK_UI (&C::hitTest))
             .def ("setInterceptsMouseClicks", TRESK_UI (&C::setInterceptsMouseClicks))
             .def ("getInterceptsMouseClicks", &scripted::getInterceptsMouseClicks, pure_out_value (_2) + pure_out_value (_3))
-            .def ("contains", TRESK_UI_AS (bool (C::*) (PointI), &C::contains))
-            .def ("reallyContains", TRESK_UI_AS (bool (C::*) (PointI, bool), &C::reallyContains))
-            .def ("getComponentAt", TRESK_UI_AS (C* (C::*) (int, int), &C::getComponentAt))
-            .def ("getComponentAt", TRESK_UI_AS (C* (C::*) (PointI), &C::getComponentAt))
-            .def ("repaint", TRESK_UI_AS (void (C::*) (), &C::repaint))
-            .def ("repaint", TRESK_UI_AS (void (C::*) (int, int, int, int), &C::repaint))
-            .def ("setBufferedToImage", TRESK_UI (&C::setBufferedToImage))
+            .def ("contains", TRESK_UI_GEOMETRY_AS (bool (C::*) (PointI), &C::contains))
+            .def ("reallyContains", TRESK_UI_GEOMETRY_AS (bool (C::*) (PointI, bool), &C::reallyContains))
+            .def ("getComponentAt", TRESK_UI_GEOMETRY_AS (C* (C::*) (int, int), &C::getComponentAt))
+            .def ("getComponentAt", TRESK_UI_GEOMETRY_AS (C* (C::*) (PointI), &C::getComponentAt))
+            .def ("repaint", TRESK_UI_GEOMETRY_AS (void (C::*) (), &C::repaint))
+            .def ("repaint", TRESK_UI_GEOMETRY_AS (void (C::*) (int, int, int, int), &C::repaint))
+            .def ("setBufferedToImage", &scripted::setBufferedToImage)
             .def ("createComponentSnapshot", &scripted::createComponentSnapshot)
             .def ("paintEntireComponent", TRESK_UI (&C::paintEntireComponent))
             .def ("setPaintingIsUnclipped", TRESK_UI (&C::setPaintingIsUnclipped))

@@ -5,6 +5,16 @@
 
 #include "lua_api/TreskLuaUi.h"
 
+namespace
+{
+    void setText (juce::Label& l, const juce::String& text, juce::NotificationType notification)
+    {
+        TreskLuaUi::requireMessageThread();
+        TreskLuaUi::checkLaidOut (text, "Label:setText");
+        l.setText (text, notification);
+    }
+}
+
 void LLabel::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -22,7 +32,7 @@ void LLabel::wrapForLua (lua_State* L)
                 value ("backgroundColourId ", B::backgroundColourId),
                 value ("outlineColourId", B::outlineColourId)
             ]
-            .def ("setText", TRESK_UI (&B::setText))
+            .def ("setText", &setText)
             .def ("getText", TRESK_UI (&B::getText))
             .def ("getTextValue", TRESK_UI (&B::getTextValue))
             .def ("setFont", TRESK_UI (&B::setFont))

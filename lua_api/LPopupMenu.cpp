@@ -18,10 +18,13 @@ void LPopupMenu::addSubMenu (const juce::String& name, const LPopupMenu& subMenu
 
 juce::PopupMenu::Options LPopupMenu::options (int visibleItemId, int minimumWidth, int maximumColumns, int itemHeight)
 {
+    // Sizes that the menu's layout adds up for every item stay small.
+    auto size = [] (int v) { return juce::jlimit (-1, TreskLuaUi::maxPartSize, v); };
+
     return juce::PopupMenu::Options().withItemThatMustBeVisible (visibleItemId)
-                                     .withMinimumWidth (minimumWidth)
-                                     .withMaximumNumColumns (maximumColumns)
-                                     .withStandardItemHeight (itemHeight);
+                                     .withMinimumWidth (size (minimumWidth))
+                                     .withMaximumNumColumns (size (maximumColumns))
+                                     .withStandardItemHeight (size (itemHeight));
 }
 
 int LPopupMenu::show (int itemHeight)

@@ -5,6 +5,74 @@
 
 #include "lua_api/TreskLuaUi.h"
 
+#include <map>
+#include <memory>
+
+namespace
+{
+    /** The framework keeps a slider's popup parent by plain pointer: a parent
+        that a script gives is watched, and once it goes (a script's component
+        collected, a widget deleted) the slider is told to use none. */
+    class PopupParentWatch : private juce::ComponentListener
+    {
+    public:
+        static void set (juce::Slider& slider, bool enabled, bool showOnDrag, juce::Component* parent, int hideDelay)
+        {
+            TreskLuaUi::requireMessageThread();
+            forget (&slider);
+
+            slider.setPopupDisplayEnabled (enabled, showOnDrag, parent, hideDelay);
+
+            if (parent != nullptr)
+                watches()[&slider].reset (new PopupParentWatch (slider, enabled, showOnDrag, *parent, hideDelay));
+        }
+
+        ~PopupParentWatch() override
+        {
+            if (auto* s = slider.getComponent())
+                s->removeComponentListener (this);
+
+            if (auto* p = parent.getComponent())
+                p->removeComponentListener (this);
+        }
+
+    private:
+        PopupParentWatch (juce::Slider& s, bool e, bool d, juce::Component& p, int delay)
+            : slider (&s), parent (&p), enabled (e), showOnDrag (d), hideDelay (delay)
+        {
+            s.addComponentListener (this);
+            p.addComponentListener (this);
+        }
+
+        static std::map<juce::Slider*, std::unique_ptr<PopupParentWatch>>& watches()
+        {
+            static std::map<juce::Slider*, std::unique_ptr<PopupParentWatch>> all;
+            return all;
+        }
+
+        static void forget (juce::Slider* s) { watches().erase (s); }
+
+        void componentBeingDeleted (juce::Component& c) override
+        {
+            auto* s = static_cast<juce::Slider*> (slider.getComponent());
+
+            if (&c == parent.getComponent() && s != nullptr)
+                s->setPopupDisplayEnabled (enabled, showOnDrag, nullptr, hideDelay);
+
+            forget (s != nullptr ? s : static_cast<juce::Slider*> (&c));   // deletes this
+        }
+
+        juce::Component::SafePointer<juce::Component> slider, parent;
+        bool enabled, showOnDrag;
+        int hideDelay;
+    };
+
+    void setPopupDisplayEnabled (juce::Slider& s, bool enabled, bool showOnDrag, juce::Component* parent, TreskLuaUi::Int hideDelay)
+    {
+        PopupParentWatch::set (s, enabled, showOnDrag, parent, hideDelay);
+    }
+}
+
 void LSlider::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -58,7 +126,7 @@ void LSlider::wrapForLua (lua_State* L)
             .def ("setSkewFactorFromMidPoint", TRESK_UI (&S::setSkewFactorFromMidPoint))
             .def ("getSkewFactor", TRESK_UI (&S::getSkewFactor))
             .def ("setIncDecButtonsMode", TRESK_UI (&S::setIncDecButtonsMode))
-            .def ("setTextBoxStyle", TRESK_UI (&S::setTextBoxStyle))
+            .def ("setTextBoxStyle", TRESK_UI_GEOMETRY (&S::setTextBoxStyle))
             .def ("getTextBoxPosition", TRESK_UI (&S::getTextBoxPosition))
             .def ("getTextBoxWidth", TRESK_UI (&S::getTextBoxWidth))
             .def ("getTextBoxHeight", TRESK_UI (&S::getTextBoxHeight))
@@ -87,7 +155,7 @@ void LSlider::wrapForLua (lua_State* L)
             .def ("setChangeNotificationOnlyOnRelease", TRESK_UI (&S::setChangeNotificationOnlyOnRelease))
             .def ("setSliderSnapsToMousePosition", TRESK_UI (&S::setSliderSnapsToMousePosition))
             .def ("getSliderSnapsToMousePosition", TRESK_UI (&S::getSliderSnapsToMousePosition))
-            .def ("setPopupDisplayEnabled", TRESK_UI (&S::setPopupDisplayEnabled))
+            .def ("setPopupDisplayEnabled", &setPopupDisplayEnabled)
             .def ("getCurrentPopupDisplay", TRESK_UI (&S::getCurrentPopupDisplay))
             .def ("setPopupMenuEnabled", TRESK_UI (&S::setPopupMenuEnabled))
             .def ("setScrollWheelEnabled", TRESK_UI (&S::setScrollWheelEnabled))

@@ -70,19 +70,32 @@ namespace
     void checkPadding (const String& s, juce::juce_wchar pad, int minimumLength, const char* where)
     {
         const auto extra = (int64_t) minimumLength - s.length();
-        if (extra > 0 && pad != 0)
+
+        // A character the text can hold: not nothing, not beyond Unicode.
+        if (extra > 0 && ! (pad > 0 && (int64_t) pad <= 0x10ffff))
+            TreskLuaArgs::outOfRange (where, "pad", (double) pad);
+
+        if (extra > 0)
             checkText (s.getNumBytesAsUTF8() + (size_t) extra * juce::CharPointer_UTF8::getBytesRequiredFor (pad),
                        where, "length", minimumLength);
     }
 
+    // The framework counts the length down past the text's own: a length
+    // below one would overflow there, and pads nothing anyway.
     String paddedLeft (const String& s, juce::juce_wchar pad, int minimumLength)
     {
+        if (minimumLength <= 0)
+            return s;
+
         checkPadding (s, pad, minimumLength, "String:paddedLeft");
         return s.paddedLeft (pad, minimumLength);
     }
 
     String paddedRight (const String& s, juce::juce_wchar pad, int minimumLength)
     {
+        if (minimumLength <= 0)
+            return s;
+
         checkPadding (s, pad, minimumLength, "String:paddedRight");
         return s.paddedRight (pad, minimumLength);
     }

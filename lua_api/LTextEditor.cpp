@@ -8,6 +8,27 @@
 
 namespace
 {
+    void setText (juce::TextEditor& e, const juce::String& text, bool sendChange)
+    {
+        TreskLuaUi::requireMessageThread();
+        TreskLuaUi::checkLaidOut (text, "TextEditor:setText", true);
+        e.setText (text, sendChange);
+    }
+
+    void insertTextAtCaret (juce::TextEditor& e, const juce::String& text)
+    {
+        TreskLuaUi::requireMessageThread();
+        TreskLuaUi::checkLaidOut (text, "TextEditor:insertTextAtCaret", true);
+        e.insertTextAtCaret (text);
+    }
+
+    void setTextToShowWhenEmpty (juce::TextEditor& e, const juce::String& text, juce::Colour colour)
+    {
+        TreskLuaUi::requireMessageThread();
+        TreskLuaUi::checkLaidOut (text, "TextEditor:setTextToShowWhenEmpty");
+        e.setTextToShowWhenEmpty (text, colour);
+    }
+
     /** What the constructors make: checked for the thread first. */
     struct ScriptTextEditor : juce::TextEditor
     {
@@ -50,31 +71,31 @@ void LTextEditor::wrapForLua (lua_State* L)
             .def ("applyFontToAllText", TRESK_UI (&B::applyFontToAllText))
             .def ("getFont", TRESK_UI (&B::getFont))
             .def ("setSelectAllWhenFocused", TRESK_UI (&B::setSelectAllWhenFocused))
-            .def ("setTextToShowWhenEmpty", TRESK_UI (&B::setTextToShowWhenEmpty))
+            .def ("setTextToShowWhenEmpty", &setTextToShowWhenEmpty)
             .def ("setScrollBarThickness", TRESK_UI (&B::setScrollBarThickness))
             .def ("addListener", TRESK_UI (&B::addListener))
             .def ("removeListener", TRESK_UI (&B::removeListener))
             .def ("getText", TRESK_UI (&B::getText))
             .def ("getTextInRange", TRESK_UI (&B::getTextInRange))
             .def ("isEmpty", TRESK_UI (&B::isEmpty))
-            .def ("setText", TRESK_UI (&B::setText))
+            .def ("setText", &setText)
             .def ("getTextValue", TRESK_UI (&B::getTextValue))
-            .def ("insertTextAtCaret", TRESK_UI (&B::insertTextAtCaret))
+            .def ("insertTextAtCaret", &insertTextAtCaret)
             .def ("clear", TRESK_UI (&B::clear))
             .def ("cut", TRESK_UI (&B::cut))
             .def ("copy", TRESK_UI (&B::copy))
             .def ("paste", TRESK_UI (&B::paste))
             .def ("getCaretPosition", TRESK_UI (&B::getCaretPosition))
             .def ("setCaretPosition", TRESK_UI (&B::setCaretPosition))
-            .def ("scrollEditorToPositionCaret", TRESK_UI (&B::scrollEditorToPositionCaret))
+            .def ("scrollEditorToPositionCaret", TRESK_UI_GEOMETRY (&B::scrollEditorToPositionCaret))
             .def ("getCaretRectangle", TRESK_UI (&B::getCaretRectangle))
             .def ("setHighlightedRegion", TRESK_UI (&B::setHighlightedRegion))
             .def ("getHighlightedRegion", TRESK_UI (&B::getHighlightedRegion))
             .def ("getHighlightedText", TRESK_UI (&B::getHighlightedText))
-            .def ("getTextIndexAt", TRESK_UI_AS (int (B::*) (int, int) const, &B::getTextIndexAt))
+            .def ("getTextIndexAt", TRESK_UI_GEOMETRY_AS (int (B::*) (int, int) const, &B::getTextIndexAt))
             .def ("getTotalNumChars", TRESK_UI (&B::getTotalNumChars))
             .def ("getTextWidth", TRESK_UI (&B::getTextWidth))
-            .def ("setIndents", TRESK_UI (&B::setIndents))
+            .def ("setIndents", TRESK_UI_GEOMETRY (&B::setIndents))
             .def ("setBorder", TRESK_UI (&B::setBorder))
             .def ("getBorder", TRESK_UI (&B::getBorder))
             .def ("setScrollToShowCursor", TRESK_UI (&B::setScrollToShowCursor))

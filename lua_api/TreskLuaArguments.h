@@ -107,6 +107,13 @@ namespace TreskLuaArgs
         inline constexpr char decimalPlaces[] = "decimal places";
     }
 
+    /** The numbers an enumeration holds: its values, or for flags every
+        combination of them. */
+    struct EnumRange
+    {
+        int64_t low, high;
+    };
+
     /** Positions and counts that the framework adds to each other stay within
         half the int range, so that no sum of two overflows. */
     constexpr int64_t halfRange = ((int64_t) 1 << 30) - 1;

@@ -42,14 +42,24 @@ namespace luabind
 
 #undef TRESK_CHECKED_INTEGER
 
-    /** Enumerations take the numbers of their underlying type. */
+    /** Enumerations take the numbers that they hold, no others: every
+        enumeration that scripts pass declares them with a function
+        treskEnumRange (E) -> TreskLuaArgs::EnumRange next to the type (found
+        by argument-dependent lookup; TreskLuaEnums.h for the framework's).
+        Any other number raises "<class>:<method>: value out of range (n)". */
     template <class E>
     struct TreskEnumConverter : native_converter_base<E, TreskEnumConverter<E>>
     {
         using Underlying = std::underlying_type_t<E>;
 
         static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
-        E from (lua_State* L, int index)                    { return (E) TreskLuaArgs::integerAt<Underlying> (L, index); }
+
+        E from (lua_State* L, int index)
+        {
+            constexpr TreskLuaArgs::EnumRange range = treskEnumRange (E {});
+            return (E) TreskLuaArgs::checkedAt (L, index, range.low, range.high, "value");
+        }
+
         void to (lua_State* L, E value)                     { lua_pushnumber (L, (lua_Number) (Underlying) value); }
     };
 

@@ -1,5 +1,7 @@
 #include "lua_api/TreskLuaUi.h"
 
+#include "foundation/TreskText.h"
+
 #include <stdexcept>
 
 bool TreskLuaUi::onMessageThread()
@@ -17,6 +19,14 @@ const juce::String& TreskLuaUi::checked (const juce::String& text)
 {
     requireMessageThread();
     return text;
+}
+
+void TreskLuaUi::checkLaidOut (const juce::String& text, const char* where, bool lines)
+{
+    const int length = lines ? TreskText::longestLine (text) : text.length();
+
+    if (length > TreskText::maxLaidOutLine)
+        TreskLuaArgs::outOfRange (where, lines ? "line length" : "text length", length);
 }
 
 void TreskLuaUi::unregisteredClass()
@@ -44,4 +54,10 @@ juce::BorderSize<int> TreskLuaUi::clampedPixels (const juce::BorderSize<int>& bo
 {
     return { clampedPixels (border.getTop()), clampedPixels (border.getLeft()),
              clampedPixels (border.getBottom()), clampedPixels (border.getRight()) };
+}
+
+juce::Rectangle<float> TreskLuaUi::clampedProportions (const juce::Rectangle<float>& area) noexcept
+{
+    auto held = [] (float v) { return v != v ? 0.0f : juce::jlimit (-maxProportion, maxProportion, v); };
+    return { held (area.getX()), held (area.getY()), held (area.getWidth()), held (area.getHeight()) };
 }

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaEnums.h"
 #include "lua_api/TreskScriptHandle.h"
 
 #include <luabind/detail/policy.hpp>
@@ -51,6 +52,10 @@ namespace TreskLuaUi
         (layout, scroll ranges, an image's line stride) can overflow. */
     constexpr int maxPixels = 1 << 24;
 
+    /** The size of a part of a control that a script gives (a menu item's
+        height, a scroll bar's width): the framework adds many of them up. */
+    constexpr int maxPartSize = 10000;
+
     struct Pixels
     {
         int value = 0;
@@ -69,17 +74,30 @@ namespace TreskLuaUi
         operator float() const noexcept { return value; }
     };
 
+    /** A float of a member that takes positions and sizes: a proportion of
+        a size (setBoundsRelative), held to +-maxProportion, so that the
+        framework's product of the two fits an int. NaN gives 0. */
+    constexpr float maxProportion = 64.0f;
+
+    struct Proportion
+    {
+        float value = 0.0f;
+        operator float() const noexcept { return value; }
+    };
+
+    juce::Rectangle<float> clampedProportions (const juce::Rectangle<float>& area) noexcept;
+
     /** The type a member's argument of type A is read as: int as Int, or as
         Pixels for a member that takes positions and sizes (Geometry). */
     template <class A, bool Geometry> struct ArgOf { using type = A; };
     template <bool G> struct ArgOf<int, G> { using type = std::conditional_t<G, Pixels, Int>; };
-    template <bool G> struct ArgOf<float, G> { using type = Float; };
+    template <bool G> struct ArgOf<float, G> { using type = std::conditional_t<G, Proportion, Float>; };
 
     template <class A, bool Geometry = false>
     using Arg = typename ArgOf<A, Geometry>::type;
 
     /** The argument as the member takes it: geometry values clamped. */
-    template <class A, class V>
+    template <class A, bool Geometry, class V>
     decltype (auto) pass (V&& value)
     {
         using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
@@ -87,6 +105,8 @@ namespace TreskLuaUi
         if constexpr (std::is_same_v<Plain, juce::Rectangle<int>> || std::is_same_v<Plain, juce::Point<int>>
                        || std::is_same_v<Plain, juce::BorderSize<int>>)
             return clampedPixels (value);
+        else if constexpr (Geometry && std::is_same_v<Plain, juce::Rectangle<float>>)
+            return clampedProportions (value);
         else
             return static_cast<A> (std::forward<V> (value));
     }
@@ -142,7 +162,7 @@ namespace TreskLuaUi
         static Result<R> call (C& self, Arg<A, G>... args)
         {
             requireMessageThread();
-            return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A> (args)...); });
+            return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A, G> (args)...); });
         }
     };
 
@@ -152,15 +172,20 @@ namespace TreskLuaUi
         static Result<R> call (const C& self, Arg<A, G>... args)
         {
             requireMessageThread();
-            return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A> (args)...); });
+            return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A, G> (args)...); });
         }
     };
 
     template <class R, class... A, bool E, R (*F) (A...) noexcept (E), bool G>
     struct Guarded<F, G>
     {
-        static R call (Arg<A, G>... args) { requireMessageThread(); return F (pass<A> (args)...); }
+        static R call (Arg<A, G>... args) { requireMessageThread(); return F (pass<A, G> (args)...); }
     };
+
+    /** Refuses a text for a framework label (more than a line's bound in
+        all) or, with lines, an editor (a line beyond the bound): their
+        layout would take memory by the gigabyte. */
+    void checkLaidOut (const juce::String& text, const char* where, bool lines = false);
 
     /** Throws std::runtime_error "Trying to use unregistered class", as
         luabind does for a result of a class it does not know. */
@@ -205,6 +230,21 @@ namespace luabind
         }
 
         void to (lua_State* L, TreskLuaUi::Pixels value)  { lua_pushnumber (L, value.value); }
+    };
+
+    template <>
+    struct default_converter<TreskLuaUi::Proportion> : native_converter_base<TreskLuaUi::Proportion>
+    {
+        static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
+
+        TreskLuaUi::Proportion from (lua_State* L, int index)
+        {
+            const auto value = (double) lua_tonumber (L, index);
+            return { value != value ? 0.0f : (float) juce::jlimit ((double) -TreskLuaUi::maxProportion,
+                                                                   (double) TreskLuaUi::maxProportion, value) };
+        }
+
+        void to (lua_State* L, TreskLuaUi::Proportion value)  { lua_pushnumber (L, value.value); }
     };
 
     template <>

@@ -1,5 +1,6 @@
 #include "lua_editor/TreskLuaConsole.h"
 
+#include "foundation/TreskText.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
@@ -206,7 +207,7 @@ void TreskLuaConsole::insertLoggedLines()
     if (loggedLines.isEmpty())
         return;
 
-    const auto text = loggedLines.joinIntoString ("\n") + "\n";
+    const auto text = TreskText::withLinesCut (loggedLines.joinIntoString ("\n") + "\n");
     loggedLines.clearQuick();
     outputEditor->insertTextAtCaret (text);
 }

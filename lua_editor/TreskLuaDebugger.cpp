@@ -76,7 +76,13 @@ std::string TreskLuaDebugger::takeLast()
 
 void TreskLuaDebugger::write (const std::string& text)
 {
-    const auto output = fromUtf8 (text);
+    // The debugger script writes a few lines at a time; a value it prints
+    // may be a script's text of any size.
+    if (text.size() > maxWriteBytes)
+        TreskLog::log ("TreskLuaDebugger::write cut a text of " + juce::String ((juce::int64) text.size())
+                           + " bytes to " + juce::String ((juce::int64) maxWriteBytes), TreskLog::Warn);
+
+    const auto output = fromUtf8 (text.substr (0, maxWriteBytes));
 
     if (! onMessageThread())
     {

@@ -30,6 +30,9 @@ public:
         debugger output; a pause report queues "trace" and "vars". */
     void write (const std::string& text);
 
+    /** The most of one write that reaches the debugger pane. */
+    static constexpr size_t maxWriteBytes = (size_t) 1 << 20;
+
     /** The next command for the debugger script (the prompt is not used). */
     std::string dbgRead (const std::string& prompt);
     std::string read() { return dbgRead ({}); }

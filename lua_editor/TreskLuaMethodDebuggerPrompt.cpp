@@ -1,5 +1,6 @@
 #include "lua_editor/TreskLuaMethodDebuggerPrompt.h"
 
+#include "foundation/TreskText.h"
 #include "BuiltInResources.h"
 #include "foundation/TreskLog.h"
 #include "lua_editor/TreskDebuggerRows.h"
@@ -163,7 +164,7 @@ juce::Component* TreskLuaMethodDebuggerPrompt::getHolder() const
 void TreskLuaMethodDebuggerPrompt::insertOutput (const juce::String& text, juce::Colour colour)
 {
     output->moveCaretToEnd();
-    output->insertText (text, output->getFont(), colour);
+    output->insertText (TreskText::withLinesCut (text), output->getFont(), colour);
 }
 
 void TreskLuaMethodDebuggerPrompt::sendCommand (const juce::String& command)

@@ -1,5 +1,6 @@
 #include "lua_editor/TreskLuaMethodEditArea.h"
 
+#include "foundation/TreskText.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaMethod.h"
@@ -113,7 +114,7 @@ juce::Font TreskLuaMethodEditArea::getOutputFont() const
 void TreskLuaMethodEditArea::insertOutput (const juce::String& text, juce::Colour colour)
 {
     output->moveCaretToEnd();
-    output->insertText (text, getOutputFont(), colour);
+    output->insertText (TreskText::withLinesCut (text), getOutputFont(), colour);
 }
 
 void TreskLuaMethodEditArea::insertOutput (const juce::AttributedString& text)

@@ -435,16 +435,8 @@ void TreskPanelCanvas::setCustomLookAndFeel (juce::LookAndFeel* lookAndFeel)
 
 void TreskPanelCanvas::setCustomLookAndFeel (const luabind::adl::object& value)
 {
-    try
-    {
-        setCustomLookAndFeel (luabind::object_cast<LookAndFeelBase*> (value));
-    }
-    catch (const std::exception& e)
-    {
-        if (TreskLog::getInstance() != nullptr)
-            TreskLog::log ("Unable to cast passed LookAndFeel object to anything usable: " + juce::String (e.what()),
-                           TreskLog::Warn);
-    }
+    if (const auto look = LookAndFeelBase::fromScript (value))
+        setCustomLookAndFeel (*look);
 }
 
 //==============================================================================

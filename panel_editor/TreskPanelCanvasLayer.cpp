@@ -1,6 +1,5 @@
 #include "panel_editor/TreskPanelCanvasLayer.h"
 
-#include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -70,15 +69,8 @@ void TreskPanelCanvasLayer::applyLookAndFeel (juce::LookAndFeel* lookAndFeel)
 
 void TreskPanelCanvasLayer::setCustomLookAndFeel (const luabind::adl::object& value)
 {
-    try
-    {
-        applyLookAndFeel (luabind::object_cast<LookAndFeelBase*> (value));
-    }
-    catch (const std::exception& e)
-    {
-        TreskLog::log ("Unable to cast passed LookAndFeel object to anything usable: " + juce::String (e.what()),
-                       TreskLog::Warn);
-    }
+    if (const auto look = LookAndFeelBase::fromScript (value))
+        applyLookAndFeel (*look);
 }
 
 void TreskPanelCanvasLayer::setProperty (const juce::Identifier& name, const juce::var& value, bool)

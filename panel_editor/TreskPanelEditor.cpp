@@ -238,10 +238,15 @@ void TreskPanelEditor::editModeChanged()
 
     if (editMode)
     {
-        const auto& viewSize = editorTree.getProperty (TreskIds::uiPanelViewPortSize);
-        const auto& sideSize = editorTree.getProperty (TreskIds::uiPanelPropertiesSize);
-        layout.setItemLayout (0, -0.001, -1.0, viewSize.isVoid() ? -0.7 : (double) viewSize);
-        layout.setItemLayout (2, -0.001, -1.0, sideSize.isVoid() ? -0.3 : (double) sideSize);
+        // Sizes in pixels, or proportions below zero; a file may hold anything.
+        auto size = [this] (const juce::Identifier& id, double fallback)
+        {
+            const auto& value = editorTree.getProperty (id);
+            return value.isVoid() ? fallback : TreskNumbers::toDouble (value, fallback, -1.0, (double) TreskNumbers::maxPixels);
+        };
+
+        layout.setItemLayout (0, -0.001, -1.0, size (TreskIds::uiPanelViewPortSize, -0.7));
+        layout.setItemLayout (2, -0.001, -1.0, size (TreskIds::uiPanelPropertiesSize, -0.3));
 
         resizerBar->setVisible (true);
         properties->setVisible (true);

@@ -234,6 +234,22 @@ void LookAndFeelBase::attachTo (lua_State* L)
     scriptLock.store (lock != nullptr ? lock : &ownLock);
 }
 
+std::optional<juce::LookAndFeel*> LookAndFeelBase::fromScript (const luabind::object& value)
+{
+    if (luabind::type (value) == LUA_TNIL)
+        return nullptr;
+
+    try
+    {
+        return luabind::object_cast<LookAndFeelBase*> (value);
+    }
+    catch (const std::exception& e)
+    {
+        warn ("Unable to cast passed LookAndFeel object to anything usable: " + juce::String (e.what()));
+        return {};
+    }
+}
+
 void LookAndFeelBase::setMethod (const juce::String& name, const luabind::object& value)
 {
     auto* L = value.interpreter();

@@ -3,9 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <luabind/object.hpp>
 
-#include "lua_api/TreskScriptHandle.h"
+#include "lua_api/TreskLuaUi.h"
 
 #include <atomic>
+#include <optional>
 
 class TreskLuaMethodManager;
 
@@ -38,13 +39,17 @@ public:
         but a table does nothing. */
     void setImplementation (const luabind::object& value);
 
+    /** The look a script gives a widget, layer or canvas: the object as a
+        look, none for nil; nothing (and a WARN line) for anything else. */
+    static std::optional<juce::LookAndFeel*> fromScript (const luabind::object& value);
+
     /** Lets go of every stored Lua value; the state must be usable (its lock
         held, or the state closing). The object then draws as plain V2. */
     void releaseScriptReferences();
 
     /** The largest size a script's result can give (a scroll bar's width,
         a tab's overlap): beyond it the framework's layout would overflow. */
-    static constexpr int maxSizeResult = 10000;
+    static constexpr int maxSizeResult = TreskLuaUi::maxPartSize;
 
     /** The keys of the overridable methods, in the order of their table. */
     static const juce::StringArray& getOverridableMethodNames();

@@ -6,7 +6,6 @@
 
 #include <luabind/luabind.hpp>
 
-#include "foundation/TreskLog.h"
 #include "modulators/TreskModulator.h"
 #include "widgets/LookAndFeelBase.h"
 #include "widgets/TreskWidgetCalls.h"
@@ -32,21 +31,11 @@ namespace { namespace scriptedComponent
         posted, and dropped when the look-and-feel is gone by then. */
     void setCustomLookAndFeel (TreskComponent& w, const luabind::object& value)
     {
-        juce::LookAndFeel* lookAndFeel = nullptr;
+        const auto look = LookAndFeelBase::fromScript (value);
+        if (! look.has_value())
+            return;
 
-        if (luabind::type (value) != LUA_TNIL)
-        {
-            try
-            {
-                lookAndFeel = luabind::object_cast<LookAndFeelBase*> (value);
-            }
-            catch (const std::exception& e)
-            {
-                TreskLog::log ("Unable to cast passed LookAndFeel object to anything usable: " + juce::String (e.what()),
-                               TreskLog::Warn);
-                return;
-            }
-        }
+        auto* lookAndFeel = *look;
 
         if (TreskWidgetCalls::runsHere())
         {
@@ -82,7 +71,7 @@ void TreskComponent::wrapForLua (lua_State* L)
             .def ("getHeight", TRESK_WIDGET_READ (&C::getHeight))
             .def ("getX", TRESK_WIDGET_READ (&C::getX))
             .def ("getY", TRESK_WIDGET_READ (&C::getY))
-            .def ("setSize", TRESK_WIDGET_CHANGE (W, &C::setSize))
+            .def ("setSize", TRESK_WIDGET_GEOMETRY (W, &C::setSize))
             .def ("isVisible", TRESK_WIDGET_READ (&C::isVisible))
             .def ("setVisible", TRESK_WIDGET_CHANGE (W, &C::setVisible))
             .def ("mouseUp", TRESK_WIDGET_CHANGE (W, &W::mouseUp))
@@ -94,8 +83,8 @@ void TreskComponent::wrapForLua (lua_State* L)
             .def ("keyPressed", TRESK_WIDGET_CHANGE (W, &C::keyPressed))
             .def ("getBounds", TRESK_WIDGET_READ (&C::getBounds))
             .def ("getRect", TRESK_WIDGET_READ (&C::getBounds))
-            .def ("setBounds", TRESK_WIDGET_CHANGE_AS (W, void (C::*) (RectI), &C::setBounds))
-            .def ("setBounds", TRESK_WIDGET_CHANGE_AS (W, void (C::*) (int, int, int, int), &C::setBounds))
+            .def ("setBounds", TRESK_WIDGET_GEOMETRY_AS (W, void (C::*) (RectI), &C::setBounds))
+            .def ("setBounds", TRESK_WIDGET_GEOMETRY_AS (W, void (C::*) (int, int, int, int), &C::setBounds))
             .def ("getComponentText", &scriptedComponent::getComponentText)
             .def ("setComponentText", TRESK_WIDGET_CHANGE (W, &W::setComponentText))
             .def ("setTransform", TRESK_WIDGET_CHANGE (W, &C::setTransform))

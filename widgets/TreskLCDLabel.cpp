@@ -63,7 +63,7 @@ TreskLCDLabel::~TreskLCDLabel()
 //==============================================================================
 juce::String TreskLCDLabel::getComponentText()
 {
-    return label.getText();
+    return TreskLabel::textOf (*this, label);
 }
 
 void TreskLCDLabel::setComponentText (const juce::String& text)
@@ -78,7 +78,7 @@ void TreskLCDLabel::setText (const juce::String& text)
 
 void TreskLCDLabel::appendText (const juce::String& text)
 {
-    setProperty (TreskIds::uiLabelText, label.getText() + text, false);
+    setProperty (TreskIds::uiLabelText, getComponentText() + text, false);
 }
 
 TreskLuaMethod* TreskLCDLabel::getChangedMethod() const
@@ -102,7 +102,7 @@ juce::Font TreskLCDLabel::getDisplayFont()
 //==============================================================================
 void TreskLCDLabel::labelTextChanged (juce::Label*)
 {
-    const auto text = label.getText();
+    const auto text = getComponentText();
 
     if (getProperty (TreskIds::uiLabelText).toString() != text)
         setProperty (TreskIds::uiLabelText, text, false);

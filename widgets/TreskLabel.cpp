@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/TreskText.h"
+
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
@@ -104,7 +106,7 @@ void TreskLabel::setComponentValue (double newValue, bool sendChangeMessage)
 
 juce::String TreskLabel::getComponentText()
 {
-    return label.getText();
+    return textOf (*this, label);
 }
 
 void TreskLabel::setComponentText (const juce::String& text)
@@ -119,7 +121,7 @@ void TreskLabel::setText (const juce::String& text)
 
 void TreskLabel::appendText (const juce::String& text)
 {
-    setProperty (TreskIds::uiLabelText, label.getText() + text, false);
+    setProperty (TreskIds::uiLabelText, getComponentText() + text, false);
 }
 
 void TreskLabel::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
@@ -146,7 +148,7 @@ juce::String TreskLabel::getInputAllowedChars() const
 //==============================================================================
 void TreskLabel::labelTextChanged (juce::Label*)
 {
-    const auto text = label.getText();
+    const auto text = getComponentText();
 
     if (getProperty (TreskIds::uiLabelText).toString() != text)
         setProperty (TreskIds::uiLabelText, text, false);
@@ -217,13 +219,32 @@ void TreskLabel::applyText (TreskComponent& widget, juce::Label& label, bool& sh
     if (! std::exchange (shownBefore, true))
         label.setText (builtText(), juce::dontSendNotification);
 
-    label.setText (widget.getProperty (TreskIds::uiLabelText).toString(), juce::sendNotificationSync);
+    // A label lays out no more than a few screens of text: the start of a
+    // longer one, the whole staying uiLabelText (textOf).
+    label.setText (TreskText::forDisplay (widget.getProperty (TreskIds::uiLabelText).toString(), TreskText::maxLaidOutLine),
+                   juce::sendNotificationSync);
 }
 
 const juce::String& TreskLabel::builtText()
 {
     static const juce::String text ("Label text");
     return text;
+}
+
+juce::String TreskLabel::textOf (TreskComponent& widget, const juce::Label& label)
+{
+    const auto shown = label.getText();
+
+    // A label lays out no more than a few screens of text: beyond that it
+    // shows the start of uiLabelText, and the whole stays the widget's.
+    if (shown.length() >= TreskText::maxLaidOutLine)
+    {
+        const auto whole = widget.getProperty (TreskIds::uiLabelText).toString();
+        if (TreskText::forDisplay (whole, TreskText::maxLaidOutLine) == shown)
+            return whole;
+    }
+
+    return shown;
 }
 
 const juce::Identifier& TreskLabel::fitFontProperty()

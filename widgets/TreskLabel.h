@@ -104,6 +104,10 @@ public:
     /** The text of a new label. */
     static const juce::String& builtText();
 
+    /** The widget's text: the label's, or the whole uiLabelText when the
+        label shows (the laid-out start of) it. */
+    static juce::String textOf (TreskComponent& widget, const juce::Label& label);
+
 protected:
     enum LabelWork : juce::uint32
     {

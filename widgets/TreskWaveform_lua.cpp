@@ -6,6 +6,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/adopt_policy.hpp>
 
+#include "lua_api/TreskLuaLimits.h"
 #include "widgets/TreskWidgetCalls.h"
 
 #include <limits>
@@ -31,8 +32,19 @@ namespace { namespace scriptedWaveform
         TreskWidgetCalls::change (w, [owned, hashCode] (W& widget) { widget.setReader (owned->release(), hashCode); });
     }
 
+    /** Refuses a buffer of that shape beyond the framework's channels or a
+        script's bytes. */
+    void checkShape (double channels, double samples, const char* where)
+    {
+        TreskLuaArgs::checked (channels, 1, juce::AudioChannelSet::maxChannelsOfNamedLayout, where, "channels");
+        const auto bytes = channels * juce::jmax (0.0, samples) * (double) sizeof (float);
+        TreskLuaLimits::checkBytes (std::isfinite (bytes) ? bytes : std::numeric_limits<double>::infinity(),
+                                    where, "samples", samples);
+    }
+
     void reset (W& w, TreskLuaUi::Int channels, double sampleRate, double totalSamples)
     {
+        checkShape (channels, totalSamples, "TreskWaveform:reset");
         const int numChannels = channels;
         TreskWidgetCalls::change (w, [numChannels, sampleRate, totalSamples] (W& widget)
         {
@@ -45,6 +57,14 @@ namespace { namespace scriptedWaveform
     {
         const auto first = toInt64 (startSample);
         const int startOffset = offset, numSamples = count;
+
+        // The buffer grows by the block: what it holds then is the script's.
+        if (TreskWidgetCalls::runsHere())
+        {
+            const auto& held = w.getCurrentAudioBuffer();
+            checkShape (held.getNumSamples() == 0 ? juce::jmax (1, block.getNumChannels()) : held.getNumChannels(),
+                        (double) held.getNumSamples() + block.getNumSamples(), "TreskWaveform:addBlock");
+        }
 
         if (TreskWidgetCalls::runsHere())
         {

@@ -40,18 +40,19 @@ namespace TreskWidgetCalls
     }
 
     /** A member F of the widget class W (or of a base) that changes the
-        widget. Posted, it gives the result's default (false for a bool). */
-    template <class W, auto F> struct Change;
+        widget. Posted, it gives the result's default (false for a bool).
+        With Geometry its ints are positions and sizes. */
+    template <class W, auto F, bool Geometry = false> struct Change;
 
-    template <class W, class R, class C, class... A, bool E, R (C::*F) (A...) noexcept (E)>
-    struct Change<W, F>
+    template <class W, class R, class C, class... A, bool E, R (C::*F) (A...) noexcept (E), bool G>
+    struct Change<W, F, G>
     {
-        static R call (W& self, TreskLuaUi::Arg<A>... args)
+        static R call (W& self, TreskLuaUi::Arg<A, G>... args)
         {
             if (runsHere())
-                return (self.*F) (static_cast<A> (args)...);
+                return (self.*F) (TreskLuaUi::pass<A, G> (args)...);
 
-            std::tuple<std::decay_t<A>...> kept (static_cast<A> (args)...);
+            std::tuple<std::decay_t<A>...> kept (TreskLuaUi::pass<A, G> (args)...);
             change (self, [kept] (W& w) { std::apply ([&w] (const auto&... a) { (w.*F) (a...); }, kept); });
 
             if constexpr (! std::is_void_v<R>)
@@ -68,3 +69,7 @@ namespace TreskWidgetCalls
 
 /** The same, for a member picked out of an overload set by its type. */
 #define TRESK_WIDGET_CHANGE_AS(W, type, f) &TreskWidgetCalls::Change<W, static_cast<type> (f)>::call
+
+/** The same for a member whose ints are positions and sizes. */
+#define TRESK_WIDGET_GEOMETRY(W, f) &TreskWidgetCalls::Change<W, f, true>::call
+#define TRESK_WIDGET_GEOMETRY_AS(W, type, f) &TreskWidgetCalls::Change<W, static_cast<type> (f), true>::call

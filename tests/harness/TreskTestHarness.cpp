@@ -1,6 +1,23 @@
 #include "TreskTestHarness.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
+
+size_t residentBytes()
+{
+    long pages = 0, resident = 0;
+
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (f);
+    }
+
+    return (size_t) resident * (size_t) sysconf (_SC_PAGESIZE);
+}
 
 bool pumpUntil (const std::function<bool()>& predicate, int timeoutMs)
 {

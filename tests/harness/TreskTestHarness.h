@@ -14,6 +14,9 @@ bool pumpUntil (const std::function<bool()>& predicate, int timeoutMs = 5000);
     empty (after at most maxRounds rounds of dispatch); the rounds run. */
 int emptyMessageQueue (int maxRounds = 1000000);
 
+/** The bytes of memory this process holds resident now. */
+size_t residentBytes();
+
 /** A fixture whose HOME, XDG_CONFIG_HOME and TMPDIR point into a fresh
     temporary folder for the length of each test. */
 class TreskTempHomeTest : public ::testing::Test

@@ -2,6 +2,7 @@
 // display.
 
 #include "TreskScriptBindingsFixture.h"
+#include "TreskSyntheticMouse.h"
 #include "TreskXErrors.h"
 
 #include "app/TreskJuceDialogs.h"
@@ -68,4 +69,40 @@ TEST_F (TreskScriptWindowsTest, ARealMenuDismissedGivesZero)
     MenuCloser closer;
     EXPECT_EQ (eval ("(function () local m = PopupMenu() m:addItem(1, 'one', true, false) return m:show(0) end)()"), "0");
     EXPECT_TRUE (closer.closed);
+}
+
+TEST_F (TreskScriptWindowsTest, ASliderWhosePopupParentWasCollectedShowsItsPopupOnTheDesktop)
+{
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    slider.setRange (0.0, 100.0);
+    slider.setBounds (0, 0, 200, 30);
+    setGlobal ("s", &slider);
+
+    // The framework keeps the parent by plain pointer: once the script's
+    // component goes, the slider is told to use none.
+    ASSERT_TRUE (run ("p = Component('p') p:setSize(300, 300) s:setPopupDisplayEnabled(true, true, p, 100)"));
+    juce::Component::SafePointer<juce::Component> parent (global<juce::Component> ("p"));
+    ASSERT_NE (parent, nullptr);
+    ASSERT_TRUE (run ("p = nil collectgarbage() collectgarbage()"));
+    EXPECT_TRUE (pumpUntil ([&] { return parent == nullptr; }));
+
+    // A press shows the value in a window of its own.
+    slider.mouseDown (treskMouseEvent (slider, { 50.0f, 15.0f }));
+    slider.mouseDrag (treskMouseEvent (slider, { 60.0f, 15.0f }));
+    auto* popup = slider.getCurrentPopupDisplay();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (popup->isOnDesktop());
+    slider.mouseUp (treskMouseEvent (slider, { 60.0f, 15.0f }));
+
+    // A parent that lives keeps the popup.
+    juce::Component holder;
+    holder.setSize (300, 300);
+    setGlobal ("h", &holder);
+    ASSERT_TRUE (run ("s:setPopupDisplayEnabled(true, true, h, 100)"));
+    slider.mouseDown (treskMouseEvent (slider, { 50.0f, 15.0f }));
+    slider.mouseDrag (treskMouseEvent (slider, { 70.0f, 15.0f }));
+    ASSERT_NE (slider.getCurrentPopupDisplay(), nullptr);
+    EXPECT_EQ (slider.getCurrentPopupDisplay()->getParentComponent(), &holder);
+    slider.mouseUp (treskMouseEvent (slider, { 70.0f, 15.0f }));
+    ASSERT_TRUE (run ("s = nil h = nil collectgarbage()"));
 }

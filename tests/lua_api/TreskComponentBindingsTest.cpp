@@ -116,7 +116,7 @@ TEST_F (TreskScriptBindingsTest, ComponentsDoWhatTheFrameworkDoes)
         { "c:getChildComponent(-1)", "nil" },
         { "c:removeChildComponent(9)", "nil" },
         { "c:getWidth() .. 'x' .. c:getHeight()", "40x30" },
-        { "(function () c:setBounds(1, 2, 2e9, -5e9) return c:getWidth() end)()", number ((int) TreskLuaArgs::halfRange) },
+        { "(function () c:setBounds(1, 2, 2e9, -5e9) return c:getWidth() end)()", number (TreskLuaUi::maxPixels) },
         { "(function () c:setAlpha(1e300) c:setAlpha(0 / 0) return 'ok' end)()", "ok" },
         { "(function () c:setComponentID('id') return c:findChildWithID('none') end)()", "nil" },
         { "(function () c:setFocusContainer(true) return c:isFocusContainer() end)()", "true" },

@@ -6,6 +6,11 @@
 
 #include <luabind/luabind.hpp>
 
+#include "panel_editor/TreskComponentSelection.h"
+
+/** Whether the text holds the part. */
+inline bool containsText (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
+
 /** A loaded panel over the loopback ports (the base's), reached from real Lua
     through the panel's own state. */
 template <class PanelTest>
@@ -91,6 +96,13 @@ protected:
     bool addCounter (const juce::String& method, const juce::String& global)
     {
         return addScript (method, "function " + method + "(w) " + global + " = (" + global + " or 0) + 1 end");
+    }
+
+    /** What the user's Delete does to the widget, selected alone. */
+    void deleteByUser (TreskComponent& widget)
+    {
+        editor->getSelection().selectOnly (&widget);
+        panel->getCanvas()->deleteSelected();
     }
 
     /** Runs the code and the events that it sends, from now on. */

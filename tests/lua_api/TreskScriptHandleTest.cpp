@@ -34,7 +34,6 @@ namespace
             return #names .. ' ' .. deleted .. ' ' .. ran .. wrong
         end)";
 
-    bool contains (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
 
     std::string allRaised (int members) { return std::to_string (members) + " " + std::to_string (members) + " 0"; }
 }
@@ -137,14 +136,14 @@ TEST_F (TreskScriptHandleTest, KeptFrameworkComponentsRaiseOnEveryMemberOnceDele
         c.remove();
 
         const auto expected = (c.className != nullptr ? std::string (c.className) : className) + ": the object was deleted";
-        ASSERT_TRUE (contains (eval ("kept:getWidth()"), expected)) << c.what << ": " << eval ("kept:getWidth()");
+        ASSERT_TRUE (containsText (eval ("kept:getWidth()"), expected)) << c.what << ": " << eval ("kept:getWidth()");
         EXPECT_EQ (eval ("everyMember(kept)"), allRaised (n)) << c.what;
-        EXPECT_TRUE (contains (eval ("tostring(kept)"), expected)) << c.what;
-        EXPECT_TRUE (contains (eval ("kept == panel"), expected)) << c.what;
+        EXPECT_TRUE (containsText (eval ("tostring(kept)"), expected)) << c.what;
+        EXPECT_TRUE (containsText (eval ("kept == panel"), expected)) << c.what;
     }
 
     // The kept event names its component as it was: gone now.
-    EXPECT_TRUE (contains (eval ("keptEvent.eventComponent:getWidth()"), "Component: the object was deleted"))
+    EXPECT_TRUE (containsText (eval ("keptEvent.eventComponent:getWidth()"), "Component: the object was deleted"))
         << eval ("keptEvent.eventComponent:getWidth()");
     EXPECT_EQ (eval ("keptEvent.x"), "5");
 }
@@ -171,7 +170,7 @@ TEST_F (TreskScriptHandleTest, TheSameObjectIsOneObjectAndLuaOwnsOnlyWhatItMade)
 
     // A constructor run again on an object that exists would lose it.
     for (auto* again : { "s:getOwnedSlider():__init()", "child:__init('x')", "Component.__init(child)" })
-        EXPECT_TRUE (contains (eval ("select(2, pcall(function () " + std::string (again) + " end))"), ": the object exists already"))
+        EXPECT_TRUE (containsText (eval ("select(2, pcall(function () " + std::string (again) + " end))"), ": the object exists already"))
             << again << ": " << eval ("select(2, pcall(function () " + std::string (again) + " end))");
 
     EXPECT_EQ (eval ("child:getParentComponent()"), "nil");

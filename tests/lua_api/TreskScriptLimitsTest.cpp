@@ -1,0 +1,202 @@
+// What a stranger's script may hand the bound members: sizes that become
+// allocations, positions the framework adds up, numbers outside an
+// enumeration, texts it lays out, components it hands over. Each is a Lua
+// error, a WARN line or a bounded result, and the memory stays bounded.
+
+#include "TreskScriptBindingsFixture.h"
+#include "TreskSyntheticMouse.h"
+
+#include "lua_api/TreskLuaLimits.h"
+#include "panel_editor/TreskComponentSelection.h"
+#include "widgets/LookAndFeelBase.h"
+#include "widgets/TreskCombo.h"
+#include "widgets/TreskSlider.h"
+
+namespace
+{
+
+    /** The framework label a slider shows its value in, if any. */
+    juce::Label* textBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+
+        return nullptr;
+    }
+
+    constexpr size_t megabytes = 1024 * 1024;
+}
+
+class TreskScriptLimitsTest : public TreskWidgetScriptTest
+{
+protected:
+    void TearDown() override
+    {
+        TreskLuaLimits::setMaxBytesForTests (0);
+        TreskWidgetScriptTest::TearDown();
+    }
+
+    /** The error a protected run of the code gives, or "no error". */
+    std::string failureOf (const std::string& code)
+    {
+        return eval ("select(2, pcall(function () " + code + " end)) or 'no error'");
+    }
+};
+
+TEST_F (TreskScriptLimitsTest, HostileSizesNumbersAndTextsAreRefusedWithBoundedMemory)
+{
+    named (TreskIds::uiSlider, "s");
+    named (TreskIds::uiWaveform, "w");
+    ASSERT_TRUE (run ("s = panel:getSlider('s') w = panel:getWaveform('w')"));
+
+    // A low byte limit, so that a 2^24 pixels wide component is beyond it.
+    TreskLuaLimits::setMaxBytesForTests (16 * megabytes);
+    const auto before = residentBytes();
+
+    struct Case { const char* code; const char* failure; };
+    const Case cases[] =
+    {
+        { "c = Component('b') c:setSize(600000000, 1) c:setBufferedToImage(true)",
+          "Component:setBufferedToImage: area out of range (67108864)" },
+        { "w:reset(1, 44100, 2147483647)", "TreskWaveform:reset: samples out of range (2147483647)" },
+        { "w:reset(200000, 44100, 1)", "TreskWaveform:reset: channels out of range (200000)" },
+        { "return MouseCursor(2147483647)", "MouseCursor:MouseCursor: value out of range (2147483647)" },
+        { "return MouseCursor(-1)", "value out of range (-1)" },
+        { "s:getOwnedSlider():setSliderStyle(2^31 - 1)", "Slider:setSliderStyle: value out of range (2147483647)" },
+        { "s:getOwnedSlider():setTextBoxStyle(99, false, 10, 10)", "value out of range (99)" },
+        { "return String('abc'):paddedLeft(-2^31, 5)", "String:paddedLeft: pad out of range (-2147483648)" },
+        { "return String('abc'):paddedRight(0, 5)", "String:paddedRight: pad out of range (0)" },
+        { "s:addAndMakeVisible(s, -1)", "Component:addAndMakeVisible: a component cannot hold itself" },
+        { "s:getOwnedSlider():addAndMakeVisible(s, -1)", "a component cannot hold itself or a component that holds it" },
+        { "panel:getCanvas():getChildComponent(0):addChildComponent(panel:getCanvas(), 0)", "a component cannot hold itself" },
+        { "LookAndFeel.createLabel():setText(string.rep('x', 20000000), 0)", "Label:setText: text length out of range (20000000)" },
+        { "TextEditor('e'):setText(string.rep('x', 20000000), false)", "TextEditor:setText: line length out of range (20000000)" },
+        { "TextEditor('e'):insertTextAtCaret(string.rep('x', 70000))", "TextEditor:insertTextAtCaret: line length out of range (70000)" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_TRUE (containsText (failureOf (c.code), c.failure)) << c.code << ": " << failureOf (c.code);
+
+    // What is held to a bound instead: the framework sees positions, sizes
+    // and paddings it can add up.
+    struct Held { const char* code; std::string result; };
+    const Held held[] =
+    {
+        { "String('abc'):paddedLeft(-2^31, -2^31)", "abc" },
+        { "String('abc'):paddedLeft(48, -2^31)", "abc" },
+        { "String('abc'):paddedLeft(48, 5)", "00abc" },
+        { "String('abc'):paddedRight(48, -2^31)", "abc" },
+        { "(function () local e = TextEditor('e') e:setIndents(2^31 - 1, 2^31 - 1) e:setBounds(0, 0, 100, 40) "
+          "e:setText('indented', false) e:createComponentSnapshot(e:getLocalBounds(), true, 1) return 'painted' end)()", "painted" },
+        { "(function () local b = ComboBox('c') b:setSize(100, 2^31 - 1) return b:getHeight() end)()", std::to_string (TreskLuaUi::maxPixels) },
+        { "(function () local c = Component('r') c:setSize(100, 100) local p = Component('p') p:setSize(10, 10) "
+          "p:addChildComponent(c, 0) c:setBoundsRelative(1e30, 1e30, 1e30, 1e30) return c:getWidth() end)()",
+          std::to_string ((int) (10 * TreskLuaUi::maxProportion)) },
+        { "(function () local c = Component('x') c:setSize(1, 1) c:setBufferedToImage(true) c:setSize(2^31 - 1, 2^31 - 1) "
+          "return c:getWidth() end)()", std::to_string (TreskLuaUi::maxPixels) },
+    };
+
+    for (auto& h : held)
+        EXPECT_EQ (eval (h.code), h.result) << h.code;
+
+    ASSERT_TRUE (run ("c = nil collectgarbage() collectgarbage()"));
+    EXPECT_LT (residentBytes(), before + 512 * megabytes);
+}
+
+TEST_F (TreskScriptLimitsTest, ABufferedComponentTooLargeToKeepPaintsWithoutItsImage)
+{
+    // Grown past the limit after it was buffered: it paints as it would
+    // without the image, which it does not keep.
+    TreskLuaLimits::setMaxBytesForTests (16 * megabytes);
+    ASSERT_TRUE (run ("c = Component('x') c:setSize(10, 10) c:setBufferedToImage(true)"));
+    auto* c = global<juce::Component> ("c");
+    ASSERT_NE (c, nullptr);
+    ASSERT_NE (c->getCachedComponentImage(), nullptr);
+
+    c->setSize (4096, 4096);
+    const auto before = residentBytes();
+    const auto image = c->createComponentSnapshot ({ 0, 0, 8, 8 }, true, 1.0f);
+    EXPECT_EQ (image.getWidth(), 8);
+    EXPECT_LT (residentBytes(), before + 48 * megabytes);
+
+    c->setSize (64, 64);
+    c->createComponentSnapshot ({ 0, 0, 8, 8 }, true, 1.0f);
+}
+
+TEST_F (TreskScriptLimitsTest, ALookHandsOverOnlyWhatItsFactoriesMadeAndOnlyOnce)
+{
+    named (TreskIds::uiCombo, "c");
+    ASSERT_TRUE (run ("shared = LookAndFeel.createLabel()\n"
+                      "twice = LookAndFeel()\n"
+                      "twice:setMethod('createSliderTextBox', function (s) return shared end)\n"
+                      "other = LookAndFeel()\n"
+                      "other:setMethod('createSliderTextBox', function (s) return panel:getCombo('c'):getOwnedComboBox():getChildComponent(0) end)\n"
+                      "none = LookAndFeel()\n"
+                      "none:setMethod('createSliderTextBox', function (s) return nil end)\n"
+                      "none:setMethod('createSliderButton', function (s, up) end)")) << lua->getLastError();
+
+    auto* shared = global<juce::Label> ("shared");
+    ASSERT_NE (shared, nullptr);
+    auto look = [this] (const char* name) { return global<LookAndFeelBase> (name); };
+
+    TreskLog log;
+    TreskLogCapture capture (log);
+    const juce::String refused ("createSliderTextBox: only a component that a LookAndFeel factory made");
+    auto warned = [&capture] (const juce::String& prefix) { emptyMessageQueue(); return countLogged (capture, TreskLog::Warn, prefix); };
+
+    // Asked for two sliders' boxes: the first takes the factory's label,
+    // the second gets the framework's own, with a warning.
+    juce::Slider a, b;
+    std::unique_ptr<juce::Label> taken (look ("twice")->createSliderTextBox (a));
+    EXPECT_EQ (taken.get(), shared);
+    std::unique_ptr<juce::Label> own (look ("twice")->createSliderTextBox (b));
+    ASSERT_NE (own, nullptr);
+    EXPECT_NE (own.get(), shared);
+    EXPECT_EQ (warned (refused), 1);
+
+    // Another widget's component is never taken; it stays where it is.
+    std::unique_ptr<juce::Label> notTheCombos (look ("other")->createSliderTextBox (b));
+    ASSERT_NE (notTheCombos, nullptr);
+    EXPECT_EQ (warned (refused), 2);
+    EXPECT_EQ (eval ("panel:getCombo('c'):getOwnedComboBox():getChildComponent(0):getParentComponent() == "
+                     "panel:getCombo('c'):getOwnedComboBox()"), "true");
+
+    // Nil is the framework's own, without a warning.
+    const auto warnings = warned ({});
+    std::unique_ptr<juce::Label> v2 (look ("none")->createSliderTextBox (b));
+    std::unique_ptr<juce::Button> v2Button (look ("none")->createSliderButton (b, true));
+    EXPECT_NE (v2, nullptr);
+    EXPECT_NE (v2Button, nullptr);
+    EXPECT_EQ (warned ({}), warnings);
+
+    // The label taken over is the framework's to delete, once; the
+    // script's handle sees it gone, and collecting it deletes nothing.
+    taken.reset();
+    EXPECT_TRUE (containsText (eval ("shared:getWidth()"), "Label: the object was deleted")) << eval ("shared:getWidth()");
+
+    // Sliders that ask again as they restyle: no label is freed twice.
+    juce::Slider c, d;
+    ASSERT_TRUE (run ("again = LookAndFeel.createLabel() twice:setMethod('createSliderTextBox', function (s) return again end)"));
+    c.setLookAndFeel (look ("twice"));
+    d.setLookAndFeel (look ("twice"));
+    c.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 40, 20);
+    c.setLookAndFeel (nullptr);
+    d.setLookAndFeel (nullptr);
+
+    ASSERT_TRUE (run ("shared = nil again = nil twice = nil other = nil none = nil collectgarbage() collectgarbage()"));
+}
+
+TEST_F (TreskScriptLimitsTest, ALabelWidgetLaysOutTheStartOfAHugeTextAndKeepsItWhole)
+{
+    auto& label = named (TreskIds::uiLabel, "l");
+    ASSERT_TRUE (run ("l = panel:getLabel('l') l:setText(string.rep('y', 20000000)) l:appendText('z')"));
+
+    const auto before = residentBytes();
+    label.setSize (300, 40);
+    label.createComponentSnapshot (label.getLocalBounds(), true, 1.0f);
+    EXPECT_LT (residentBytes(), before + 256 * megabytes);
+
+    EXPECT_EQ (eval ("#toLuaString(l:getText())"), "20000001");
+    EXPECT_EQ (label.getProperty (TreskIds::uiLabelText).toString().length(), 20000001);
+}

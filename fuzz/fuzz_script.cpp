@@ -1,7 +1,8 @@
 // Scripts of a loaded panel: the bytes become a short Lua program of calls of
 // the classes and members that the bindings register, on the panel's real
-// objects and on framework objects, with arguments from a hostile pool, and
-// with objects of the panel deleted between calls.
+// objects (one widget of every type, the framework components inside them)
+// and on framework objects, with arguments from a hostile pool, and with
+// objects of the panel deleted between calls.
 //
 // Each operation starts with a byte whose low three bits give its kind and
 // whose next bits give the number of arguments (0 to 4):
@@ -46,7 +47,7 @@
 namespace
 {
     constexpr int maxOperations = 48;
-    constexpr int objectSlots = 40;
+    constexpr int objectSlots = 80;
 
     // Lua expressions of the hostile pool; the prelude puts them in P.
     const char* const pool[] =
@@ -287,6 +288,27 @@ put(function() return var(1) end)
 put(function() return StringRef('abc') end)
 put(function() return TreskLuaObjectWrapper({1, 2}) end)
 put(function() return DragAndDropSourceDetails() end)
+for _, name in ipairs({'B1', 'TB', 'IB', 'C1', 'LB', 'FL', 'LC', 'W1', 'FS', 'IS', 'FI', 'CU', 'K1', 'XY', 'PB', 'IM', 'AR', 'HL', 'T1', 'L1'}) do
+  put(function() return panel:getComponent(name) end)
+end
+put(function() return panel:getSlider('S1'):getOwnedSlider() end)
+put(function() return panel:getCombo('C1'):getOwnedComboBox() end)
+put(function() return panel:getCanvas():getChildComponent(0) end)
+put(function() return Component('c') end)
+put(function() return ToggleButton('t') end)
+put(function() return TextButton('b') end)
+put(function() return ComboBox('c') end)
+put(function() return TextEditor('e') end)
+put(function() return GroupComponent('g', 'text') end)
+put(function() return PopupMenu() end)
+put(function() return DropShadow() end)
+put(function() return DropShadower(DropShadow()) end)
+put(function() return LookAndFeel() end)
+put(function() return LookAndFeel.createLabel() end)
+put(function() return LookAndFeel.createTextButton() end)
+put(function() return MouseCursor() end)
+put(function() return ModifierKeys(0) end)
+put(function() return KeyPress() end)
 )lua";
         return code;
     }
@@ -419,6 +441,21 @@ put(function() return DragAndDropSourceDetails() end)
         tree.appendChild (TreskFuzz::modulatorTree ("G1", TreskIds::uiGroup, 9), nullptr);
         tree.appendChild (TreskFuzz::modulatorTree ("T1", TreskIds::uiTabs, 9), nullptr);
         tree.appendChild (TreskFuzz::modulatorTree ("L1", TreskIds::uiLabel, 7), nullptr);
+
+        // One widget of every other type.
+        const std::pair<const char*, const juce::Identifier*> others[] =
+        {
+            { "B1", &TreskIds::uiButton }, { "TB", &TreskIds::uiToggleButton }, { "IB", &TreskIds::uiImageButton },
+            { "C1", &TreskIds::uiCombo }, { "LB", &TreskIds::uiListBox }, { "FL", &TreskIds::uiFileListBox },
+            { "LC", &TreskIds::uiLCDLabel }, { "W1", &TreskIds::uiWaveform }, { "FS", &TreskIds::uiFixedSlider },
+            { "IS", &TreskIds::uiImageSlider }, { "FI", &TreskIds::uiFixedImageSlider }, { "CU", &TreskIds::uiCustomComponent },
+            { "K1", &TreskIds::uiMidiKeyboard }, { "XY", &TreskIds::uiXYSurface }, { "PB", &TreskIds::uiProgressBar },
+            { "IM", &TreskIds::uiImage }, { "AR", &TreskIds::uiArrow }, { "HL", &TreskIds::uiHyperlink },
+        };
+
+        for (auto& [name, type] : others)
+            tree.appendChild (TreskFuzz::modulatorTree (name, *type, 0), nullptr);
+
         return TreskFuzz::manager().addPanel (tree);
     }
 

@@ -8,6 +8,18 @@
 
 namespace
 {
+    /** The popup is a window placed on a display: without one the framework
+        would read a display that is not there. */
+    void showPopup (juce::ComboBox& b)
+    {
+        TreskLuaUi::requireMessageThread();
+
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            throw TreskLuaArgumentError ("ComboBox:showPopup: there is no display to show it on");
+
+        b.showPopup();
+    }
+
     /** What the constructors make: checked for the thread first. */
     struct ScriptComboBox : juce::ComboBox
     {
@@ -53,7 +65,7 @@ void LComboBox::wrapForLua (lua_State* L)
             .def ("getText", TRESK_UI (&B::getText))
             .def ("setText", TRESK_UI_AS (void (B::*) (const juce::String&, N), &B::setText))
             .def ("showEditor", TRESK_UI (&B::showEditor))
-            .def ("showPopup", TRESK_UI (&B::showPopup))
+            .def ("showPopup", &showPopup)
             .def ("addListener", TRESK_UI (&B::addListener))
             .def ("removeListener", TRESK_UI (&B::removeListener))
             .def ("setTextWhenNothingSelected", TRESK_UI (&B::setTextWhenNothingSelected))

@@ -1,5 +1,6 @@
 #include "TreskLuaDebuggerFixture.h"
 
+#include "foundation/TreskText.h"
 #include "lua/TreskLuaMethodManager.h"
 
 namespace
@@ -198,4 +199,24 @@ TEST_F (TreskLuaDebuggerTest, APausedScriptWalksOnWithThePanesCommands)
 
     // "run" leaves the views' commands for the next stop.
     EXPECT_EQ (link().getQueuedCommands(), juce::StringArray ("trace", "vars"));
+}
+
+TEST_F (TreskLuaDebuggerTest, AHugeWriteReachesThePaneCutWithAWarning)
+{
+    // A script's value the debugger prints can be any size: one write takes
+    // a bounded part, and the pane lays out a bounded line.
+    const int start = prompt().getOutput().getTotalNumChars();
+    const auto before = residentBytes();
+    link().write (std::string (50000000, 'w'));
+
+    const auto shown = paneText().substring (start);
+    EXPECT_LE (shown.length(), TreskText::maxLaidOutLine);
+    EXPECT_TRUE (shown.startsWith ("www"));
+    EXPECT_LT (residentBytes(), before + (size_t) 512 * 1024 * 1024);
+    EXPECT_EQ (warnings (1), juce::StringArray ({ "TreskLuaDebugger::write cut a text of 50000000 bytes to 1048576" }));
+
+    // Short lines of a large write go through whole.
+    const int next = prompt().getOutput().getTotalNumChars();
+    link().write ("line one\nline two\n");
+    EXPECT_EQ (paneText().substring (next), "line one\nline two\n");
 }

@@ -20,6 +20,30 @@ protected:
         return *surface;
     }
 
+    /** Picks the modulator as the surface's X destination in its sidebar
+        row's list, as the user does; false when the list lacks it. */
+    bool pickDestinationX (TreskXYSurface& surface, const juce::String& name)
+    {
+        select ({ &surface });
+
+        auto* r = row (TreskIds::uiXYSurfaceDestinationX);
+        auto* list = r != nullptr ? dynamic_cast<TreskModulatorListProperty*> (r->getChildComponent (0)) : nullptr;
+        if (list == nullptr)
+            return false;
+
+        auto& combo = list->getCombo();
+        for (int i = 0; i < combo.getNumItems(); ++i)
+        {
+            if (combo.getItemText (i) == name)
+            {
+                combo.setSelectedId (combo.getItemId (i), juce::sendNotificationSync);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
     void reloadOnly (const juce::String& name)
     {
         auto listed = resourcePage().getListedResources();
@@ -34,20 +58,7 @@ TEST_F (TreskXYSurfaceSidebarTest, ADestinationPickedInTheModulatorListIsUsedAtO
 {
     auto& surface = addSurface();
     reso->getOwner().getProcessor().setValueGeneric ({ 127.0, changedByGUI }, false, true);
-    select ({ &surface });
-
-    auto* r = row (TreskIds::uiXYSurfaceDestinationX);
-    ASSERT_NE (r, nullptr);
-    auto* list = dynamic_cast<TreskModulatorListProperty*> (r->getChildComponent (0));
-    ASSERT_NE (list, nullptr);
-
-    auto& combo = list->getCombo();
-    int resoId = 0;
-    for (int i = 0; i < combo.getNumItems(); ++i)
-        if (combo.getItemText (i) == "Reso")
-            resoId = combo.getItemId (i);
-    ASSERT_NE (resoId, 0);
-    combo.setSelectedId (resoId, juce::sendNotificationSync);
+    ASSERT_TRUE (pickDestinationX (surface, "Reso"));
 
     EXPECT_EQ (surface.getProperty (TreskIds::uiXYSurfaceDestinationX).toString(), "Reso");
     EXPECT_EQ (surface.getDestinationX(), &reso->getOwner());
@@ -108,19 +119,7 @@ TEST_F (TreskXYSurfaceSidebarTest, ASurfaceThatTheDestinationPickedForItRemovesG
                                       {}, juce::Uuid(), false);
     destination.setProperty (TreskIds::luaModulatorGetValueForMIDI, "drop");
 
-    select ({ &surface });
-    auto* r = row (TreskIds::uiXYSurfaceDestinationX);
-    ASSERT_NE (r, nullptr);
-    auto* list = dynamic_cast<TreskModulatorListProperty*> (r->getChildComponent (0));
-    ASSERT_NE (list, nullptr);
-
-    auto& combo = list->getCombo();
-    int resoId = 0;
-    for (int i = 0; i < combo.getNumItems(); ++i)
-        if (combo.getItemText (i) == "Reso")
-            resoId = combo.getItemId (i);
-    ASSERT_NE (resoId, 0);
-    combo.setSelectedId (resoId, juce::sendNotificationSync);
+    ASSERT_TRUE (pickDestinationX (surface, "Reso"));
 
     EXPECT_EQ (evalLua (lua, "drops"), "1");
     EXPECT_NE (alive, nullptr) << "deleted while its work was on the stack";

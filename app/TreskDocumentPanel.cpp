@@ -16,6 +16,13 @@ TreskDocumentPanel::TreskDocumentPanel (TreskManager& o) : owner (o)
 
 TreskDocumentPanel::~TreskDocumentPanel() = default;
 
+TreskDocumentPanel& TreskDocumentPanel::of (TreskManager& manager)
+{
+    auto* documents = dynamic_cast<TreskDocumentPanel*> (manager.getDocuments());
+    jassert (documents != nullptr);   // a manager built with the program's shell
+    return *documents;
+}
+
 void TreskDocumentPanel::activeDocumentChanged()
 {
     if (auto* editor = dynamic_cast<TreskEditor*> (getParentComponent()))
@@ -114,4 +121,29 @@ bool TreskDocumentPanel::containsDocument (juce::Component* component) const
             return true;
 
     return false;
+}
+
+void TreskDocumentPanel::addPanelEditor (TreskPanelEditor& editor)
+{
+    addDocument (&editor, juce::Colour (tabColour), true);
+}
+
+void TreskDocumentPanel::closePanelEditor (TreskPanelEditor& editor, bool askFirst)
+{
+    closeDocumentAsync (&editor, askFirst, nullptr);
+}
+
+void TreskDocumentPanel::closeAllPanelEditors()
+{
+    closeAllDocumentsAsync (false, nullptr);
+}
+
+bool TreskDocumentPanel::containsPanelEditor (TreskPanelEditor* editor) const
+{
+    return containsDocument (editor);
+}
+
+TreskPanelEditor* TreskDocumentPanel::getActivePanelEditor() const
+{
+    return dynamic_cast<TreskPanelEditor*> (getActiveDocument());
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "manager/TreskManagerDocuments.h"
+
 class TreskManager;
 
 /** The tabbed area of the main editor: one tab per open panel, showing the
@@ -9,11 +11,15 @@ class TreskManager;
     the restricted instance), and every tab carries a close button that asks
     the panel before it goes. */
 class TreskDocumentPanel : public juce::MultiDocumentPanel,
-                           public juce::Button::Listener
+                           public juce::Button::Listener,
+                           public TreskManagerDocuments
 {
 public:
     explicit TreskDocumentPanel (TreskManager& owner);
     ~TreskDocumentPanel() override;
+
+    /** The document panel the program's shell made for the manager. */
+    static TreskDocumentPanel& of (TreskManager& manager);
 
     /** Lets the main editor follow the new active panel, then sets up the tabs. */
     void activeDocumentChanged() override;
@@ -31,13 +37,19 @@ public:
 
     /** The tab bar's depth and scale, and one fresh close button per tab
         carrying its tab's index. */
-    void updateTabs();
+    void updateTabs() override;
 
     /** Asks the panel of the tab at that index and closes it when it may go;
         nothing for an index that names no panel editor's tab. */
     void closeTab (int tabIndex);
 
     bool containsDocument (juce::Component* component) const;
+
+    void addPanelEditor (TreskPanelEditor& editor) override;
+    void closePanelEditor (TreskPanelEditor& editor, bool askFirst) override;
+    void closeAllPanelEditors() override;
+    bool containsPanelEditor (TreskPanelEditor* editor) const override;
+    TreskPanelEditor* getActivePanelEditor() const override;
 
     static constexpr juce::uint32 tabColour = 0xffd3d3d3;
 

@@ -43,7 +43,7 @@ TreskEditor::TreskEditor (TreskProcessor& p, TreskManager& m)
 
     owner.setEditor (this);
 
-    addAndMakeVisible (owner.getDocumentPanel());
+    addAndMakeVisible (TreskDocumentPanel::of (owner));
 
     if (! TreskHostEnvironment::get().isStandalone() && ! isRestrictedInstance())
     {
@@ -71,7 +71,7 @@ TreskEditor::~TreskEditor()
         commands.setFirstCommandTarget (nullptr);
     setApplicationCommandManagerToWatch (nullptr);
 
-    removeChildComponent (&owner.getDocumentPanel());
+    removeChildComponent (&TreskDocumentPanel::of (owner));
 
     setLookAndFeel (nullptr);
     menuBar->setLookAndFeel (nullptr);
@@ -179,7 +179,7 @@ void TreskEditor::paint (juce::Graphics& g)
 
 void TreskEditor::resized()
 {
-    auto& documentPanel = owner.getDocumentPanel();
+    auto& documentPanel = TreskDocumentPanel::of (owner);
 
     if (menuBar->isVisible())
     {
@@ -231,6 +231,23 @@ TreskPanelEditor* TreskEditor::getActivePanelEditor()
 {
     auto* panel = getActivePanel();
     return panel != nullptr ? panel->getEditor (true) : nullptr;
+}
+
+void TreskEditor::invokeCommand (int commandId, juce::Component* originatingComponent)
+{
+    InvocationInfo info (commandId);
+    info.originatingComponent = originatingComponent;
+    perform (info);
+}
+
+void TreskEditor::setEditorSize (int width, int height)
+{
+    setSize (width, height);
+}
+
+void TreskEditor::setUsingNativeAlertWindows (bool useNative)
+{
+    getLookAndFeel().setUsingNativeAlertWindows (useNative);
 }
 
 void TreskEditor::updateLookAndFeel()

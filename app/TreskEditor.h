@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "manager/TreskManagerEditor.h"
+
 class TreskProcessor;
 class TreskManager;
 class TreskPanel;
@@ -17,7 +19,8 @@ class TreskLuaMethodEditor;
 class TreskEditor : public juce::AudioProcessorEditor,
                     public juce::ApplicationCommandTarget,
                     public juce::MenuBarModel,
-                    public juce::Slider::Listener
+                    public juce::Slider::Listener,
+                    public TreskManagerEditor
 {
 public:
     TreskEditor (TreskProcessor& processor, TreskManager& owner);
@@ -38,7 +41,11 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
 
     /** Follows the active panel's menu-bar switch and look-and-feel. */
-    void updateLookAndFeel();
+    void updateLookAndFeel() override;
+
+    void invokeCommand (int commandId, juce::Component* originatingComponent) override;
+    void setEditorSize (int width, int height) override;
+    void setUsingNativeAlertWindows (bool useNative) override;
 
     /** Builds a look-and-feel from its name (and a colour scheme name) and
         applies it to the editor, the menu bar and as the default. */
@@ -132,6 +139,5 @@ private:
     double fixedAspectRatio = 0.0;
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (TreskEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskEditor)
 };

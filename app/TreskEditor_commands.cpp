@@ -241,7 +241,7 @@ juce::ApplicationCommandTarget* TreskEditor::getNextCommandTarget()
     if (auto* activePanel = getActivePanel())
     {
         // Only an open script editor: asking must not make one.
-        auto& windows = activePanel->getPanelWindowManager();
+        auto& windows = TreskPanelWindowManager::of (*activePanel);
         auto* window = windows.isCreated (TreskPanelWindowManager::LuaMethodEditor)
                          ? windows.getWindow (TreskPanelWindowManager::LuaMethodEditor) : nullptr;
         auto* content = window != nullptr ? window->getContent() : nullptr;
@@ -311,9 +311,9 @@ void TreskEditor::performCommand (juce::CommandID id)
             return;
         }
 
-        case 0x2005: owner.getWindowManager().show (TreskManagerWindowManager::MidiMonWindow, true); return;
-        case 0x2006: owner.getWindowManager().show (TreskManagerWindowManager::LogViewer, true); return;
-        case 0x2007: owner.getWindowManager().show (TreskManagerWindowManager::MIDICalculator, true); return;
+        case 0x2005: TreskManagerWindowManager::of (owner).show (TreskManagerWindowManager::MidiMonWindow, true); return;
+        case 0x2006: TreskManagerWindowManager::of (owner).show (TreskManagerWindowManager::LogViewer, true); return;
+        case 0x2007: TreskManagerWindowManager::of (owner).show (TreskManagerWindowManager::MIDICalculator, true); return;
 
         case 0x2008:
         {
@@ -371,7 +371,7 @@ void TreskEditor::performCommand (juce::CommandID id)
     if (activePanel == nullptr)
         return;
 
-    auto& windows = activePanel->getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (*activePanel);
 
     switch (id)
     {
@@ -532,7 +532,7 @@ TreskLuaMethodEditor* TreskEditor::findScriptEditor (const InvocationInfo& info)
 
     if (auto* activePanel = getActivePanel())
     {
-        auto& windows = activePanel->getPanelWindowManager();
+        auto& windows = TreskPanelWindowManager::of (*activePanel);
         if (windows.isCreated (TreskPanelWindowManager::LuaMethodEditor))
             return windows.getLuaMethodEditor();
     }
@@ -548,12 +548,12 @@ void TreskEditor::performLuaEditorCommand (const InvocationInfo& info)
         // Close Lua Editor with none open shows the active panel's.
         if (info.commandID == 1)
             if (auto* activePanel = getActivePanel())
-                activePanel->getPanelWindowManager().toggle (TreskPanelWindowManager::LuaMethodEditor, false);
+                TreskPanelWindowManager::of (*activePanel).toggle (TreskPanelWindowManager::LuaMethodEditor, false);
 
         return;
     }
 
-    auto& windows = scriptEditor->getOwner().getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (scriptEditor->getOwner());
     const auto id = info.commandID;
 
     switch (id)

@@ -24,6 +24,13 @@ TreskManagerWindowManager::~TreskManagerWindowManager()
     deleteAllWindows();
 }
 
+TreskManagerWindowManager& TreskManagerWindowManager::of (TreskManager& manager)
+{
+    auto* windows = dynamic_cast<TreskManagerWindowManager*> (manager.getWindows());
+    jassert (windows != nullptr);   // a manager built with the program's shell
+    return *windows;
+}
+
 juce::String TreskManagerWindowManager::getWindowName (int type)
 {
     switch (type)
@@ -116,6 +123,11 @@ void TreskManagerWindowManager::restoreState (const juce::ValueTree& savedState)
 void TreskManagerWindowManager::deleteAllWindows()
 {
     windows.clear (true);
+}
+
+void TreskManagerWindowManager::showMidiMonitor()
+{
+    show (MidiMonWindow, true);
 }
 
 int TreskManagerWindowManager::showModalDialog (const juce::String& title, juce::Component* component, bool resizable,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/TreskWindowManager.h"
+#include "manager/TreskManagerWindows.h"
 
 class TreskChildWindow;
 class TreskChildWindowContent;
@@ -14,7 +15,8 @@ class TreskChildWindowContent;
     state are kept in the tree `uiWindowManager`, a child of the manager tree,
     and serve the next request for the same type. Also shows the program's
     modal dialogs. Message thread only. */
-class TreskManagerWindowManager : public TreskWindowManager
+class TreskManagerWindowManager : public TreskWindowManager,
+                                  public TreskManagerWindows
 {
 public:
     enum WindowType
@@ -30,6 +32,9 @@ public:
 
     explicit TreskManagerWindowManager (TreskManager& manager);
     ~TreskManagerWindowManager() override;
+
+    /** The window manager the program's shell made for the manager. */
+    static TreskManagerWindowManager& of (TreskManager& manager);
 
     static juce::String getWindowName (int type);
 
@@ -60,14 +65,17 @@ public:
 
     /** Replaces the entries with the saved ones: a state restored twice keeps
         one entry per name. */
-    void restoreState (const juce::ValueTree& savedState);
+    void restoreState (const juce::ValueTree& savedState) override;
 
-    juce::ValueTree& getManagerTree() { return managerTree; }
+    juce::ValueTree& getManagerTree() override { return managerTree; }
 
     int getNumWindows() const noexcept { return windows.size(); }
 
     /** Deletes every window with its content; the state tree stays. */
-    void deleteAllWindows();
+    void deleteAllWindows() override;
+
+    /** Shows the MIDI monitor, or brings its window to the front. */
+    void showMidiMonitor() override;
 
     /** Shows a component modally through the program's dialogs; a width of 0
         becomes 400 and a height of 0 becomes 500 first. Returns the modal

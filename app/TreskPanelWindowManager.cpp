@@ -25,6 +25,13 @@ TreskPanelWindowManager::~TreskPanelWindowManager()
     managerTree = {};
 }
 
+TreskPanelWindowManager& TreskPanelWindowManager::of (TreskPanel& panel)
+{
+    auto* windows = dynamic_cast<TreskPanelWindowManager*> (panel.getPanelWindows());
+    jassert (windows != nullptr);   // a panel of a manager built with the program's shell
+    return *windows;
+}
+
 juce::String TreskPanelWindowManager::getWindowName (int type)
 {
     switch (type)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/TreskWindowManager.h"
+#include "panel/TreskPanelWindows.h"
 
 class TreskPanel;
 class TreskChildWindow;
@@ -16,7 +17,8 @@ class TreskLuaMethodEditor;
     window's bounds and its content's state are kept in the tree
     `uiWindowManager`, a child of the panel's tree, and serve the next
     request for the same type. Message thread only. */
-class TreskPanelWindowManager : public TreskWindowManager
+class TreskPanelWindowManager : public TreskWindowManager,
+                                public TreskPanelWindows
 {
 public:
     enum WindowType
@@ -34,6 +36,9 @@ public:
 
     explicit TreskPanelWindowManager (TreskPanel& panel);
     ~TreskPanelWindowManager() override;
+
+    /** The window manager the program's shell made for the panel. */
+    static TreskPanelWindowManager& of (TreskPanel& panel);
 
     /** The name an entry of that type carries in the state tree. */
     static juce::String getWindowName (int type);
@@ -65,23 +70,23 @@ public:
 
     /** Makes the script editor's window visible, creating it when missing;
         the script editor, or null when the window has none. */
-    TreskLuaMethodEditor* showLuaMethodEditor();
+    TreskLuaMethodEditor* showLuaMethodEditor() override;
     TreskLuaMethodEditor* getLuaMethodEditor();
 
     /** Whether the script editor lets itself be closed: true while it has no
         window; otherwise its window comes to the front and it is asked. */
-    bool canCloseScriptEditor();
+    bool canCloseScriptEditor() override;
 
     /** Appends the saved entries; an entry already present with a name wins. */
-    void restoreState (const juce::ValueTree& savedState);
+    void restoreState (const juce::ValueTree& savedState) override;
 
-    juce::ValueTree& getManagerTree() { return managerTree; }
+    juce::ValueTree& getManagerTree() override { return managerTree; }
 
     int getNumWindows() const noexcept { return windows.size(); }
     TreskChildWindow* getWindowAt (int index) const noexcept { return windows[index]; }
 
     /** Deletes every window with its content; the state tree stays. */
-    void deleteAllWindows();
+    void deleteAllWindows() override;
 
     void windowChanged (TreskChildWindow* window) override;
     void windowClosedButtonPressed (TreskChildWindow* window) override;

@@ -6,12 +6,14 @@
 #include "foundation/TreskLog.h"
 #include "foundation/TreskNumbers.h"
 #include "app/TreskProcessorEditorForLive.h"
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "manager/TreskManager.h"
+#include "manager/TreskManagerEditor.h"
 #include "midi_devices/TreskMidiPortBackend.h"
 #include "modulators/TreskLabelFormat.h"
 #include "modulators/TreskModulator.h"
@@ -159,7 +161,7 @@ void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBac
     if (midiBackend == nullptr)
         midiBackend = TreskMidiPortBackend::createDefault();
 
-    manager = std::make_unique<TreskManager> (std::move (midiBackend));
+    manager = std::make_unique<TreskManager> (std::move (midiBackend), TreskProgramShell::create());
     manager->setProcessor (this);
     manager->setOverrides (overrides);
 

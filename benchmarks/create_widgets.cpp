@@ -9,6 +9,7 @@
 #include "TreskBenchmarkHome.h"
 #include "TreskTestHarness.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
@@ -33,7 +34,7 @@ namespace
         /** With a type, every widget is of that type; else they cycle through all. */
         WidgetPanel (int numWidgets, const juce::Identifier* onlyType)
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
             editor.reset (panel->getEditor (true));

@@ -11,6 +11,7 @@
 #include "TreskBenchmarkMedian.h"
 #include "TreskThreadClock.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
@@ -41,7 +42,7 @@ namespace
             empty = home.folder.getChildFile ("empty");
             empty.createDirectory();
 
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Scan");
             panel->setRestoreState (false);
             editor.reset (panel->getEditor (true));

@@ -8,6 +8,7 @@
 #include "TreskBenchmarkHome.h"
 
 #include "app/TreskChildWindowContainer.h"
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskLog.h"
 #include "app/TreskLogViewer.h"
 #include "manager/TreskManager.h"
@@ -19,7 +20,7 @@ namespace
     void BM_LogViewerAppend (benchmark::State& state)
     {
         TreskBenchmarkHome home { "tresk-bench-log-viewer" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
 
         juce::Component window;
         TreskChildWindowContainer container (nullptr);

@@ -6,6 +6,7 @@
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethod.h"
@@ -106,7 +107,7 @@ namespace
         TreskLuaMethodManager& methods() { return panel->getLuaManager()->getMethodManager(); }
 
         TreskBenchmarkHome home { "tresk-bench-code-editor" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         std::unique_ptr<TreskPanel> panel { std::make_unique<TreskPanel> (manager, "Bench") };
         std::unique_ptr<TreskLuaMethodEditor> scriptEditor { std::make_unique<TreskLuaMethodEditor> (*panel) };
         TreskLuaMethod* method = nullptr;

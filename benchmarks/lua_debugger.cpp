@@ -6,6 +6,7 @@
 #include "TreskBenchmarkClock.h"
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskLog.h"
 #include "lua_editor/TreskLuaConsole.h"
 #include "manager/TreskManager.h"
@@ -42,7 +43,7 @@ namespace
     void BM_ConsoleLuaLines (benchmark::State& state)
     {
         TreskBenchmarkHome home { "tresk-bench-console" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         auto panel = std::make_unique<TreskPanel> (manager, "Bench");
         panel->setRestoreState (false);
 

@@ -15,6 +15,7 @@
 #include "TreskBenchmarkClock.h"
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
@@ -81,7 +82,7 @@ namespace
     void BM_SearchInAllMethods (benchmark::State& state)
     {
         TreskBenchmarkHome home { "tresk-bench-lua-search" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         double small = 0.0, large = 0.0, smallQuiet = 0.0, largeQuiet = 0.0;
 
         for (auto _ : state)
@@ -149,7 +150,7 @@ namespace
     void BM_ReplaceAllMatches (benchmark::State& state)
     {
         TreskBenchmarkHome home { "tresk-bench-lua-replace" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         auto panel = std::make_unique<TreskPanel> (manager, "Bench");
         panel->setRestoreState (false);
         panel->getLuaManager()->getMethodManager().addMethod ({}, "m", "x = 1", {}, juce::Uuid::null(), false);

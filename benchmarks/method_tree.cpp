@@ -9,6 +9,7 @@
 #include "TreskBenchmarkMedian.h"
 #include "TreskThreadClock.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -73,7 +74,7 @@ namespace
         TreskLuaMethodManager& methods() { return panel->getLuaManager()->getMethodManager(); }
 
         TreskBenchmarkHome home { "tresk-bench-method-tree" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         std::unique_ptr<TreskPanel> panel { std::make_unique<TreskPanel> (manager, "Bench") };
         std::unique_ptr<TreskLuaMethodEditor> scriptEditor { std::make_unique<TreskLuaMethodEditor> (*panel) };
     };

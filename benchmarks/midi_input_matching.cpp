@@ -7,6 +7,7 @@
 #include "TreskBenchmarkHome.h"
 #include "TreskMidiLatencyRig.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -50,7 +51,7 @@ namespace
     {
         explicit MatchingPanel (int numModulators)
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
 

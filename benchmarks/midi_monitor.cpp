@@ -6,6 +6,7 @@
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
@@ -18,7 +19,7 @@ namespace
     void BM_MidiMonitor (benchmark::State& state)
     {
         TreskBenchmarkHome home { "tresk-bench-midi-monitor" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         manager.getManagerTree().setProperty (TreskIds::treskMidiMonOutputBufferSize, (int) state.range (0), nullptr);
 
         TreskLogMessage message;

@@ -9,6 +9,7 @@
 #include "TreskBenchmarkMedian.h"
 #include "TreskThreadClock.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -26,7 +27,7 @@ namespace
     {
         explicit ListPanel (int numSliders)
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
 

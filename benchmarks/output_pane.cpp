@@ -7,6 +7,7 @@
 #include "TreskBenchmarkClock.h"
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskLog.h"
 #include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
@@ -28,7 +29,7 @@ namespace
     void BM_OutputPaneLogLines (benchmark::State& state)
     {
         TreskBenchmarkHome home { "tresk-bench-output-pane" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         auto panel = std::make_unique<TreskPanel> (manager, "Bench");
         panel->setRestoreState (false);
 

@@ -3,6 +3,7 @@
 // writing the file to read happen outside the timed loop.
 #include <benchmark/benchmark.h>
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -72,7 +73,7 @@ namespace
         explicit BenchmarkPanel (int numModulators)
         {
             benchmarkHome();
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Benchmark");
 
             const auto prototype = sliderTemplate (*panel);

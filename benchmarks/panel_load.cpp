@@ -6,6 +6,7 @@
 #include "TreskBenchmarkHome.h"
 #include "TreskTestHarness.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -88,7 +89,7 @@ namespace
     {
         LoadBench()
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             manager->setInstanceMode (TreskManager::InstanceSingle);
         }
 

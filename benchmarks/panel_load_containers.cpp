@@ -7,6 +7,7 @@
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
@@ -92,7 +93,7 @@ namespace
 static void BM_PanelLoadContainers (benchmark::State& state)
 {
     TreskBenchmarkHome home { "tresk_bench_containers" };
-    auto manager = std::make_unique<TreskManager>();
+    auto manager = std::make_unique<TreskManager> (TreskProgramShell::create());
     manager->setInstanceMode (TreskManager::InstanceSingle);
     const int numWidgets = (int) state.range (0);
     const auto saved = makeContainerPanel (numWidgets);

@@ -6,6 +6,7 @@
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
@@ -35,7 +36,7 @@ namespace
     {
         RowsPanel()
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
             editor.reset (panel->getEditor (true));

@@ -15,6 +15,7 @@ extern "C"
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -46,7 +47,7 @@ namespace
         TreskLuaManager& lua() { return *panel->getLuaManager(); }
 
         TreskBenchmarkHome home { "tresk-bench-bindings" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         std::unique_ptr<TreskPanel> panel { std::make_unique<TreskPanel> (manager, "Bench") };
         juce::String lastName;
     };

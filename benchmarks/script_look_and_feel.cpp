@@ -6,6 +6,7 @@
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -82,7 +83,7 @@ namespace
     void BM_ScriptLookLuaButtonBackground (benchmark::State& state)
     {
         TreskBenchmarkHome home ("tresk-bench-look");
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         auto panel = std::make_unique<TreskPanel> (manager, "Bench");
         panel->setRestoreState (false);
         auto& lua = *panel->getLuaManager();

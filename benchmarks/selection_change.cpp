@@ -8,6 +8,7 @@
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -32,7 +33,7 @@ namespace
     {
         explicit SelectionPanel (int numSliders)
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
             editor.reset (panel->getEditor (true));

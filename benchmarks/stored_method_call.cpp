@@ -3,6 +3,7 @@
 // The last argument is the number of modulators on the panel.
 #include <benchmark/benchmark.h>
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodCall.h"
@@ -66,7 +67,7 @@ namespace
         TreskLuaMethodManager& methods() { return panel->getLuaManager()->getMethodManager(); }
 
         TemporaryHome home;
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         std::unique_ptr<TreskPanel> panel { std::make_unique<TreskPanel> (manager, "Bench") };
         std::vector<TreskModulator*> modulators;
         TreskLuaMethod* method = nullptr;

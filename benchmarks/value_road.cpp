@@ -5,6 +5,7 @@
 
 #include "TreskBenchmarkHome.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -24,7 +25,7 @@ namespace
     {
         explicit ValueRoadPanel (int numModulators)
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Bench");
             panel->setRestoreState (false);
             panel->sendObserver = [this] (TreskMidiMessage&, double) { ++sent; };

@@ -12,6 +12,7 @@
 #include "TreskTestHarness.h"
 #include "TreskThreadClock.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
@@ -30,7 +31,7 @@ namespace
     {
         WaveBench()
         {
-            manager = std::make_unique<TreskManager>();
+            manager = std::make_unique<TreskManager> (TreskProgramShell::create());
             panel = std::make_unique<TreskPanel> (*manager, "Wave");
             panel->setRestoreState (false);
             editor.reset (panel->getEditor (true));

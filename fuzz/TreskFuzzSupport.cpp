@@ -5,6 +5,7 @@
 #include "TreskScriptedHostEnvironment.h"
 #include "TreskScriptedLauncher.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "modulators/TreskModulator.h"
@@ -32,7 +33,7 @@ namespace
             TreskLauncher::install (std::make_unique<TreskScriptedLauncher>());
             TreskHostEnvironment::install (std::make_unique<TreskScriptedHostEnvironment>());
 
-            manager = new TreskManager();
+            manager = new TreskManager (TreskProgramShell::create());
 
             // Scripts inside fuzzed panels are not run: what a script may do is not a reader's.
             manager->getManagerTree().setProperty (TreskIds::treskLuaDisabled, true, nullptr);

@@ -1,48 +1,45 @@
 #include "manager/TreskManager.h"
 
-#include "app/TreskApplication.h"
 #include "foundation/TreskDialogs.h"
-#include "app/TreskDocumentPanel.h"
-#include "app/TreskEditor.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskLog.h"
-#include "app/TreskManagerWindowManager.h"
-#include "app/TreskPanelWindowManager.h"
-#include "app/TreskProcessor.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "lua_api/TreskNative.h"
+#include "manager/TreskManagerDocuments.h"
+#include "manager/TreskManagerEditor.h"
+#include "manager/TreskManagerShell.h"
+#include "manager/TreskManagerWindows.h"
 #include "manager/TreskSettingsStore.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "midi_devices/TreskMidiPortBackend.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
+#include "panel/TreskPanelWindows.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "properties/TreskIdDescriptions.h"
 #include "foundation/TreskNumbers.h"
 
 #include <algorithm>
 
-TreskManager::TreskManager() : TreskManager (TreskMidiPortBackend::createDefault())
+TreskManager::TreskManager (std::unique_ptr<TreskManagerShell> s)
+    : TreskManager (TreskMidiPortBackend::createDefault(), std::move (s))
 {
 }
 
-TreskManager::TreskManager (TreskProcessor* p, TreskLog* l) : TreskManager (TreskMidiPortBackend::createDefault())
+TreskManager::TreskManager (TreskPanelProcessorHost* p, TreskLog* l, std::unique_ptr<TreskManagerShell> s)
+    : TreskManager (TreskMidiPortBackend::createDefault(), std::move (s))
 {
     processor.store (p);
     log = l;
 }
 
-TreskPanelProcessorHost* TreskManager::getProcessorHost() const noexcept
-{
-    return processor.load();
-}
-
-TreskManager::TreskManager (std::unique_ptr<TreskMidiPortBackend> backend)
+TreskManager::TreskManager (std::unique_ptr<TreskMidiPortBackend> backend, std::unique_ptr<TreskManagerShell> s)
     : managerTree (TreskIds::manager),
+      shell (std::move (s)),
       midiBackend (std::move (backend))
 {
     construct();
@@ -53,22 +50,25 @@ void TreskManager::construct()
     nativeFactory = [] (TreskManager& m) { return TreskNative::getNativeObject (m); };
 
     commandManager.getKeyMappings();
-    windowManager = std::make_unique<TreskManagerWindowManager> (*this);
+    if (shell != nullptr)
+        windows = shell->createWindows (*this);
     midiDeviceManager = std::make_unique<TreskMIDIDeviceManager> (*midiBackend);
     idDescriptions = std::make_unique<TreskIdDescriptions>();   // after the thumbnail cache
     commandManager.addListener (this);
     audioFormatManager.registerBasicFormats();
-    documentPanel = std::make_unique<TreskDocumentPanel> (*this);
+    if (shell != nullptr)
+        documents = shell->createDocuments (*this);
     fallbackPanel = std::make_unique<TreskPanel> (*this);
     placeholderModulator = std::make_unique<TreskModulator> (*fallbackPanel);
     fontManager = std::make_unique<TreskFontManager> ([this]() -> TreskFontManager::ResourceSource* { return getActivePanel(); });
 
-    // A panel file named on the command line.
-    TreskApplication::panelFileOpener() = [self = juce::WeakReference<TreskManager> (this)] (const juce::File& file)
-    {
-        if (self != nullptr)
-            self->openPanelFromFile (file);
-    };
+    if (shell != nullptr)
+        shell->attach (*this);
+}
+
+std::unique_ptr<TreskPanelWindows> TreskManager::createPanelWindows (TreskPanel& panel)
+{
+    return shell != nullptr ? shell->createPanelWindows (panel) : nullptr;
 }
 
 TreskManager::~TreskManager()
@@ -79,10 +79,12 @@ TreskManager::~TreskManager()
 
     // Global tool-window contents reach the device manager, the log and the
     // fonts: their windows go first. The state tree stays in the manager tree.
-    windowManager->deleteAllWindows();
+    if (windows != nullptr)
+        windows->deleteAllWindows();
 
     // The document panel deletes the editors; the panels go after them.
-    documentPanel->closeAllDocumentsAsync (false, nullptr);
+    if (documents != nullptr)
+        documents->closeAllPanelEditors();
     while (! panels.isEmpty())
         deletePanel (panels.getLast());
     managerTree.removeAllChildren (nullptr);
@@ -96,8 +98,8 @@ TreskManager::~TreskManager()
     settingsStore.reset();
     editor = nullptr;
     midiDeviceManager.reset();
-    windowManager.reset();
-    documentPanel.reset();
+    windows.reset();
+    documents.reset();
     masterReference.clear();
 }
 
@@ -125,8 +127,8 @@ TreskPanel* TreskManager::getActivePanel() const
     if (activeEditor != nullptr)
         return &activeEditor->getPanel();
 
-    if (documentPanel != nullptr)
-        if (auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument()))
+    if (documents != nullptr)
+        if (auto* panelEditor = documents->getActivePanelEditor())
             return &panelEditor->getPanel();
 
     return nullptr;
@@ -172,8 +174,9 @@ TreskPanel* TreskManager::showPanel (std::unique_ptr<TreskPanel> owned)
     if (panel->getObjectTree().getParent() != managerTree)
         managerTree.appendChild (panel->getObjectTree(), nullptr);
 
-    if (auto* panelEditor = panel->getEditor (true))
-        documentPanel->addDocument (panelEditor, juce::Colour (0xffd3d3d3), true);
+    if (documents != nullptr)
+        if (auto* panelEditor = panel->getEditor (true))
+            documents->addPanelEditor (*panelEditor);
 
     owned.release();
     renumberPanels();
@@ -200,11 +203,14 @@ void TreskManager::removePanel (TreskPanelEditor* panelEditor)
         for (int i = panel->getNumModulators(); --i >= 0;)
             removeModulator (panel->getModulatorByIndex (i));   // read under the panel's list lock
 
-        documentPanel->closeDocumentAsync (panelEditor, true, nullptr);
+        if (documents != nullptr && panelEditor != nullptr)
+            documents->closePanelEditor (*panelEditor, true);
+
         panels.removeObject (panel, true);
 
         // Closing a tab that is not the active one changes no active document.
-        documentPanel->updateTabs();
+        if (documents != nullptr)
+            documents->updateTabs();
     }
 
     renumberPanels();
@@ -218,8 +224,8 @@ void TreskManager::deletePanel (TreskPanel* panel)
     // The editor goes first: it refers to its panel.
     if (auto* panelEditor = panel->getEditor (false))
     {
-        if (documentPanel->containsDocument (panelEditor))
-            documentPanel->closeDocumentAsync (panelEditor, false, nullptr);
+        if (documents != nullptr && documents->containsPanelEditor (panelEditor))
+            documents->closePanelEditor (*panelEditor, false);
         else
             delete panelEditor;
     }
@@ -232,7 +238,8 @@ void TreskManager::closeAllPanels()
     while (! panels.isEmpty())
         deletePanel (panels.getLast());
 
-    documentPanel->updateTabs();
+    if (documents != nullptr)
+        documents->updateTabs();
 }
 
 void TreskManager::renumberPanels()
@@ -252,8 +259,9 @@ void TreskManager::renumberPanels()
 bool TreskManager::canCloseWindow()
 {
     for (auto* panel : panels)
-        if (! panel->getPanelWindowManager().canCloseScriptEditor())
-            return false;
+        if (auto* panelWindows = panel->getPanelWindows())
+            if (! panelWindows->canCloseScriptEditor())
+                return false;
 
     return true;
 }
@@ -301,22 +309,23 @@ void TreskManager::removeModulator (TreskModulator* modulator)
     }
 }
 
-void TreskManager::setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager)
+void TreskManager::setWindows (std::unique_ptr<TreskManagerWindows> newWindows)
 {
-    const int index = managerTree.indexOf (windowManager->getManagerTree());
+    const int index = windows != nullptr ? managerTree.indexOf (windows->getManagerTree()) : -1;
     if (index >= 0)
         managerTree.removeChild (index, nullptr);
 
-    windowManager = std::move (newManager);
+    windows = std::move (newWindows);
 
-    if (index >= 0)
-        managerTree.addChild (windowManager->getManagerTree(), index, nullptr);
+    if (index >= 0 && windows != nullptr)
+        managerTree.addChild (windows->getManagerTree(), index, nullptr);
 }
 
 //==============================================================================
 void TreskManager::showMidiMonitor()
 {
-    windowManager->show (TreskManagerWindowManager::MidiMonWindow, true);
+    if (windows != nullptr)
+        windows->showMidiMonitor();
 }
 
 void TreskManager::updateEditorLookAndFeel()
@@ -328,14 +337,10 @@ void TreskManager::updateEditorLookAndFeel()
 void TreskManager::performEditorCommand (int commandId, juce::Component* originatingComponent)
 {
     if (auto* mainEditor = getEditor())
-    {
-        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-        info.originatingComponent = originatingComponent;
-        mainEditor->perform (info);
-    }
+        mainEditor->invokeCommand (commandId, originatingComponent);
 }
 
-void TreskManager::setEditor (TreskEditor* newEditor)
+void TreskManager::setEditor (TreskManagerEditor* newEditor)
 {
     editor = newEditor;
     applyNativeAlerts();
@@ -352,14 +357,14 @@ void TreskManager::restoreEditorSize()
 
     int width = 800, height = 600;
 
-    if (auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument()))
+    if (auto* panelEditor = documents != nullptr ? documents->getActivePanelEditor() : nullptr)
     {
         const auto rect = TreskBounds::fromText (panelEditor->getProperty (TreskIds::uiPanelCanvasRectangle).toString());
         width = rect.getWidth();
         height = rect.getHeight();
     }
 
-    ed->setSize (width, height);
+    ed->setEditorSize (width, height);
 }
 
 void TreskManager::applyNativeAlerts()
@@ -368,7 +373,7 @@ void TreskManager::applyNativeAlerts()
     if (ed == nullptr || ! managerTree.hasProperty (TreskIds::treskNativeAlerts))
         return;
 
-    ed->getLookAndFeel().setUsingNativeAlertWindows ((bool) managerTree.getProperty (TreskIds::treskNativeAlerts));
+    ed->setUsingNativeAlertWindows ((bool) managerTree.getProperty (TreskIds::treskNativeAlerts));
 }
 
 //==============================================================================
@@ -390,7 +395,7 @@ std::unique_ptr<juce::XmlElement> TreskManager::saveState()
     }
     else
     {
-        auto* panelEditor = dynamic_cast<TreskPanelEditor*> (documentPanel->getActiveDocument());
+        auto* panelEditor = documents != nullptr ? documents->getActivePanelEditor() : nullptr;
         if (panelEditor == nullptr)
             return nullptr;
 
@@ -455,15 +460,16 @@ void TreskManager::restoreState (const juce::ValueTree& savedState)
 
     managerTree.removeAllChildren (nullptr);
     managerTree.appendChild (midiDeviceManager->getTree(), nullptr);
-    managerTree.appendChild (windowManager->getManagerTree(), nullptr);
+    if (windows != nullptr)
+        managerTree.appendChild (windows->getManagerTree(), nullptr);
 
     // Panels that stay open stay in the tree.
     for (auto* panel : panels)
         managerTree.appendChild (panel->getObjectTree(), nullptr);
 
     const auto savedWindows = savedState.getChildWithName (TreskIds::uiWindowManager);
-    if (savedWindows.isValid())
-        windowManager->restoreState (savedWindows);
+    if (savedWindows.isValid() && windows != nullptr)
+        windows->restoreState (savedWindows);
 
     if (asProgram)
     {

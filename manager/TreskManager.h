@@ -17,14 +17,15 @@ class TreskPanel;
 class TreskModulator;
 class TreskMidiPortBackend;
 class TreskMIDIDeviceManager;
-class TreskManagerWindowManager;
+class TreskManagerDocuments;
+class TreskManagerEditor;
+class TreskManagerShell;
+class TreskManagerWindows;
 class TreskFontManager;
 class TreskPanelEditor;
-class TreskProcessor;
 class TreskPanelProcessorHost;
+class TreskPanelWindows;
 class TreskLog;
-class TreskEditor;
-class TreskDocumentPanel;
 class TreskNative;
 class TreskSettingsStore;
 class TreskIdDescriptions;
@@ -32,7 +33,10 @@ class TreskIdDescriptions;
 /** The owner of all open panels and of the global settings tree (type
     `manager`): the panel list and the document panel that shows them, the
     settings store, state save and restore, opening panel files, the start-up
-    defaults and the start of an exported instance. Message thread only. */
+    defaults and the start of an exported instance. What it needs of the
+    program around it (document area, tool windows, main editor, processor)
+    it reaches through interfaces of its own, handed in by whoever builds it.
+    Message thread only. */
 class TreskManager : public juce::ValueTree::Listener,
                      public juce::ChangeBroadcaster,
                      public juce::AsyncUpdater,
@@ -56,14 +60,15 @@ public:
 
     enum { autoSaveTimerId = 10 };
 
-    /** With the program's MIDI ports (TreskMidiPortBackend::createDefault). */
-    TreskManager();
+    /** With the program's MIDI ports (TreskMidiPortBackend::createDefault)
+        and the parts of the shell (none: the model alone). */
+    explicit TreskManager (std::unique_ptr<TreskManagerShell> shell);
 
     /** With the ports of that backend. */
-    explicit TreskManager (std::unique_ptr<TreskMidiPortBackend> midiBackend);
+    TreskManager (std::unique_ptr<TreskMidiPortBackend> midiBackend, std::unique_ptr<TreskManagerShell> shell);
 
-    /** The processor's form: the program's MIDI ports, the processor and the log. */
-    TreskManager (TreskProcessor* processor, TreskLog* log);
+    /** The program's MIDI ports, the processor and the log. */
+    TreskManager (TreskPanelProcessorHost* processor, TreskLog* log, std::unique_ptr<TreskManagerShell> shell);
 
     ~TreskManager() override;
 
@@ -177,7 +182,8 @@ public:
         panel. */
     void setActivePanelEditor (TreskPanelEditor* editor);
 
-    TreskDocumentPanel& getDocumentPanel() { return *documentPanel; }
+    /** The area that shows the panels' editors; null without a shell. */
+    TreskManagerDocuments* getDocuments() const noexcept { return documents.get(); }
 
     /** True unless an open panel's script editor refuses to close. */
     bool canCloseWindow();
@@ -186,8 +192,8 @@ public:
     // Editor
 
     /** Called by the editor's constructor. */
-    void setEditor (TreskEditor* editor);
-    TreskEditor* getEditor() const { return editor.get(); }
+    void setEditor (TreskManagerEditor* editor);
+    TreskManagerEditor* getEditor() const { return editor.get(); }
 
     /** Has the main editor take the active panel's look and menu bar again;
         nothing without an editor. */
@@ -262,18 +268,20 @@ public:
     /** Which modulator a plug-in host reaches under which index. */
     TreskVstIndexMap& getVstIndexMap() { return vstIndexMap; }
 
-    /** The processor object that hosts the manager; null when there is none. */
-    TreskProcessor* getProcessor() const noexcept { return processor.load(); }
-    /** The same processor, as the host that panels exchange MIDI with; null without one. */
-    TreskPanelProcessorHost* getProcessorHost() const noexcept;
-    void setProcessor (TreskProcessor* newProcessor) noexcept { processor.store (newProcessor); }
+    /** The processor that hosts the manager, the host that panels exchange
+        MIDI with; null when there is none. */
+    TreskPanelProcessorHost* getProcessorHost() const noexcept { return processor.load(); }
+    void setProcessor (TreskPanelProcessorHost* newProcessor) noexcept { processor.store (newProcessor); }
 
     /** The log given at construction, else the one log. */
     TreskLog* getLog() const override;
 
-    /** The global tool windows. */
-    TreskManagerWindowManager& getWindowManager() { return *windowManager; }
-    void setWindowManager (std::unique_ptr<TreskManagerWindowManager> newManager);
+    /** The global tool windows; null without a shell. */
+    TreskManagerWindows* getWindows() const noexcept { return windows.get(); }
+    void setWindows (std::unique_ptr<TreskManagerWindows> newWindows);
+
+    /** The tool windows for a panel being built; null without a shell. */
+    std::unique_ptr<TreskPanelWindows> createPanelWindows (TreskPanel& panel);
 
     /** Shows the MIDI monitor's window, or brings it to the front. */
     void showMidiMonitor();
@@ -302,7 +310,7 @@ private:
     juce::ValueTree instanceTree;
     juce::ValueTree instanceResourceList;
     juce::ValueTree overridesTree;
-    std::atomic<TreskProcessor*> processor { nullptr };
+    std::atomic<TreskPanelProcessorHost*> processor { nullptr };
     TreskLog* log = nullptr;
     bool restoring = false;
     bool startupSettingsPosted = false;
@@ -312,20 +320,21 @@ private:
     juce::Array<TreskModulator*> modulators;
     std::unordered_set<TreskModulator*> modulatorSet;
     TreskVstIndexMap vstIndexMap;
-    std::unique_ptr<TreskManagerWindowManager> windowManager;
+    std::unique_ptr<TreskManagerShell> shell;
+    std::unique_ptr<TreskManagerWindows> windows;
     juce::AudioFormatManager audioFormatManager;
     juce::AudioThumbnailCache audioThumbnailCache { 256 };
     std::unique_ptr<TreskIdDescriptions> idDescriptions;
     std::unique_ptr<TreskMidiPortBackend> midiBackend;
     std::unique_ptr<TreskMIDIDeviceManager> midiDeviceManager;
-    std::unique_ptr<TreskDocumentPanel> documentPanel;
+    std::unique_ptr<TreskManagerDocuments> documents;
     std::unique_ptr<TreskPanel> fallbackPanel;
     std::unique_ptr<TreskModulator> placeholderModulator;
     std::unique_ptr<TreskFontManager> fontManager;
     std::unique_ptr<TreskNative> native;
     std::unique_ptr<TreskSettingsStore> settingsStore;
     juce::WeakReference<TreskPanelEditor> activeEditor;
-    juce::WeakReference<TreskEditor> editor;
+    juce::WeakReference<TreskManagerEditor> editor;
     juce::ListenerList<Listener> managerListeners;
     juce::WeakReference<TreskManager>::Master masterReference;
     friend class juce::WeakReference<TreskManager>;

@@ -2,12 +2,12 @@
 
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskLog.h"
-#include "app/TreskManagerWindowManager.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskZlib.h"
 #include "lua_api/TreskNative.h"
 #include "manager/TreskLinux.h"
+#include "manager/TreskManagerWindows.h"
 #include "manager/TreskSettingsStore.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "panel/TreskPanel.h"
@@ -65,8 +65,8 @@ void TreskManager::attachToTree()
     if (managerTree.indexOf (midiDeviceManager->getTree()) < 0)
         managerTree.appendChild (midiDeviceManager->getTree(), nullptr);
 
-    if (managerTree.indexOf (windowManager->getManagerTree()) < 0)
-        managerTree.appendChild (windowManager->getManagerTree(), nullptr);
+    if (windows != nullptr && managerTree.indexOf (windows->getManagerTree()) < 0)
+        managerTree.appendChild (windows->getManagerTree(), nullptr);
 }
 
 //==============================================================================

@@ -1,7 +1,6 @@
 #include "panel/TreskPanel.h"
 
 #include "foundation/TreskLog.h"
-#include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "lua/TreskLuaManager.h"
@@ -16,6 +15,7 @@
 #include "panel/TreskPanelProcessor.h"
 #include "panel/TreskPanelResourceManager.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "panel/TreskPanelWindows.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "panel_editor/TreskPanelProperties.h"
@@ -24,7 +24,7 @@ TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
     : programState (TreskIds::panelState),
       panelTree (TreskIds::panel),
       owner (o),
-      windowManager (std::make_unique<TreskPanelWindowManager> (*this)),
+      windowManager (o.createPanelWindows (*this)),
       sysexProcessor (std::make_unique<TreskSysexProcessorOwned> (*this)),
       deviceInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, inputDevice)),
       controllerInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, controllerDevice)),
@@ -48,7 +48,8 @@ TreskPanel::TreskPanel (TreskManager& o, const juce::String& name)
     panelTree.setProperty (TreskIds::name, name, undoManager.get());
 
     panelTree.appendChild (luaManager->getLuaManagerTree(), nullptr);
-    panelTree.appendChild (windowManager->getManagerTree(), nullptr);
+    if (windowManager != nullptr)
+        panelTree.appendChild (windowManager->getManagerTree(), nullptr);
     panelTree.appendChild (resourceManager->getResourcesTree(), nullptr);
 
     owner.getMidiDeviceManager().addRefreshListener (this);
@@ -66,7 +67,7 @@ TreskPanel::TreskPanel (TreskManager& o)
     : panelTree (TreskIds::panel),
       restoringFlag (false),
       owner (o),
-      windowManager (std::make_unique<TreskPanelWindowManager> (*this)),
+      windowManager (o.createPanelWindows (*this)),
       sysexProcessor (std::make_unique<TreskSysexProcessorOwned> (*this)),
       deviceInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, inputDevice)),
       controllerInputThread (std::make_unique<TreskPanelMIDIInputThread> (*this, controllerDevice)),
@@ -90,7 +91,8 @@ TreskPanel::~TreskPanel()
 
     // Tool-window contents reach the modulators and the Lua state: their
     // windows go before both. The state tree stays in the panel's tree.
-    windowManager->deleteAllWindows();
+    if (windowManager != nullptr)
+        windowManager->deleteAllWindows();
 
     // Then the input threads, before anything they use; they are asked to
     // exit and joined, never killed.

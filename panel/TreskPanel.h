@@ -30,7 +30,7 @@ class TreskComponent;
 class TreskPanelEditor;
 class TreskPanelCanvas;
 class TreskPanelUndoManager;
-class TreskPanelWindowManager;
+class TreskPanelWindows;
 class TreskPanelResourceManager;
 class TreskPanelProcessor;
 class TreskPanelMIDISnapshot;
@@ -395,7 +395,8 @@ public:
     TreskPanelResourceManager& getResourceManager() { return *resourceManager; }
     /** The fonts of the Font resources, for the font manager's imported set. */
     juce::Array<juce::Font> getFontResources() override;
-    TreskPanelWindowManager& getPanelWindowManager() { return *windowManager; }
+    /** The panel's tool windows, made by the manager's shell; null without one. */
+    TreskPanelWindows* getPanelWindows() const noexcept { return windowManager.get(); }
     TreskPanelProcessor& getPanelProcessor() { return *panelProcessor; }
     TreskPanelMIDISnapshot& getMidiSnapshot() { return *snapshot; }
     TreskPanelMIDIInputThread& getInputThread (bool controller) { return controller ? *controllerInputThread : *deviceInputThread; }
@@ -617,7 +618,7 @@ private:
     juce::WeakReference<TreskPanelEditor> editor;
     TreskManager& owner;
     juce::Array<int, juce::CriticalSection> globalVariables;
-    std::unique_ptr<TreskPanelWindowManager> windowManager;
+    std::unique_ptr<TreskPanelWindows> windowManager;
     std::unique_ptr<TreskSysexProcessorOwned> sysexProcessor;
     std::unique_ptr<TreskPanelMIDIInputThread> deviceInputThread;
     std::unique_ptr<TreskPanelMIDIInputThread> controllerInputThread;

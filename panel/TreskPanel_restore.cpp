@@ -3,7 +3,6 @@
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskLog.h"
-#include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
@@ -12,6 +11,7 @@
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanelResourceManager.h"
+#include "panel/TreskPanelWindows.h"
 #include "panel_editor/TreskPanelEditor.h"
 
 TreskLuaMethod* TreskPanel::getValidPanelMethod (const juce::WeakReference<TreskLuaMethod>& reference) const
@@ -86,7 +86,7 @@ juce::String TreskPanel::restoreState (const juce::ValueTree& savedState)
             ed->restoreState (savedState);
 
     const auto savedWindows = savedState.getChildWithName (TreskIds::uiWindowManager);
-    if (savedWindows.isValid())
+    if (savedWindows.isValid() && windowManager != nullptr)
         windowManager->restoreState (savedWindows);
 
     const auto customData = savedState.getChildWithName (TreskIds::panelCustomData);

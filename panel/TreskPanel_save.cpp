@@ -2,12 +2,12 @@
 
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskHostEnvironment.h"
-#include "app/TreskPanelWindowManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskNative.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanelUndoManager.h"
+#include "panel/TreskPanelWindows.h"
 
 namespace
 {
@@ -256,7 +256,7 @@ bool TreskPanel::canClose (bool askToSave)
 {
     // A script editor that keeps its unsaved code keeps the panel open:
     // no save question, which could otherwise discard the panel anyway.
-    if (! windowManager->canCloseScriptEditor())
+    if (windowManager != nullptr && ! windowManager->canCloseScriptEditor())
         return false;
 
     if (! askToSave || ! hasChangesToSave())

@@ -3,8 +3,8 @@
 #include "foundation/TreskHostEnvironment.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskText.h"
-#include "app/TreskPanelWindowManager.h"
 #include "manager/TreskManager.h"
+#include "panel/TreskPanelWindows.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -50,7 +50,7 @@ TreskPanelCanvas* TreskPanel::getExistingCanvas()
 
 TreskLuaMethodEditor* TreskPanel::showLuaMethodEditor()
 {
-    return windowManager->showLuaMethodEditor();
+    return windowManager != nullptr ? windowManager->showLuaMethodEditor() : nullptr;
 }
 
 void TreskPanel::refreshLayerVisibility()

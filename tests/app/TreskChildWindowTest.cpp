@@ -2,6 +2,7 @@
 
 #include "app/TreskChildWindowContainer.h"
 #include "app/TreskJuceDialogs.h"
+#include "app/TreskPanelWindowManager.h"
 #include "app/TreskTempDialogWindow.h"
 
 TEST_F (TreskToolWindowTest, ANewWindowIsAHiddenGrey800By500ChildWindowOnTopOnlyInAHost)
@@ -105,7 +106,7 @@ TEST_F (TreskToolWindowTest, TheCloseButtonAsksTheContentAndAWindowWithoutOneClo
 TEST_F (TreskToolWindowTest, ARefusingContentKeepsItsWindowItsEntryAndItself)
 {
     auto& panel = add ("Drums");
-    auto& windows = panel.getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (panel);
     TreskTestWindowContent* content = nullptr;
     windows.setContentFactory ([&] (int type)
     {

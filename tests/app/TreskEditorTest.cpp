@@ -22,13 +22,13 @@ TEST_F (TreskEditorTest, MenuBarIsAsHighAsTheSetting)
 {
     auto editor = makeEditor();
     EXPECT_EQ (editor->getMenuBar().getHeight(), 24);
-    EXPECT_EQ (manager().getDocumentPanel().getY(), 24);
+    EXPECT_EQ (TreskDocumentPanel::of (manager()).getY(), 24);
 
     settings().setProperty (TreskIds::treskMenuBarHeight, 30, nullptr);
     editor->setSize (700, 500);
 
     EXPECT_EQ (editor->getMenuBar().getBounds(), juce::Rectangle<int> (0, 0, 700, 30));
-    EXPECT_EQ (manager().getDocumentPanel().getBounds(), juce::Rectangle<int> (0, 30, 700, 470));
+    EXPECT_EQ (TreskDocumentPanel::of (manager()).getBounds(), juce::Rectangle<int> (0, 30, 700, 470));
 }
 
 TEST_F (TreskEditorTest, WithoutAnActivePanelTheLookIsV4LightWithTheMenuBar)
@@ -47,7 +47,7 @@ TEST_F (TreskEditorTest, WithoutAnActivePanelTheLookIsV4LightWithTheMenuBar)
 
     EXPECT_TRUE (isScheme (editor->getCurrentLookAndFeel(), "Midnight"));
     EXPECT_FALSE (editor->isMenuBarVisible());
-    EXPECT_EQ (manager().getDocumentPanel().getY(), 0);   // the tab area starts at the top
+    EXPECT_EQ (TreskDocumentPanel::of (manager()).getY(), 0);   // the tab area starts at the top
 
     panelEditor.getObjectTree().setProperty (TreskIds::uiPanelLegacyMode, true, nullptr);
     editor->updateLookAndFeel();
@@ -59,7 +59,7 @@ TEST_F (TreskEditorTest, WithoutAnActivePanelTheLookIsV4LightWithTheMenuBar)
     editor->updateLookAndFeel();
     EXPECT_TRUE (isScheme (editor->getCurrentLookAndFeel(), "Light"));
     EXPECT_TRUE (editor->isMenuBarVisible());
-    EXPECT_EQ (manager().getDocumentPanel().getY(), 24);
+    EXPECT_EQ (TreskDocumentPanel::of (manager()).getY(), 24);
 }
 
 TEST_F (TreskEditorTest, TheTabAreaKeepsTheLookInStepWithItsActivePanel)

@@ -31,7 +31,7 @@ protected:
         TRESK_NEEDS_WINDOWS();
     }
 
-    TreskPanelWindowManager& windows (TreskPanel& panel) { return panel.getPanelWindowManager(); }
+    TreskPanelWindowManager& windows (TreskPanel& panel) { return TreskPanelWindowManager::of (panel); }
 
     static bool shows (TreskChildWindow* window) { return window != nullptr && window->isVisible(); }
 };
@@ -86,8 +86,8 @@ TEST_F (TreskEditorWindowsTest, PanelAndGlobalWindowsShow)
 
         if (c.global)
         {
-            ASSERT_TRUE (manager().getWindowManager().isCreated (c.type));
-            EXPECT_TRUE (shows (manager().getWindowManager().getWindow (c.type)));
+            ASSERT_TRUE (TreskManagerWindowManager::of (manager()).isCreated (c.type));
+            EXPECT_TRUE (shows (TreskManagerWindowManager::of (manager()).getWindow (c.type)));
         }
         else
         {
@@ -96,7 +96,7 @@ TEST_F (TreskEditorWindowsTest, PanelAndGlobalWindowsShow)
         }
     }
 
-    manager().getWindowManager().deleteAllWindows();
+    TreskManagerWindowManager::of (manager()).deleteAllWindows();
 }
 
 TEST_F (TreskEditorWindowsTest, ControlLOpensTheLogViewer)
@@ -106,9 +106,9 @@ TEST_F (TreskEditorWindowsTest, ControlLOpensTheLogViewer)
     now += 100;
     EXPECT_TRUE (commands().getKeyMappings()->keyPressed (juce::KeyPress ('l', juce::ModifierKeys::commandModifier, 0),
                                                           editor.get()));
-    EXPECT_TRUE (shows (manager().getWindowManager().getWindow (TreskManagerWindowManager::LogViewer)));
+    EXPECT_TRUE (shows (TreskManagerWindowManager::of (manager()).getWindow (TreskManagerWindowManager::LogViewer)));
     EXPECT_FALSE ((bool) manager().getActivePanel()->getEditor (false)->getObjectTree().getProperty (TreskIds::uiPanelLock));
-    manager().getWindowManager().deleteAllWindows();
+    TreskManagerWindowManager::of (manager()).deleteAllWindows();
 }
 
 TEST_F (TreskEditorWindowsTest, TheScriptEditorIsTheNextTargetOnlyWithTheFocus)
@@ -234,7 +234,7 @@ TEST_F (TreskEditorWindowsTest, CodeEditorPreferencesAreStoredInTheScriptEditorS
     EXPECT_EQ (state.getProperty (TreskIds::luaMethodEditorLineNumbersColour).toString(), "ff000000");
 
     // The script editor closes while its preferences are open: nothing is stored.
-    dialogs().onModal = [&panel] (const TreskScriptedDialogs::Record&) { panel.getPanelWindowManager().deleteAllWindows(); };
+    dialogs().onModal = [&panel] (const TreskScriptedDialogs::Record&) { TreskPanelWindowManager::of (panel).deleteAllWindows(); };
     invoke (18);
     dialogs().onModal = nullptr;
     EXPECT_FALSE (windows (panel).isCreated (TreskPanelWindowManager::LuaMethodEditor));
@@ -437,7 +437,7 @@ TEST_F (TreskEditorWindowsTest, QuitWaitsForTheScriptEditors)
 TEST_F (TreskEditorWindowsTest, TheLogViewerWindowListsWhatIsLoggedWhileItIsOpen)
 {
     auto& log = *manager().getLog();
-    auto& globalWindows = manager().getWindowManager();
+    auto& globalWindows = TreskManagerWindowManager::of (manager());
     const int type = TreskManagerWindowManager::LogViewer;
 
     log.logMessage ("before the window", TreskLog::Warn);

@@ -379,7 +379,7 @@ TEST_F (TreskStandaloneWindowTest, HostileSavedPlacesStartWindowsOfASaneSize)
 
     // A session that leaves a tool window's entry in its state.
     makeWindow();
-    manager().getWindowManager().getWindow (TreskManagerWindowManager::MidiMonWindow);
+    TreskManagerWindowManager::of (manager()).getWindow (TreskManagerWindowManager::MidiMonWindow);
     window->actionListenerCallback ("save");
     window.reset();
 
@@ -415,7 +415,7 @@ TEST_F (TreskStandaloneWindowTest, HostileSavedPlacesStartWindowsOfASaneSize)
         ASSERT_NE (editor, nullptr);
         EXPECT_TRUE (TreskBounds::clamped (editor->getBounds()) == editor->getBounds()) << editor->getBounds().toString();
 
-        auto* monitor = manager().getWindowManager().getWindow (TreskManagerWindowManager::MidiMonWindow);
+        auto* monitor = TreskManagerWindowManager::of (manager()).getWindow (TreskManagerWindowManager::MidiMonWindow);
         ASSERT_NE (monitor, nullptr);
         EXPECT_TRUE (isSane (monitor->getBounds())) << monitor->getBounds().toString();
 

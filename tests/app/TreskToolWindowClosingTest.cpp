@@ -1,6 +1,7 @@
 #include "TreskProcessorFixture.h"
 #include "TreskToolWindowFixture.h"
 
+#include "app/TreskPanelWindowManager.h"
 #include "app/TreskStandaloneWindow.h"
 #include "panel/TreskPanel.h"
 
@@ -65,7 +66,7 @@ public:
         dialogs().records.clear();
     }
 
-    TreskPanelWindowManager& windows() { return panel->getPanelWindowManager(); }
+    TreskPanelWindowManager& windows() { return TreskPanelWindowManager::of (*panel); }
     TreskManager& manager() { return *window->getProcessor()->getManager(); }
 
     std::unique_ptr<TreskStandaloneWindow> window;

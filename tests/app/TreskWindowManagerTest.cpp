@@ -1,5 +1,8 @@
 #include "TreskToolWindowFixture.h"
 
+#include "app/TreskManagerWindowManager.h"
+#include "app/TreskPanelWindowManager.h"
+#include "app/TreskProgramShell.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskModulator.h"
@@ -36,7 +39,7 @@ namespace
 
 TEST_F (TreskToolWindowTest, FirstScriptEditorRequestMakesOneHiddenCentredWindowAndOneEntry)
 {
-    auto& windows = add ("Drums").getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (add ("Drums"));
     auto* window = windows.getWindow (TreskPanelWindowManager::LuaMethodEditor);
     ASSERT_NE (window, nullptr);
 
@@ -66,7 +69,7 @@ TEST_F (TreskToolWindowTest, FirstScriptEditorRequestMakesOneHiddenCentredWindow
 
 TEST_F (TreskToolWindowTest, MovingChangesOnlyTheStateTextAndReopeningRestoresPlaceAndContent)
 {
-    auto& windows = add ("Drums").getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (add ("Drums"));
     auto* window = windows.getWindow (TreskPanelWindowManager::LuaMethodEditor);
     ASSERT_NE (window, nullptr);
     window->getContent()->getCustomState().setProperty ("answer", 42, nullptr);
@@ -107,7 +110,7 @@ TEST_F (TreskToolWindowTest, MovingChangesOnlyTheStateTextAndReopeningRestoresPl
 
 TEST_F (TreskToolWindowTest, ToggleWithForceBringsToTheFrontWithoutForceCloses)
 {
-    auto& windows = add ("Drums").getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (add ("Drums"));
 
     windows.toggle (TreskPanelWindowManager::LayerEditor, true);
     auto* window = windows.getWindow (TreskPanelWindowManager::LayerEditor);
@@ -137,7 +140,7 @@ TEST_F (TreskToolWindowTest, ToggleWithForceBringsToTheFrontWithoutForceCloses)
 
 TEST_F (TreskToolWindowTest, RestoredEntriesAreAppendedAndAnEntryAlreadyPresentWins)
 {
-    auto& windows = add ("Drums").getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (add ("Drums"));
     auto* editor = windows.getWindow (TreskPanelWindowManager::LuaMethodEditor);
     ASSERT_NE (editor, nullptr);
     editor->setBounds (30, 40, 700, 450);
@@ -174,7 +177,7 @@ TEST_F (TreskToolWindowTest, RestoredEntriesAreAppendedAndAnEntryAlreadyPresentW
 
 TEST_F (TreskToolWindowTest, SavedPlacesFromAFileNeverMakeAWindowLargerThanTheScreen)
 {
-    auto& windows = add ("Drums").getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (add ("Drums"));
     const auto screen = screenArea();
 
     struct Case { int type; const char* state; int width, height; };
@@ -202,7 +205,7 @@ TEST_F (TreskToolWindowTest, SavedPlacesFromAFileNeverMakeAWindowLargerThanTheSc
 
 TEST_F (TreskToolWindowTest, PanelWindowTitlesAndTypesWithoutAWindow)
 {
-    auto& windows = add ("Drums").getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (add ("Drums"));
 
     struct Case { int type; const char* title; };
     const Case cases[] = {
@@ -241,7 +244,7 @@ TEST_F (TreskToolWindowTest, PanelWindowTitlesAndTypesWithoutAWindow)
 
 TEST_F (TreskToolWindowTest, GlobalWindowTitlesShowAndTypesWithoutAWindow)
 {
-    auto& windows = manager->getWindowManager();
+    auto& windows = TreskManagerWindowManager::of (*manager);
 
     struct Case { int type; const char* title; };
     const Case cases[] = {
@@ -284,16 +287,16 @@ TEST_F (TreskToolWindowTest, ARestoredManagerStateOpensGlobalWindowsWhereTheyWer
     TreskInstanceBlocks blocks;
     startUp (*manager, blocks);
 
-    auto* viewer = manager->getWindowManager().getWindow (TreskManagerWindowManager::LogViewer);
+    auto* viewer = TreskManagerWindowManager::of (*manager).getWindow (TreskManagerWindowManager::LogViewer);
     ASSERT_NE (viewer, nullptr);
     viewer->setBounds (50, 60, 640, 400);
     const auto saved = manager->saveState();
     ASSERT_NE (saved, nullptr);
     const auto state = juce::ValueTree::fromXml (*saved);
 
-    auto second = std::make_unique<TreskManager>();
+    auto second = std::make_unique<TreskManager> (TreskProgramShell::create());
     startUp (*second, blocks);
-    auto& windows = second->getWindowManager();
+    auto& windows = TreskManagerWindowManager::of (*second);
 
     for (int i = 0; i < 2; ++i)
         second->restoreState (state);
@@ -314,7 +317,7 @@ TEST_F (TreskToolWindowTest, AnEntrySurvivesSavingAndReopeningThePanel)
     {
         SCOPED_TRACE (extension);
         auto& panel = add ("Drums");
-        auto* window = panel.getPanelWindowManager().getWindow (TreskPanelWindowManager::LuaMethodEditor);
+        auto* window = TreskPanelWindowManager::of (panel).getWindow (TreskPanelWindowManager::LuaMethodEditor);
         ASSERT_NE (window, nullptr);
         window->setBounds (70, 80, 600, 420);
         window->getContent()->getCustomState().setProperty ("answer", 5, nullptr);
@@ -327,7 +330,7 @@ TEST_F (TreskToolWindowTest, AnEntrySurvivesSavingAndReopeningThePanel)
         const int before = manager->getNumPanels();
         manager->openPanelFromFile (file);
         ASSERT_EQ (manager->getNumPanels(), before + 1);
-        auto& windows = manager->getPanel (before)->getPanelWindowManager();
+        auto& windows = TreskPanelWindowManager::of (*manager->getPanel (before));
 
         const auto e = windows.getManagerTree().getChildWithProperty (TreskIds::uiChildWindowName, "LuaMethodEditor");
         ASSERT_TRUE (e.isValid()) << windows.getManagerTree().toXmlString();
@@ -353,7 +356,7 @@ TEST_F (TreskToolWindowTest, ClosingAPanelDeletesItsWindowsWhileItsModulatorsAnd
 
     struct Seen { int modulators = -1; bool lua = false; bool deleted = false; };
     Seen seen;
-    auto& windows = panel.getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (panel);
     windows.setContentFactory ([&] (int type) -> std::unique_ptr<TreskChildWindowContent>
     {
         if (type != TreskPanelWindowManager::LuaConsole)
@@ -386,7 +389,7 @@ TEST_F (TreskToolWindowTest, ClosingAPanelDeletesItsWindowsWhileItsModulatorsAnd
 TEST_F (TreskToolWindowTest, DeletingTheManagerDeletesItsWindowsBeforeTheDeviceManager)
 {
     const int desktopBefore = juce::Desktop::getInstance().getNumComponents();
-    auto& windows = manager->getWindowManager();
+    auto& windows = TreskManagerWindowManager::of (*manager);
     bool reachedDevices = false;
     windows.setContentFactory ([&] (int type) -> std::unique_ptr<TreskChildWindowContent>
     {

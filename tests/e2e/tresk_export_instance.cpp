@@ -8,6 +8,7 @@
 #include "TreskScriptedHostEnvironment.h"
 #include "TreskScriptedLauncher.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskExecutablePayload.h"
@@ -39,7 +40,7 @@ namespace
 
         int code = 1;
         {
-            TreskManager manager;
+            TreskManager manager { TreskProgramShell::create() };
             manager.setDefaults();
             manager.attachToTree();
 

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <thread>
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "midi_devices/LoopbackMidiPortBackend.h"
@@ -94,7 +95,7 @@ TreskMidiLatencyRig::TreskMidiLatencyRig (int numModulators, int numControllers)
     loopback->setOutputPorts ({ { portName, "out-a" } });
     backend = loopback.get();
 
-    manager = std::make_unique<TreskManager> (std::move (loopback));
+    manager = std::make_unique<TreskManager> (std::move (loopback), TreskProgramShell::create());
     panel = std::make_unique<TreskPanel> (*manager, "Latency");
     panel->setRestoreState (false);
 

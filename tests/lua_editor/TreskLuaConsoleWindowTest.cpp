@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         if (panel != nullptr)
-            panel->getPanelWindowManager().deleteAllWindows();
+            TreskPanelWindowManager::of (*panel).deleteAllWindows();
         TreskLuaConsoleTest::TearDown();
     }
 };
@@ -31,7 +31,7 @@ TEST_F (TreskLuaConsoleWindowTest, TheCommandOpensTheConsoleWindowWithItsMenusAn
 {
     invoke (0x3017);   // "LUA Console" of the main menu
 
-    auto& windows = panel->getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (*panel);
     auto* window = windows.getWindow (TreskPanelWindowManager::LuaConsole);
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->isVisible());

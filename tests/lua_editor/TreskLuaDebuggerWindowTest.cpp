@@ -30,12 +30,12 @@ protected:
         TreskEditorCommandTest::TearDown();
     }
 
-    TreskPanelWindowManager& windows() { return panel->getPanelWindowManager(); }
+    TreskPanelWindowManager& windows() { return TreskPanelWindowManager::of (*panel); }
 
     /** The script editor's window when it is open. */
     TreskChildWindow* editorWindow() const
     {
-        auto& manager = panel->getPanelWindowManager();
+        auto& manager = TreskPanelWindowManager::of (*panel);
         for (int i = 0; i < manager.getNumWindows(); ++i)
             if (auto* window = manager.getWindowAt (i))
                 if (window->getContent() != nullptr && window->getContent()->getType() == TreskPanelWindowManager::LuaMethodEditor)

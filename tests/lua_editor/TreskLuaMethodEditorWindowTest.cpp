@@ -28,7 +28,7 @@ protected:
         TreskEditorCommandTest::TearDown();
     }
 
-    TreskPanelWindowManager& windows() { return panel->getPanelWindowManager(); }
+    TreskPanelWindowManager& windows() { return TreskPanelWindowManager::of (*panel); }
     TreskLuaMethodManager& methods() { return panel->getLuaManager()->getMethodManager(); }
 
     void add (const juce::String& name, const juce::String& code = "x = 1\n")

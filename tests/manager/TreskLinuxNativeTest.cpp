@@ -1,6 +1,7 @@
 #include "TreskExportFixture.h"
 
 #include "TreskScriptedLauncher.h"
+#include "app/TreskProgramShell.h"
 
 #include <regex>
 #include <sys/stat.h>
@@ -365,7 +366,7 @@ TEST_F (TreskLinuxNativeTest, StartUpFromACarriedPanel)
         capture.messages.clear();
         host().moduleFile = row.module;
 
-        auto m = std::make_unique<TreskManager>();
+        auto m = std::make_unique<TreskManager> (TreskProgramShell::create());
         const auto error = m->InitEmbeddedInstance();
         if (error.isNotEmpty())
             m->setDefaults();

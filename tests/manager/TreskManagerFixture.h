@@ -117,7 +117,7 @@ protected:
         return *panel;
     }
 
-    TreskDocumentPanel& documents() { return manager->getDocumentPanel(); }
+    TreskDocumentPanel& documents() { return TreskDocumentPanel::of (*manager); }
 
     juce::Array<juce::String> panelNames() const
     {

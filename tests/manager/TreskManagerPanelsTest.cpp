@@ -1,8 +1,10 @@
 #include "TreskManagerFixture.h"
 
 #include "app/TreskApplication.h"
+#include "app/TreskDocumentPanel.h"
 #include "app/TreskEditor.h"
 #include "app/TreskProcessor.h"
+#include "app/TreskProgramShell.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 
@@ -120,7 +122,7 @@ TEST_F (TreskManagerTest, MultiStateRoundTripsAndASecondRestoreDoesNotDoubleTheP
     manager->getManagerTree().setProperty (TreskIds::treskTabBarDepth, 31, nullptr);
     const auto state = treeOf (manager->saveState());
 
-    auto other = std::make_unique<TreskManager>();
+    auto other = std::make_unique<TreskManager> (TreskProgramShell::create());
     other->setDefaults();
     other->attachToTree();
     other->addPanel (panelTree ("Open before"));
@@ -131,7 +133,7 @@ TEST_F (TreskManagerTest, MultiStateRoundTripsAndASecondRestoreDoesNotDoubleTheP
     ASSERT_EQ (other->getNumPanels(), 2);
     EXPECT_EQ (other->getPanel (0)->getProperty (TreskIds::name).toString(), juce::String ("A"));
     EXPECT_EQ (other->getPanel (1)->getProperty (TreskIds::name).toString(), juce::String ("B"));
-    EXPECT_EQ (other->getDocumentPanel().getNumDocuments(), 2);
+    EXPECT_EQ (TreskDocumentPanel::of (*other).getNumDocuments(), 2);
     EXPECT_EQ (countPanelChildren (other->getManagerTree()), 2);
     EXPECT_EQ ((int) other->getManagerTree().getProperty (TreskIds::treskTabBarDepth), 31);
     EXPECT_FALSE (other->isRestoring());
@@ -158,7 +160,7 @@ TEST_F (TreskManagerTest, PanelsKeptWithUnsavedChangesStillHaveThemAfterARestore
 
     const auto state = treeOf (manager->saveState());
 
-    auto other = std::make_unique<TreskManager>();
+    auto other = std::make_unique<TreskManager> (TreskProgramShell::create());
     other->setDefaults();
     other->attachToTree();
     other->restoreState (state);

@@ -1,6 +1,8 @@
 #include "TreskFailingFileWriter.h"
 #include "TreskManagerFixture.h"
 
+#include "app/TreskDocumentPanel.h"
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskLog.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -158,7 +160,7 @@ TEST_F (TreskManagerTest, EmbeddedLookAndFeelBecomesTheGlobalLook)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String (row.lookAndFeel) + " legacy " + row.legacy.toString());
-        auto m = std::make_unique<TreskManager>();
+        auto m = std::make_unique<TreskManager> (TreskProgramShell::create());
         TreskInstanceBlocks blocks;
         blocks.panel = TreskInstanceBlocks::pack (instancePanel ("Synth", {}, row.lookAndFeel, row.legacy));
         blocks.resources = emptyResourceList();
@@ -216,7 +218,7 @@ TEST_F (TreskManagerTest, EmbeddedStartUpOutcomes)
         TreskTempHomeTest::TearDown();   // a fresh settings folder per row
         TreskTempHomeTest::SetUp();
 
-        auto m = std::make_unique<TreskManager>();
+        auto m = std::make_unique<TreskManager> (TreskProgramShell::create());
         TreskInstanceBlocks blocks;
         blocks.panel = row.panel;
         blocks.resources = row.resources;
@@ -231,7 +233,7 @@ TEST_F (TreskManagerTest, EmbeddedStartUpOutcomes)
         if (row.panels == 1)
         {
             EXPECT_EQ (m->getPanel (0)->getProperty (TreskIds::name).toString(), juce::String (row.instanceName));
-            EXPECT_EQ (m->getDocumentPanel().getNumDocuments(), 1);
+            EXPECT_EQ (TreskDocumentPanel::of (*m).getNumDocuments(), 1);
         }
 
         // Only the normal defaults print the system code.
@@ -261,7 +263,7 @@ TEST_F (TreskManagerTest, AnInstancePanelWhoseRestoreFailsIsWarnedAboutAndLeaves
 
     EXPECT_TRUE (warned);
     EXPECT_EQ (manager->getNumPanels(), 0);
-    EXPECT_EQ (manager->getDocumentPanel().getNumDocuments(), 0);
+    EXPECT_EQ (TreskDocumentPanel::of (*manager).getNumDocuments(), 0);
     EXPECT_FALSE (manager->getManagerTree().getChildWithName (TreskIds::panel).isValid());
 
     // Left to the normal defaults, it keeps the instance's mode and name.
@@ -277,7 +279,7 @@ TEST_F (TreskManagerTest, TheResourceMarkerIsMadeByAGoodStartAndSkipsTheNextImpo
 
     // A failed import leaves no marker, so the next start tries again.
     {
-        auto m = std::make_unique<TreskManager>();
+        auto m = std::make_unique<TreskManager> (TreskProgramShell::create());
         EXPECT_EQ (startUp (*m, blocks), juce::String ("ImportInstanceResources getDefaultResources() failed"));
         EXPECT_FALSE (m->getSettingsStore()->getResourceMarkerFile().exists());
     }
@@ -287,7 +289,7 @@ TEST_F (TreskManagerTest, TheResourceMarkerIsMadeByAGoodStartAndSkipsTheNextImpo
 
     juce::File marker;
     {
-        auto m = std::make_unique<TreskManager>();
+        auto m = std::make_unique<TreskManager> (TreskProgramShell::create());
         EXPECT_EQ (startUp (*m, blocks), juce::String());
         marker = m->getSettingsStore()->getResourceMarkerFile();
         EXPECT_TRUE (marker.existsAsFile());
@@ -299,7 +301,7 @@ TEST_F (TreskManagerTest, TheResourceMarkerIsMadeByAGoodStartAndSkipsTheNextImpo
     // The second start finds the marker: no import, even without a block.
     blocks.resources.reset();
     {
-        auto m = std::make_unique<TreskManager>();
+        auto m = std::make_unique<TreskManager> (TreskProgramShell::create());
         EXPECT_EQ (startUp (*m, blocks), juce::String());
         EXPECT_EQ (blocks.resourceRequests, before + 1);
         EXPECT_FALSE (m->getInstanceResourceList().isValid());

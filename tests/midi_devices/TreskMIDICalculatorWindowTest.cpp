@@ -1,10 +1,11 @@
 #include "../app/TreskToolWindowFixture.h"
 
+#include "app/TreskManagerWindowManager.h"
 #include "midi_devices/TreskMIDICalculator.h"
 
 TEST_F (TreskToolWindowTest, KeysTypedIntoTheCalculatorWindowConvertAsTheUserTypes)
 {
-    auto& windows = manager->getWindowManager();
+    auto& windows = TreskManagerWindowManager::of (*manager);
     EXPECT_EQ (windows.show (TreskManagerWindowManager::MIDICalculator, true), nullptr);
 
     auto* window = windows.show (TreskManagerWindowManager::MIDICalculator, false);

@@ -2,6 +2,7 @@
 
 #include "TreskScriptedHostEnvironment.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -182,7 +183,7 @@ TEST_F (TreskMIDIDeviceManagerTest, ChooserSelectsTheDeviceThePanelNames)
     host.moduleFile = juce::File ("/opt/t/TreskX");
 
     {
-        TreskManager owner;
+        TreskManager owner { TreskProgramShell::create() };
         TreskPanel panel (owner, "Synth");
         panel.setProperty (TreskIds::panelMidiOutputDevice, "Twin", false);
         panel.setProperty (TreskIds::panelMidiControllerDevice, "Pads", false);

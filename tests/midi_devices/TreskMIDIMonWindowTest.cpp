@@ -1,5 +1,6 @@
 #include "../app/TreskToolWindowFixture.h"
 
+#include "app/TreskManagerWindowManager.h"
 #include "midi_devices/TreskMIDIMon.h"
 #include "modulators/TreskModulator.h"
 #include "widgets/TreskComponent.h"
@@ -16,7 +17,7 @@ TEST_F (TreskToolWindowTest, AButtonWhoseInternalFunctionIsTwoOpensTheMonitor)
 
     panel.performInternalFunction (button);
 
-    auto* window = manager->getWindowManager().show (TreskManagerWindowManager::MidiMonWindow, false);
+    auto* window = TreskManagerWindowManager::of (*manager).show (TreskManagerWindowManager::MidiMonWindow, false);
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getName(), "TreskX/MIDI Monitor");
     EXPECT_TRUE (window->isShowing());
@@ -27,5 +28,5 @@ TEST_F (TreskToolWindowTest, AButtonWhoseInternalFunctionIsTwoOpensTheMonitor)
 
     // Asked again, the same window comes to the front.
     panel.performInternalFunction (button);
-    EXPECT_EQ (manager->getWindowManager().getNumWindows(), 1);
+    EXPECT_EQ (TreskManagerWindowManager::of (*manager).getNumWindows(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "app/TreskPanelWindowManager.h"
 #include "app/TreskChildWindow.h"
+#include "app/TreskProgramShell.h"
 #include "midi_devices/TreskMIDISettingsDevices.h"
 #include "midi_devices/TreskMIDISettingsDialog.h"
 #include "midi_devices/TreskMIDISettingsRouting.h"
@@ -519,7 +520,7 @@ TEST_F (TreskMIDISettingsTest, ShowDialogOpensOneModalDialogOnThePanelsEditor)
 
 TEST_F (TreskMIDISettingsTest, PanelsToolWindowOfTypeFiveHoldsTheDialog)
 {
-    auto* window = panel->getPanelWindowManager().createWindow (TreskPanelWindowManager::MIDISettings);
+    auto* window = TreskPanelWindowManager::of (*panel).createWindow (TreskPanelWindowManager::MIDISettings);
     ASSERT_NE (window, nullptr);
     auto* content = dynamic_cast<TreskMIDISettingsDialog*> (window->getContent());
     ASSERT_NE (content, nullptr);
@@ -534,7 +535,7 @@ class TreskMIDISettingsRealPortsTest : public TreskModulatorTest
 protected:
     std::unique_ptr<TreskManager> createManager() override
     {
-        return std::make_unique<TreskManager> (TreskMidiPortBackend::createJuce());
+        return std::make_unique<TreskManager> (TreskMidiPortBackend::createJuce(), TreskProgramShell::create());
     }
 
     static bool hasSequencer() { return juce::File ("/dev/snd/seq").exists(); }

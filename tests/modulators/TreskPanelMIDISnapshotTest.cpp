@@ -4,6 +4,7 @@
 
 #include "../panel/TreskPanelMidiFixture.h"
 
+#include "app/TreskProgramShell.h"
 #include "modulators/TreskPanelMIDISnapshot.h"
 
 namespace
@@ -21,7 +22,7 @@ namespace
             loopback->setOutputPorts ({ { "Loop A", "out-a" } });
             backend = loopback.get();
 
-            auto m = std::make_unique<TreskManager> (std::move (loopback));
+            auto m = std::make_unique<TreskManager> (std::move (loopback), TreskProgramShell::create());
             m->setProcessor (&processor);
             return m;
         }

@@ -5,6 +5,7 @@
 #include "TreskTestHarness.h"
 #include "TreskScriptedHostEnvironment.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -23,7 +24,7 @@ protected:
         manager = createManager();
     }
 
-    virtual std::unique_ptr<TreskManager> createManager() { return std::make_unique<TreskManager>(); }
+    virtual std::unique_ptr<TreskManager> createManager() { return std::make_unique<TreskManager> (TreskProgramShell::create()); }
 
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "TreskScriptedDialogs.h"
 
 #include "app/TreskProcessor.h"
+#include "app/TreskProgramShell.h"
 #include "midi_devices/LoopbackMidiPortBackend.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 #include "modulators/TreskMidiMessage.h"
@@ -24,7 +25,7 @@ protected:
         loopback->setNow (1000);
         backend = loopback.get();
 
-        auto m = std::make_unique<TreskManager> (std::move (loopback));
+        auto m = std::make_unique<TreskManager> (std::move (loopback), TreskProgramShell::create());
         m->setProcessor (&processor);
         return m;
     }

@@ -243,7 +243,7 @@ TEST_F (TreskModulatorTest, EditModeAndInternalFunctions)
 
     auto windows = std::make_unique<CountingWindows> (*manager);
     auto* requests = windows.get();
-    manager->setWindowManager (std::move (windows));
+    manager->setWindows (std::move (windows));
     auto& button = widgetOf (b);
 
     auto& dialogs = TreskScriptedDialogs::get();

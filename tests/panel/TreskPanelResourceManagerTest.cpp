@@ -1,4 +1,5 @@
 #include "TreskResourceFixture.h"
+#include "app/TreskProgramShell.h"
 
 //==============================================================================
 // Adding, finding and removing
@@ -567,7 +568,7 @@ TEST (TreskPanelDirectory, IsTheFilesFolderJoinedWithItsNameWithoutExtension)
         { "", "" },
     };
 
-    TreskManager manager;
+    TreskManager manager { TreskProgramShell::create() };
     for (auto& c : cases)
     {
         TreskPanel panel (manager);

@@ -383,7 +383,7 @@ TEST_F (TreskPanelRestoreTest, LoadedPanelHasNoHistoryAndNoChanges)
 
     EXPECT_EQ ((int) p.getModulatorByName ("Cutoff")->getModulatorValue(), 30);
     EXPECT_EQ ((int) p.getModulatorByName ("Cutoff")->getProperty (TreskIds::modulatorValue), 30);
-    EXPECT_EQ (p.getPanelWindowManager().getManagerTree().getProperty ("openWindows").toString(), "console");
+    EXPECT_EQ (TreskPanelWindowManager::of (p).getManagerTree().getProperty ("openWindows").toString(), "console");
     EXPECT_FALSE (p.getEditMode());
     EXPECT_FALSE (p.getBootstrapState());
     EXPECT_TRUE (logged (capture, TreskLog::Info, "Snapshot on load selected, sending now"));

@@ -80,7 +80,7 @@ TEST_F (TreskLayerListDragTest, AHandleDragOfSixPixelsStartsADragOfItsRow)
 
 TEST_F (TreskLayerListDragTest, CloseShowsAHiddenWindowAndClosesAVisibleOne)
 {
-    auto& windows = panel->getPanelWindowManager();
+    auto& windows = TreskPanelWindowManager::of (*panel);
     auto* window = windows.getWindow (TreskPanelWindowManager::LayerEditor);
     ASSERT_NE (window, nullptr);
     auto* content = dynamic_cast<TreskPanelLayerList*> (window->getContent());

@@ -3,6 +3,7 @@
 #include "../panel/TreskResourceFixture.h"
 
 #include "BuiltInResources.h"
+#include "app/TreskProgramShell.h"
 #include "midi_devices/LoopbackMidiPortBackend.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -28,7 +29,7 @@ protected:
         auto loopback = std::make_unique<LoopbackMidiPortBackend>();
         loopback->setInputPorts ({ { "In 1", "in-1" }, { "In 2", "in-2" } });
         loopback->setOutputPorts ({ { "Out 1", "out-1" } });
-        return std::make_unique<TreskManager> (std::move (loopback));
+        return std::make_unique<TreskManager> (std::move (loopback), TreskProgramShell::create());
     }
 
     void SetUp() override

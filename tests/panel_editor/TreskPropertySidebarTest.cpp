@@ -1,5 +1,6 @@
 #include "TreskPropertySidebarFixture.h"
 
+#include "app/TreskProgramShell.h"
 #include "panel_editor/TreskPanelFindProperty.h"
 #include "panel_editor/TreskPanelUtilities.h"
 #include "widgets/TreskLookAndFeelNames.h"
@@ -222,7 +223,7 @@ TEST_F (TreskPropertySidebarTest, AnEditorMadeOnDemandGoesWithItsPanel)
     // A panel no window shows: a widget asking whether it is edited makes its
     // editor, and a change of the editor's selection is still queued as the
     // panel goes.
-    auto other = std::make_unique<TreskManager>();
+    auto other = std::make_unique<TreskManager> (TreskProgramShell::create());
     auto alone = std::make_unique<TreskPanel> (*other, "Alone");
     auto* slider = alone->createNewModulator (TreskIds::uiSlider);
     slider->replaceComponentType (TreskIds::uiSlider);

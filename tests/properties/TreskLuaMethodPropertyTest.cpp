@@ -20,7 +20,7 @@ protected:
         ASSERT_NE (panel->getLuaManager(), nullptr);
 
         // Record which windows the row asks for; none is made (no display).
-        panel->getPanelWindowManager().setContentFactory ([this] (int type)
+        TreskPanelWindowManager::of (*panel).setContentFactory ([this] (int type)
         {
             requests.add (type);
             return std::unique_ptr<TreskChildWindowContent>();

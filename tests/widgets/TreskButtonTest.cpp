@@ -159,7 +159,7 @@ TEST_F (TreskButtonTest, InternalFunctionsRunInsteadOfAClick)
     connectLoopback();
     auto windows = std::make_unique<CountingWindows> (*manager);
     auto* requests = windows.get();
-    manager->setWindowManager (std::move (windows));
+    manager->setWindows (std::move (windows));
 
     for (auto* type : { &TreskIds::uiButton, &TreskIds::uiToggleButton, &TreskIds::uiImageButton })
     {

@@ -2,6 +2,7 @@
 
 #include "app/TreskChildWindowContainer.h"
 #include "foundation/TreskFontManager.h"
+#include "lua_editor/TreskBatchedLines.h"
 #include "manager/TreskManager.h"
 
 TreskLogViewer::TreskLogViewer (TreskManager& o) : owner (o)
@@ -13,6 +14,9 @@ TreskLogViewer::TreskLogViewer (TreskManager& o) : owner (o)
     editor->setWantsKeyboardFocus (false);
     editor->setColour (juce::CodeEditorComponent::backgroundColourId, juce::Colour (0xffffffff));
 
+    // Lines are not edits: keeping them for undo would only grow without end.
+    pendingLines = std::make_unique<TreskBatchedLines> (*editor, TreskBatchedLines::forgetsUndo);
+
     log = owner.getLog();
     if (log != nullptr)
         log->addListener (this);
@@ -22,12 +26,11 @@ TreskLogViewer::TreskLogViewer (TreskManager& o) : owner (o)
 
 TreskLogViewer::~TreskLogViewer()
 {
-    cancelPendingUpdate();
-
     // The log may have gone first, at shutdown.
     if (log != nullptr && log == TreskLog::getInstance())
         log->removeListener (this);
 
+    pendingLines.reset();
     editor.reset();
 }
 
@@ -52,8 +55,7 @@ void TreskLogViewer::menuItemSelected (int menuItemID, int)
 
 void TreskLogViewer::clear()
 {
-    cancelPendingUpdate();
-    pendingText.clear();
+    pendingLines->discard();
     document.replaceAllContent ({});
     document.clearUndoHistory();
 }
@@ -73,21 +75,12 @@ void TreskLogViewer::messageLogged (const TreskLogMessage& message)
     if (message.level == TreskLog::Lua || message.level == TreskLog::MidiIn || message.level == TreskLog::MidiOut)
         return;
 
-    // One insertion per delivery: each one makes the editor measure every line.
-    pendingText << TreskLog::formatMessage (message, true) << "\n";
-    triggerAsyncUpdate();
+    pendingLines->add (TreskLog::formatMessage (message, true));
 }
 
-void TreskLogViewer::handleAsyncUpdate()
+void TreskLogViewer::flush()
 {
-    if (pendingText.isEmpty())
-        return;
-
-    editor->insertTextAtCaret (pendingText);
-    pendingText.clear();
-
-    // Lines are not edits: keeping them for undo would only grow without end.
-    document.clearUndoHistory();
+    pendingLines->flush();
 }
 
 void TreskLogViewer::resized()

@@ -6,13 +6,13 @@
 #include "foundation/TreskLog.h"
 #include "app/TreskLogViewerTokeniser.h"
 
+class TreskBatchedLines;
 class TreskManager;
 
 /** The log viewer window's content: the log's lines, each coloured by its
     level, appended at the caret while the window is visible. */
 class TreskLogViewer : public TreskChildWindowContent,
-                       public TreskLog::Listener,
-                       private juce::AsyncUpdater
+                       public TreskLog::Listener
 {
 public:
     enum { clearWindowItemId = 2 };
@@ -32,7 +32,7 @@ public:
     void messageLogged (const TreskLogMessage& message) override;
 
     /** Puts the lines taken so far into the editor now. */
-    void flush() { handleUpdateNowIfNeeded(); }
+    void flush();
 
     /** Empties the window. */
     void clear();
@@ -45,14 +45,13 @@ public:
 
 private:
     bool isWindowVisible() const;
-    void handleAsyncUpdate() override;
 
     TreskManager& owner;
     TreskLog* log = nullptr;
     juce::CodeDocument document;
     TreskLogViewerTokeniser tokeniser;
     std::unique_ptr<juce::CodeEditorComponent> editor;
-    juce::String pendingText;   // lines taken, not yet in the editor
+    std::unique_ptr<TreskBatchedLines> pendingLines;   // taken, not yet in the editor
 
     JUCE_DECLARE_NON_COPYABLE (TreskLogViewer)
 };

@@ -4,6 +4,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
+#include "lua_editor/TreskBatchedLines.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -18,6 +19,7 @@ TreskLuaConsole::TreskLuaConsole (TreskPanel& o)
 
     outputEditor = std::make_unique<juce::CodeEditorComponent> (outputDocument, nullptr);
     outputEditor->setName ("luaConsoleOutput");
+    loggedLines = std::make_unique<TreskBatchedLines> (*outputEditor, TreskBatchedLines::cutsLongLines);
     inputEditor = std::make_unique<juce::CodeEditorComponent> (inputDocument, nullptr);
     inputEditor->setName ("luaConsoleInput");
 
@@ -47,14 +49,13 @@ TreskLuaConsole::TreskLuaConsole (TreskPanel& o)
 
 TreskLuaConsole::~TreskLuaConsole()
 {
-    cancelPendingUpdate();
-
     // The log may already be gone at shutdown.
     if (log != nullptr && TreskLog::getInstance() == log)
         log->removeListener (this);
 
     inputEditor->removeKeyListener (this);
     inputEditor.reset();
+    loggedLines.reset();
     outputEditor.reset();
     resizer.reset();
 }
@@ -191,25 +192,12 @@ void TreskLuaConsole::messageLogged (const TreskLogMessage& message)
     // Each insert into the output costs in proportion to its length (the
     // editor measures every line again), so a burst of lines goes in as one.
     if (message.level == TreskLog::Lua || message.level == TreskLog::LuaError)
-    {
-        loggedLines.add (message.message);
-        triggerAsyncUpdate();
-    }
-}
-
-void TreskLuaConsole::handleAsyncUpdate()
-{
-    insertLoggedLines();
+        loggedLines->add (message.message);
 }
 
 void TreskLuaConsole::insertLoggedLines()
 {
-    if (loggedLines.isEmpty())
-        return;
-
-    const auto text = TreskText::withLinesCut (loggedLines.joinIntoString ("\n") + "\n");
-    loggedLines.clearQuick();
-    outputEditor->insertTextAtCaret (text);
+    loggedLines->flush();
 }
 
 juce::CodeDocument& TreskLuaConsole::getOutputDocument()

@@ -6,6 +6,7 @@
 #include "foundation/TreskChildWindowContent.h"
 #include "foundation/TreskLog.h"
 
+class TreskBatchedLines;
 class TreskPanel;
 
 /** An interactive Lua prompt for one panel: code typed into the input runs
@@ -19,8 +20,7 @@ class TreskPanel;
     of the script editor's "Console" tab. Message thread only. */
 class TreskLuaConsole : public TreskChildWindowContent,
                         public TreskLog::Listener,
-                        public juce::KeyListener,
-                        private juce::AsyncUpdater
+                        public juce::KeyListener
 {
 public:
     explicit TreskLuaConsole (TreskPanel& owner);
@@ -88,7 +88,6 @@ public:
     void paint (juce::Graphics&) override {}
 
 private:
-    void handleAsyncUpdate() override;
     void insertLoggedLines();
     void setUpEditor (juce::CodeEditorComponent& editor);
     void runInput();
@@ -106,7 +105,7 @@ private:
     std::unique_ptr<juce::StretchableLayoutResizerBar> resizer;
     juce::StretchableLayoutManager layout;
 
-    juce::StringArray loggedLines;   // logged, not yet in the output
+    std::unique_ptr<TreskBatchedLines> loggedLines;   // logged, not yet in the output
 
     juce::StringArray history;
     int historyPosition = -1;   // the entry shown while stepping; the last one after a run

@@ -2,28 +2,22 @@
 # A played panel of buttons end to end: two clicks on a toggle send its on
 # and off values, three clicks on a text button step through its list, each
 # through the loopback MIDI port, in that order and nothing else.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"; fixture="$4"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots fixture -- "$@"
 
 panel="$TMPDIR/Buttons.panel"
 cp "$fixture" "$panel"
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Buttons$' "$panel"
 
-touch "$log"
-before=$(stat -c %s "$log")
-sent() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f' | grep -o ' b0 1[45] [0-9a-f][0-9a-f]$' | sed 's/^ //'; }
+mark_midi
+sent() { after | grep -o ' b0 1[45] [0-9a-f][0-9a-f]$' | sed 's/^ //'; }
 count_is() { [ "$(sent | wc -l)" -eq "$1" ]; }
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each); the
 # toggle is at (40, 40, 88 x 48), the text button at (40, 120, 88 x 32).
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
-canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
+find_canvas
 toggleX=$(( canvasX + 40 + 44 )); toggleY=$(( canvasY + 40 + 24 ))
 buttonX=$(( canvasX + 40 + 44 )); buttonY=$(( canvasY + 120 + 16 ))
 

@@ -4,23 +4,14 @@
 # the file then holds a third slider with a name of its own, half a slider
 # down and right. A right press on the empty canvas shows a menu that Escape
 # closes without changing anything.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 command -v python3 >/dev/null || fail "python3 is missing"
 
 panel="$TMPDIR/Sliders.panel"
 write_sliders_panel "$panel" e2eSliders03 1
 
 open_window '^TreskX - Sliders$' "$panel"
-
-# The canvas lies below the menu bar and the tab bar (24 pixels each).
-menuBar=24; tabBar=24
-at() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --sync $(( X + $1 )) $(( Y + menuBar + tabBar + $2 ))
-}
 
 # Click the first slider (40 40 200 30), copy and paste it until the title
 # shows the change: an empty copy pastes nothing, so a press lost while the

@@ -4,11 +4,9 @@
 # step, which moves a green slider thumb up by exactly that much. A click of
 # the X wheel is a delta of 50/256, one step 14 x 16 pixels per unit of
 # delta: 44 pixels.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
 command -v convert >/dev/null || fail "convert is missing"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 panel="$TMPDIR/Wheel.panel"
 cat > "$panel" <<'PANEL'
@@ -29,8 +27,7 @@ PANEL
 open_window '^TreskX - Wheel' "$panel"
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each).
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
+find_canvas
 top=$(( Y + menuBar + tabBar ))
 shot="$shots/canvas-wheel.png"
 

@@ -1,4 +1,5 @@
-# Shared helpers of the end-to-end checks: a fresh HOME, and waiting on a
+# Shared helpers of the end-to-end checks: a fresh HOME, the start of a
+# check, the program's window, the loopback MIDI log, and waiting on a
 # condition with a time-out instead of fixed sleeps.
 set -u
 
@@ -109,26 +110,96 @@ open_window() {
     focus "$id" || fail "the window titled '$title' does not take the focus"
 }
 
-# write_sliders_panel <file> <panel uid> <edit mode 0|1>: the panel "Sliders"
-# with two horizontal sliders without MIDI, "Volume" (40 40 200 30) and
-# "Pan" (40 100 200 30), on a 400 x 200 canvas.
+# write_sliders_panel <file> <panel uid> <edit mode 0|1> [<output device>]:
+# the panel "Sliders" with two horizontal sliders, "Volume" (40 40 200 30)
+# and "Pan" (40 100 200 30), on a 400 x 200 canvas. Without MIDI, or with an
+# output device: then they send CC 7 and CC 10 on channel 1 there.
 write_sliders_panel() {
+    local device="" volume="" pan=""
+    if [ $# -ge 4 ]; then
+        device=" panelMidiOutputDevice=\"$4\""
+        volume='<midi midiMessageType="0" midiMessageTreskNumber="7" midiMessageChannel="1"/>'
+        pan='<midi midiMessageType="0" midiMessageTreskNumber="10" midiMessageChannel="1"/>'
+    fi
     cat > "$1" <<PANEL
 <?xml version="1.0" encoding="UTF-8"?>
 <panel name="Sliders" panelUID="$2" panelVersionMajor="1" panelVersionMinor="0"
-       panelMidiSnapshotAfterLoad="0">
+       panelMidiSnapshotAfterLoad="0"$device>
   <uiPanelEditor uiPanelEditMode="$3" uiPanelLegacyMode="0" uiPanelCanvasRectangle="0 0 400 200"
                  uiPanelSnapActive="0"/>
   <modulator name="Volume" modulatorMin="0" modulatorMax="127">
     <component uiType="uiSlider" componentRectangle="40 40 200 30" uiSliderStyle="LinearHorizontal"
                uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
+    $volume
   </modulator>
   <modulator name="Pan" modulatorMin="0" modulatorMax="127">
     <component uiType="uiSlider" componentRectangle="40 100 200 30" uiSliderStyle="LinearHorizontal"
                uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
+    $pan
   </modulator>
 </panel>
 PANEL
+}
+
+# gui_check <names...> -- "$@": names the check's arguments in order (exe,
+# the program, is made absolute; closer, the display holder; shots, the
+# screenshot folder, one of the check's own when not named), then makes the
+# folder and holds the display.
+gui_check() {
+    local names=() name
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do names+=("$1"); shift; done
+    shift
+    for name in "${names[@]}"; do
+        printf -v "$name" '%s' "${1:-}"
+        [ $# -gt 0 ] && shift
+    done
+    exe="$(readlink -f "$exe")"
+    [ -n "${shots:-}" ] || shots="$work/shots"
+    prepare_gui_check "$closer" "$shots"
+}
+
+# use_loopback_midi: the program started next plays through the loopback
+# port "Loop A", which writes what it sends to $log.
+use_loopback_midi() {
+    log="$work/midi.log"
+    export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+}
+
+# mark_midi: what the port sent so far is passed over by after. A panel
+# sends its values once as it loads; only what follows the mark counts.
+mark_midi() {
+    touch "$log"
+    before=$(stat -c %s "$log")
+}
+# after: the lines sent since the mark, in lower case.
+after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
+
+# find_canvas: X Y WIDTH HEIGHT of the window $id, and canvasX canvasY where
+# its canvas starts, below the menu bar and the tab bar (menuBar and tabBar,
+# 24 pixels each by default).
+find_canvas() {
+    menuBar=24; tabBar=24
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
+}
+
+# at <x> <y>: the pointer moves to that point of the canvas of the window
+# $id, wherever the window is now.
+at() {
+    find_canvas
+    xdotool mousemove --sync $(( canvasX + $1 )) $(( canvasY + $2 ))
+}
+
+# drag_right <x> <y>: presses at that screen point and drags 260 pixels to
+# the right in steps, then releases.
+drag_right() {
+    local dx
+    xdotool mousemove --sync "$1" "$2"
+    xdotool mousedown 1
+    for dx in 20 60 100 150 200 260; do
+        xdotool mousemove --sync $(( $1 + dx )) "$2"
+    done
+    xdotool mouseup 1
 }
 
 # focus <window>: gives the window the keyboard focus and waits until it has it.

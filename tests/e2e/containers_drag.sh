@@ -3,39 +3,22 @@
 # tab and one on the second tab each send their controller, up to 127,
 # through the loopback MIDI port when dragged past their right end; the
 # second one only once its tab was clicked.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"; fixture="$4"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots fixture -- "$@"
 
 panel="$TMPDIR/Containers.panel"
 cp "$fixture" "$panel"
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Containers$' "$panel"
 
-touch "$log"
-before=$(stat -c %s "$log")
-after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
+mark_midi
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each). The
 # tabs widget is at (20, 20), its pages at (1, 24) inside it; the group at
 # (10, 10) on the first page, its slider at (20, 30) inside the group; the
 # second page's slider at (30, 40).
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
-canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
-
-# drag_right <x> <y>: presses there and drags 260 pixels to the right.
-drag_right() {
-    xdotool mousemove --sync "$1" "$2"
-    xdotool mousedown 1
-    for dx in 20 60 100 150 200 260; do
-        xdotool mousemove --sync $(( $1 + dx )) "$2"
-    done
-    xdotool mouseup 1
-}
+find_canvas
 
 import -window root "$shots/containers-loaded.png"
 

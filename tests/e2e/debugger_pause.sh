@@ -3,10 +3,8 @@
 # brings up the script editor on its debugger output; "over" typed there steps
 # one line with the debugger still on, "run" lets the method write its file,
 # and the program then quits cleanly.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 after="$HOME/after-pause.txt"
 # Line 3 notes whether the debugger still stepped it; line 4 writes the file.

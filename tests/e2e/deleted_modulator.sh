@@ -5,10 +5,8 @@
 # mode, the slider is clicked and Delete pressed: the protected reads turn
 # into the Lua error and go on, the plain timer reports its error in a box,
 # and the program lives on and quits normally.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 status="$TMPDIR/reads.txt"
 code="function onLoad()&#10;\
@@ -54,13 +52,6 @@ open_window '^TreskX - Sliders$' "$panel"
 reads() { cut -d' ' -f1 "$status" 2>/dev/null || echo 0; }
 reading_value() { grep -q '^[0-9]* value 0$' "$status"; }
 wait_for 20 reading_value || fail "the script does not read the modulator ($(cat "$status" 2>/dev/null))"
-
-# The canvas lies below the menu bar and the tab bar (24 pixels each).
-menuBar=24; tabBar=24
-at() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --sync $(( X + $1 )) $(( Y + menuBar + tabBar + $2 ))
-}
 
 # Control+E enters edit mode. Then click the first slider (40 40 200 30)
 # and press Delete until the title shows the change: a press lost while the

@@ -5,10 +5,8 @@
 # click selects its widget, nothing goes out through the loopback port and
 # the file list's script hears nothing. Control+E then plays the panel: the
 # same clicks operate every widget, and each sends its controller.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 root="$TMPDIR/files"
 mkdir -p "$root"
@@ -66,8 +64,7 @@ cat > "$panel" <<PANEL
 </panel>
 PANEL
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Edited' "$panel"
 touch "$log"
 
@@ -80,12 +77,7 @@ loaded=$(all_sent | wc -l)
 sent() { all_sent | tail -n +$(( loaded + 1 )); }
 has_sent() { sent | grep -qx "$1"; }
 
-# The canvas lies below the menu bar and the tab bar (24 pixels each).
-menuBar=24; tabBar=24
-click_canvas() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --sync $(( X + $1 )) $(( Y + menuBar + tabBar + $2 )) click 1
-}
+click_canvas() { at "$1" "$2"; xdotool click 1; }
 
 # The widgets, each pressed inside: the button, the toggle, the slider's
 # right part, the surface's lower left, the list's second row.
@@ -94,9 +86,9 @@ presses=("64 36" "64 96" "300 35" "160 190" "480 55")
 # A selected widget shows its resize frame: the pixel just inside its left
 # edge changes. Each edit-mode click waits for it.
 pixel_at() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    find_canvas
     import -window root "$work/probe.png" || return 1
-    convert "$work/probe.png" -crop "1x1+$(( X + $1 ))+$(( Y + menuBar + tabBar + $2 ))" -format '%[pixel:p{0,0}]' info:
+    convert "$work/probe.png" -crop "1x1+$(( canvasX + $1 ))+$(( canvasY + $2 ))" -format '%[pixel:p{0,0}]' info:
 }
 frames=("21 36" "21 96" "141 35" "141 144" "381 100")
 framed() { [ "$(pixel_at $1 $2)" != "$3" ]; }

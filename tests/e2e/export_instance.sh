@@ -3,10 +3,8 @@
 # PNG resource is written as a restricted copy, which starts straight into its
 # panel with its own settings and the resource imported once; a copy cut
 # inside its resource block says so and starts plain.
-exe="$(readlink -f "$1")"; closer="$2"; exporter="$3"; shots="$4"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer exporter shots -- "$@"
 
 # The export runs in a home of its own, so the copy's start finds nothing of it.
 panel="$work/Sliders.panel"

@@ -4,10 +4,8 @@
 # one hands the file to the panel's script (which writes its path to a file);
 # a right press on the waveform shows its menu, whose "Edit shape" opens the
 # warning box.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 root="$TMPDIR/sounds"
 mkdir -p "$root"
@@ -48,13 +46,7 @@ PANEL
 
 open_window '^TreskX - Files$' "$panel"
 
-# The canvas lies below the menu bar and the tab bar (24 pixels each); the
-# rows of the list are 22 pixels high, inside its 2-pixel outline.
-menuBar=24; tabBar=24
-at() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --sync $(( X + $1 )) $(( Y + menuBar + tabBar + $2 ))
-}
+# The rows of the list are 22 pixels high, inside its 2-pixel outline.
 
 # The second row, "beta.txt" (the rows are in name order). A click lost while
 # the window was still being laid out is simply tried again.

@@ -5,10 +5,8 @@
 # entry's number (CC 7 20); dragging the image slider up sends its value on
 # CC 8 and shows the frame of that value; dragging the fixed image slider up
 # sends its last entry's number (CC 9 3) and shows the last frame.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 
 # A panel's resources are looked for in the folder named after its file.
@@ -47,21 +45,16 @@ cat > "$panel" <<'PANEL'
 </panel>
 PANEL
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Strips$' "$panel"
 
-touch "$log"
-before=$(stat -c %s "$log")
-after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
+mark_midi
 last_of() { after | grep " b0 $1 " | tail -n 1 | awk '{ print $NF }'; }
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each). The
 # image sliders draw their frame in the 64 by 64 square below their 14 pixel
 # name label.
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
-canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
+find_canvas
 
 # frame_at <x> <y>: the frame the screen shows there (its red), or -1.
 frame_at() {

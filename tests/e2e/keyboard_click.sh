@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # A played keyboard end to end: a click on the key of note 60 sends its note
 # on through the loopback MIDI port, and the release its note off.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 panel="$TMPDIR/Keys.panel"
 cat > "$panel" <<'PANEL'
@@ -20,26 +18,22 @@ cat > "$panel" <<'PANEL'
 </panel>
 PANEL
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Keys$' "$panel"
 
 # The panel sends its values once as it loads; only what follows the click counts.
-touch "$log"
-before=$(stat -c %s "$log")
+mark_midi
 
 # The keyboard (40 40 480 80) lies on the canvas below the menu bar and the
 # tab bar (24 pixels each). Its lowest key shown is note 48 at its left edge,
 # white keys 16 pixels wide: note 60 is the white key from 112 to 128. Low
 # on the key, below the black keys.
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
+find_canvas
 x=$(( X + 40 + 120 )); y=$(( Y + menuBar + tabBar + 40 + 70 ))
 
 xdotool mousemove --sync "$x" "$y"
 xdotool mousedown 1
 
-after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
 note_on() { after | grep -q ' 90 3c '; }
 wait_for 20 note_on || { after; fail "no note on for note 60"; }
 

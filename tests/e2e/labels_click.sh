@@ -3,28 +3,21 @@
 # entries through the loopback MIDI port, its address opens nothing, and a
 # label edited by a double click, typed into and ended with Return sends
 # nothing and is saved with its new text.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"; fixture="$4"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots fixture -- "$@"
 
 panel="$TMPDIR/Labels.panel"
 cp "$fixture" "$panel"
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Labels$' "$panel"
 
-touch "$log"
-before=$(stat -c %s "$log")
-after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
+mark_midi
 sent() { after | grep -c ' b0 '; }
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each); the
 # hyperlink is at (40, 40, 128 x 48) on it, the label at (40, 120, 200 x 40).
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
-canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
+find_canvas
 
 # The window may still be laid out when the first click comes: click until
 # the first entry is sent.

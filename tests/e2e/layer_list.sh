@@ -3,10 +3,8 @@
 # layer added from its Edit menu, the sliders' layer dragged by its handle
 # onto the top row and hidden with its eye. The saved file holds both layers
 # in that order, the sliders' one hidden. Screenshots go to e2e-screens/.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 command -v python3 >/dev/null || fail "python3 is missing"
 
 panel="$TMPDIR/Sliders.panel"

@@ -2,28 +2,21 @@
 # A combo box and a list box played end to end: "Noise" chosen in the combo's
 # real popup sends CC 24 64, then a click on the list's row "Square" sends
 # CC 23 32, through the loopback MIDI port and nothing else.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"; fixture="$4"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots fixture -- "$@"
 
 panel="$TMPDIR/Lists.panel"
 cp "$fixture" "$panel"
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Lists$' "$panel"
 
 # The panel sends its values once as it loads; only what follows counts.
-touch "$log"
-before=$(stat -c %s "$log")
-after() { tail -c +$(( before + 1 )) "$log" | tr 'A-F' 'a-f'; }
+mark_midi
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each); the
 # combo is at (40, 40, 160, 30), the list at (40, 100, 160, 80) with rows of 16.
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
-canvasX=$X; canvasY=$(( Y + menuBar + tabBar ))
+find_canvas
 import -window root "$shots/lists-loaded.png"
 
 # Under load a click can come before the window takes it: the press on the

@@ -2,10 +2,8 @@
 # The main window's keys end to end: Control+E enters edit mode, a dragged
 # slider marks the panel changed, Control+S saves it, Control+M opens the MIDI
 # monitor and Control+Q quits without a question.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 panel="$TMPDIR/Sliders.panel"
 write_sliders_panel "$panel" e2eSliders02 0
@@ -32,10 +30,9 @@ xdotool key --clearmodifiers ctrl+e
 # and the tab bar, 24 pixels each), dragged 40 pixels to the right. The
 # window may still be laid out when the first drag comes: drag until the
 # title shows the change.
-menuBar=24; tabBar=24
 drag() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    local x=$(( X + 40 + 10 )) y=$(( Y + menuBar + tabBar + 40 + 15 ))
+    find_canvas
+    local x=$(( canvasX + 40 + 10 )) y=$(( canvasY + 40 + 15 ))
     xdotool mousemove --sync "$x" "$y"
     xdotool mousedown 1
     for dx in 10 20 30 40; do

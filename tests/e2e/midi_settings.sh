@@ -3,32 +3,16 @@
 # the keyboard in the menu bar opens the panel's settings window, the output
 # chooser picks "Loop A", a slider drag then sends on that port, and the MIDI
 # monitor opened with Control+M shows the next drag in its upper view.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 panel="$TMPDIR/Sliders.panel"
-cat > "$panel" <<'PANEL'
-<?xml version="1.0" encoding="UTF-8"?>
-<panel name="Sliders" panelUID="e2eSliders03" panelVersionMajor="1" panelVersionMinor="0"
-       panelMidiOutputDevice="-- None" panelMidiSnapshotAfterLoad="0">
-  <uiPanelEditor uiPanelEditMode="0" uiPanelLegacyMode="0" uiPanelCanvasRectangle="0 0 400 200"/>
-  <modulator name="Volume" modulatorMin="0" modulatorMax="127">
-    <component uiType="uiSlider" componentRectangle="40 40 200 30" uiSliderStyle="LinearHorizontal"
-               uiSliderMin="0" uiSliderMax="127" componentLabelVisible="0" uiSliderValuePosition="0"/>
-    <midi midiMessageType="0" midiMessageTreskNumber="7" midiMessageChannel="1"/>
-  </modulator>
-</panel>
-PANEL
+write_sliders_panel "$panel" e2eSliders03 0 "-- None"
 
-log="$work/midi.log"
-export TRESK_MIDI_BACKEND=loopback TRESK_MIDI_LOOPBACK_PORTS="Loop A" TRESK_MIDI_LOOPBACK_LOG="$log"
+use_loopback_midi
 open_window '^TreskX - Sliders$' "$panel"
-touch "$log"
-
-# The menu bar and the tab bar are 24 pixels each by default.
-menuBar=24; tabBar=24
+mark_midi
+find_canvas
 
 # "File", then four menus to the right: "MIDI"; its first item is "Settings".
 settings_shown() { xdotool search --onlyvisible --name '^Sliders/Unknown$' | grep -q .; }
@@ -70,14 +54,8 @@ wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Sliders/Unknown\$' 
     || fail "the settings window did not close"
 
 drag() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    local x=$(( X + 40 + 4 )) y=$(( Y + menuBar + tabBar + 40 + 15 ))
-    xdotool mousemove --sync "$x" "$y"
-    xdotool mousedown 1
-    for dx in 20 60 100 150 200 260; do
-        xdotool mousemove --sync $(( x + dx )) "$y"
-    done
-    xdotool mouseup 1
+    find_canvas
+    drag_right $(( canvasX + 40 + 4 )) $(( canvasY + 40 + 15 ))
 }
 
 sent() { tr 'A-F' 'a-f' < "$log" | grep -c ' b0 07 '; }

@@ -3,10 +3,8 @@
 # a click on its "name" header, exported as CSV from its own "File" menu and
 # closed again through "Close". The exported file lists the rows in the
 # sorted order; with no program to open it, an alert says where it is.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 panel="$TMPDIR/Drums.panel"
 cat > "$panel" <<'PANEL'

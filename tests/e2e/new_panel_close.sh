@@ -2,10 +2,8 @@
 # A new panel's first widget is an unsaved change end to end: File › New Panel,
 # a slider added from the canvas menu, and File › Close asks "Save panel (…)".
 # Cancel keeps the panel open with its mark.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 command -v convert >/dev/null || fail "convert is missing"
 
 open_window '^TreskX$'

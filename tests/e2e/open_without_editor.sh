@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # A panel file with three sliders and no editor settings, named on the command
 # line, opens with its sliders drawn where their rectangles say.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
 command -v convert >/dev/null || fail "convert is missing"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 # The thumbs are pure green, so the probe can tell a slider from the canvas.
 panel="$TMPDIR/Bare.panel"
@@ -30,8 +28,7 @@ PANEL
 open_window '^TreskX - Bare' "$panel"
 
 # The canvas lies below the menu bar and the tab bar (24 pixels each).
-menuBar=24; tabBar=24
-eval "$(xdotool getwindowgeometry --shell "$id")"
+find_canvas
 shot="$shots/open-without-editor.png"
 
 # The share of thumb-green pixels in a rectangle of the canvas (x y w h).

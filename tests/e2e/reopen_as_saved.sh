@@ -4,10 +4,8 @@
 # progress bar at 60 % and one never set; Control+S saves, Control+Q quits,
 # and the program started again on the file (with settings of its own)
 # draws the three widgets pixel for pixel as before.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 command -v compare >/dev/null || fail "compare is missing"
 
 panel="$TMPDIR/Shown.panel"
@@ -29,18 +27,11 @@ cat > "$panel" <<PANEL
 </panel>
 PANEL
 
-# The canvas lies below the menu bar and the tab bar (24 pixels each).
-menuBar=24; tabBar=24
-canvas_origin() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    cx=$X; cy=$(( Y + menuBar + tabBar ))
-}
-
 # shot <name>: the canvas area holding the three widgets.
 shot() {
-    canvas_origin
+    find_canvas
     import -window root "$work/root.png" || return 1
-    convert "$work/root.png" -crop "440x220+$(( cx + 10 ))+$(( cy + 10 ))" +repage "$work/$1.png"
+    convert "$work/root.png" -crop "440x220+$(( canvasX + 10 ))+$(( canvasY + 10 ))" +repage "$work/$1.png"
 }
 
 # steady <name>: two shots in a row are the same (the bars move to their
@@ -56,8 +47,8 @@ wait_for 20 steady loaded || fail "the panel does not come to rest"
 
 # The point (16 × 16, its centre in the middle of the surface) dragged from
 # the centre towards the lower left.
-canvas_origin
-px=$(( cx + 20 + 100 )); py=$(( cy + 20 + 100 ))
+find_canvas
+px=$(( canvasX + 20 + 100 )); py=$(( canvasY + 20 + 100 ))
 for attempt in 1 2 3; do
     xdotool mousemove --sync "$px" "$py"
     xdotool mousedown 1

@@ -3,10 +3,8 @@
 # keys: a click hands the script a mouse event, and the script shows a menu
 # of its own (an item clicked gives the script its id) and opens a window of
 # its own; Return on the focused component hands the script the key press.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 
 log="$TMPDIR/script.txt"
 note="function note(text)&#10;\
@@ -51,13 +49,6 @@ cat > "$panel" <<PANEL
 PANEL
 
 open_window '^TreskX - Scripted$' "$panel"
-
-# The canvas lies below the menu bar and the tab bar (24 pixels each).
-menuBar=24; tabBar=24
-at() {
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --sync $(( X + $1 )) $(( Y + menuBar + tabBar + $2 ))
-}
 
 focus "$id" || fail "the main window does not take the focus"
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }

@@ -2,13 +2,8 @@
 # The script editor end to end: "Panel" > "LUA Editor" opened from the
 # keyboard shows the editor with the tab its saved state names; typing into
 # the code and saving with Control+S marks the panel changed.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-mkdir -p "$shots"
-
-command -v xdotool >/dev/null || fail "xdotool is missing"
-
-hold_display "$closer"
+gui_check exe closer shots -- "$@"
 
 uuid="0123456789abcdef0123456789abcdef"
 panel="$TMPDIR/Sliders.panel"
@@ -35,16 +30,12 @@ cat > "$panel" <<PANEL
 </panel>
 PANEL
 
-"$exe" "$panel" > "$work/out.txt" 2>&1 &
-pid=$!; pids+=("$pid")
-
-main="$(find_window '^TreskX - Sliders$')"
-[ -n "$main" ] || fail "no window titled 'TreskX - Sliders' ($(cat "$work/out.txt"))"
+open_window '^TreskX - Sliders$' "$panel"
+main="$id"
 
 # Opens "Panel" > "LUA Editor" as a keyboard user: the first menu title is
 # clicked, Right moves to "Panel", Down to the item, Return chooses it.
 # "LUA Editor" is the sixth item of "Panel" (separators are skipped).
-focus "$main" || fail "the main window does not take the focus"
 menu_by_keys "$main" 3 6 || fail "the keys did not walk the menu bar to 'Panel'"
 editor="$(find_window '^Sliders/LUA Editor$' 20)"
 [ -n "$editor" ] || fail "'Panel' > 'LUA Editor' showed no window 'Sliders/LUA Editor'"

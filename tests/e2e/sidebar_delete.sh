@@ -3,10 +3,8 @@
 # opened in edit mode; the second slider's value suffix is typed into its row
 # and the edit ended by a click on the first slider, which Delete then
 # removes. The saved files hold the suffix, then the second slider alone.
-exe="$(readlink -f "$1")"; closer="$2"; shots="$3"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer shots -- "$@"
 command -v python3 >/dev/null || fail "python3 is missing"
 
 panel="$TMPDIR/Sliders.panel"

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The real program's main window: first size, position, size and open panel
 # kept across two starts, and a panel file named on the command line.
-exe="$(readlink -f "$1")"; closer="$2"; reader="$3"; shots="$4"
 source "$(dirname "$0")/common.sh"
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer reader shots -- "$@"
 
 # start <name> [args...]: the program in a fresh session of the current HOME.
 start() {

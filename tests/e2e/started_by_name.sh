@@ -6,10 +6,8 @@
 # file (Tools › Register file extensions) and exports an instance by copying
 # that file (File › Export › Export instance, the proposed name in the home
 # folder taken).
-exe="$(readlink -f "$1")"; closer="$2"; exporter="$3"; shots="$4"
 source "$(dirname "$0")/common.sh"
-
-prepare_gui_check "$closer" "$shots"
+gui_check exe closer exporter shots -- "$@"
 
 panel="$work/Sliders.panel"
 write_sliders_panel "$panel" e2eByName01 0

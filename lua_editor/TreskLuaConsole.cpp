@@ -1,6 +1,5 @@
 #include "lua_editor/TreskLuaConsole.h"
 
-#include "foundation/TreskText.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"

@@ -32,23 +32,9 @@ namespace
     };
 }
 
-std::function<bool (const juce::Component&)> TreskButton::isHeldDown = [] (const juce::Component& component)
-{
-    for (auto& source : juce::Desktop::getInstance().getMouseSources())
-        if (source.isDragging() && source.getComponentUnderMouse() == &component)
-            return true;
-
-    return false;
-};
-
-int TreskButton::repeatIntervalOf (const juce::var& rate)
-{
-    return juce::jlimit (1, 10000, TreskNumbers::toInt (rate, 100));
-}
-
 //==============================================================================
 TreskButton::TreskButton (TreskModulator& m)
-    : TreskComponent (m)
+    : TreskListButton (m, button)
 {
     using namespace TreskIds;
 
@@ -110,9 +96,7 @@ TreskButton::TreskButton (TreskModulator& m)
 
 TreskButton::~TreskButton()
 {
-    componentTree.removeListener (this);
-    stopTimer();
-    button.removeListener (this);
+    stopListening();
     namedLook.release (*this);
 }
 
@@ -143,103 +127,26 @@ void TreskButton::setComponentValue (double newValue, bool sendChangeMessage)
         owner.getProcessor().setValueGeneric ({ (double) index, changedByGUI }, true, false);
 }
 
-double TreskButton::getComponentValue()
-{
-    return (double) valueMap.getCurrentNonMappedValue();
-}
-
-double TreskButton::getComponentMaxValue()
-{
-    return (double) (valueMap.getMap().size() - 1);
-}
-
-int TreskButton::getComponentMidiValue()
-{
-    return valueMap.getCurrentMappedValue();
-}
-
-juce::String TreskButton::getComponentText()
-{
-    return button.getButtonText();
-}
-
 void TreskButton::setComponentText (const juce::String& text)
 {
     setComponentValue ((double) valueMap.getNonMappedValue (text), false);
 }
 
-bool TreskButton::getToggleState()
+void TreskButton::stepTo (int index)
 {
-    return button.getToggleState();
-}
-
-void TreskButton::setToggleState (bool state, bool sendNotification)
-{
-    button.setToggleState (state, sendNotification ? juce::sendNotification : juce::dontSendNotification);
-}
-
-bool TreskButton::isToggleButton()
-{
-    return button.getClickingTogglesState();
-}
-
-void TreskButton::click()
-{
-    button.triggerClick();
-}
-
-//==============================================================================
-void TreskButton::buttonClicked (juce::Button* clicked)
-{
-    if (clicked != &button)
-        return;
-
-    if (hasInternalFunction())
-    {
-        // The value stays, and so does the state that shows it.
-        if (button.getClickingTogglesState())
-            button.setToggleState (! button.getToggleState(), juce::dontSendNotification);
-
-        getOwnerPanel().performInternalFunction (this);
-        return;
-    }
-
-    getOwnerPanel().handleRadioGroupChange (this, button.getToggleState());
-
-    // Past the last entry (or from none) the list starts again.
-    int next = valueMap.getCurrentNonMappedValue() + 1;
-    if (next < 0 || next >= valueMap.getMap().size())
-        next = 0;
-
-    showIndex (next);
-    setComponentValue ((double) next, true);
+    showIndex (index);
+    setComponentValue ((double) index, true);
 }
 
 void TreskButton::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &button && (bool) getProperty (TreskIds::uiButtonTriggerOnMouseDown))
     {
-        if (! isTimerRunning() && (bool) getProperty (TreskIds::uiButtonRepeat))
-            startTimer (repeatIntervalOf (getProperty (TreskIds::uiButtonRepeatRate)));
-
+        startRepeat();
         button.triggerClick();
     }
 
     TreskComponent::mouseDown (e);
-}
-
-void TreskButton::timerCallback()
-{
-    if (isHeldDown != nullptr && isHeldDown (button))
-        button.triggerClick();
-    else
-        stopTimer();
-}
-
-void TreskButton::resized()
-{
-    TreskComponent::resized();
-    button.setBounds (getUsableRect());
 }
 
 //==============================================================================
@@ -323,13 +230,9 @@ void TreskButton::performWork (juce::uint32 work)
     TreskComponent::performWork (work);
 }
 
-void TreskButton::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
+bool TreskButton::handleTypeProperty (const juce::Identifier& id)
 {
-    if (tree != componentTree)
-        return;
-
     using namespace TreskIds;
-    const WorkBatch batch (*this);
 
     if (id == uiButtonContent)
     {
@@ -387,14 +290,12 @@ void TreskButton::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     else if (id == uiButtonRepeat)
     {
         if (! (bool) getProperty (id))
-            stopTimer();
+            stopRepeat();
     }
     else
     {
-        TreskComponent::valueTreePropertyChanged (tree, id);
-        return;
+        return false;
     }
 
-    if (! isRestoring())
-        requestWork (workLayout);
+    return true;
 }

@@ -7,7 +7,6 @@
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskColourIds.h"
-#include "widgets/TreskLookAndFeelNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +107,7 @@ TreskCombo::~TreskCombo()
     box.onSelectedItemChosenAgain = nullptr;
     box.detach();
     box.setLookAndFeel (nullptr);
-    setLookAndFeel (nullptr);
+    namedLook.release (*this);
 }
 
 //==============================================================================
@@ -288,19 +287,9 @@ void TreskCombo::applyBoxColour (int colourId, const juce::Identifier& property)
 
 void TreskCombo::applyLookAndFeelByName()
 {
-    const auto name = getProperty (TreskIds::uiButtonLookAndFeel).toString();
-    const bool isDefault = name == "Default";
-
-    // The framework only acts when it differs; the box keeps its own.
-    auto made = isDefault ? nullptr : sharedLookAndFeelFromName (name);
-    setLookAndFeel (made.get());
-    namedLookAndFeel = std::move (made);
-
-    if (isDefault)
-        setProperty (TreskIds::uiButtonLookAndFeelIsCustom, false);
-
-    if (! (bool) getProperty (TreskIds::uiButtonLookAndFeelIsCustom))
-        adoptLookAndFeelColours();
+    // The box keeps its own.
+    namedLook.applyByName (*this, TreskIds::uiButtonLookAndFeel, TreskIds::uiButtonLookAndFeelIsCustom,
+                           [this] { adoptLookAndFeelColours(); });
 }
 
 void TreskCombo::adoptLookAndFeelColours()

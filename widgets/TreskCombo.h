@@ -3,6 +3,7 @@
 #include "panel/TreskValueMap.h"
 #include "widgets/TreskComboInternal.h"
 #include "widgets/TreskComponent.h"
+#include "widgets/TreskNamedLook.h"
 
 #include <memory>
 
@@ -104,7 +105,7 @@ private:
     void handOver (double value);
     int dynamicKind() const;
 
-    std::shared_ptr<juce::LookAndFeel> namedLookAndFeel;   // the widget's own, by uiButtonLookAndFeel
+    TreskNamedLook namedLook;   // the widget's own, by uiButtonLookAndFeel
     TreskComboLF comboLookAndFeel;
     TreskValueMap valueMap;
     TreskComboInternal box;

@@ -10,7 +10,6 @@
 #include "panel_editor/TreskPaintHelpers.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "widgets/TreskColourIds.h"
-#include "widgets/TreskLookAndFeelNames.h"
 
 #include <cmath>
 
@@ -104,7 +103,7 @@ TreskGroup::TreskGroup (TreskModulator& m)
 TreskGroup::~TreskGroup()
 {
     componentTree.removeListener (this);
-    setLookAndFeel (nullptr);
+    namedLook.release (*this);
     caption.reset();
 }
 
@@ -272,18 +271,8 @@ void TreskGroup::resized()
 //==============================================================================
 void TreskGroup::applyLookAndFeelByName()
 {
-    const auto name = getProperty (TreskIds::uiButtonLookAndFeel).toString();
-    const bool isDefault = name == "Default";
-
-    auto made = isDefault ? nullptr : sharedLookAndFeelFromName (name);
-    setLookAndFeel (made.get());
-    namedLookAndFeel = std::move (made);
-
-    if (isDefault)
-        setProperty (TreskIds::uiButtonLookAndFeelIsCustom, false);
-
-    if (! (bool) getProperty (TreskIds::uiButtonLookAndFeelIsCustom))
-        adoptLookAndFeelColours();
+    namedLook.applyByName (*this, TreskIds::uiButtonLookAndFeel, TreskIds::uiButtonLookAndFeelIsCustom,
+                           [this] { adoptLookAndFeelColours(); });
 }
 
 void TreskGroup::adoptLookAndFeelColours()

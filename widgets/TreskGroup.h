@@ -2,6 +2,7 @@
 
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskGrouppingComponent.h"
+#include "widgets/TreskNamedLook.h"
 
 #include <memory>
 
@@ -74,7 +75,7 @@ private:
     TreskGroupContentComponent content;
     juce::Image backgroundImage;
     int textMargin = 18;
-    std::shared_ptr<juce::LookAndFeel> namedLookAndFeel;
+    TreskNamedLook namedLook;
 
     JUCE_DECLARE_NON_COPYABLE (TreskGroup)
 };

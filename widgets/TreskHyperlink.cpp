@@ -7,6 +7,7 @@
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanel.h"
+#include "widgets/TreskClickStep.h"
 #include "widgets/TreskColourIds.h"
 
 //==============================================================================
@@ -95,17 +96,10 @@ void TreskHyperlink::setComponentText (const juce::String& text)
 
 void TreskHyperlink::buttonClicked (juce::Button*)
 {
-    if (hasInternalFunction())
-    {
-        getOwnerPanel().performInternalFunction (this);
+    if (! TreskClickStep::begin (*this, nullptr, getToggleState()))
         return;
-    }
 
-    getOwnerPanel().handleRadioGroupChange (this, getToggleState());
-
-    int next = currentIndex + 1;
-    if (next < 0 || next >= valueMap.getMap().size())
-        next = 0;
+    const int next = TreskClickStep::next (currentIndex, valueMap.getMap().size());
 
     button.setButtonText (valueMap.getTextForIndex (next));
     setComponentValue ((double) next, true);

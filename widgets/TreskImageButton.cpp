@@ -7,12 +7,11 @@
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResource.h"
 #include "panel/TreskPanelResourceManager.h"
-#include "widgets/TreskButton.h"
 
 #include <cmath>
 
 TreskImageButton::TreskImageButton (TreskModulator& m)
-    : TreskComponent (m),
+    : TreskListButton (m, button),
       button (*this)
 {
     using namespace TreskIds;
@@ -50,9 +49,7 @@ TreskImageButton::TreskImageButton (TreskModulator& m)
 
 TreskImageButton::~TreskImageButton()
 {
-    componentTree.removeListener (this);
-    stopTimer();
-    button.removeListener (this);
+    stopListening();
 }
 
 //==============================================================================
@@ -101,94 +98,21 @@ void TreskImageButton::setComponentMidiValue (int newValue, bool sendChangeMessa
         owner.getProcessor().setValueGeneric ({ (double) index, changedByGUI }, true, false);
 }
 
-double TreskImageButton::getComponentValue()
-{
-    return (double) valueMap.getCurrentNonMappedValue();
-}
-
-double TreskImageButton::getComponentMaxValue()
-{
-    return (double) (valueMap.getMap().size() - 1);
-}
-
-int TreskImageButton::getComponentMidiValue()
-{
-    return valueMap.getCurrentMappedValue();
-}
-
-juce::String TreskImageButton::getComponentText()
-{
-    return button.getButtonText();
-}
-
-bool TreskImageButton::getToggleState()
-{
-    return button.getToggleState();
-}
-
-void TreskImageButton::setToggleState (bool state, bool sendNotification)
-{
-    button.setToggleState (state, sendNotification ? juce::sendNotification : juce::dontSendNotification);
-}
-
-bool TreskImageButton::isToggleButton()
-{
-    return button.getClickingTogglesState();
-}
-
-void TreskImageButton::click()
-{
-    button.triggerClick();
-}
-
 //==============================================================================
-void TreskImageButton::buttonClicked (juce::Button* clicked)
+void TreskImageButton::stepTo (int index)
 {
-    if (clicked != &button)
-        return;
-
-    if (hasInternalFunction())
-    {
-        // The value stays, and so does the state that shows it.
-        if (button.getClickingTogglesState())
-            button.setToggleState (! button.getToggleState(), juce::dontSendNotification);
-
-        getOwnerPanel().performInternalFunction (this);
-        return;
-    }
-
-    getOwnerPanel().handleRadioGroupChange (this, button.getToggleState());
-
-    int next = valueMap.getCurrentNonMappedValue() + 1;
-    if (next < 0 || next >= valueMap.getMap().size())
-        next = 0;
-
-    valueMap.setCurrentNonMappedValue (next);
-    button.setButtonText (valueMap.getTextForIndex (next));
-    setComponentValue ((double) next, true);
+    valueMap.setCurrentNonMappedValue (index);
+    button.setButtonText (valueMap.getTextForIndex (index));
+    setComponentValue ((double) index, true);
 }
 
 void TreskImageButton::mouseDown (const juce::MouseEvent& e)
 {
     // Presses on the inner button reach the widget only while it repeats.
-    if (e.eventComponent == &button && ! isTimerRunning() && (bool) getProperty (TreskIds::uiButtonRepeat))
-        startTimer (TreskButton::repeatIntervalOf (getProperty (TreskIds::uiButtonRepeatRate)));
+    if (e.eventComponent == &button)
+        startRepeat();
 
     TreskComponent::mouseDown (e);
-}
-
-void TreskImageButton::timerCallback()
-{
-    if (TreskButton::isHeldDown != nullptr && TreskButton::isHeldDown (button))
-        button.triggerClick();
-    else
-        stopTimer();
-}
-
-void TreskImageButton::resized()
-{
-    TreskComponent::resized();
-    button.setBounds (getUsableRect());
 }
 
 //==============================================================================
@@ -263,18 +187,16 @@ void TreskImageButton::performWork (juce::uint32 work)
 
 void TreskImageButton::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
 {
-    if (tree != componentTree)
-        return;
-
-    using namespace TreskIds;
-    const WorkBatch batch (*this);
-
-    if (id == componentRadioGroupId)
-    {
+    // A new radio group starts with the button off.
+    if (tree == componentTree && id == TreskIds::componentRadioGroupId)
         button.setToggleState (false, juce::dontSendNotification);
-        TreskComponent::valueTreePropertyChanged (tree, id);
-        return;
-    }
+
+    TreskListButton::valueTreePropertyChanged (tree, id);
+}
+
+bool TreskImageButton::handleTypeProperty (const juce::Identifier& id)
+{
+    using namespace TreskIds;
 
     if (id == uiImageButtonContent)
     {
@@ -303,15 +225,13 @@ void TreskImageButton::valueTreePropertyChanged (juce::ValueTree& tree, const ju
         else
         {
             button.removeMouseListener (this);
-            stopTimer();
+            stopRepeat();
         }
     }
     else
     {
-        TreskComponent::valueTreePropertyChanged (tree, id);
-        return;
+        return false;
     }
 
-    if (! isRestoring())
-        requestWork (workLayout);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "widgets/TreskNamedLook.h"
 
+#include "widgets/TreskComponent.h"
 #include "widgets/TreskLookAndFeelNames.h"
 
 juce::LookAndFeel* TreskNamedLook::find (const juce::String& name)
@@ -27,6 +28,19 @@ void TreskNamedLook::apply (juce::Component& component, const juce::String& name
     applied = std::move (made);
     found.reset();
     foundName.clear();
+}
+
+void TreskNamedLook::applyByName (TreskComponent& widget, const juce::Identifier& nameProperty,
+                                  const juce::Identifier& customFlag, const std::function<void()>& adoptColours)
+{
+    const auto name = widget.getProperty (nameProperty).toString();
+    apply (widget, name);
+
+    if (name == "Default")
+        widget.setProperty (customFlag, false);
+
+    if (! (bool) widget.getProperty (customFlag))
+        adoptColours();
 }
 
 void TreskNamedLook::release (juce::Component& component)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 #include <memory>
+
+class TreskComponent;
 
 /** A widget's own look-and-feel chosen by name, shared with every widget of
     the same name while one holds it; "Default" means none of its own. */
@@ -17,6 +20,12 @@ public:
     /** Sets the look of that name on the component, the new one before the
         old one goes (the framework only acts on a change). */
     void apply (juce::Component& component, const juce::String& name);
+
+    /** The widget's look by the name its property holds, as apply does; a
+        "Default" name ends the custom colours (customFlag), and unless its
+        colours are custom the widget takes the new look's (adoptColours). */
+    void applyByName (TreskComponent& widget, const juce::Identifier& nameProperty, const juce::Identifier& customFlag,
+                      const std::function<void()>& adoptColours);
 
     /** The component stops using it; called before the component goes. */
     void release (juce::Component& component);

@@ -8,7 +8,6 @@
 #include "widgets/TreskColourIds.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskComponentFactory.h"
-#include "widgets/TreskLookAndFeelNames.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskSliderInternal.h"
 
@@ -232,20 +231,8 @@ void TreskSliderCore::applyDoubleClick()
 //==============================================================================
 void TreskSliderCore::applyLookAndFeelByName()
 {
-    const auto name = widget.getProperty (TreskIds::uiSliderLookAndFeel).toString();
-    const bool isDefault = name == "Default";
-
-    auto made = isDefault ? nullptr : sharedLookAndFeelFromName (name);
-
-    // The framework only acts when it differs; the old object goes once unused.
-    widget.setLookAndFeel (made.get());
-    namedLookAndFeel = std::move (made);
-
-    if (isDefault)
-        widget.setProperty (TreskIds::uiSliderLookAndFeelIsCustom, false);
-
-    if (! (bool) widget.getProperty (TreskIds::uiSliderLookAndFeelIsCustom))
-        resetSliderColours();
+    namedLook.applyByName (widget, TreskIds::uiSliderLookAndFeel, TreskIds::uiSliderLookAndFeelIsCustom,
+                           [this] { resetSliderColours(); });
 }
 
 void TreskSliderCore::writeColour (const juce::Identifier& property, int colourId)
@@ -360,7 +347,7 @@ void TreskSliderCore::layout()
 void TreskSliderCore::release()
 {
     slider.setLookAndFeel (nullptr);
-    widget.setLookAndFeel (nullptr);
+    namedLook.release (widget);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "widgets/TreskNamedLook.h"
+
 class TreskComponent;
 class TreskSliderInternal;
 
@@ -82,7 +84,7 @@ public:
         reaches the framework. */
     void applyRange();
 
-    juce::LookAndFeel* getNamedLookAndFeel() const noexcept { return namedLookAndFeel.get(); }
+    juce::LookAndFeel* getNamedLookAndFeel() const noexcept { return namedLook.getApplied(); }
 
 private:
     /** Whether the kind takes its range from its own properties (the others
@@ -103,7 +105,7 @@ private:
     TreskComponent& widget;
     TreskSliderInternal& slider;
     const Kind kind;
-    std::shared_ptr<juce::LookAndFeel> namedLookAndFeel;   // shared with the widgets of the same name
+    TreskNamedLook namedLook;   // shared with the widgets of the same name
 
     JUCE_DECLARE_NON_COPYABLE (TreskSliderCore)
 };

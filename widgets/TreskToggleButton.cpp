@@ -5,6 +5,7 @@
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "widgets/TreskClickStep.h"
 #include "widgets/TreskColourIds.h"
 
 #include <cmath>
@@ -135,18 +136,9 @@ void TreskToggleButton::click()
 
 void TreskToggleButton::buttonClicked (juce::Button* clicked)
 {
-    if (clicked != &button)
+    if (clicked != &button || ! TreskClickStep::begin (*this, &button, button.getToggleState()))
         return;
 
-    if (hasInternalFunction())
-    {
-        // The value stays, and so does the state that shows it.
-        show (! button.getToggleState());
-        getOwnerPanel().performInternalFunction (this);
-        return;
-    }
-
-    getOwnerPanel().handleRadioGroupChange (this, button.getToggleState());
     setComponentValue (button.getToggleState() ? 1.0 : 0.0, true);
 }
 

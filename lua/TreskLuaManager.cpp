@@ -18,6 +18,8 @@ extern "C"
 #include "lua/TreskLuaMultiTimer.h"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LAudioFormatManager.h"
+#include "lua_api/LAudioFormats.h"
+#include "lua_api/LAudioSampleBuffer.h"
 #include "lua_api/LBigInteger.h"
 #include "lua_api/LComponent.h"
 #include "lua_api/LModifierKeys.h"
@@ -369,10 +371,9 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     LInputStream::wrapForLua (L);                                             // 20 input streams
     LRange::wrapForLua (L);                                                   // 21 ranges
     LSparseSet::wrapForLua (L);                                               // 22 sparse sets
-    // 23 audio formats
+    LAudioFormats::wrapForLua (L);                                            // 23 audio formats
     LAudioFormatManager::wrapForLua (L);                                      // 24 audio reading and thumbnails
-    module (L) [ class_<juce::AudioThumbnailCache> ("AudtioThumbnailCache") ];
-    // 25 audio buffers
+    LAudioSampleBuffer::wrapForLua (L);                                       // 25 audio buffers
     module (L) [ class_<juce::BorderSize<int>> ("BorderSize") ];              // 26 border sizes
 }
 

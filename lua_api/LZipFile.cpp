@@ -5,6 +5,7 @@
 #include <luabind/dependency_policy.hpp>
 
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaOwnership.h"
 #include "lua_api/TreskLuaPopped.h"
 
 const juce::ZipFile::ZipEntry* LZipFile::findEntry (const juce::ZipFile& zip, const juce::String& name)
@@ -105,6 +106,11 @@ namespace ZipMembers
     void fromStream (const luabind::argument& self, juce::InputStream* stream, bool)
     {
         auto* L = self.interpreter();
+
+        // Not one another object holds (a reader's): it could go first.
+        if (stream != nullptr && TreskLuaOwnership::heldOutright<juce::InputStream> (L, 2) != stream)
+            throw TreskLuaArgumentError ("ZipFile:ZipFile: the stream is not the script's own");
+
         make (L, std::make_unique<ZipFile> (stream, false));
 
         if (stream != nullptr)

@@ -6,6 +6,8 @@
 
 #include "lua_api/TreskLuaArguments.h"
 
+#include <cmath>
+
 namespace { namespace scripted
 {
     /** A script's index or kind; NaN names nothing (-1). */
@@ -42,6 +44,17 @@ namespace { namespace scripted
     }
 
     const juce::String getName (TreskMIDIDevice& device) { return device.getName(); }
+
+    // A NaN delay is no delay.
+    void sendMidiMessage (TreskMIDIDevice& device, const juce::MidiMessage& message, double delayMs)
+    {
+        device.sendMidiMessage (message, std::isnan (delayMs) ? 0.0 : delayMs);
+    }
+
+    void sendMidiBuffer (TreskMIDIDevice& device, const juce::MidiBuffer& buffer, double delayMs)
+    {
+        device.sendMidiBuffer (buffer, std::isnan (delayMs) ? 0.0 : delayMs);
+    }
 }}
 
 void TreskMIDIDeviceManager::wrapForLua (lua_State* L)
@@ -82,8 +95,6 @@ void TreskMIDIDevice::wrapForLua (lua_State* L)
 {
     using namespace luabind;
 
-    // The sends (MidiMessage and MidiBuffer forms) come with the audio and
-    // MIDI bindings.
     module (L)
     [
         class_<TreskMIDIDevice> ("TreskMIDIDevice")
@@ -92,5 +103,7 @@ void TreskMIDIDevice::wrapForLua (lua_State* L)
             .def ("getName", &scripted::getName)
             .def ("getState", &TreskMIDIDevice::getState)
             .def ("getType", &TreskMIDIDevice::getType)
+            .def ("sendMidiMessage", &scripted::sendMidiMessage)
+            .def ("sendMidiBuffer", &scripted::sendMidiBuffer)
     ];
 }

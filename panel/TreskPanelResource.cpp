@@ -300,10 +300,13 @@ juce::MemoryBlock& TreskPanelResource::asData()
 
 juce::AudioFormatReader* TreskPanelResource::asAudioFormat()
 {
-    // One reader, and one open file, however often scripts ask.
-    if (audioReader == nullptr)
-        if (auto* reader = owner.getAudioFormatManager().createReaderFor (dataFile))
-            audioReader = audioReaders.add (reader);
+    // One reader, and one open file, however often scripts ask; a new one
+    // once a waveform took the last.
+    if (audioReader == nullptr || ! audioReaders.holds (audioReader))
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (owner.getAudioFormatManager().createReaderFor (dataFile));
+        audioReader = reader != nullptr ? audioReaders.add (std::move (reader)) : nullptr;
+    }
 
     return audioReader;
 }

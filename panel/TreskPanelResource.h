@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "lua_api/TreskHeldReaders.h"
 #include "lua_api/TreskScriptTarget.h"
 
 class TreskPanelResourceManager;
@@ -75,8 +76,9 @@ public:
 
     /** The resource's reader of its data file, made at the first call, or
         null. Every call gives the same reader until reloadIfSourceChanged
-        replaces the data file; each reader handed out stays valid until the
-        resource is deleted. */
+        replaces the data file or the reader is taken over (a waveform takes
+        it from a script); each reader handed out stays valid until the
+        resource is deleted, or until it is taken over. */
     juce::AudioFormatReader* asAudioFormat();
 
     std::unique_ptr<juce::InputStream> createInputStream();
@@ -107,7 +109,7 @@ private:
     juce::MemoryBlock data;
     bool loaded = false;
     juce::Image image;
-    juce::OwnedArray<juce::AudioFormatReader> audioReaders;   // every reader handed out
+    TreskHeldReaders audioReaders;                            // every reader handed out
     juce::AudioFormatReader* audioReader = nullptr;           // the current one
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskPanelResource)

@@ -6,6 +6,7 @@
 #include <luabind/adopt_policy.hpp>
 #include <luabind/dependency_policy.hpp>
 
+#include "lua_api/LAudioFormatReader.h"
 #include "lua_api/TreskLuaValues.h"
 #include "lua_api/TreskLuaPopped.h"
 #include "lua_api/TreskScriptXml.h"
@@ -45,6 +46,14 @@ namespace { namespace scripted
 
     juce::InputStream* createInputStream (TreskPanelResource& resource) { return resource.createInputStream().release(); }
 
+    /** The resource's reader, as a handle that sees it go with the resource
+        or to a waveform that takes it over. */
+    luabind::object asAudioFormat (TreskPanelResource& resource, lua_State* L)
+    {
+        LAudioFormatReader::push (L, resource.asAudioFormat());
+        return TreskLuaBind::popTop (L);
+    }
+
     juce::String getName (const TreskPanelResource& resource)      { return resource.getName(); }
     juce::File getFile (const TreskPanelResource& resource)        { return resource.getFile(); }
     int getType (const TreskPanelResource& resource)               { return resource.getType(); }
@@ -69,7 +78,7 @@ void TreskPanelResourceManager::wrapForLua (lua_State* L)
             .def ("asText", &scripted::asText)
             .def ("asFont", &TreskPanelResource::asFont)
             .def ("asXml", &scripted::asXml)
-            .def ("asAudioFormat", &TreskPanelResource::asAudioFormat)
+            .def ("asAudioFormat", &scripted::asAudioFormat)
             .def ("asData", &scripted::asData)
             .def ("getName", &scripted::getName)
             .def ("getSizeDouble", &TreskPanelResource::getSizeDouble)

@@ -96,6 +96,16 @@ namespace { namespace scripted
 
     void sendMidiMessageNow (TreskPanel& panel, TreskMidiMessage& message) { sendMidi (panel, message, 0.0); }
 
+    void sendFrameworkMessage (TreskPanel& panel, const juce::MidiMessage& message, double time)
+    {
+        panel.sendMidi (message, std::isnan (time) ? 0.0 : time);
+    }
+
+    void sendFrameworkBuffer (TreskPanel& panel, const juce::MidiBuffer& buffer, double time)
+    {
+        panel.sendMidi (buffer, std::isnan (time) ? 0.0 : time);
+    }
+
     TreskPanelEditor* getPanelEditor (TreskPanel& panel) { return panel.getEditor (true); }
     /** The editor is made when the panel has none yet. */
     TreskPanelCanvas* getCanvas (TreskPanel& panel)      { return panel.getEditor (true)->getCanvas(); }
@@ -399,7 +409,8 @@ void TreskPanel::wrapForLua (lua_State* L)
             .def ("getNumModulators", &scripted::getNumModulators)
             .def ("sendMidiMessageNow", &scripted::sendMidiMessageNow)
             .def ("sendMidi", &scripted::sendMidi)
-            // The MidiMessage and MidiBuffer forms of sendMidi come with the MIDI classes.
+            .def ("sendMidi", &scripted::sendFrameworkMessage)
+            .def ("sendMidi", &scripted::sendFrameworkBuffer)
             .def ("getPanelEditor", &scripted::getPanelEditor)
             .def ("getRestoreState", &scripted::getRestoreState)
             .def ("getBootstrapState", &scripted::getBootstrapState)

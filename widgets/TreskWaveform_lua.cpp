@@ -4,8 +4,8 @@
 #include "widgets/TreskWaveform.h"
 
 #include <luabind/luabind.hpp>
-#include <luabind/adopt_policy.hpp>
 
+#include "lua_api/TreskHeldReaders.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "widgets/TreskWidgetCalls.h"
 
@@ -24,10 +24,13 @@ namespace { namespace scriptedWaveform
                                                     std::numeric_limits<int64_t>::max());
     }
 
-    /** The widget takes the reader over (Lua lets go of it). */
+    /** The widget's thumbnail takes the reader over: whoever held it for
+        scripts (a format manager, a resource, the state) gives it up first,
+        so nothing deletes it twice, and the script's handles to it see it
+        gone from then on. */
     void setReader (W& w, juce::AudioFormatReader* reader, double hash)
     {
-        auto owned = std::make_shared<std::unique_ptr<juce::AudioFormatReader>> (reader);
+        auto owned = std::make_shared<std::unique_ptr<juce::AudioFormatReader>> (TreskHeldReaders::takeOver (reader));
         const auto hashCode = toInt64 (hash);
         TreskWidgetCalls::change (w, [owned, hashCode] (W& widget) { widget.setReader (owned->release(), hashCode); });
     }
@@ -97,7 +100,7 @@ void TreskWaveform::wrapForLua (lua_State* L)
     module (L)
     [
         class_<W, bases<TreskComponent, TreskLuaObject>> ("TreskWaveform")
-            .def ("setReader", &scriptedWaveform::setReader, adopt (_2))
+            .def ("setReader", &scriptedWaveform::setReader)
             .def ("reset", &scriptedWaveform::reset)
             .def ("addBlock", &scriptedWaveform::addBlock)
             .def ("loadFromFile", &scriptedWaveform::loadFile)

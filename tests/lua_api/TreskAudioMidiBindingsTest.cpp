@@ -87,6 +87,12 @@ TEST_F (TreskAudioBindingsTest, NamesAreRegisteredAsScriptsKnowThem)
         { "MidiMessage.fps24 .. MidiMessage.fps25 .. MidiMessage.fps30drop .. MidiMessage.fps30", "0123" },
     });
 
+    // The cache's thumbnails, streams out and thread have no script class.
+    for (auto* code : { "atc:loadThumb(nil, 1)", "atc:storeThumb(nil, 1)", "atc:writeToStream(nil)" })
+        EXPECT_TRUE (isScriptError (eval (code), "No matching overload")) << code;
+    EXPECT_TRUE (isScriptError (eval ("atc:getTimeSliceThread()"), "Trying to use unregistered class"));
+    EXPECT_EQ (eval ("(function() local c = AudtioThumbnailCache(4) c:removeThumb(2^70) c:clear() return 'kept' end)()"), "kept");
+
     for (auto* name : { "int64", "JAudioFormatManager", "SmpteTimecodeType", "AudioFormatReader", "AudioFormatWriter",
                         "AudioFormat" })
     {
@@ -126,6 +132,12 @@ TEST_F (TreskAudioBindingsTest, MidiMessagesAreMadeFromCheckedNumbersAndBlocks)
         { "MidiMessage.getControllerName(7)",                                              "Volume (coarse)" },
         { "MidiMessage.getMidiNoteInHertz(69, 440)",                                       "440" },
         { "MidiMessage.timeSignatureMetaEvent(3, 4):isTimeSignatureMetaEvent()",          "true" },
+
+        // Text meta events are read within the message, whatever their length says.
+        { "MidiMessage(MemoryBlock.fromLuaTable({0xFF, 1, 3, 97, 98, 99}):getData(), 6, 0):getTextFromTextMetaEvent()", "abc" },
+        { "MidiMessage(MemoryBlock.fromLuaTable({0xFF, 1, 0x7F, 97}):getData(), 4, 0):getTextFromTextMetaEvent()", "a" },
+        { "#MidiMessage(MemoryBlock.fromLuaTable({0xFF, 1, 1, 0xE0}):getData(), 4, 0):getTextFromTextMetaEvent()", "0" },
+        { "MidiMessage.controllerEvent(1, 7, 100):getTextFromTextMetaEvent()",            "" },
     });
 
     expectErrors ({

@@ -24,8 +24,6 @@ public:
         a null entry); null when none reads it. */
     juce::AudioFormatReader* createReaderFor (const juce::File& file);
 
-    TreskHeldReaders& getReaders() noexcept { return readers; }
-
     /** Registers "int64", "AudioFormatReader", "AudioFormatWriter",
         "AudioFormat", "JAudioFormatManager", "AudioFormatManager" and
         "AudtioThumbnailCache" (so named). */

@@ -111,12 +111,6 @@ bool TreskHeldReaders::holds (const juce::AudioFormatReader* reader) const
     return found != HeldReaderPlaces::places().end() && found->second.owner == this;
 }
 
-int TreskHeldReaders::size() const
-{
-    const std::lock_guard<std::mutex> sl (HeldReaderPlaces::readersLock());
-    return (int) entries.size();
-}
-
 TreskScriptWatch TreskHeldReaders::watchOf (const juce::AudioFormatReader* reader)
 {
     const std::lock_guard<std::mutex> sl (HeldReaderPlaces::readersLock());

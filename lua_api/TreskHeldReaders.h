@@ -31,9 +31,6 @@ public:
     /** Whether this owner still holds the reader (never for null). */
     bool holds (const juce::AudioFormatReader* reader) const;
 
-    /** The entries, null ones included. */
-    int size() const;
-
     /** What a script's handle to a reader watches: gone once its owner gives
         it up or deletes it. For a reader nobody holds, a watch that already
         reports it deleted. */

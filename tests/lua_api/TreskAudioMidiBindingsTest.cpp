@@ -394,7 +394,9 @@ TEST_F (TreskWaveformScriptTest, WaveformsTakeReadersFromWhoeverHeldThem)
 {
     auto& w = makeWidgetAs<TreskWaveform> (TreskIds::uiWaveform);
     setGlobal ("w", &w);
-    addResource (stereoWav(), "beat");
+    stereoWav();
+    addResource (writeWavFile (home.getChildFile ("beat.wav"), { rampOf (500, 0.0f, 0.001f), rampOf (500, 0.0f, -0.001f) }),
+                 "beat");
     const auto before = openFiles();
 
     ASSERT_TRUE (run ("r = afm:createReaderFor(File(path)) w:setReader(r, 1)"));
@@ -410,6 +412,7 @@ TEST_F (TreskWaveformScriptTest, WaveformsTakeReadersFromWhoeverHeldThem)
     expectAll ({
         { "second.numChannels",           "2" },
         { "w:getNumChannels()",           "2" },
+        { "math.floor(w:getTotalLength() * 44100 + 0.5)", "500" },
     });
     expectErrors ({ { "first.lengthInSamples", "AudioFormatReader: the object was deleted" } });
 

@@ -10,6 +10,8 @@
 #include "panel/TreskPanelResourceManager.h"
 #include "widgets/TreskWaveform.h"
 
+#include <cstring>
+
 namespace
 {
     using Buffer = juce::AudioBuffer<float>;
@@ -387,6 +389,67 @@ TEST_F (TreskAudioBindingsTest, ReadersOfADeletedOwnerAreSeenGone)
         { "stream:getPosition()",            "InputStream: the object was deleted" },
         { "converter:convertToUInt8(r, 4, 0, 0, false)", "AudioFormatReader: the object was deleted" },
     });
+}
+
+TEST_F (TreskAudioBindingsTest, WritersAndTheThumbnailCacheTakeOnlyWhatFits)
+{
+    stereoWav();
+    juce::MemoryBlock written;
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        new juce::MemoryOutputStream (written, false), 44100.0, 2, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    setGlobal ("writer", writer.get());
+    ASSERT_TRUE (run ("source = AudioSampleBuffer(2, 8) r = afm:createReaderFor(File(path))"));
+
+    expectErrors ({
+        { "writer:writeFromAudioSampleBuffer(source, 4, 8)",
+          "AudioFormatWriter:writeFromAudioSampleBuffer: count out of range (8)" },
+        { "writer:writeFromAudioSampleBuffer(source, -1, 1)",
+          "AudioFormatWriter:writeFromAudioSampleBuffer: start out of range (-1)" },
+        { "writer:writeFromAudioSampleBuffer(AudioSampleBuffer(0, 8), 0, 8)",
+          "AudioFormatWriter:writeFromAudioSampleBuffer: channels out of range (0)" },
+    });
+
+    // Eight samples from the buffer, and the ten the file has left past 990.
+    expectAll ({
+        { "writer:getNumChannels() .. ' ' .. writer:getBitsPerSample() .. ' ' .. writer:getSampleRate()", "2 16 44100" },
+        { "writer:writeFromAudioSampleBuffer(source, 0, 8)",      "true" },
+        { "writer:writeFromAudioReader(r, 990, 100)",             "true" },
+        { "writer:writeFromAudioReader(r, 2^62, 2^62)",           "true" },
+    });
+    EXPECT_TRUE (isScriptError (eval ("writer:writeFromAudioSource(nil, 8, 8)"), "No matching overload"));
+
+    writer = nullptr;
+    std::unique_ptr<juce::AudioFormatReader> back (juce::WavAudioFormat().createReaderFor (
+        new juce::MemoryInputStream (written, false), true));
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (back->lengthInSamples, 18);
+
+    // The cache reads each thumbnail whole: a stream larger than a script may
+    // hold, or one that does not say how large it is, is refused unread.
+    struct Endless : juce::InputStream
+    {
+        explicit Endless (juce::int64 length) : length (length) {}
+        juce::int64 getTotalLength() override             { return length; }
+        bool isExhausted() override                        { return false; }
+        int read (void* d, int n) override                 { ++reads; std::memset (d, 0, (size_t) n); return n; }
+        juce::int64 getPosition() override                 { return 0; }
+        bool setPosition (juce::int64) override            { return true; }
+        juce::int64 length;
+        int reads = 0;
+    };
+
+    Endless huge (300 * 1024 * 1024), unsized (-1), small (16);
+    setGlobal<juce::InputStream> ("huge", &huge);
+    setGlobal<juce::InputStream> ("unsized", &unsized);
+    setGlobal<juce::InputStream> ("small", &small);
+
+    expectErrors ({
+        { "atc:readFromStream(huge)",      "AudtioThumbnailCache:readFromStream: size out of range (314572800)" },
+        { "atc:readFromStream(unsized)",   "AudtioThumbnailCache:readFromStream: size out of range (inf)" },
+    });
+    EXPECT_EQ (huge.reads + unsized.reads, 0);
+    EXPECT_EQ (eval ("atc:readFromStream(small)"), "false");   // no thumbnails in zeros
 }
 
 //==============================================================================

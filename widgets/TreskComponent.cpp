@@ -1,6 +1,5 @@
 #include "widgets/TreskComponent.h"
 
-#include "foundation/TreskLog.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
@@ -713,21 +712,8 @@ void TreskComponent::setCustomLookAndFeel (juce::LookAndFeel* lookAndFeel)
 
 void TreskComponent::setCustomLookAndFeel (const luabind::adl::object& value)
 {
-    if (luabind::type (value) == LUA_TNIL)
-    {
-        setCustomLookAndFeel ((juce::LookAndFeel*) nullptr);
-        return;
-    }
-
-    try
-    {
-        setCustomLookAndFeel (luabind::object_cast<LookAndFeelBase*> (value));
-    }
-    catch (const std::exception& e)
-    {
-        TreskLog::log ("Unable to cast passed LookAndFeel object to anything usable: " + juce::String (e.what()),
-                       TreskLog::Warn);
-    }
+    if (const auto look = LookAndFeelBase::fromScript (value))
+        setCustomLookAndFeel (*look);
 }
 
 //==============================================================================

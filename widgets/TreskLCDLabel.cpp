@@ -6,10 +6,9 @@
 #include "lua/TreskLuaMethod.h"
 #include "modulators/TreskModulator.h"
 #include "widgets/TreskColourIds.h"
-#include "widgets/TreskLabel.h"
 
 TreskLCDLabel::TreskLCDLabel (TreskModulator& m)
-    : TreskComponent (m), label ("treskLabel", "LCD TEST")
+    : TreskTextWidget (m, label), label ("treskLabel", "LCD TEST")
 {
     using namespace TreskIds;
 
@@ -36,56 +35,17 @@ TreskLCDLabel::TreskLCDLabel (TreskModulator& m)
     set (uiLabelFitFont, false);
     set (uiLCDLabelFont, 5);
     set (uiLCDLabelFontHeight, 18);
-    set (uiLabelText, TreskLabel::builtText());
-    set (uiLabelDisplaysAllValues, false);
-    set (uiLabelDisplayFormat, "%n(%N) = %v(%h)");
-    set (uiLabelInputHighlightTextColour, "0xffffffff");
-    set (uiLabelInputHighlightColour, "0xff0000ff");
-    set (uiLabelEditOnSingleClick, false);
-    set (uiLabelEditOnDoubleClick, false);
-    set (uiLabelEditFocusDiscardsChanges, true);
-    set (uiLabelInputAllowedChars, "");
-    set (uiLabelInputAllowedChars, "");
-    set (uiLabelInputMaxLength, 1024);
-    set (uiLabelChangedCbk, "-- None");
+    setTextDefaults();
 
     setSize (96, 32);
 }
 
 TreskLCDLabel::~TreskLCDLabel()
 {
-    getOwnerPanel().removePanelListener (this);
-    componentTree.removeListener (this);
-    label.removeListener (this);
-    changedMethod = nullptr;
+    stopListening();
 }
 
 //==============================================================================
-juce::String TreskLCDLabel::getComponentText()
-{
-    return TreskLabel::textOf (*this, label);
-}
-
-void TreskLCDLabel::setComponentText (const juce::String& text)
-{
-    setProperty (TreskIds::uiLabelText, text, false);
-}
-
-void TreskLCDLabel::setText (const juce::String& text)
-{
-    setProperty (TreskIds::uiLabelText, text, false);
-}
-
-void TreskLCDLabel::appendText (const juce::String& text)
-{
-    setProperty (TreskIds::uiLabelText, getComponentText() + text, false);
-}
-
-TreskLuaMethod* TreskLCDLabel::getChangedMethod() const
-{
-    return changedMethod.get();
-}
-
 juce::Font TreskLCDLabel::getDisplayFont()
 {
     // The font manager keeps the built-in fonts made once; a new typeface
@@ -100,29 +60,6 @@ juce::Font TreskLCDLabel::getDisplayFont()
 }
 
 //==============================================================================
-void TreskLCDLabel::labelTextChanged (juce::Label*)
-{
-    const auto text = getComponentText();
-
-    if (getProperty (TreskIds::uiLabelText).toString() != text)
-        setProperty (TreskIds::uiLabelText, text, false);
-
-    setComponentValue (0.0, true);
-    TreskLabel::callMethod (*this, changedMethod.get(), text);
-}
-
-void TreskLCDLabel::modulatorChanged (TreskModulator* modulator)
-{
-    if (auto text = TreskLabel::displayTextFor (modulator, getProperty (TreskIds::uiLabelDisplayFormat).toString()))
-        label.setText (*text, juce::dontSendNotification);
-}
-
-//==============================================================================
-int TreskLCDLabel::outlineThickness() const
-{
-    return TreskNumbers::toInt (getProperty (TreskIds::uiLabelOutline), 0, 0, TreskNumbers::maxPixels);
-}
-
 void TreskLCDLabel::applyColours()
 {
     using namespace TreskIds;
@@ -142,21 +79,17 @@ void TreskLCDLabel::performWork (juce::uint32 work)
 
     if ((work & workFont) != 0)
     {
-        label.getProperties().set (TreskLabel::fitFontProperty(), (bool) getProperty (TreskIds::uiLabelFitFont));
+        label.getProperties().set (fitFontProperty(), (bool) getProperty (TreskIds::uiLabelFitFont));
         label.setFont (getDisplayFont());
     }
 
     if ((work & workFrame) != 0)
     {
         label.setJustificationType (juce::Justification (justificationFromText (getProperty (TreskIds::uiLabelJustification).toString())));
-        TreskLabel::applyEditable (label, componentTree);
+        applyEditable();
     }
 
-    TreskComponent::performWork (work);
-
-    // Last: the text tells the method, which may do anything.
-    if ((work & workText) != 0)
-        TreskLabel::applyText (*this, label, textShown);
+    TreskTextWidget::performWork (work);
 }
 
 //==============================================================================
@@ -172,32 +105,11 @@ void TreskLCDLabel::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.0f, 0.0f, w, h, cornerSize, o);
 }
 
-void TreskLCDLabel::resized()
+bool TreskLCDLabel::handleTypeProperty (const juce::Identifier& id)
 {
-    TreskComponent::resized();
-
-    if (isRestoring())
-        return;
-
-    if ((bool) label.getProperties()[TreskLabel::fitFontProperty()])
-        label.setFont (label.getFont().withHeight (TreskLabel::fittedFontHeight (getHeight())));
-
-    label.setBounds (getUsableRect());
-}
-
-void TreskLCDLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
-{
-    if (tree != componentTree)
-        return;
-
     using namespace TreskIds;
-    const WorkBatch batch (*this);
 
-    if (id == uiLabelDisplaysAllValues)
-        TreskLabel::setDisplaysAllValues (*this, *this, (bool) getProperty (id));
-    else if (id == uiLabelText)
-        requestWork (workText);
-    else if (id == uiLabelBgColour)
+    if (id == uiLabelBgColour)
         repaint();
     else if (id == uiLabelTextColour || id == uiLabelInputHighlightColour || id == uiLabelInputHighlightTextColour)
         requestWork (workColours);
@@ -206,20 +118,8 @@ void TreskLCDLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
     else if (id == uiLabelJustification || id == uiLabelEditOnSingleClick || id == uiLabelEditOnDoubleClick
              || id == uiLabelEditFocusDiscardsChanges)
         requestWork (workFrame);
-    else if (id == uiLabelChangedCbk)
-    {
-        const auto name = getProperty (id).toString();
-        if (name.isEmpty())
-            return;
-
-        TreskLabel::bindMethod (*this, changedMethod, name);
-    }
     else
-    {
-        TreskComponent::valueTreePropertyChanged (tree, id);
-        return;
-    }
+        return false;
 
-    if (! isRestoring())
-        requestWork (workLayout);
+    return true;
 }

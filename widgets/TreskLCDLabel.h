@@ -1,18 +1,13 @@
 #pragma once
 
-#include "panel/TreskPanel.h"
-#include "widgets/TreskComponent.h"
-
-class TreskLuaMethod;
+#include "widgets/TreskTextWidget.h"
 
 /** The LCD label (uiLCDLabel): a label drawn as a small display, its text in
     a built-in display font (uiLCDLabelFont at uiLCDLabelFontHeight) on a
     rounded panel. It edits, tells its script method and shows changed
     modulators as the label does, but it hands no value to its modulator and
     its editor takes any text. */
-class TreskLCDLabel : public TreskComponent,
-                      public TreskPanel::Listener,
-                      public juce::Label::Listener
+class TreskLCDLabel : public TreskTextWidget
 {
 public:
     explicit TreskLCDLabel (TreskModulator& owner);
@@ -22,27 +17,11 @@ public:
     static void wrapForLua (lua_State* L);
 
     void setComponentValue (double, bool = false) override {}
-    double getComponentValue() override { return 1.0; }
-    double getComponentMaxValue() override { return 1.0; }
-    int getComponentMidiValue() override { return 1; }
-    juce::String getComponentText() override;
-    void setComponentText (const juce::String& text) override;
     void customLookAndFeelChanged (juce::LookAndFeel*) override {}
 
-    // The members scripts call "getText", "setText", "appendText" and "append".
-    juce::String getText() { return getComponentText(); }
-    void setText (const juce::String& text);
-    void appendText (const juce::String& text);
-
-    void labelTextChanged (juce::Label* source) override;
-    void modulatorChanged (TreskModulator* modulator) override;
-
     void paint (juce::Graphics& g) override;
-    void resized() override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::Label& getOwnedLabel() noexcept { return label; }
-    TreskLuaMethod* getChangedMethod() const;
 
     /** The display font: the built-in font of that number (an empty font for
         a number the font manager does not know) at the height limited to
@@ -54,22 +33,12 @@ public:
     static constexpr float cornerSize = 7.0f;
 
 protected:
-    enum LCDWork : juce::uint32
-    {
-        workText = firstWidgetWork << 0,
-        workColours = firstWidgetWork << 1,
-        workFont = firstWidgetWork << 2,
-        workFrame = firstWidgetWork << 3
-    };
-
     void performWork (juce::uint32 work) override;
+    bool handleTypeProperty (const juce::Identifier& property) override;
 
 private:
     void applyColours();
-    int outlineThickness() const;
 
-    juce::WeakReference<TreskLuaMethod> changedMethod;
-    bool textShown = false;
     juce::Label label;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLCDLabel)

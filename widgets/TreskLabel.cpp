@@ -1,16 +1,8 @@
 #include "widgets/TreskLabel.h"
 
-#include <utility>
-
-#include "foundation/TreskText.h"
-
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
-#include "lua/TreskLuaMethod.h"
-#include "lua/TreskLuaMethodCall.h"
-#include "lua/TreskLuaMethodManager.h"
-#include "modulators/TreskLabelFormat.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "widgets/TreskColourIds.h"
@@ -46,7 +38,7 @@ juce::TextEditor* TreskLabelInternal::createEditorComponent()
 
 //==============================================================================
 TreskLabel::TreskLabel (TreskModulator& m)
-    : TreskComponent (m), label (*this)
+    : TreskTextWidget (m, label), label (*this)
 {
     using namespace TreskIds;
 
@@ -72,18 +64,7 @@ TreskLabel::TreskLabel (TreskModulator& m)
     set (uiLabelJustification, "centred");
     set (uiLabelFitFont, false);
     set (uiLabelFont, getFontManager().getStringFromFont (juce::Font (14.0f)));
-    set (uiLabelText, TreskLabel::builtText());
-    set (uiLabelDisplaysAllValues, false);
-    set (uiLabelDisplayFormat, "%n(%N) = %v(%h)");
-    set (uiLabelInputHighlightTextColour, "0xffffffff");
-    set (uiLabelInputHighlightColour, "0xff0000ff");
-    set (uiLabelEditOnSingleClick, false);
-    set (uiLabelEditOnDoubleClick, false);
-    set (uiLabelEditFocusDiscardsChanges, true);
-    set (uiLabelInputAllowedChars, "");
-    set (uiLabelInputAllowedChars, "");
-    set (uiLabelInputMaxLength, 1024);
-    set (uiLabelChangedCbk, "-- None");
+    setTextDefaults();
 
     label.addListener (this);
     setSize (88, 24);
@@ -91,10 +72,7 @@ TreskLabel::TreskLabel (TreskModulator& m)
 
 TreskLabel::~TreskLabel()
 {
-    getOwnerPanel().removePanelListener (this);
-    componentTree.removeListener (this);
-    label.removeListener (this);
-    changedMethod = nullptr;
+    stopListening();
 }
 
 //==============================================================================
@@ -104,35 +82,10 @@ void TreskLabel::setComponentValue (double newValue, bool sendChangeMessage)
         owner.getProcessor().setValueGeneric ({ newValue, changedByGUI }, true, false);
 }
 
-juce::String TreskLabel::getComponentText()
-{
-    return textOf (*this, label);
-}
-
-void TreskLabel::setComponentText (const juce::String& text)
-{
-    setProperty (TreskIds::uiLabelText, text, false);
-}
-
-void TreskLabel::setText (const juce::String& text)
-{
-    setProperty (TreskIds::uiLabelText, text, false);
-}
-
-void TreskLabel::appendText (const juce::String& text)
-{
-    setProperty (TreskIds::uiLabelText, getComponentText() + text, false);
-}
-
 void TreskLabel::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
 {
     if (&label.getLookAndFeel() != lookAndFeel)
         label.setLookAndFeel (lookAndFeel);
-}
-
-TreskLuaMethod* TreskLabel::getChangedMethod() const
-{
-    return changedMethod.get();
 }
 
 int TreskLabel::getInputMaxLength() const
@@ -146,119 +99,6 @@ juce::String TreskLabel::getInputAllowedChars() const
 }
 
 //==============================================================================
-void TreskLabel::labelTextChanged (juce::Label*)
-{
-    const auto text = getComponentText();
-
-    if (getProperty (TreskIds::uiLabelText).toString() != text)
-        setProperty (TreskIds::uiLabelText, text, false);
-
-    setComponentValue (0.0, true);
-    callMethod (*this, changedMethod.get(), text);
-}
-
-void TreskLabel::modulatorChanged (TreskModulator* modulator)
-{
-    if (auto text = displayTextFor (modulator, getProperty (TreskIds::uiLabelDisplayFormat).toString()))
-        label.setText (*text, juce::dontSendNotification);
-}
-
-//==============================================================================
-std::optional<juce::String> TreskLabel::displayTextFor (TreskModulator* modulator, const juce::String& format)
-{
-    if (modulator == nullptr)
-        return {};
-
-    auto* widget = modulator->getComponent();
-    if (widget == nullptr || (bool) widget->getProperty (TreskIds::componentExcludedFromLabelDisplay))
-        return {};
-
-    return formatModulatorText (format, modulator);
-}
-
-void TreskLabel::bindMethod (TreskComponent& widget, juce::WeakReference<TreskLuaMethod>& method,
-                             const juce::String& name)
-{
-    if (name.isEmpty())
-        return;
-
-    auto* lua = widget.getOwnerPanel().getLuaManager();
-    method = lua != nullptr ? lua->getMethodManager().getMethod (name) : nullptr;
-}
-
-void TreskLabel::callMethod (TreskComponent& widget, TreskLuaMethod* method, const juce::String& text)
-{
-    if (method == nullptr || ! method->isValid())
-        return;
-
-    if (auto* lua = widget.getOwnerPanel().getLuaManager())
-        lua->getMethodManager().callMethod (method, TreskLuaMethodManager::Fallbacks<bool> { true, true, false },
-                                            TreskLuaMethodManager::Reporting::full, &widget, text);
-}
-
-void TreskLabel::setDisplaysAllValues (TreskComponent& widget, TreskPanel::Listener& listener, bool displays)
-{
-    if (displays)
-        widget.getOwnerPanel().addPanelListener (&listener);
-    else
-        widget.getOwnerPanel().removePanelListener (&listener);
-}
-
-void TreskLabel::applyEditable (juce::Label& label, const juce::ValueTree& tree)
-{
-    label.setEditable ((bool) tree.getProperty (TreskIds::uiLabelEditOnSingleClick),
-                       (bool) tree.getProperty (TreskIds::uiLabelEditOnDoubleClick),
-                       (bool) tree.getProperty (TreskIds::uiLabelEditFocusDiscardsChanges));
-}
-
-void TreskLabel::applyText (TreskComponent& widget, juce::Label& label, bool& shownBefore)
-{
-    // The first time the label still shows its placeholder: it takes the text
-    // of a new widget first, without a word, so that a saved text tells the
-    // modulator and the method once, and only when it differs from that.
-    if (! std::exchange (shownBefore, true))
-        label.setText (builtText(), juce::dontSendNotification);
-
-    // A label lays out no more than a few screens of text: the start of a
-    // longer one, the whole staying uiLabelText (textOf).
-    label.setText (TreskText::forDisplay (widget.getProperty (TreskIds::uiLabelText).toString(), TreskText::maxLaidOutLine),
-                   juce::sendNotificationSync);
-}
-
-const juce::String& TreskLabel::builtText()
-{
-    static const juce::String text ("Label text");
-    return text;
-}
-
-juce::String TreskLabel::textOf (TreskComponent& widget, const juce::Label& label)
-{
-    const auto shown = label.getText();
-
-    // A label lays out no more than a few screens of text: beyond that it
-    // shows the start of uiLabelText, and the whole stays the widget's.
-    if (shown.length() >= TreskText::maxLaidOutLine)
-    {
-        const auto whole = widget.getProperty (TreskIds::uiLabelText).toString();
-        if (TreskText::forDisplay (whole, TreskText::maxLaidOutLine) == shown)
-            return whole;
-    }
-
-    return shown;
-}
-
-const juce::Identifier& TreskLabel::fitFontProperty()
-{
-    static const juce::Identifier fh ("fh");
-    return fh;
-}
-
-//==============================================================================
-int TreskLabel::outlineThickness() const
-{
-    return TreskNumbers::toInt (getProperty (TreskIds::uiLabelOutline), 0, 0, TreskNumbers::maxPixels);
-}
-
 void TreskLabel::applyColours()
 {
     using namespace TreskIds;
@@ -286,7 +126,7 @@ void TreskLabel::applyFrame()
         label.setBorderSize (juce::BorderSize<int> (o));
 
     label.setJustificationType (juce::Justification (justificationFromText (getProperty (TreskIds::uiLabelJustification).toString())));
-    applyEditable (label, componentTree);
+    applyEditable();
 }
 
 void TreskLabel::performWork (juce::uint32 work)
@@ -303,11 +143,7 @@ void TreskLabel::performWork (juce::uint32 work)
     if ((work & (workColours | workFrame)) != 0)
         repaint();
 
-    TreskComponent::performWork (work);
-
-    // Last: the text tells the method, which may do anything.
-    if ((work & workText) != 0)
-        applyText (*this, label, textShown);
+    TreskTextWidget::performWork (work);
 }
 
 //==============================================================================
@@ -326,54 +162,20 @@ void TreskLabel::paint (juce::Graphics& g)
     g.drawRect (0, 0, w, h, o);
 }
 
-void TreskLabel::resized()
+bool TreskLabel::handleTypeProperty (const juce::Identifier& id)
 {
-    TreskComponent::resized();
-
-    if (isRestoring())
-        return;
-
-    if ((bool) label.getProperties()[fitFontProperty()])
-        label.setFont (label.getFont().withHeight (fittedFontHeight (getHeight())));
-
-    label.setBounds (getUsableRect());
-}
-
-void TreskLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
-{
-    if (tree != componentTree)
-        return;
-
     using namespace TreskIds;
-    const WorkBatch batch (*this);
 
-    if (id == uiLabelDisplaysAllValues)
-        setDisplaysAllValues (*this, *this, (bool) getProperty (id));
-    else if (id == uiLabelText)
-        requestWork (workText);
-    else if (id == uiLabelBgColour || id == uiLabelTextColour || id == uiLabelOutlineColour
-             || id == uiLabelInputHighlightColour || id == uiLabelInputHighlightTextColour)
+    if (id == uiLabelBgColour || id == uiLabelTextColour || id == uiLabelOutlineColour
+         || id == uiLabelInputHighlightColour || id == uiLabelInputHighlightTextColour)
         requestWork (workColours);
     else if (id == uiLabelOutline || id == uiLabelJustification || id == uiLabelEditOnSingleClick
              || id == uiLabelEditOnDoubleClick || id == uiLabelEditFocusDiscardsChanges)
         requestWork (workFrame);
     else if (id == uiLabelFitFont || id == uiLabelFont)
         requestWork (workFont);
-    else if (id == uiLabelChangedCbk)
-    {
-        // The empty text keeps the method and ends here.
-        const auto name = getProperty (id).toString();
-        if (name.isEmpty())
-            return;
-
-        bindMethod (*this, changedMethod, name);
-    }
     else
-    {
-        TreskComponent::valueTreePropertyChanged (tree, id);
-        return;
-    }
+        return false;
 
-    if (! isRestoring())
-        requestWork (workLayout);
+    return true;
 }

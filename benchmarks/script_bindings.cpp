@@ -56,7 +56,7 @@ namespace
     {
         NamedModulatorsPanel setup ((int) state.range (0));
         auto& lua = setup.lua();
-        const juce::ScopedLock sl (lua.getLock());
+        const TreskScriptLock::ScopedLockType sl (lua.getLock());
         auto* L = lua.getLuaState();
 
         for (auto _ : state)
@@ -89,7 +89,7 @@ namespace
     {
         NamedModulatorsPanel setup ((int) state.range (0));
         auto& lua = setup.lua();
-        const juce::ScopedLock sl (lua.getLock());
+        const TreskScriptLock::ScopedLockType sl (lua.getLock());
         auto* L = lua.getLuaState();
 
         for (auto _ : state)

@@ -96,7 +96,7 @@ namespace
 
         LookAndFeelBase* look = nullptr;
         {
-            const juce::ScopedLock sl (lua.getLock());
+            const TreskScriptLock::ScopedLockType sl (lua.getLock());
             look = luabind::object_cast<LookAndFeelBase*> (luabind::globals (lua.getLuaState())["lf"]);
         }
 

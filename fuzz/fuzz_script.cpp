@@ -461,7 +461,7 @@ put(function() return KeyPress() end)
 
     bool runLua (TreskLuaManager& lua, const std::string& code)
     {
-        const juce::ScopedLock sl (lua.getLock());
+        const TreskScriptLock::ScopedLockType sl (lua.getLock());
         auto* L = lua.getLuaState();
 
         if (luaL_loadbuffer (L, code.data(), code.size(), "fuzz") != 0)

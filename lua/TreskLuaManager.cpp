@@ -16,6 +16,7 @@ extern "C"
 #include "lua/TreskLuaAudioConverter.h"
 #include "lua/TreskLuaMemoryBlock.h"
 #include "lua/TreskLuaMultiTimer.h"
+#include "lua/TreskLuaScriptThreads.h"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LAudioFormatManager.h"
 #include "lua_api/LAudioFormats.h"
@@ -34,6 +35,8 @@ extern "C"
 #include "lua_api/LComponentPeer.h"
 #include "lua_api/LComboBox.h"
 #include "lua_api/LTextEditor.h"
+#include "lua_api/LThread.h"
+#include "lua_api/LThreadWithProgressWindow.h"
 #include "lua_api/LKeyPress.h"
 #include "lua_api/LFile.h"
 #include "lua_api/LGlobalFunctions.h"
@@ -172,6 +175,10 @@ TreskLuaManager::TreskLuaManager (TreskPanel& p, TreskLuaHost& h)
 
 TreskLuaManager::~TreskLuaManager()
 {
+    // No thread a script started outlives the state, nor keeps the close waiting.
+    if (scriptThreads != nullptr)
+        scriptThreads->closeAll();
+
     settingsMirror.reset();
     methodManager.reset();
 
@@ -221,15 +228,18 @@ void TreskLuaManager::createState()
     lua_setfield (L, LUA_REGISTRYINDEX, scriptLockKey);
     lua_pushlightuserdata (L, methodManager.get());
     lua_setfield (L, LUA_REGISTRYINDEX, methodManagerKey);
+
+    scriptThreads = std::make_shared<TreskLuaScriptThreads> (getLock(), L);
+    scriptThreads->install();
 }
 
-juce::CriticalSection* TreskLuaManager::findScriptLock (lua_State* L)
+TreskScriptLock* TreskLuaManager::findScriptLock (lua_State* L)
 {
     if (L == nullptr)
         return nullptr;
 
     lua_getfield (L, LUA_REGISTRYINDEX, scriptLockKey);
-    auto* lock = static_cast<juce::CriticalSection*> (lua_touserdata (L, -1));
+    auto* lock = static_cast<TreskScriptLock*> (lua_touserdata (L, -1));
     lua_pop (L, 1);
     return lock;
 }
@@ -272,12 +282,12 @@ bool TreskLuaManager::runCode (const juce::String& code, const juce::String& chu
         const juce::String message (pausedRefusal);
         TreskLog::log (message, TreskLog::LuaError);
 
-        const juce::ScopedLock sl (getLock());
+        const TreskScriptLock::ScopedLockType sl (getLock());
         lastError = message;
         return false;
     }
 
-    const juce::ScopedLock sl (getLock());
+    const TreskScriptLock::ScopedLockType sl (getLock());
     auto* L = luaState;
 
     const auto name = chunkName.isEmpty() ? juce::String ("_runtime") : chunkName;
@@ -308,7 +318,7 @@ void TreskLuaManager::restoreState (const juce::ValueTree& savedTree)
 
 juce::String TreskLuaManager::getLastError() const
 {
-    const juce::ScopedLock sl (methodManager->getLock());
+    const TreskScriptLock::ScopedLockType sl (methodManager->getLock());
     return lastError;
 }
 
@@ -420,6 +430,6 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     LComboBox::wrapForLua (L);                                                // 58 combo boxes
     LTextEditor::wrapForLua (L);                                              // 59 text editors
     LKeyPress::wrapForLua (L);                                                // 60 key presses
-    // 61 locks and threads
-    // 62 progress-window threads
+    LThread::wrapForLua (L);                                                  // 61 locks and threads
+    LThreadWithProgressWindow::wrapForLua (L);                                // 62 progress-window threads
 }

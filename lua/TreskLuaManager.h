@@ -10,6 +10,7 @@
 #include "lua/TreskLuaMethodManager.h"
 
 class TreskPanel;
+class TreskLuaScriptThreads;
 class TreskLuaUtils;
 class TreskLuaMultiTimer;
 class TreskLuaAudioConverter;
@@ -34,7 +35,9 @@ int add_file_and_line (lua_State* L);
     tree `luaManager`.
 
     Every use of the state, from any thread, holds getLock(). The engine is
-    deleted only after every thread that can reach the state has stopped. */
+    deleted only after every thread that can reach the state has stopped; the
+    threads that scripts started are stopped and joined first thing by its
+    destructor. */
 class TreskLuaManager : public juce::ValueTree::Listener
 {
 public:
@@ -69,12 +72,12 @@ public:
     lua_State* getLuaState() const noexcept { return luaState; }
 
     /** The lock that every use of the state holds (the method manager's). */
-    juce::CriticalSection& getLock() noexcept { return methodManager->getLock(); }
+    TreskScriptLock& getLock() noexcept { return methodManager->getLock(); }
 
     /** The script lock of the engine that built the state (or one of its
         threads), read from the state's registry; null for a state no engine
         built. */
-    static juce::CriticalSection* findScriptLock (lua_State* L);
+    static TreskScriptLock* findScriptLock (lua_State* L);
 
     /** The method manager of that engine (its debugger wait), the same way. */
     static TreskLuaMethodManager* findMethodManager (lua_State* L);
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<TreskLuaDebuggerLink> debugger;
     std::unique_ptr<LAudioFormatManager> audioFormatManager;
     std::unique_ptr<TreskNative> native;   // outlives the state
+    std::shared_ptr<TreskLuaScriptThreads> scriptThreads;   // the script objects that run them share it
 
     std::atomic<bool> luaDisabled { false };
     std::unique_ptr<SettingsMirror> settingsMirror;

@@ -108,7 +108,7 @@ void TreskLuaMethod::resetFunctionReference()
     if (functionReference == nullptr)
         return;
 
-    const juce::ScopedLock sl (owner.getLock());
+    const TreskScriptLock::ScopedLockType sl (owner.getLock());
     functionReference.reset();
 }
 
@@ -185,7 +185,7 @@ bool TreskLuaMethod::compile (const juce::String& code)
     auto& lua = owner.getOwner();
     bool ok = false;
     {
-        const juce::ScopedLock sl (owner.getLock());
+        const TreskScriptLock::ScopedLockType sl (owner.getLock());
         ok = lua.runCode (code, name);
 
         if (ok && name.isNotEmpty() && lua.getLuaState() != nullptr && functionReference != nullptr)
@@ -287,7 +287,7 @@ void TreskLuaMethod::invalidate()
 
 juce::String TreskLuaMethod::getCallName() const
 {
-    const juce::ScopedLock sl (owner.getLock());
+    const TreskScriptLock::ScopedLockType sl (owner.getLock());
     return callName;
 }
 
@@ -298,7 +298,7 @@ void TreskLuaMethod::setCodeEditor (TreskLuaCodeSource* editor)
 
 void TreskLuaMethod::removeFromLuaState()
 {
-    const juce::ScopedLock sl (owner.getLock());
+    const TreskScriptLock::ScopedLockType sl (owner.getLock());
     valid.store (false);
     methodTree.setProperty (TreskIds::luaMethodValid, false, nullptr);
 
@@ -330,7 +330,7 @@ void TreskLuaMethod::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     else if (property == TreskIds::luaMethodName)
     {
         {
-            const juce::ScopedLock sl (owner.getLock());
+            const TreskScriptLock::ScopedLockType sl (owner.getLock());
             callName = getName();
         }
 

@@ -51,7 +51,7 @@ TreskLuaMethodManager::~TreskLuaMethodManager()
     heldCalls.clear();
     placeholderMethod.reset();
 
-    const juce::ScopedLock sl (methodLock);
+    const TreskScriptLock::ScopedLockType sl (methodLock);
     methods.clear();
     removedWhileRunning.clear();
 }
@@ -249,7 +249,7 @@ void TreskLuaMethodManager::removeMethodObject (TreskLuaMethod* method)
     method->removeFromLuaState();
     parent.removeChild (tree, nullptr);
 
-    const juce::ScopedLock sl (methodLock);
+    const TreskScriptLock::ScopedLockType sl (methodLock);
     deleteMethodObject (method);
 }
 
@@ -376,7 +376,7 @@ void TreskLuaMethodManager::valueTreeChildRemoved (juce::ValueTree&, juce::Value
     // The object of this very tree: two trees may carry the same uuid.
     if (auto* method = findMethodOfTree (child))
     {
-        const juce::ScopedLock sl (methodLock);
+        const TreskScriptLock::ScopedLockType sl (methodLock);
         deleteMethodObject (method);
     }
 
@@ -611,19 +611,19 @@ void TreskLuaMethodManager::restoreMethod (const juce::ValueTree& saved, const j
 //==============================================================================
 void TreskLuaMethodManager::setMethodEditor (TreskLuaOutputTarget* editor)
 {
-    const juce::ScopedLock sl (methodLock);
+    const TreskScriptLock::ScopedLockType sl (methodLock);
     methodEditor = editor;
 }
 
 TreskLuaOutputTarget* TreskLuaMethodManager::getMethodEditor() const
 {
-    const juce::ScopedLock sl (methodLock);
+    const TreskScriptLock::ScopedLockType sl (methodLock);
     return methodEditor.get();
 }
 
 juce::String TreskLuaMethodManager::getLastError() const
 {
-    const juce::ScopedLock sl (methodLock);
+    const TreskScriptLock::ScopedLockType sl (methodLock);
     return lastError;
 }
 

@@ -11,6 +11,7 @@
 
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaOutputTarget.h"
+#include "foundation/TreskScriptLock.h"
 
 class DragAndDropSourceDetails;
 class TreskCustomComponent;
@@ -40,7 +41,7 @@ public:
     TreskLuaManager& getOwner() { return owner; }
 
     /** The lock every use of the panel's Lua state holds. */
-    juce::CriticalSection& getLock() noexcept { return methodLock; }
+    TreskScriptLock& getLock() noexcept { return methodLock; }
 
     void setTraceCalls (bool shouldTrace) noexcept { traceCalls.store (shouldTrace); }
     bool getTraceCalls() const noexcept { return traceCalls.load(); }
@@ -274,12 +275,12 @@ private:
     class CallLock
     {
     public:
-        explicit CallLock (juce::CriticalSection& cs) : section (cs) { section.enter(); }
+        explicit CallLock (TreskScriptLock& l) : section (l) { section.enter(); }
         ~CallLock() { release(); }
         void release() { if (held) { held = false; section.exit(); } }
 
     private:
-        juce::CriticalSection& section;
+        TreskScriptLock& section;
         bool held = true;
         JUCE_DECLARE_NON_COPYABLE (CallLock)
     };
@@ -334,7 +335,7 @@ private:
     bool renameNode (juce::ValueTree node, const juce::Identifier& type, const juce::Identifier& nameProperty,
                      const juce::String& newName);
 
-    juce::CriticalSection methodLock;
+    TreskScriptLock methodLock;
     std::atomic<bool> traceCalls { false };
     std::atomic<int> debuggerWaits { 0 };
     std::vector<std::function<void()>> waitLeavers;   // message thread, innermost last

@@ -93,7 +93,7 @@ void TreskLuaMultiTimer::timerCallback (int timerId)
     bool failed = false;
 
     {
-        const juce::ScopedLock sl (owner.getLock());
+        const TreskScriptLock::ScopedLockType sl (owner.getLock());
         auto* L = owner.getLuaState();
 
         const auto found = callbacks.find (timerId);

@@ -10,7 +10,7 @@
 struct LTimer::Link
 {
     lua_State* state = nullptr;                 // the main state; null once it closed
-    juce::CriticalSection* lock = nullptr;
+    TreskScriptLock* lock = nullptr;
     TreskLuaMethodManager* methods = nullptr;
     int function = LUA_NOREF;
     int sentinel = LUA_NOREF;
@@ -60,7 +60,7 @@ void LTimer::release()
     if (link == nullptr || link->state == nullptr)
         return;
 
-    const juce::ScopedLock sl (*link->lock);
+    const TreskScriptLock::ScopedLockType sl (*link->lock);
     luaL_unref (link->state, LUA_REGISTRYINDEX, link->function);
     luaL_unref (link->state, LUA_REGISTRYINDEX, link->sentinel);
     link->function = LUA_NOREF;
@@ -79,7 +79,7 @@ void LTimer::setCallback (const luabind::object& function)
 
         if (link->lock == nullptr)
         {
-            static juce::CriticalSection bareState;   // a state without an engine
+            static TreskScriptLock bareState;   // a state without an engine
             link->lock = &bareState;
         }
 
@@ -102,7 +102,7 @@ void LTimer::timerCallback()
     if (held->methods != nullptr && held->methods->isPausedHere())
         return;
 
-    const juce::ScopedLock sl (*held->lock);
+    const TreskScriptLock::ScopedLockType sl (*held->lock);
     auto* L = held->state;
 
     if (L == nullptr)

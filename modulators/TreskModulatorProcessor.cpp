@@ -86,7 +86,7 @@ TreskModulatorProcessor::~TreskModulatorProcessor()
 }
 
 //==============================================================================
-juce::CriticalSection* TreskModulatorProcessor::getScriptLock() const
+TreskScriptLock* TreskModulatorProcessor::getScriptLock() const
 {
     if (auto* lua = ownerPanel.getLuaManager())
         return &lua->getMethodManager().getLock();
@@ -106,7 +106,7 @@ void TreskModulatorProcessor::writeWithScripts (MethodSlot slot, Body&& body)
 
     for (;;)
     {
-        std::optional<juce::ScopedLock> scripts;
+        std::optional<TreskScriptLock::ScopedLockType> scripts;
         if (withScripts)
             if (auto* scriptLock = getScriptLock())
                 scripts.emplace (*scriptLock);

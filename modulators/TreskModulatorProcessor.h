@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/TreskScriptLock.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskMidiMessageOwner.h"
 #include "panel/TreskValueMap.h"
@@ -249,7 +250,7 @@ private:
     template <typename Body>
     void writeWithScripts (MethodSlot slot, Body&& body);
 
-    juce::CriticalSection* getScriptLock() const;
+    TreskScriptLock* getScriptLock() const;
     int valueForMidi (int value);
     int midiToValue (TreskMidiMessage& message);
     double evaluate (const juce::Expression& expression, bool valid, double fallback, const char* logPrefix) const;

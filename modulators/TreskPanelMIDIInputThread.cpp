@@ -321,7 +321,7 @@ void TreskPanelMIDIInputThread::pass (bool ownThread)
     // for the pass to end (TreskPanel::reverseMethodAttached).
     for (bool withScripts = owner.hasReverseMethods();; withScripts = true)
     {
-        std::optional<juce::ScopedLock> scripts;
+        std::optional<TreskScriptLock::ScopedLockType> scripts;
         if (withScripts)
             if (auto* lua = owner.getLuaManager())
                 scripts.emplace (lua->getMethodManager().getLock());

@@ -330,7 +330,7 @@ LookAndFeelBase::Outcome LookAndFeelBase::dispatch (const juce::String& key, juc
         return Outcome::none;
     }
 
-    const juce::ScopedTryLock stl (*lock);
+    const TreskScriptLock::ScopedTryLockType stl (*lock);
     if (! stl.isLocked())
     {
         repaintLater (target);

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <luabind/object.hpp>
 
+#include "foundation/TreskScriptLock.h"
 #include "lua_api/TreskLuaUi.h"
 
 #include <atomic>
@@ -88,9 +89,9 @@ private:
     juce::HashMap<juce::String, int> methodOverrides;   // registry references
     lua_State* mainState = nullptr;
     int handlerRef = -2;   // LUA_NOREF
-    std::atomic<juce::CriticalSection*> scriptLock { nullptr };
+    std::atomic<TreskScriptLock*> scriptLock { nullptr };
     std::atomic<TreskLuaMethodManager*> scriptManager { nullptr };   // null for a state no engine built
-    juce::CriticalSection ownLock;   // for a state without a script lock of its own
+    TreskScriptLock ownLock;   // for a state without a script lock of its own
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelBase)
 };

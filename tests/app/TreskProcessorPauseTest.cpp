@@ -151,7 +151,7 @@ protected:
     TreskLuaDebugger& link()
     {
         auto& lua = *panel->getLuaManager();
-        const juce::ScopedLock sl (lua.getLock());
+        const TreskScriptLock::ScopedLockType sl (lua.getLock());
         return *luabind::object_cast<TreskLuaDebugger*> (luabind::globals (lua.getLuaState())["treskDebugger"]);
     }
 

@@ -132,7 +132,7 @@ TEST_F (TreskLuaManagerTest, ErrorsOfProgramCallsCarryLineSourceAndName)
 
     const auto failureOf = [&] (const char* function)
     {
-        const juce::ScopedLock sl (lua.getLock());
+        const TreskScriptLock::ScopedLockType sl (lua.getLock());
         auto* L = lua.getLuaState();
         const auto top = lua_gettop (L);
         std::string text = "<no error>";

@@ -83,7 +83,7 @@ protected:
 
     void bindValueSetter()
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         luabind::module (lua().getLuaState()) [ luabind::def ("setValueForTest", &setValueForTest) ];
     }
 
@@ -322,7 +322,7 @@ TEST_F (TreskLuaMethodCallTest, ScriptsReceiveTheArgumentsOfEachForm)
 TEST_F (TreskLuaMethodCallTest, KeptMessageCopyOutlivesTheCall)
 {
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         luabind::module (lua().getLuaState()) [ luabind::def ("keptMessageValue", &keptMessageValue) ];
     }
 
@@ -620,7 +620,7 @@ TEST_F (TreskLuaHeldCallTest, AHeldCallThatWaitsItselfKeepsTheOrderAndRunsEveryC
 {
     waitingMethods = &methods();
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         luabind::module (lua().getLuaState()) [ luabind::def ("waitInsideForTest", &waitInsideForTest) ];
     }
     auto* waiting = method ("waiting", "function waiting() note('waiting') waitInsideForTest() note('back') end");

@@ -102,7 +102,7 @@ TEST_F (TreskLuaMethodCallThreadTest, FailingCallOnAnotherThreadNeverWaitsForThe
 TEST_F (TreskLuaMethodCallThreadTest, MidiInputWithAReverseMethodWhileAScriptSetsTheValue)
 {
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         luabind::module (lua().getLuaState()) [ luabind::def ("setValueForTest", &setValueForTest) ];
     }
 
@@ -154,7 +154,7 @@ TEST_F (TreskLuaMethodCallThreadTest, CallsFromAnotherThreadWaitForThePausedScri
 
     {
         // The paused script holds the lock on the message thread.
-        const juce::ScopedLock pausedScript (lua().getLock());
+        const TreskScriptLock::ScopedLockType pausedScript (lua().getLock());
         methods().beginDebuggerWait();
 
         worker = std::thread ([&]

@@ -42,7 +42,7 @@ TEST_F (TreskLuaMethodTest, CompileReportsInRunsAndTakesTheGlobalOfTheName)
     EXPECT_EQ (runsOf (f.getCompileReport()), (std::vector<ReportRun> { { "Compile: f - ", false, black }, { "OK\n", true, black } }));
     EXPECT_TRUE (f.isValid());
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         auto* ref = f.getFunctionReference();
         ASSERT_NE (ref, nullptr);
         EXPECT_EQ (luabind::type (*ref), LUA_TFUNCTION);
@@ -53,7 +53,7 @@ TEST_F (TreskLuaMethodTest, CompileReportsInRunsAndTakesTheGlobalOfTheName)
     auto& g = add ("g", "function f() return 1 end");
     EXPECT_TRUE (g.isValid());
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         EXPECT_EQ (luabind::type (*g.getFunctionReference()), LUA_TNIL);
     }
 
@@ -270,7 +270,7 @@ TEST_F (TreskLuaMethodTest, AStrictGlobalsScriptCannotEndTheProgram)
 
     // Any other unprotected use is refused and logged, and the state lives on.
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         auto* L = lua().getLuaState();
         const int top = lua_gettop (L);
         EXPECT_THROW (lua_getglobal (L, "missing"), TreskLuaPanic);

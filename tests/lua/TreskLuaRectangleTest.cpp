@@ -24,13 +24,13 @@ namespace
         {
             TreskScriptBindingsTest::SetUp();
 
-            const juce::ScopedLock sl (lua->getLock());
+            const TreskScriptLock::ScopedLockType sl (lua->getLock());
             luabind::module (lua->getLuaState()) [ luabind::def ("R", &handedOut) ];
         }
 
         void push (const char* name, const TreskLuaRectangle& rectangle)
         {
-            const juce::ScopedLock sl (lua->getLock());
+            const TreskScriptLock::ScopedLockType sl (lua->getLock());
             luabind::globals (lua->getLuaState())[name] = rectangle;
         }
     };

@@ -17,7 +17,7 @@ extern "C"
     "error: " and the message. */
 inline std::string evalLua (TreskLuaManager& lua, const std::string& expression)
 {
-    const juce::ScopedLock sl (lua.getLock());
+    const TreskScriptLock::ScopedLockType sl (lua.getLock());
     auto* L = lua.getLuaState();
     const auto code = "return tostring(" + expression + ")";
 
@@ -49,7 +49,7 @@ inline int countLogged (const TreskLogCapture& capture, int level, const juce::S
     step is set): a script reaches a point the test acts at. */
 inline void registerTestStep (TreskLuaManager& lua, const char* name, std::function<void()>* step)
 {
-    const juce::ScopedLock sl (lua.getLock());
+    const TreskScriptLock::ScopedLockType sl (lua.getLock());
     auto* L = lua.getLuaState();
     lua_pushlightuserdata (L, step);
     lua_pushcclosure (L, [] (lua_State* s) -> int

@@ -316,7 +316,7 @@ TEST_F (TreskScriptBindingsTest, ASnapshotLargerThanTheByteLimitIsRefused)
     // Scripts get the integer rectangle with the geometry classes; this state
     // has it under a name of its own.
     {
-        const juce::ScopedLock sl (lua->getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getLock());
         luabind::module (lua->getLuaState())
         [
             luabind::class_<juce::Rectangle<int>> ("IntRectangleForTests")

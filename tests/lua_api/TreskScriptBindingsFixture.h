@@ -32,7 +32,7 @@ protected:
     template <class T>
     T* global (const char* name)
     {
-        const juce::ScopedLock sl (lua->getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getLock());
         const luabind::object value = luabind::globals (lua->getLuaState())[name];
         if (luabind::type (value) == LUA_TNIL)
             return nullptr;
@@ -44,7 +44,7 @@ protected:
     template <class T>
     void setGlobal (const char* name, T* object)
     {
-        const juce::ScopedLock sl (lua->getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getLock());
         luabind::globals (lua->getLuaState())[name] = object;
     }
 

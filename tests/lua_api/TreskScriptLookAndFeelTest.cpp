@@ -239,7 +239,7 @@ TEST_F (TreskScriptLookAndFeelTest, ABusyScriptLockGivesTheV2DrawingAtOnce)
     std::atomic<bool> held { false }, release { false };
     std::thread holder ([&]
     {
-        const juce::ScopedLock sl (lua->getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getLock());
         held = true;
         while (! release)
             std::this_thread::yield();
@@ -271,7 +271,7 @@ TEST_F (TreskScriptLookAndFeelTest, WhileTheDebuggerWaitsOnThisThreadTheV2Result
 
     {
         // The paused script holds the (recursive) lock on this very thread.
-        const juce::ScopedLock pausedScript (lua->getLock());
+        const TreskScriptLock::ScopedLockType pausedScript (lua->getLock());
         methods.beginDebuggerWait();
 
         EXPECT_EQ (base.getDefaultScrollbarWidth(), 18);

@@ -189,7 +189,7 @@ TEST_F (TreskScriptTimerTest, OutlivesItsStateAndIsSeenGoneByTheScript)
     auto other = std::make_unique<LTimer>();
     auto* otherLua = makePanel ("Other").getLuaManager();
     {
-        const juce::ScopedLock sl (otherLua->getLock());
+        const TreskScriptLock::ScopedLockType sl (otherLua->getLock());
         luabind::globals (otherLua->getLuaState())["u"] = other.get();
     }
     ASSERT_TRUE (otherLua->runCode ("u:setCallback(function() error('called') end)"));

@@ -87,7 +87,7 @@ TEST_F (TreskDebuggerPauseTest, ValueChangesTimersAndConsoleRunsKeepOutUntilTheW
     ASSERT_TRUE (valid.contains ("onVolume"));
 
     {
-        const juce::ScopedLock pausedScript (lua().getLock());
+        const TreskScriptLock::ScopedLockType pausedScript (lua().getLock());
         methods().beginDebuggerWait();
 
         slider.setValue (64, juce::sendNotificationSync);

@@ -47,7 +47,7 @@ protected:
     juce::String global (const char* name, TreskPanel* of = nullptr)
     {
         auto& lua = *(of != nullptr ? of : panel)->getLuaManager();
-        const juce::ScopedLock sl (lua.getLock());
+        const TreskScriptLock::ScopedLockType sl (lua.getLock());
         auto* L = lua.getLuaState();
         lua_getfield (L, LUA_GLOBALSINDEX, name);
         const char* text = lua_isnil (L, -1) ? "nil" : lua_tostring (L, -1);

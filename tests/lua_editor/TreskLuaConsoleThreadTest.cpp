@@ -16,7 +16,7 @@ TEST_F (TreskLuaConsoleTest, AConsoleRunWaitsWhileAnotherThreadHoldsTheScriptLoc
 
     std::thread worker ([&]
     {
-        const juce::ScopedLock sl (lua.getLock());
+        const TreskScriptLock::ScopedLockType sl (lua.getLock());
         held.signal();
 
         // The console's run is under way on the message thread; it may not

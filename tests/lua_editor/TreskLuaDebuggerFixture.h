@@ -40,7 +40,7 @@ private:
 inline TreskLuaDebugger& debuggerLinkOf (TreskPanel& panel)
 {
     auto& lua = *panel.getLuaManager();
-    const juce::ScopedLock sl (lua.getLock());
+    const TreskScriptLock::ScopedLockType sl (lua.getLock());
     auto* found = luabind::object_cast<TreskLuaDebugger*> (luabind::globals (lua.getLuaState())["treskDebugger"]);
     EXPECT_NE (found, nullptr);
     return *found;

@@ -85,7 +85,7 @@ TEST_F (TreskModulatorProcessorThreadTest, ReverseMethodAttachedWhileAScriptSets
                   for (int i = 0; i < rounds; ++i)
                   {
                       // A running script holds the script-method lock and sets the value.
-                      const juce::ScopedLock script (methods.getLock());
+                      const TreskScriptLock::ScopedLockType script (methods.getLock());
                       m.setProperty (TreskIds::luaModulatorGetValueFromMIDI, i % 2 == 0 ? "fromMidi" : "-- None");
                       m.getProcessor().setValueGeneric ({ (double) (500 + i), changedByLua });
                   }

@@ -854,7 +854,7 @@ TEST_F (TreskCanvasEditingTest, ScriptsReachTheLayersThroughTheCanvas)
     auto* L = lua->getLuaState();
     ASSERT_NE (L, nullptr);
     {
-        const juce::ScopedLock sl (lua->getMethodManager().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getMethodManager().getLock());
         luabind::globals (L)["canvas"] = &canvas;
     }
 
@@ -873,7 +873,7 @@ TEST_F (TreskCanvasEditingTest, ScriptsReachTheLayersThroughTheCanvas)
                                " outside = canvas:getLayerFromArray(3) == nil and canvas:getLayerFromArray(-1) == nil;"
                                " unknown = canvas:getLayerByName('Z') == nil"));
     {
-        const juce::ScopedLock sl (lua->getMethodManager().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getMethodManager().getLock());
         auto g = luabind::globals (L);
         EXPECT_EQ (luabind::object_cast<int> (g["n"]), 3);
         EXPECT_EQ (luabind::object_cast<std::string> (g["top"]), "B");

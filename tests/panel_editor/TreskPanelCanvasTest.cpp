@@ -591,7 +591,7 @@ TEST_F (TreskPanelCanvasTest, CustomLookAndFeelReachesTheWidgetsOfEveryLayer)
     // A script value that is no look-and-feel changes nothing.
     auto& methods = panel->getLuaManager()->getMethodManager();
     {
-        const juce::ScopedLock sl (methods.getLock());
+        const TreskScriptLock::ScopedLockType sl (methods.getLock());
         auto* L = panel->getLuaManager()->getLuaState();
         ASSERT_NE (L, nullptr);
         canvas.setCustomLookAndFeel (luabind::object (L, 42));

@@ -32,7 +32,7 @@ protected:
 
     LookAndFeelBase* look (const char* name = "lf")
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         const luabind::object value = luabind::globals (lua().getLuaState())[name];
         return luabind::type (value) == LUA_TNIL ? nullptr : luabind::object_cast<LookAndFeelBase*> (value);
     }
@@ -72,7 +72,7 @@ TEST_F (TreskScriptLookInstallTest, TheCanvasLookReachesEveryWidgetOfEveryLayer)
 
     // nil gives the slider its own look back.
     {
-        const juce::ScopedLock sl (lua().getLock());
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
         auto* L = lua().getLuaState();
         lua_pushnil (L);
         const luabind::object nil (luabind::from_stack (L, -1));
@@ -198,7 +198,7 @@ TEST_F (TreskScriptLookInstallTest, ALookIsNoFrameworkLookForComponentsAndFactor
     EXPECT_TRUE (lua().getLastError().contains ("No matching overload")) << lua().getLastError();
 
     ASSERT_TRUE (run ("kept = LookAndFeel.createLabel () seen = kept collectgarbage () collectgarbage ()"));
-    const juce::ScopedLock sl (lua().getLock());
+    const TreskScriptLock::ScopedLockType sl (lua().getLock());
     std::unique_ptr<juce::Label> label (luabind::object_cast<juce::Label*> (luabind::globals (lua().getLuaState())["seen"]));
     ASSERT_NE (label, nullptr);
     EXPECT_EQ (label->getText(), juce::String());

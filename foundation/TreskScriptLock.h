@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+/** A re-entrant lock that knows how deep the calling thread holds it, so
+    that a thread can give it up completely while it waits for something else
+    and take it back to the same depth afterwards.
+
+    It has the framework's enter, tryEnter and exit, so the framework's scoped
+    locks work on it. A thread that hands it over (handOver) to the threads
+    waiting for it takes it back only once one of them has had it, so a
+    thread that keeps it busy still lets the others in.
+
+    An exit by a thread that does not hold it does nothing. */
+class TreskScriptLock
+{
+public:
+    TreskScriptLock() = default;
+
+    void enter() const noexcept;
+    bool tryEnter() const noexcept;
+    void exit() const noexcept;
+
+    /** Waits at most that long for the lock (no limit when negative); true
+        once it holds it. */
+    bool enterWithin (int milliseconds) const noexcept;
+
+    bool isHeldByCurrentThread() const noexcept;
+
+    /** How many times the calling thread holds it (0 when it does not). */
+    int getDepth() const noexcept;
+
+    /** Gives the lock up completely: the depth it was held at, 0 when the
+        calling thread did not hold it. */
+    int releaseAll() const noexcept;
+
+    /** Takes the lock back to that depth (nothing for 0). */
+    void reenter (int depth) const noexcept;
+
+    /** True while other threads wait for it. */
+    bool hasWaiters() const noexcept { return waitingCount.load (std::memory_order_relaxed) > 0; }
+
+    /** When other threads wait for it: lets one of them in, then takes it
+        back to the same depth. Only by the thread that holds it. */
+    void handOver() const noexcept;
+
+    using ScopedLockType = juce::GenericScopedLock<TreskScriptLock>;
+    using ScopedUnlockType = juce::GenericScopedUnlock<TreskScriptLock>;
+    using ScopedTryLockType = juce::GenericScopedTryLock<TreskScriptLock>;
+
+    /** Gives the lock up completely while it lives, when the calling thread
+        holds it, and takes it back to the same depth when it goes. */
+    class ScopedRelease
+    {
+    public:
+        explicit ScopedRelease (const TreskScriptLock* l) noexcept : lock (l), depth (l != nullptr ? l->releaseAll() : 0) {}
+        ~ScopedRelease() { if (lock != nullptr) lock->reenter (depth); }
+
+        /** The depth it gave up. */
+        int getDepth() const noexcept { return depth; }
+
+    private:
+        const TreskScriptLock* lock;
+        const int depth;
+        JUCE_DECLARE_NON_COPYABLE (ScopedRelease)
+    };
+
+private:
+    /** Whether the thread may take the lock now (counted: it is one of
+        the waiting); under the mutex. */
+    bool canTake (std::thread::id me, bool counted) const noexcept;
+    void take (std::thread::id me) const noexcept;
+    bool wait (std::unique_lock<std::mutex>& guard, std::thread::id me, int milliseconds) const;
+    void letGo (bool yielding) const noexcept;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    mutable std::thread::id holder;       // under the mutex
+    mutable std::thread::id yielder;      // the thread that handed it over last, until another takes it
+    mutable int waiting = 0;              // under the mutex
+    mutable std::atomic<int> waitingCount { 0 };
+    mutable std::atomic<std::thread::id> owner {};   // the holder, read without the mutex by the holder itself
+    mutable int depth = 0;                // only the holder touches it
+
+    JUCE_DECLARE_NON_COPYABLE (TreskScriptLock)
+};

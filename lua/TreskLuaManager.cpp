@@ -18,10 +18,12 @@ extern "C"
 #include "lua/TreskLuaMultiTimer.h"
 #include "lua/TreskLuaScriptThreads.h"
 #include "lua/TreskLuaUtils.h"
+#include "lua_api/LAlertWindow.h"
 #include "lua_api/LAudioFormatManager.h"
 #include "lua_api/LAudioFormats.h"
 #include "lua_api/LAudioSampleBuffer.h"
 #include "lua_api/LBigInteger.h"
+#include "lua_api/LBubbleMessageComponent.h"
 #include "lua_api/LComponent.h"
 #include "lua_api/LModifierKeys.h"
 #include "lua_api/LMouseCursor.h"
@@ -419,14 +421,14 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
                                                                               // 48 script look-and-feel: from the host
     LLabel::wrapForLua (L);                                                   // 49 labels
     LSlider::wrapForLua (L);                                                  // 50 sliders
-    // 51 bubble messages
+    LBubbleMessageComponent::wrapForLua (L);                                  // 51 bubble messages
     module (L) [ luabind::class_<juce::AttributedString> ("AttributedString") ]; // 52 attributed strings
     LComponentPeer::wrapForLua (L);                                           // 53 component peers
     // 54 glyph arrangements
     module (L) [ luabind::class_<juce::Drawable, juce::Component> ("Drawable"), // 55 drawables
                  luabind::class_<juce::DrawableComposite, juce::Drawable> ("DrawableComposite") ];
     // 56 relative geometry
-    // 57 alert windows
+    LAlertWindow::wrapForLua (L);                                             // 57 alert windows
     LComboBox::wrapForLua (L);                                                // 58 combo boxes
     LTextEditor::wrapForLua (L);                                              // 59 text editors
     LKeyPress::wrapForLua (L);                                                // 60 key presses

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+struct lua_State;
+
+/** A script's bubble message (Lua "BubbleMessageComponent"): a small
+    floating text that removes itself after a time. Its content size is the
+    laid-out text's with the framework's padding. */
+class LBubbleMessageComponent : public juce::BubbleMessageComponent
+{
+public:
+    explicit LBubbleMessageComponent (int fadeOutLengthMs);
+
+    /** Width and height of the laid-out text plus 20 and 14. */
+    void getContentSize (int& width, int& height) override;
+
+    /** The layout the content size is measured from (showAt makes it). */
+    void setTextLayout (const juce::TextLayout& layout);
+
+    /** Puts the bubble on the desktop as a window of its own, lays the text
+        out and shows it pointing at the target. A bubble deleted after use
+        is handed to the framework first: Lua no longer owns it, so it is
+        freed once. One that Lua gave up before is always deleted after use,
+        as nothing else would delete it. */
+    void showAt (juce::Component& target, const juce::String& text, int millisecondsBeforeRemoving,
+                 bool removeWhenMouseClicked, bool deleteSelfAfterUse);
+
+    /** "BubbleMessageComponent". */
+    static void wrapForLua (lua_State* L);
+
+private:
+    juce::TextLayout textLayout;
+
+    JUCE_DECLARE_NON_COPYABLE (LBubbleMessageComponent)
+};

@@ -1,0 +1,316 @@
+// Progress-window threads, alert windows and bubbles that scripts make, in
+// the framework's real modal loops on a display; timers act as the user.
+
+#include "TreskScriptBindingsFixture.h"
+#include "TreskXErrors.h"
+
+#include "lua_api/LThreadWithProgressWindow.h"
+
+namespace
+{
+    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
+
+    juce::TextButton* buttonOf (juce::Component& window, const juce::String& text)
+    {
+        for (auto* child : window.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+
+        return nullptr;
+    }
+
+    /** The text the window shows as its message. */
+    juce::String messageOf (juce::Component& window)
+    {
+        for (auto* child : window.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getText();
+
+        return {};
+    }
+
+    /** Acts on the topmost modal alert window once the step says it may;
+        the step is true once it has done what it came for. */
+    struct ModalActor : juce::Timer
+    {
+        explicit ModalActor (std::function<bool (juce::AlertWindow&)> s) : step (std::move (s)) { startTimer (10); }
+
+        void timerCallback() override
+        {
+            if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                if (step (*window))
+                {
+                    done = true;
+                    stopTimer();
+                }
+        }
+
+        std::function<bool (juce::AlertWindow&)> step;
+        bool done = false;
+    };
+
+    /** Presses the button of that text in the next modal alert window. */
+    std::unique_ptr<ModalActor> press (const juce::String& text)
+    {
+        return std::make_unique<ModalActor> ([text] (juce::AlertWindow& window)
+        {
+            auto* button = buttonOf (window, text);
+            if (button == nullptr)
+                return false;
+
+            button->triggerClick();
+            return true;
+        });
+    }
+
+    class TreskScriptWindowsGuiTest : public TreskScriptBindingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TRESK_NEEDS_WINDOWS();
+            TreskScriptBindingsTest::SetUp();
+        }
+
+        bool becomes (const std::string& expression, int timeoutMs = 10000)
+        {
+            return pumpUntil ([&] { return eval (expression) == "true"; }, timeoutMs);
+        }
+    };
+}
+
+//==============================================================================
+TEST_F (TreskScriptWindowsGuiTest, AProgressWindowRunsItsFunctionToTheEnd)
+{
+    ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Working', true, true, 1000, 'Stop') "
+                      "w:setThreadFunction(function() for i = 1, 10 do w:setProgress(i / 10) w:wait(5) end done = true end) "
+                      "r = w:runThread(5)"));
+    EXPECT_EQ (eval ("r"), "true");
+    EXPECT_EQ (eval ("done"), "true");
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+}
+
+TEST_F (TreskScriptWindowsGuiTest, TheCancelButtonAsksTheFunctionToEnd)
+{
+    const auto cancel = press ("Stop");
+    ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Working', true, true, 5000, 'Stop') "
+                      "w:setThreadFunction(function() while not w:threadShoudExit() do w:wait(10) end sawExit = true end) "
+                      "r = w:runThread(5)"));
+    EXPECT_TRUE (cancel->done);
+    EXPECT_EQ (eval ("r"), "false");
+    EXPECT_EQ (eval ("sawExit"), "true");
+}
+
+TEST_F (TreskScriptWindowsGuiTest, ACancelledFunctionThatGoesOnIsEndedAfterTheTimeOut)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    const auto cancel = press ("Stop");
+    ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Busy', false, true, 100, 'Stop') "
+                      "w:setThreadFunction(function() started = true while true do end end) "
+                      "r = w:runThread(5)"));
+    EXPECT_EQ (eval ("r"), "false");
+    EXPECT_EQ (eval ("started"), "true");
+
+    // The engine ended it: no failure to report, and it can run again.
+    pumpUntil ([] { return false; }, 50);
+    EXPECT_EQ (countLogged (capture, TreskLog::Error), 0);
+
+    ASSERT_TRUE (run ("w:setThreadFunction(function() again = true end) r = w:runThread(5)"));
+    EXPECT_EQ (eval ("r and again"), "true");
+}
+
+TEST_F (TreskScriptWindowsGuiTest, TheStatusMessageFromTheWorkerShowsInTheWindow)
+{
+    juce::String shown;
+    ModalActor watcher ([&] (juce::AlertWindow& window)
+    {
+        if (! messageOf (window).contains ("step two"))
+            return false;
+
+        shown = messageOf (window);
+        buttonOf (window, "Stop")->triggerClick();
+        return true;
+    });
+
+    ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Working', true, true, 5000, 'Stop') "
+                      "w:setThreadFunction(function() w:setStatusMessage('step two') "
+                      "  while not w:threadShoudExit() do w:wait(10) end end) "
+                      "r = w:runThread(5)"));
+    EXPECT_TRUE (watcher.done);
+    EXPECT_TRUE (shown.contains ("step two")) << shown;
+    EXPECT_EQ (eval ("r"), "false");
+}
+
+TEST_F (TreskScriptWindowsGuiTest, AFailingFunctionIsLoggedOnceAndTheRunCounts)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+
+    ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Working', true, true, 1000, 'Stop') "
+                      "w:setThreadFunction(function() error('broken') end) r = w:runThread(5)"));
+    EXPECT_EQ (eval ("r"), "true");
+
+    ASSERT_TRUE (pumpUntil ([&] { return countLogged (capture, TreskLog::Error) > 0; }));
+    pumpUntil ([] { return false; }, 50);
+
+    ASSERT_EQ (countLogged (capture, TreskLog::Error), 1);
+    EXPECT_EQ (countLogged (capture, TreskLog::Error, LThreadWithProgressWindow::failureText), 1);
+    EXPECT_EQ (juce::String (LThreadWithProgressWindow::failureText),
+               "ThreadWithProgressWindow function set to run inside thread causes problems [lua runtime error]");
+
+    auto& records = TreskScriptedDialogs::get().records;
+    EXPECT_EQ (std::count_if (records.begin(), records.end(), [] (auto& r) { return r.title == "WARNING"; }), 1);
+}
+
+TEST_F (TreskScriptWindowsGuiTest, ProgressWindowsRunOnlyFromTheMessageThread)
+{
+    ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Working', true, true, 1000, 'Stop') "
+                      "t = Thread('t') t:setThreadFunction(function() okRun, runError = pcall(function() return w:runThread(5) end) end) "
+                      "t:startThread() t:waitForThreadToExit(-1)"));
+    EXPECT_EQ (eval ("okRun"), "false");
+    EXPECT_TRUE (contains (eval ("runError"), "must be called on the message thread")) << eval ("runError");
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+}
+
+TEST_F (TreskScriptWindowsGuiTest, MessageThreadScriptsGoOnWhileAProgressWindowRuns)
+{
+    ASSERT_TRUE (run ("ticks = 0 timer:setCallback(3, function() ticks = ticks + 1 end) timer:startTimer(3, 5) "
+                      "w = ThreadWithProgressWindow('Working', false, false, 1000, '') "
+                      "w:setThreadFunction(function() local start = ticks while ticks < start + 5 do w:wait(5) end end) "
+                      "r = w:runThread(5) timer:stopTimer(3)"));
+    EXPECT_EQ (eval ("r"), "true");
+    EXPECT_EQ (eval ("ticks >= 5"), "true");
+}
+
+//==============================================================================
+TEST_F (TreskScriptWindowsGuiTest, AnAlertWindowRunsItsModalLoopAndHandler)
+{
+    const auto yes = press ("Yes");
+    ASSERT_TRUE (run ("w = AlertWindow('Ask', 'Pick one', AlertWindow.QuestionIcon) "
+                      "w:addButton('Yes', 1, KeyPress(), KeyPress()) w:addButton('No', 0, KeyPress(), KeyPress()) "
+                      "w:setModalHandler(function(result, window) gotResult = result sameWindow = rawequal(window, w) end) "
+                      "r = w:runModalLoop()"));
+    EXPECT_TRUE (yes->done);
+    EXPECT_EQ (eval ("r"), "1");
+    EXPECT_EQ (eval ("gotResult"), "1");
+    EXPECT_EQ (eval ("sameWindow"), "true");
+    EXPECT_EQ (eval ("w:getNumButtons()"), "2");
+    EXPECT_EQ (eval ("w:isVisible()"), "false");
+
+    // A second handler replaces the first.
+    const auto no = press ("No");
+    ASSERT_TRUE (run ("w:setModalHandler(function() first = true end) "
+                      "w:setModalHandler(function(result) second = result end) r = w:runModalLoop()"));
+    EXPECT_EQ (eval ("r"), "0");
+    EXPECT_EQ (eval ("first"), "nil");
+    EXPECT_EQ (eval ("second"), "0");
+}
+
+TEST_F (TreskScriptWindowsGuiTest, AFailingHandlerFailsTheLoopOnceTheWindowIsClosed)
+{
+    ASSERT_TRUE (run ("w = AlertWindow('Ask', 'Pick', 0) w:addButton('Yes', 1, KeyPress(), KeyPress()) "
+                      "w:setModalHandler(function() shownDuring = w:isVisible() error('handler failed') end)"));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto yes = press ("Yes");
+        ASSERT_TRUE (run ("ok, e = pcall(function() return w:runModalLoop() end)"));
+        EXPECT_EQ (eval ("ok"), "false");
+        EXPECT_TRUE (contains (eval ("e"), "handler failed")) << eval ("e");
+        EXPECT_TRUE (contains (eval ("e"), "At line")) << eval ("e");
+        EXPECT_EQ (eval ("shownDuring"), "false");
+        EXPECT_EQ (eval ("w:isCurrentlyModal(false)"), "false");
+    }
+}
+
+TEST_F (TreskScriptWindowsGuiTest, AnAlertWindowsFieldsAndLists)
+{
+    ASSERT_TRUE (run ("w = AlertWindow('Fill', 'In', AlertWindow.InfoIcon)"));
+    EXPECT_EQ (eval ("w:getComboBoxComponent('x')"), "nil");
+    ASSERT_TRUE (run ("w:addComboBox('x', StringArray(), 'l')"));
+    EXPECT_EQ (eval ("class_info(w:getComboBoxComponent('x')).name"), "ComboBox");
+
+    ASSERT_TRUE (run ("w:addTextEditor('n', 'v', 'L', false)"));
+    EXPECT_EQ (eval ("w:getTextEditorContents('n')"), "v");
+    EXPECT_EQ (eval ("class_info(w:getTextEditor('n')).name"), "TextEditor");
+    EXPECT_EQ (eval ("w:getAlertType()"), "3");
+    EXPECT_EQ (eval ("w:containsAnyExtraComponents()"), "true");
+    EXPECT_EQ (eval ("class_info(w).name"), "AlertWindow");
+
+    // What the window hands out goes with it.
+    ASSERT_TRUE (run ("box = w:getComboBoxComponent('x') w = nil collectgarbage() collectgarbage()"));
+    EXPECT_TRUE (pumpUntil ([&] { return contains (eval ("select(2, pcall(function() return box:getNumItems() end))"),
+                                                   "the object was deleted"); }));
+}
+
+TEST_F (TreskScriptWindowsGuiTest, CustomComponentsStayWithTheWindow)
+{
+    ASSERT_TRUE (run ("w = AlertWindow('Custom', '', 0) "
+                      "do local c = Component('kept') c:setComponentID('kept') c:setSize(40, 20) w:addCustomComponent(c) end "
+                      "collectgarbage() collectgarbage()"));
+    emptyMessageQueue();
+    EXPECT_EQ (eval ("w:getNumCustomComponents()"), "1");
+    EXPECT_EQ (eval ("w:getCustomComponent(0):getComponentID()"), "kept");
+    EXPECT_EQ (eval ("rawequal(w:getCustomComponent(0), w:getCustomComponent(0))"), "true");
+
+    // Only the script's own: not one the window made.
+    ASSERT_TRUE (run ("w:addComboBox('list', StringArray(), 'l') "
+                      "okForeign, foreignError = pcall(function() w:addCustomComponent(w:getComboBoxComponent('list')) end)"));
+    EXPECT_EQ (eval ("okForeign"), "false");
+    EXPECT_TRUE (contains (eval ("foreignError"), "only a component that the script made")) << eval ("foreignError");
+
+    ASSERT_TRUE (run ("removed = w:removeCustomComponent(0)"));
+    EXPECT_EQ (eval ("w:getNumCustomComponents()"), "0");
+    EXPECT_EQ (eval ("removed:getComponentID()"), "kept");
+    EXPECT_EQ (eval ("w:removeCustomComponent(0)"), "nil");
+
+    // A custom component deleted elsewhere leaves the window's lists.
+    ASSERT_TRUE (run ("target = Component('target') target:setSize(30, 20) target:addToDesktop(0) "
+                      "b = BubbleMessageComponent(0) w:addCustomComponent(b) b:showAt(target, 'gone soon', 50, false, true)"));
+    EXPECT_TRUE (becomes ("w:getNumCustomComponents() == 0"));
+}
+
+//==============================================================================
+TEST_F (TreskScriptWindowsGuiTest, ABubbleDeletedAfterUseIsFreedOnce)
+{
+    ASSERT_TRUE (run ("target = Component('target') target:setSize(60, 20) target:addToDesktop(0) "
+                      "b = BubbleMessageComponent(50)"));
+    juce::Component::SafePointer<juce::Component> bubble (global<juce::Component> ("b"));
+    ASSERT_NE (bubble, nullptr);
+
+    // Handed to the framework: collecting its Lua object frees nothing.
+    ASSERT_TRUE (run ("b:showAt(target, 'hi', 200, true, true) b = nil collectgarbage() collectgarbage()"));
+    emptyMessageQueue();
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_TRUE (bubble->isOnDesktop());
+    EXPECT_TRUE (bubble->isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return bubble == nullptr; }));
+
+    // One the script still holds reads as deleted once it is gone.
+    ASSERT_TRUE (run ("kept = BubbleMessageComponent(0) kept:showAt(target, 'again', 50, false, true)"));
+    EXPECT_EQ (eval ("select('#', kept:getContentSize())"), "2");
+    EXPECT_EQ (eval ("select(1, kept:getContentSize()) > 20"), "true");
+    EXPECT_TRUE (pumpUntil ([&] { return contains (eval ("select(2, pcall(function() return kept:getContentSize() end))"),
+                                                   "the object was deleted"); }));
+    ASSERT_TRUE (run ("kept = nil collectgarbage() collectgarbage()"));
+    emptyMessageQueue();
+}
+
+TEST_F (TreskScriptWindowsGuiTest, ABubbleLuaKeepsHidesAndGoesWithItsObject)
+{
+    ASSERT_TRUE (run ("target = Component('target') target:setSize(60, 20) target:addToDesktop(0) "
+                      "b = BubbleMessageComponent(0) b:showAt(target, 'stays', 50, false, false)"));
+    juce::Component::SafePointer<juce::Component> bubble (global<juce::Component> ("b"));
+    ASSERT_NE (bubble, nullptr);
+
+    EXPECT_TRUE (pumpUntil ([&] { return bubble != nullptr && ! bubble->isVisible(); }));
+    ASSERT_NE (bubble, nullptr);
+
+    ASSERT_TRUE (run ("b = nil collectgarbage() collectgarbage()"));
+    EXPECT_TRUE (pumpUntil ([&] { return bubble == nullptr; }));
+
+    EXPECT_TRUE (contains (eval ("select(2, pcall(function() BubbleMessageComponent(0):showAt(nil, 'x', 10, false, false) end))"),
+                           "a component to point at is needed"));
+}

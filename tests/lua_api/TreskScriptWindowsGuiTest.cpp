@@ -4,7 +4,9 @@
 #include "TreskScriptBindingsFixture.h"
 #include "TreskXErrors.h"
 
+#include "lua_api/LAlertWindow.h"
 #include "lua_api/LThreadWithProgressWindow.h"
+#include "widgets/LookAndFeelBase.h"
 
 namespace
 {
@@ -121,6 +123,40 @@ TEST_F (TreskScriptWindowsGuiTest, ACancelledFunctionThatGoesOnIsEndedAfterTheTi
     EXPECT_EQ (eval ("r and again"), "true");
 }
 
+TEST_F (TreskScriptWindowsGuiTest, ACancelWhileAScriptWaitsInABoxStillEndsTheThread)
+{
+    // The framework waits for the cancelled thread inside whatever loop its
+    // timer fires in: here the box of a timer script, which holds the lock.
+    ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Busy', false, true, 100, 'Stop') "
+                      "w:setThreadFunction(function() while true do end end) "
+                      "timer:setCallback(4, function() timer:stopTimer(4) AlertWindow.showMessageBox(0, 'Nested', 'm', 'OK') end)"));
+    auto* window = global<LThreadWithProgressWindow> ("w");
+    ASSERT_NE (window, nullptr);
+
+    bool endedInBox = false;
+    auto& dialogs = TreskScriptedDialogs::get();
+    dialogs.onModal = [&] (const TreskScriptedDialogs::Record& record)
+    {
+        if (record.title == "Nested")
+            endedInBox = pumpUntil ([&] { return ! window->isThreadRunning(); }, 10000);
+    };
+
+    ModalActor cancel ([this] (juce::AlertWindow& w)
+    {
+        buttonOf (w, "Stop")->triggerClick();
+        lua->runCode ("timer:startTimer(4, 1)");
+        return true;
+    });
+
+    ASSERT_TRUE (run ("r = w:runThread(5)"));
+    dialogs.onModal = nullptr;
+
+    EXPECT_TRUE (cancel.done);
+    EXPECT_TRUE (endedInBox);
+    EXPECT_EQ (eval ("r"), "false");
+    EXPECT_EQ (lua->getLock().getDepth(), 0);
+}
+
 TEST_F (TreskScriptWindowsGuiTest, TheStatusMessageFromTheWorkerShowsInTheWindow)
 {
     juce::String shown;
@@ -164,14 +200,26 @@ TEST_F (TreskScriptWindowsGuiTest, AFailingFunctionIsLoggedOnceAndTheRunCounts)
     EXPECT_EQ (std::count_if (records.begin(), records.end(), [] (auto& r) { return r.title == "WARNING"; }), 1);
 }
 
-TEST_F (TreskScriptWindowsGuiTest, ProgressWindowsRunOnlyFromTheMessageThread)
+TEST_F (TreskScriptWindowsGuiTest, ModalMembersRunOnlyFromTheMessageThread)
 {
     ASSERT_TRUE (run ("w = ThreadWithProgressWindow('Working', true, true, 1000, 'Stop') "
-                      "t = Thread('t') t:setThreadFunction(function() okRun, runError = pcall(function() return w:runThread(5) end) end) "
+                      "a = AlertWindow('Ask', 'm', 0) a:addButton('OK', 1, KeyPress(), KeyPress()) "
+                      "target = Component('target') target:setSize(30, 20) b = BubbleMessageComponent(0) "
+                      "errors = {} "
+                      "t = Thread('t') t:setThreadFunction(function() "
+                      "  for _, f in ipairs { function() return w:runThread(5) end, function() return a:runModalLoop() end, "
+                      "                       function() b:showAt(target, 'x', 10, false, false) end } do "
+                      "    local ok, e = pcall(f) errors[#errors + 1] = ok and 'ran' or e "
+                      "  end "
+                      "end) "
                       "t:startThread() t:waitForThreadToExit(-1)"));
-    EXPECT_EQ (eval ("okRun"), "false");
-    EXPECT_TRUE (contains (eval ("runError"), "must be called on the message thread")) << eval ("runError");
+    EXPECT_EQ (eval ("#errors"), "3");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE (contains (eval ("errors[" + std::to_string (i) + "]"), "must be called on the message thread"))
+            << eval ("errors[" + std::to_string (i) + "]");
+
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_EQ (eval ("b:isOnDesktop()"), "false");
 }
 
 TEST_F (TreskScriptWindowsGuiTest, MessageThreadScriptsGoOnWhileAProgressWindowRuns)
@@ -313,4 +361,31 @@ TEST_F (TreskScriptWindowsGuiTest, ABubbleLuaKeepsHidesAndGoesWithItsObject)
 
     EXPECT_TRUE (contains (eval ("select(2, pcall(function() BubbleMessageComponent(0):showAt(nil, 'x', 10, false, false) end))"),
                            "a component to point at is needed"));
+}
+
+//==============================================================================
+TEST_F (TreskScriptWindowsGuiTest, FrameworkAlertWindowsReachScriptsAsJAlertWindow)
+{
+    juce::AlertWindow framework ("Framework", "m", juce::MessageBoxIconType::NoIcon);
+    setGlobal ("framework", &framework);
+    ASSERT_TRUE (run ("own = AlertWindow('Own', 'm', 0)"));
+
+    EXPECT_EQ (eval ("class_info(framework).name"), "JAlertWindow");
+    EXPECT_EQ (eval ("class_info(own).name"), "AlertWindow");
+    EXPECT_EQ (eval ("framework.addButton"), "nil");
+
+    // A window the script owns is not the framework's to take: a look that
+    // offers one makes the framework make its own.
+    ASSERT_TRUE (run ("lf = LookAndFeel() lf:setMethod('createAlertWindow', function() return own end)"))
+        << lua->getLastError();
+    auto* look = global<LookAndFeelBase> ("lf");
+    ASSERT_NE (look, nullptr);
+
+    std::unique_ptr<juce::AlertWindow> made (look->createAlertWindow ("T", "M", "OK", {}, {}, juce::MessageBoxIconType::NoIcon,
+                                                                      1, nullptr));
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (dynamic_cast<LAlertWindow*> (made.get()), nullptr);
+    EXPECT_EQ (eval ("own:getNumButtons()"), "0");
+
+    ASSERT_TRUE (run ("framework = nil"));
 }

@@ -8,6 +8,7 @@ extern "C"
 
 #include <luabind/detail/pcall.hpp>
 
+#include "lua/TreskLuaWeakTable.h"
 #include "lua_api/TreskLuaArguments.h"
 
 #include <algorithm>
@@ -64,19 +65,9 @@ namespace
         setup->threadReference = luaL_ref (L, LUA_REGISTRYINDEX);
         setup->thread = T;
 
-        lua_pushlightuserdata (L, &functionsKey);
-        lua_rawget (L, LUA_REGISTRYINDEX);
-
-        if (lua_istable (L, -1))
-        {
-            lua_rawgeti (L, LUA_REGISTRYINDEX, setup->anchor);
-            lua_rawget (L, -2);
-        }
-        else
-        {
-            lua_pushnil (L);
-        }
-
+        TreskLuaWeakTable::push (L, &functionsKey);
+        lua_rawgeti (L, LUA_REGISTRYINDEX, setup->anchor);
+        lua_rawget (L, -2);
         lua_xmove (L, T, 1);
         return 0;
     }
@@ -119,15 +110,6 @@ void TreskLuaScriptThreads::install()
     lua_pushlightuserdata (L, this);
     lua_rawset (L, LUA_REGISTRYINDEX);
 
-    // The functions live as long as their objects.
-    lua_pushlightuserdata (L, &functionsKey);
-    lua_newtable (L);
-    lua_newtable (L);
-    lua_pushliteral (L, "k");
-    lua_setfield (L, -2, "__mode");
-    lua_setmetatable (L, -2);
-    lua_rawset (L, LUA_REGISTRYINDEX);
-
     lua_getglobal (L, "debug");
     if (lua_istable (L, -1))
     {
@@ -163,16 +145,11 @@ void TreskLuaScriptThreads::setFunction (lua_State* L, int objectIndex, int func
     objectIndex = objectIndex < 0 ? lua_gettop (L) + objectIndex + 1 : objectIndex;
     functionIndex = functionIndex < 0 ? lua_gettop (L) + functionIndex + 1 : functionIndex;
 
-    lua_pushlightuserdata (L, &functionsKey);
-    lua_rawget (L, LUA_REGISTRYINDEX);
-
-    if (lua_istable (L, -1))
-    {
-        lua_pushvalue (L, objectIndex);
-        lua_pushvalue (L, functionIndex);
-        lua_rawset (L, -3);
-    }
-
+    // The function lives as long as its object.
+    TreskLuaWeakTable::push (L, &functionsKey);
+    lua_pushvalue (L, objectIndex);
+    lua_pushvalue (L, functionIndex);
+    lua_rawset (L, -3);
     lua_pop (L, 1);
 }
 

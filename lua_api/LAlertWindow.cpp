@@ -9,6 +9,7 @@ extern "C"
 #include <luabind/detail/pcall.hpp>
 
 #include "foundation/TreskDialogs.h"
+#include "lua/TreskLuaWeakTable.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
 
@@ -89,31 +90,11 @@ namespace AlertWindowBindings
     char handlersKey;
     char componentsKey;
 
-    /** Pushes the registry's table under the key, made on first use. */
-    void pushWeakTable (lua_State* L, char* key)
-    {
-        lua_pushlightuserdata (L, key);
-        lua_rawget (L, LUA_REGISTRYINDEX);
-
-        if (lua_istable (L, -1))
-            return;
-
-        lua_pop (L, 1);
-        lua_newtable (L);
-        lua_newtable (L);
-        lua_pushliteral (L, "k");
-        lua_setfield (L, -2, "__mode");
-        lua_setmetatable (L, -2);
-        lua_pushlightuserdata (L, key);
-        lua_pushvalue (L, -2);
-        lua_rawset (L, LUA_REGISTRYINDEX);
-    }
-
     /** Pushes the table of the custom components the window at index 1
         keeps (made when asked to). */
     bool pushKeptComponents (lua_State* L, bool make)
     {
-        pushWeakTable (L, &componentsKey);
+        TreskLuaWeakTable::push (L, &componentsKey);
         lua_pushvalue (L, 1);
         lua_rawget (L, -2);
 
@@ -185,7 +166,7 @@ namespace AlertWindowBindings
     void setModalHandler (LAlertWindow&, lua_State* L, const luabind::object&)
     {
         TreskLuaUi::requireMessageThread();
-        pushWeakTable (L, &handlersKey);
+        TreskLuaWeakTable::push (L, &handlersKey);
         lua_pushvalue (L, 1);
         lua_pushvalue (L, 2);
         lua_rawset (L, -3);
@@ -201,7 +182,7 @@ namespace AlertWindowBindings
         const int result = window.runModalLoop();
         window.setVisible (false);
 
-        pushWeakTable (L, &handlersKey);
+        TreskLuaWeakTable::push (L, &handlersKey);
         lua_pushvalue (L, 1);
         lua_rawget (L, -2);
         lua_remove (L, -2);

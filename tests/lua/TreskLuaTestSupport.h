@@ -35,6 +35,13 @@ inline std::string evalLua (TreskLuaManager& lua, const std::string& expression)
     return result;
 }
 
+/** Runs the message loop until the Lua expression is true in the engine's
+    state; false on time-out. */
+inline bool luaBecomes (TreskLuaManager& lua, const std::string& expression, int timeoutMs = 20000)
+{
+    return pumpUntil ([&] { return evalLua (lua, expression) == "true"; }, timeoutMs);
+}
+
 /** Counts the lines logged at the level whose text starts with the prefix. */
 inline int countLogged (const TreskLogCapture& capture, int level, const juce::String& prefix = {})
 {

@@ -33,11 +33,7 @@ namespace
         std::string eval (const std::string& expression) { return evalLua (*lua, expression); }
         bool run (const std::string& code) { return lua->runCode (code); }
 
-        /** Waits (the message loop running) until the expression is true. */
-        bool becomes (const std::string& expression, int timeoutMs = 20000)
-        {
-            return pumpUntil ([&] { return eval (expression) == "true"; }, timeoutMs);
-        }
+        bool becomes (const std::string& expression) { return luaBecomes (*lua, expression); }
 
         TreskLuaMethod* addScript (const juce::String& name, const juce::String& code)
         {

@@ -74,10 +74,7 @@ namespace
             TreskScriptBindingsTest::SetUp();
         }
 
-        bool becomes (const std::string& expression, int timeoutMs = 10000)
-        {
-            return pumpUntil ([&] { return eval (expression) == "true"; }, timeoutMs);
-        }
+        bool becomes (const std::string& expression) { return luaBecomes (*lua, expression); }
     };
 }
 

@@ -12,28 +12,39 @@ int TreskScriptLock::getDepth() const noexcept
     return isHeldByCurrentThread() ? depth : 0;
 }
 
-bool TreskScriptLock::canTake (std::thread::id me, bool counted) const noexcept
+bool TreskScriptLock::canTake (std::thread::id me, std::uint64_t ticket) const noexcept
 {
-    // The thread that handed the lock over waits until another one has had
-    // it, or until nobody else waits any more.
-    const int others = waiting - (counted ? 1 : 0);
-    return holder == std::thread::id() && (yielder != me || others == 0);
+    if (holder != std::thread::id())
+        return false;
+
+    // Let go while others waited, it is one of theirs: a thread that comes
+    // back at once does not overtake them.
+    if (promiseBelow != 0 && (ticket == 0 || ticket >= promiseBelow))
+        return false;
+
+    // The thread that handed it over waits until another one has had it, or
+    // nobody else waits.
+    const int others = waiting - (ticket != 0 ? 1 : 0);
+    return yielder != me || others == 0;
 }
 
 void TreskScriptLock::take (std::thread::id me) const noexcept
 {
     holder = me;
     yielder = {};
+    promiseBelow = 0;
+    promised = 0;
     owner.store (me, std::memory_order_relaxed);
     depth = 1;
 }
 
 bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id me, int milliseconds) const
 {
+    const auto ticket = nextTicket++;
     ++waiting;
     waitingCount.store (waiting, std::memory_order_relaxed);
 
-    const auto ready = [&] { return canTake (me, true); };
+    const auto ready = [&] { return canTake (me, ticket); };
     bool got = true;
 
     if (milliseconds < 0)
@@ -44,9 +55,15 @@ bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id
     --waiting;
     waitingCount.store (waiting, std::memory_order_relaxed);
 
-    // A thread that handed the lock over may be waiting for this one to go.
     if (! got)
-        changed.notify_all();
+    {
+        // One that it was promised to gives up: once none of them is left,
+        // anyone may take it.
+        if (promiseBelow != 0 && ticket < promiseBelow && --promised == 0)
+            promiseBelow = 0;
+
+        changed.notify_all();   // a thread that handed it over may wait for this one to go
+    }
 
     return got;
 }
@@ -68,7 +85,7 @@ bool TreskScriptLock::enterWithin (int milliseconds) const noexcept
 
     std::unique_lock<std::mutex> guard (mutex);
 
-    if (! canTake (me, false) && (milliseconds == 0 || ! wait (guard, me, milliseconds)))
+    if (! canTake (me, 0) && (milliseconds == 0 || ! wait (guard, me, milliseconds)))
         return false;
 
     take (me);
@@ -90,6 +107,12 @@ void TreskScriptLock::letGo (bool yielding) const noexcept
         holder = {};
         owner.store ({}, std::memory_order_relaxed);
         yielder = yielding ? me : std::thread::id();
+
+        if (waiting > 0)
+        {
+            promiseBelow = nextTicket;
+            promised = waiting;
+        }
     }
 
     changed.notify_all();

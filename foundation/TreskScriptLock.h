@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -12,9 +13,10 @@
     and take it back to the same depth afterwards.
 
     It has the framework's enter, tryEnter and exit, so the framework's scoped
-    locks work on it. A thread that hands it over (handOver) to the threads
-    waiting for it takes it back only once one of them has had it, so a
-    thread that keeps it busy still lets the others in.
+    locks work on it. Let go while other threads wait, it goes to one of them:
+    a thread that takes it again and again does not keep them out. A thread
+    that hands it over (handOver) to the threads waiting for it takes it back
+    only once one of them has had it.
 
     An exit by a thread that does not hold it does nothing. */
 class TreskScriptLock
@@ -71,9 +73,9 @@ public:
     };
 
 private:
-    /** Whether the thread may take the lock now (counted: it is one of
-        the waiting); under the mutex. */
-    bool canTake (std::thread::id me, bool counted) const noexcept;
+    /** Whether the thread may take the lock now (ticket: its place among
+        the waiting, 0 when it does not wait); under the mutex. */
+    bool canTake (std::thread::id me, std::uint64_t ticket) const noexcept;
     void take (std::thread::id me) const noexcept;
     bool wait (std::unique_lock<std::mutex>& guard, std::thread::id me, int milliseconds) const;
     void letGo (bool yielding) const noexcept;
@@ -82,6 +84,9 @@ private:
     mutable std::condition_variable changed;
     mutable std::thread::id holder;       // under the mutex
     mutable std::thread::id yielder;      // the thread that handed it over last, until another takes it
+    mutable std::uint64_t nextTicket = 1;     // under the mutex, as the next three
+    mutable std::uint64_t promiseBelow = 0;   // let go while others waited: only tickets below may take it
+    mutable int promised = 0;                 // how many of those still wait
     mutable int waiting = 0;              // under the mutex
     mutable std::atomic<int> waitingCount { 0 };
     mutable std::atomic<std::thread::id> owner {};   // the holder, read without the mutex by the holder itself

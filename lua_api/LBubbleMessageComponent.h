@@ -6,8 +6,10 @@ struct lua_State;
 
 /** A script's bubble message (Lua "BubbleMessageComponent"): a small
     floating text that removes itself after a time. Its content size is the
-    laid-out text's with the framework's padding. */
-class LBubbleMessageComponent : public juce::BubbleMessageComponent
+    laid-out text's with the framework's padding. One that the framework
+    still shows when the program ends is deleted then. */
+class LBubbleMessageComponent : public juce::BubbleMessageComponent,
+                                private juce::DeletedAtShutdown
 {
 public:
     explicit LBubbleMessageComponent (int fadeOutLengthMs);

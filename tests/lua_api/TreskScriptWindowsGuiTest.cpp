@@ -386,3 +386,14 @@ TEST_F (TreskScriptWindowsGuiTest, FrameworkAlertWindowsReachScriptsAsJAlertWind
 
     ASSERT_TRUE (run ("framework = nil"));
 }
+
+TEST_F (TreskScriptWindowsGuiTest, ABubbleStillShownWhenTheProgramEndsIsFreedThen)
+{
+    // Handed to the framework and not yet timed out: the framework's end
+    // deletes it (the leak check of the sanitized run sees to that).
+    ASSERT_TRUE (run ("target = Component('target') target:setSize(60, 20) target:addToDesktop(0) "
+                      "do local b = BubbleMessageComponent(0) b:showAt(target, 'long', 600000, false, true) end "
+                      "collectgarbage() collectgarbage()"));
+    emptyMessageQueue();
+    EXPECT_GE (juce::Desktop::getInstance().getNumComponents(), 2);
+}

@@ -20,6 +20,7 @@ extern "C"
 }
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace
@@ -90,7 +91,9 @@ namespace
         state.counters["ratio"] = ratio;
 
         if (ratio > 1.5)
-            state.SkipWithError ("the worker's loop takes more than 1.5 times as long as runCode's");
+            state.SkipWithError (("the worker's loop takes " + std::to_string (ratio) + " times as long as runCode's ("
+                                  + std::to_string (threadedMs) + " ms against " + std::to_string (directMs)
+                                  + " ms), above 1.5").c_str());
     }
 }
 

@@ -25,6 +25,23 @@ void LThread::run()
         runFunction (error);   // a plain thread says nothing of a failing function
     }
     catch (...) {}
+
+    runEnded.signal();
+}
+
+bool LThread::waitForEnd (int milliseconds) const
+{
+    if (! isThreadRunning())
+        return true;
+
+    if (! runEnded.wait (milliseconds))
+        return ! isThreadRunning();
+
+    // run has returned: the framework lets the thread go a moment later.
+    for (int i = 0; i < 1000 && isThreadRunning(); ++i)
+        std::this_thread::yield();
+
+    return waitForThreadToExit (milliseconds);
 }
 
 void LThread::askToExit()
@@ -46,8 +63,13 @@ void LThread::start (lua_State* L)
     if (isThreadRunning() || isPrepared() || ! prepareStart (L, 1))
         return;
 
+    runEnded.reset();
+
     if (! startThread (priorityFor (nextPriority.load())))
+    {
+        runEnded.signal();
         cancelStart();
+    }
 }
 
 bool LThread::recordPriority (int scriptPriority)
@@ -106,7 +128,7 @@ namespace ThreadBindings
     bool waitForThreadToExit (LThread& thread, lua_State* L, double milliseconds)
     {
         return Threads::waitWithoutLock (L, LThread::timeoutFor (milliseconds),
-                                         [&thread] (int ms) { return thread.waitForThreadToExit (ms); });
+                                         [&thread] (int ms) { return thread.waitForEnd (ms); });
     }
 
     bool setPriority (LThread& thread, double priority) { return thread.recordPriority (scriptPriority (priority)); }

@@ -35,6 +35,11 @@ public:
     /** Records the priority without asking. */
     void setNextPriority (int scriptPriority) noexcept { nextPriority.store (scriptPriority); }
 
+    /** Waits at most that long (no limit when negative) for the thread to
+        end; true once it has. It wakes as soon as run returns, where the
+        framework's wait looks only every few milliseconds. */
+    bool waitForEnd (int milliseconds) const;
+
     bool shouldExit() const noexcept { return exitFlag.load(); }
     void raiseExitFlag();
 
@@ -53,6 +58,7 @@ public:
 private:
     std::atomic<bool> exitFlag { false };
     std::atomic<int> nextPriority { 5 };
+    juce::WaitableEvent runEnded { true };   // reset at each start
 
     JUCE_DECLARE_NON_COPYABLE (LThread)
 };

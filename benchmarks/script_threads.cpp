@@ -10,6 +10,7 @@
 #include "TreskBenchmarkHome.h"
 #include "TreskBenchmarkMedian.h"
 
+#include "app/TreskProgramShell.h"
 #include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -51,7 +52,7 @@ namespace
     void BM_ScriptThreadLoop (benchmark::State& state)
     {
         TreskBenchmarkHome home { "tresk-bench-threads" };
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         auto panel = std::make_unique<TreskPanel> (manager, "Bench");
         panel->setRestoreState (false);
         auto& lua = *panel->getLuaManager();

@@ -47,6 +47,7 @@ extern "C"
 #include "lua_api/LMidiMessage.h"
 #include "lua_api/LMouseEvent.h"
 #include "lua_api/LRange.h"
+#include "lua_api/LRectangle.h"
 #include "lua_api/LSparseSet.h"
 #include "lua_api/LStringArray.h"
 #include "lua_api/LValueTree.h"
@@ -415,8 +416,7 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     LToggleButton::wrapForLua (L);                                            // 43 toggle buttons
     LPopupMenu::wrapForLua (L);                                               // 44 popup menus
     LRandom::wrapForLua (L);                                                  // 45 random numbers
-    module (L) [ luabind::class_<juce::Rectangle<int>> ("Rectangle"),        // 46 rectangles
-                 luabind::class_<juce::Rectangle<float>> ("RectangleFloat") ];
+    LRectangle::wrapForLua (L);                                               // 46 rectangles
     LValueTree::wrapForLua (L);                                               // 47 property trees
                                                                               // 48 script look-and-feel: from the host
     LLabel::wrapForLua (L);                                                   // 49 labels

@@ -83,6 +83,21 @@ namespace TreskLuaArgs
         would be undefined. */
     int toInt (const juce::var& value) noexcept;
 
+    /** The number as a float: beyond the float range the largest float of
+        its sign; the infinities and NaN as they are. */
+    inline float toFloat (double value) noexcept
+    {
+        constexpr auto largest = (double) std::numeric_limits<float>::max();
+
+        if (value > largest && value != std::numeric_limits<double>::infinity())
+            return std::numeric_limits<float>::max();
+
+        if (value < -largest && value != -std::numeric_limits<double>::infinity())
+            return std::numeric_limits<float>::lowest();
+
+        return (float) value;
+    }
+
     /** The number truncated toward zero and clamped to [low, high]; NaN gives
         low when 0 is outside the range, else 0. */
     int64_t clamped (double value, int64_t low, int64_t high) noexcept;

@@ -42,6 +42,20 @@ namespace luabind
 
 #undef TRESK_CHECKED_INTEGER
 
+    /** A float takes every number: one beyond the float range becomes the
+        largest float of its sign (luabind's own cast would be undefined);
+        the infinities and NaN pass as they are. */
+    struct TreskFloatConverter : native_converter_base<float, TreskFloatConverter>
+    {
+        static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
+        float from (lua_State* L, int index)                { return TreskLuaArgs::toFloat ((double) lua_tonumber (L, index)); }
+        void to (lua_State* L, float value)                 { lua_pushnumber (L, (lua_Number) value); }
+    };
+
+    template <> struct default_converter<float> : TreskFloatConverter {};
+    template <> struct default_converter<float const> : TreskFloatConverter {};
+    template <> struct default_converter<float const&> : TreskFloatConverter {};
+
     /** Enumerations take the numbers that they hold, no others: every
         enumeration that scripts pass declares them with a function
         treskEnumRange (E) -> TreskLuaArgs::EnumRange next to the type (found

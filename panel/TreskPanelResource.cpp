@@ -1,13 +1,11 @@
 #include "panel/TreskPanelResource.h"
 
+#include "foundation/TreskFontData.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "panel/TreskPanelResourceManager.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 namespace
 {
@@ -241,32 +239,12 @@ juce::Image TreskPanelResource::asImage()
 }
 
 //==============================================================================
-bool TreskPanelResource::isFontData (const juce::MemoryBlock& bytes)
-{
-    // The framework's typeface crashes on data that FreeType cannot make a face of.
-    if (bytes.isEmpty())
-        return false;
-
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType (&library) != 0)
-        return false;
-
-    FT_Face face = nullptr;
-    const bool ok = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (bytes.getData()),
-                                        (FT_Long) bytes.getSize(), 0, &face) == 0;
-    if (ok)
-        FT_Done_Face (face);
-
-    FT_Done_FreeType (library);
-    return ok;
-}
-
 juce::Font TreskPanelResource::asFont()
 {
     juce::MemoryBlock bytes;
     dataFile.loadFileAsData (bytes);
 
-    if (! isFontData (bytes))
+    if (! TreskFontData::isFontData (bytes))
         return {};
 
     return juce::Font (juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize()));

@@ -63,11 +63,9 @@ public:
     //==========================================================================
     juce::Image asImage();
 
-    /** The data as a font; a default font when it holds none (isFontData). */
+    /** The data as a font; a default font when it holds none
+        (TreskFontData::isFontData). */
     juce::Font asFont();
-
-    /** True when the bytes hold a font that a typeface can be made of. */
-    static bool isFontData (const juce::MemoryBlock& bytes);
 
     juce::String asText();
     juce::String asGzipText();

@@ -1,7 +1,10 @@
 #include "panel_editor/TreskPanelResourceEditor.h"
 
+#include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskDialogs.h"
+#include "foundation/TreskFontData.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskSvgLimits.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskPanelNotificationType.h"
@@ -623,7 +626,7 @@ void TreskPanelResourceEditor::describeFont (const juce::File& file, Information
 
     // Bytes that hold no font would crash the framework's typeface.
     juce::Typeface::Ptr typeface;
-    if (TreskPanelResource::isFontData (bytes))
+    if (TreskFontData::isFontData (bytes))
         typeface = juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
 
     if (typeface != nullptr)
@@ -704,7 +707,11 @@ void TreskPanelResourceEditor::describeSvg (const juce::File& file, Information&
     if (width.isNotEmpty() && height.isNotEmpty())
         text << "SVG dimensions: " << width << " x " << height << "\n";
 
-    auto drawable = juce::Drawable::createFromSVG (*svg);
+    // References that loop or images too large for the reader refuse it.
+    std::unique_ptr<juce::Drawable> drawable;
+    if (TreskSvgLimits::check (*svg, TreskFileLimits::maxFileSize).isEmpty())
+        drawable = juce::Drawable::createFromSVG (*svg);
+
     if (drawable == nullptr)
     {
         text << "Failed to create SVG drawable\n";

@@ -1,0 +1,256 @@
+#include "lua_api/LPath.h"
+
+#include <luabind/luabind.hpp>
+
+#include "lua_api/LMemoryBlockData.h"
+#include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaLimits.h"
+
+namespace { namespace scriptPaths
+{
+    using juce::Path;
+    using P = juce::Point<float>;
+
+    // The floats one element of each kind takes in a path: its marker and coordinates.
+    constexpr int lineFloats = 3;
+
+    // What one dash of a dashed stroke adds at most for a straight stretch
+    // (its outline, caps and joints); curves are flattened into such stretches.
+    constexpr double floatsPerDash = 48.0;
+
+    void checkCount (double count, int floatsEach, const char* where, const char* argument)
+    {
+        LPath::checkFloats (count * floatsEach, where, argument, count);
+    }
+
+    void addPolygon (Path& p, P centre, int sides, float radius, float startAngle)
+    {
+        checkCount ((double) sides + 1.0, lineFloats, "Path:addPolygon", "number of sides");
+        p.addPolygon (centre, sides, radius, startAngle);
+    }
+
+    void addStar (Path& p, P centre, int points, float innerRadius, float outerRadius, float startAngle)
+    {
+        checkCount (2.0 * points + 1.0, lineFloats, "Path:addStar", "number of points");
+        p.addStar (centre, points, innerRadius, outerRadius, startAngle);
+    }
+
+    void checkAppending (const Path& p, const Path& other, const char* where)
+    {
+        const auto floats = (double) LPath::countFloats (p) + (double) LPath::countFloats (other);
+        LPath::checkFloats (floats, where, "size", floats * (double) sizeof (float));
+    }
+
+    void addPath (Path& p, const Path& other)
+    {
+        checkAppending (p, other, "Path:addPath");
+        p.addPath (other);
+    }
+
+    void addPathTransformed (Path& p, const Path& other, const juce::AffineTransform& t)
+    {
+        checkAppending (p, other, "Path:addPath");
+        p.addPath (other, t);
+    }
+
+    /** The bytes of a memory block's handle, with no size beyond it. */
+    void loadPathFromData (Path& p, const LMemoryBlockData* data, double numBytes)
+    {
+        auto* address = LMemoryBlockData::addressFor (data, numBytes, "Path:loadPathFromData");
+
+        if (address != nullptr)
+            p.loadPathFromData (address, (size_t) numBytes);
+    }
+}}
+
+//==============================================================================
+size_t LPath::countFloats (const juce::Path& path)
+{
+    size_t floats = 0;
+
+    for (juce::Path::Iterator i (path); i.next();)
+    {
+        switch (i.elementType)
+        {
+            case juce::Path::Iterator::startNewSubPath:
+            case juce::Path::Iterator::lineTo:        floats += 3; break;
+            case juce::Path::Iterator::quadraticTo:   floats += 5; break;
+            case juce::Path::Iterator::cubicTo:       floats += 7; break;
+            case juce::Path::Iterator::closePath:     floats += 1; break;
+        }
+    }
+
+    return floats;
+}
+
+void LPath::checkFloats (double floats, const char* where, const char* argument, double shown)
+{
+    TreskLuaLimits::checkBytes (floats * (double) sizeof (float), where, argument, shown);
+}
+
+std::vector<float> LPath::floatsOf (const luabind::object& table)
+{
+    std::vector<float> values;
+
+    if (! table.is_valid() || luabind::type (table) != LUA_TTABLE)
+        return values;
+
+    auto* L = table.interpreter();
+    const int top = lua_gettop (L);
+    table.push (L);
+    const int index = lua_gettop (L);
+    bool failed = false;
+
+    lua_pushnil (L);
+
+    while (lua_next (L, index) != 0)
+    {
+        if (lua_type (L, -1) != LUA_TNUMBER)
+        {
+            failed = true;
+            break;
+        }
+
+        values.push_back (TreskLuaArgs::toFloat ((double) lua_tonumber (L, -1)));
+        lua_pop (L, 1);
+    }
+
+    lua_settop (L, top);
+
+    if (failed)
+        throw luabind::cast_failed (L, typeid (float));
+
+    return values;
+}
+
+void LPath::checkDashLengths (const std::vector<float>& lengths, const char* where)
+{
+    if (lengths.empty())
+        throw TreskLuaArgumentError (juce::String (where) + ": no dash lengths");
+
+    for (auto length : lengths)
+        if (! (length > 0.0f))
+            TreskLuaArgs::outOfRange (where, "dash length", length);
+}
+
+void LPathStrokeType::createDashedStroke (const juce::PathStrokeType& stroke, juce::Path& destination,
+                                          const juce::Path& source, const luabind::object& dashLengths,
+                                          const juce::AffineTransform& transform, float extraAccuracy)
+{
+    constexpr auto where = "PathStrokeType:createDashedStroke";
+
+    const auto lengths = LPath::floatsOf (dashLengths);
+    LPath::checkDashLengths (lengths, where);
+
+    // Each pass along the list draws half its dashes.
+    double pass = 0.0;
+    for (auto length : lengths)
+        pass += length;
+
+    const auto dashes = (double) source.getLength (transform) / pass * (double) lengths.size() * 0.5 + 1.0;
+    LPath::checkFloats (dashes * scriptPaths::floatsPerDash, where, "dash length", (double) lengths.front());
+
+    stroke.createDashedStroke (destination, source, lengths.data(), (int) lengths.size(), transform, extraAccuracy);
+}
+
+void LPath::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using namespace scriptPaths;
+    using TreskLuaBind::bindable;
+    using S = juce::PathStrokeType;
+    using R = juce::Rectangle<float>;
+    using T = juce::AffineTransform;
+
+    TreskLuaArgs::installErrorHandler();
+
+    module (L)
+    [
+        class_<Path> ("Path")
+            .def (constructor<>())
+            .def (constructor<const Path&>())
+            .def ("isEmpty", bindable (&Path::isEmpty))
+            .def ("getBounds", bindable (&Path::getBounds))
+            .def ("getBoundsTransformed", bindable (&Path::getBoundsTransformed))
+            .def ("contains", static_cast<bool (Path::*) (float, float, float) const> (&Path::contains))
+            .def ("contains", static_cast<bool (Path::*) (P, float) const> (&Path::contains))
+            .def ("intersectsLine", &Path::intersectsLine)
+            .def ("getClippedLine", &Path::getClippedLine)
+            .def ("getLength", &Path::getLength)
+            .def ("getPointAlongPath", &Path::getPointAlongPath)
+            .def ("getNearestPoint", &Path::getNearestPoint)
+            .def ("clear", bindable (&Path::clear))
+            .def ("startNewSubPath", static_cast<void (Path::*) (float, float)> (&Path::startNewSubPath))
+            .def ("startNewSubPath", static_cast<void (Path::*) (P)> (&Path::startNewSubPath))
+            .def ("closeSubPath", &Path::closeSubPath)
+            .def ("lineTo", static_cast<void (Path::*) (float, float)> (&Path::lineTo))
+            .def ("lineTo", static_cast<void (Path::*) (P)> (&Path::lineTo))
+            .def ("quadraticTo", static_cast<void (Path::*) (float, float, float, float)> (&Path::quadraticTo))
+            .def ("quadraticTo", static_cast<void (Path::*) (P, P)> (&Path::quadraticTo))
+            .def ("cubicTo", static_cast<void (Path::*) (float, float, float, float, float, float)> (&Path::cubicTo))
+            .def ("cubicTo", static_cast<void (Path::*) (P, P, P)> (&Path::cubicTo))
+            .def ("getCurrentPosition", &Path::getCurrentPosition)
+            .def ("addRectangle", static_cast<void (Path::*) (float, float, float, float)> (&Path::addRectangle))
+            .def ("addRoundedRectangle", static_cast<void (Path::*) (float, float, float, float, float)> (&Path::addRoundedRectangle))
+            .def ("addRoundedRectangle", static_cast<void (Path::*) (float, float, float, float, float, float)> (&Path::addRoundedRectangle))
+            .def ("addRoundedRectangle", static_cast<void (Path::*) (float, float, float, float, float, float, bool, bool, bool, bool)>
+                                             (&Path::addRoundedRectangle))
+            .def ("addTriangle", static_cast<void (Path::*) (float, float, float, float, float, float)> (&Path::addTriangle))
+            .def ("addQuadrilateral", &Path::addQuadrilateral)
+            .def ("addEllipse", static_cast<void (Path::*) (float, float, float, float)> (&Path::addEllipse))
+            .def ("addEllipse", static_cast<void (Path::*) (R)> (&Path::addEllipse))
+            .def ("addArc", &Path::addArc)
+            .def ("addCentredArc", &Path::addCentredArc)
+            .def ("addPieSegment", static_cast<void (Path::*) (float, float, float, float, float, float, float)> (&Path::addPieSegment))
+            .def ("addPieSegment", static_cast<void (Path::*) (R, float, float, float)> (&Path::addPieSegment))
+            .def ("addLineSegment", &Path::addLineSegment)
+            .def ("addArrow", &Path::addArrow)
+            .def ("addPolygon", &addPolygon)
+            .def ("addStar", &addStar)
+            .def ("addBubble", &Path::addBubble)
+            .def ("addPath", &addPath)
+            .def ("addPath", &addPathTransformed)
+            .def ("swapWithPath", bindable (&Path::swapWithPath))
+            .def ("applyTransform", bindable (&Path::applyTransform))
+            .def ("scaleToFit", &Path::scaleToFit)
+            .def ("getTransformToScaleToFit", static_cast<T (Path::*) (float, float, float, float, bool, juce::Justification) const>
+                                                  (&Path::getTransformToScaleToFit))
+            .def ("createPathWithRoundedCorners", &Path::createPathWithRoundedCorners)
+            .def ("setUsingNonZeroWinding", bindable (&Path::setUsingNonZeroWinding))
+            .def ("isUsingNonZeroWinding", &Path::isUsingNonZeroWinding)
+            .def ("loadPathFromStream", &Path::loadPathFromStream)
+            .def ("loadPathFromData", &loadPathFromData)
+            .def ("writePathToStream", &Path::writePathToStream)
+            .def ("toString", &Path::toString)
+            .def ("restoreFromString", &Path::restoreFromString),
+
+        class_<LPathStrokeType> ("PathStrokeType"),
+
+        class_<S> ("PathStrokeType")
+            .enum_ ("JointStyle")
+            [
+                value ("mitered", S::mitered),
+                value ("curved", S::curved),
+                value ("beveled", S::beveled)
+            ]
+            .enum_ ("EndCapStyle")
+            [
+                value ("butt", S::butt),
+                value ("square", S::square),
+                value ("rounded", S::rounded)
+            ]
+            .def (constructor<float>())
+            .def (constructor<float, S::JointStyle, S::EndCapStyle>())
+            .def (constructor<const S&>())
+            .def ("createStrokedPath", &S::createStrokedPath)
+            .def ("createDashedStroke", &LPathStrokeType::createDashedStroke)
+            .def ("createStrokeWithArrowheads", &S::createStrokeWithArrowheads)
+            .def ("getStrokeThickness", bindable (&S::getStrokeThickness))
+            .def ("setStrokeThickness", bindable (&S::setStrokeThickness))
+            .def ("getJointStyle", bindable (&S::getJointStyle))
+            .def ("setJointStyle", bindable (&S::setJointStyle))
+            .def ("getEndStyle", bindable (&S::getEndStyle))
+            .def ("setEndStyle", bindable (&S::setEndStyle))
+    ];
+
+}

@@ -18,10 +18,25 @@ extern "C"
 #include "lua/TreskLuaMultiTimer.h"
 #include "lua/TreskLuaScriptThreads.h"
 #include "lua/TreskLuaUtils.h"
+#include "lua_api/LAffineTransform.h"
 #include "lua_api/LAlertWindow.h"
+#include "lua_api/LAttributedString.h"
 #include "lua_api/LAudioFormatManager.h"
 #include "lua_api/LAudioFormats.h"
 #include "lua_api/LAudioSampleBuffer.h"
+#include "lua_api/LColour.h"
+#include "lua_api/LDrawable.h"
+#include "lua_api/LFillType.h"
+#include "lua_api/LFont.h"
+#include "lua_api/LGlyphArrangement.h"
+#include "lua_api/LGraphics.h"
+#include "lua_api/LImage.h"
+#include "lua_api/LJustification.h"
+#include "lua_api/LLine.h"
+#include "lua_api/LPath.h"
+#include "lua_api/LPoint.h"
+#include "lua_api/LRelativeCoordinate.h"
+#include "lua_api/LTypeface.h"
 #include "lua_api/LBigInteger.h"
 #include "lua_api/LBubbleMessageComponent.h"
 #include "lua_api/LComponent.h"
@@ -377,8 +392,8 @@ void TreskLuaManager::wrapJuceCoreClasses (lua_State* L)
     LURL::wrapForLua (L);                                                     // 13 URLs
     LValue::wrapForLua (L);                                                   // 14 values
     LTimer::wrapForLua (L);                                                   // 15 timers
-    module (L) [ class_<juce::Typeface> ("Typeface") ];                       // 16 typefaces
-    module (L) [ class_<juce::Font> ("Font") ];                               // 17 fonts
+    LTypeface::wrapForLua (L);                                                // 16 typefaces
+    LFont::wrapForLua (L);                                                    // 17 fonts
     LZipFile::wrapForLua (L);                                                 // 18 zip files
     LMemoryBlock::wrapMemoryInputStreamForLua (L);                            // 19 memory input streams
     LInputStream::wrapForLua (L);                                             // 20 input streams
@@ -394,23 +409,21 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
 {
     using luabind::module;
 
-    // The graphics classes that look-and-feel overrides pass and take back
-    // are registered by name here; their members come with their own bindings.
     wrapJuceCoreClasses (L);
-    // 27 affine transforms
-    // 28 fills
-    module (L) [ luabind::class_<juce::Colour> ("Colour") ];                  // 29 colours
+    LAffineTransform::wrapForLua (L);                                         // 27 affine transforms
+    LFillType::wrapForLua (L);                                                // 28 fills
+    LColour::wrapForLua (L);                                                  // 29 colours
     LComponent::wrapForLua (L);                                               // 30 components
-    module (L) [ luabind::class_<juce::Graphics> ("Graphics") ];              // 31 graphics contexts
-    module (L) [ luabind::class_<juce::Image> ("Image") ];                    // 32 images
-    module (L) [ luabind::class_<juce::Justification> ("Justification") ];    // 33 justification
-    // 34 lines
+    LGraphics::wrapForLua (L);                                                // 31 graphics contexts
+    LImage::wrapForLua (L);                                                   // 32 images
+    LJustification::wrapForLua (L);                                           // 33 justification
+    LLine::wrapForLua (L);                                                    // 34 lines
     LModifierKeys::wrapForLua (L);                                            // 35 modifier keys
     LMouseEvent::wrapForLua (L);                                              // 36 mouse events
     LMouseCursor::wrapForLua (L);                                             // 37 mouse cursors
     LMouseInputSource::wrapForLua (L);                                        // 38 mouse input sources
-    module (L) [ luabind::class_<juce::Path> ("Path") ];                      // 39 strokes and paths
-    module (L) [ luabind::class_<juce::Point<float>> ("Point") ];             // 40 points
+    LPath::wrapForLua (L);                                                    // 39 strokes and paths
+    LPoint::wrapForLua (L);                                                   // 40 points
     LButton::wrapForLua (L);                                                  // 41 buttons
     LTextButton::wrapForLua (L);                                              // 42 text buttons
     LToggleButton::wrapForLua (L);                                            // 43 toggle buttons
@@ -422,12 +435,11 @@ void TreskLuaManager::wrapJuceClasses (lua_State* L)
     LLabel::wrapForLua (L);                                                   // 49 labels
     LSlider::wrapForLua (L);                                                  // 50 sliders
     LBubbleMessageComponent::wrapForLua (L);                                  // 51 bubble messages
-    module (L) [ luabind::class_<juce::AttributedString> ("AttributedString") ]; // 52 attributed strings
+    LAttributedString::wrapForLua (L);                                        // 52 attributed strings
     LComponentPeer::wrapForLua (L);                                           // 53 component peers
-    // 54 glyph arrangements
-    module (L) [ luabind::class_<juce::Drawable, juce::Component> ("Drawable"), // 55 drawables
-                 luabind::class_<juce::DrawableComposite, juce::Drawable> ("DrawableComposite") ];
-    // 56 relative geometry
+    LGlyphArrangement::wrapForLua (L);                                        // 54 glyph arrangements
+    LDrawable::wrapForLua (L);                                                // 55 drawables
+    LRelativeCoordinate::wrapForLua (L);                                      // 56 relative geometry
     LAlertWindow::wrapForLua (L);                                             // 57 alert windows
     LComboBox::wrapForLua (L);                                                // 58 combo boxes
     LTextEditor::wrapForLua (L);                                              // 59 text editors

@@ -12,6 +12,16 @@ juce::AttributedString::Attribute LAttributedString::getAttribute (const juce::A
     return text.getAttribute (index);
 }
 
+namespace { namespace scriptAttributedStrings
+{
+    /** A string appended to itself is copied first: the framework would read
+        its own attributes while it grows their list. */
+    void appendString (juce::AttributedString& text, const juce::AttributedString& other)
+    {
+        text.append (&other == &text ? juce::AttributedString (other) : other);
+    }
+}}
+
 void LAttributedString::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -58,7 +68,7 @@ void LAttributedString::wrapForLua (lua_State* L)
             .def ("append", static_cast<void (A::*) (const String&, const Font&)> (&A::append))
             .def ("append", static_cast<void (A::*) (const String&, Colour)> (&A::append))
             .def ("append", static_cast<void (A::*) (const String&, const Font&, Colour)> (&A::append))
-            .def ("append", static_cast<void (A::*) (const A&)> (&A::append))
+            .def ("append", &scriptAttributedStrings::appendString)
             .def ("clear", &A::clear)
             .def ("getJustification", bindable (&A::getJustification))
             .def ("setJustification", bindable (&A::setJustification))

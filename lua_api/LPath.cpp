@@ -18,20 +18,21 @@ namespace { namespace scriptPaths
     // (its outline, caps and joints); curves are flattened into such stretches.
     constexpr double floatsPerDash = 48.0;
 
-    void checkCount (double count, int floatsEach, const char* where, const char* argument)
+    /** The elements of a count (and a closing element) as floats. */
+    void checkCount (double count, int elementsEach, const char* where, const char* argument)
     {
-        LPath::checkFloats (count * floatsEach, where, argument, count);
+        LPath::checkFloats ((count * elementsEach + 1.0) * lineFloats, where, argument, count);
     }
 
     void addPolygon (Path& p, P centre, int sides, float radius, float startAngle)
     {
-        checkCount ((double) sides + 1.0, lineFloats, "Path:addPolygon", "number of sides");
+        checkCount (sides, 1, "Path:addPolygon", "number of sides");
         p.addPolygon (centre, sides, radius, startAngle);
     }
 
     void addStar (Path& p, P centre, int points, float innerRadius, float outerRadius, float startAngle)
     {
-        checkCount (2.0 * points + 1.0, lineFloats, "Path:addStar", "number of points");
+        checkCount (points, 2, "Path:addStar", "number of points");
         p.addStar (centre, points, innerRadius, outerRadius, startAngle);
     }
 
@@ -41,16 +42,31 @@ namespace { namespace scriptPaths
         LPath::checkFloats (floats, where, "size", floats * (double) sizeof (float));
     }
 
+    // A path appended to itself is copied first: the framework would read
+    // its own coordinates while it moves them.
     void addPath (Path& p, const Path& other)
     {
         checkAppending (p, other, "Path:addPath");
-        p.addPath (other);
+        p.addPath (&other == &p ? Path (other) : other);
     }
 
     void addPathTransformed (Path& p, const Path& other, const juce::AffineTransform& t)
     {
         checkAppending (p, other, "Path:addPath");
-        p.addPath (other, t);
+        p.addPath (&other == &p ? Path (other) : other, t);
+    }
+
+    /** Two corner flags read as one, so that the rounded rectangle with its
+        four flags fits luabind's ten arguments. */
+    struct CornerFlags
+    {
+        bool first = false, second = false;
+    };
+
+    void addRoundedRectangleCurved (Path& p, float x, float y, float w, float h, float cornerX, float cornerY,
+                                    CornerFlags top, CornerFlags bottom)
+    {
+        p.addRoundedRectangle (x, y, w, h, cornerX, cornerY, top.first, top.second, bottom.first, bottom.second);
     }
 
     /** The bytes of a memory block's handle, with no size beyond it. */
@@ -62,6 +78,31 @@ namespace { namespace scriptPaths
             p.loadPathFromData (address, (size_t) numBytes);
     }
 }}
+
+namespace luabind
+{
+    template <>
+    struct default_converter<scriptPaths::CornerFlags> : native_converter_base<scriptPaths::CornerFlags>
+    {
+        int consumed_args() const  { return 2; }
+
+        static int compute_score (lua_State* L, int index)
+        {
+            return lua_type (L, index) == LUA_TBOOLEAN && lua_type (L, index + 1) == LUA_TBOOLEAN ? 0 : -1;
+        }
+
+        scriptPaths::CornerFlags from (lua_State* L, int index)
+        {
+            return { lua_toboolean (L, index) != 0, lua_toboolean (L, index + 1) != 0 };
+        }
+
+        void to (lua_State* L, scriptPaths::CornerFlags value)
+        {
+            lua_pushboolean (L, value.first);
+            lua_pushboolean (L, value.second);
+        }
+    };
+}
 
 //==============================================================================
 size_t LPath::countFloats (const juce::Path& path)
@@ -126,7 +167,7 @@ std::vector<float> LPath::floatsOf (const luabind::object& table)
 void LPath::checkDashLengths (const std::vector<float>& lengths, const char* where)
 {
     if (lengths.empty())
-        throw TreskLuaArgumentError (juce::String (where) + ": no dash lengths");
+        throw TreskLuaArgumentError ((juce::String (where) + ": no dash lengths").toStdString());
 
     for (auto length : lengths)
         if (! (length > 0.0f))
@@ -193,8 +234,7 @@ void LPath::wrapForLua (lua_State* L)
             .def ("addRectangle", static_cast<void (Path::*) (float, float, float, float)> (&Path::addRectangle))
             .def ("addRoundedRectangle", static_cast<void (Path::*) (float, float, float, float, float)> (&Path::addRoundedRectangle))
             .def ("addRoundedRectangle", static_cast<void (Path::*) (float, float, float, float, float, float)> (&Path::addRoundedRectangle))
-            .def ("addRoundedRectangle", static_cast<void (Path::*) (float, float, float, float, float, float, bool, bool, bool, bool)>
-                                             (&Path::addRoundedRectangle))
+            .def ("addRoundedRectangle", &addRoundedRectangleCurved)
             .def ("addTriangle", static_cast<void (Path::*) (float, float, float, float, float, float)> (&Path::addTriangle))
             .def ("addQuadrilateral", &Path::addQuadrilateral)
             .def ("addEllipse", static_cast<void (Path::*) (float, float, float, float)> (&Path::addEllipse))
@@ -212,7 +252,7 @@ void LPath::wrapForLua (lua_State* L)
             .def ("addPath", &addPathTransformed)
             .def ("swapWithPath", bindable (&Path::swapWithPath))
             .def ("applyTransform", bindable (&Path::applyTransform))
-            .def ("scaleToFit", &Path::scaleToFit)
+            .def ("scaleToFit", bindable (&Path::scaleToFit))
             .def ("getTransformToScaleToFit", static_cast<T (Path::*) (float, float, float, float, bool, juce::Justification) const>
                                                   (&Path::getTransformToScaleToFit))
             .def ("createPathWithRoundedCorners", &Path::createPathWithRoundedCorners)

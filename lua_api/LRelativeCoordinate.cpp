@@ -104,7 +104,7 @@ const juce::String& LRelativeCoordinate::checkedExpression (const juce::String& 
     const auto refused = TreskModulatorProcessor::checkExpressionLimits (text);
 
     if (refused.isNotEmpty())
-        throw TreskLuaArgumentError (juce::String (where) + ": expression refused: " + refused);
+        throw TreskLuaArgumentError ((juce::String (where) + ": expression refused: " + refused).toStdString());
 
     return text;
 }
@@ -175,7 +175,7 @@ void LRelativeCoordinate::wrapForLua (lua_State* L)
             .def ("isRecursive", &RC::isRecursive)
             .def ("isDynamic", &RC::isDynamic)
             .def ("moveToAbsolute", &RC::moveToAbsolute)
-            .def ("getExpression", &getExpression)
+            .def ("getExpression", &scriptRelativeGeometry::getExpression)
             .def ("toString", &RC::toString),
 
         class_<RP, ScriptRelativeParallelogram> ("RelativeParallelogram")

@@ -1,0 +1,186 @@
+#include "lua_api/LDrawable.h"
+
+#include <luabind/luabind.hpp>
+
+#include "foundation/TreskSvgLimits.h"
+#include "lua_api/LImage.h"
+#include "lua_api/LMemoryBlockData.h"
+#include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaLimits.h"
+#include "lua_api/TreskLuaUi.h"
+#include "lua_api/TreskScriptClass.h"
+
+namespace { namespace scriptDrawables
+{
+    using juce::Drawable;
+    using juce::DrawableComposite;
+    using Made = TreskScriptHandles::Made<Drawable>;
+    using RectF = juce::Rectangle<float>;
+    using TreskLuaUi::requireMessageThread;
+
+    /** Areas and points that place a drawable become its component's bounds:
+        held to +-maxPixels. */
+    float held (float v) noexcept
+    {
+        constexpr auto limit = (float) TreskLuaUi::maxPixels;
+        return v != v ? 0.0f : juce::jlimit (-limit, limit, v);
+    }
+
+    RectF held (const RectF& r) noexcept  { return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) }; }
+
+    Made made (std::unique_ptr<Drawable> drawable)  { return { drawable.release() }; }
+
+    DrawableComposite* toDrawableComposite (Drawable* drawable)
+    {
+        requireMessageThread();
+        return dynamic_cast<DrawableComposite*> (drawable);
+    }
+
+    Made createFromSVG (const juce::String& text)
+    {
+        requireMessageThread();
+        return made (TreskSvgLimits::createDrawable (text, TreskLuaLimits::maxBytes()));
+    }
+
+    Made createFromImageFile (const juce::File& file)
+    {
+        requireMessageThread();
+        juce::MemoryBlock bytes;
+        return made (LImage::readImageFile (file, bytes) ? LDrawable::fromData (bytes.getData(), bytes.getSize()) : nullptr);
+    }
+
+    /** The stream's remaining bytes, up to the byte limit (more give none). */
+    Made createFromImageDataStream (juce::InputStream& in)
+    {
+        requireMessageThread();
+        const auto limit = TreskLuaLimits::maxBytes();
+        juce::MemoryBlock bytes;
+
+        if (in.readIntoMemoryBlock (bytes, (ssize_t) limit + 1) > limit)
+            return {};
+
+        return made (LDrawable::fromData (bytes.getData(), bytes.getSize()));
+    }
+
+    /** Nil for nil or a size beyond the block. */
+    Made createFromImageData (const LMemoryBlockData* data, double numBytes)
+    {
+        requireMessageThread();
+
+        if (data == nullptr || ! (numBytes >= 0.0 && numBytes <= (double) data->getSize()))
+            return {};
+
+        return made (LDrawable::fromData (data->getAddress(), (size_t) numBytes));
+    }
+
+    void draw (const Drawable& d, juce::Graphics& g, float opacity, const juce::AffineTransform& t)
+    {
+        requireMessageThread();
+        d.draw (g, opacity, t);
+    }
+
+    void drawAt (const Drawable& d, juce::Graphics& g, float x, float y, float opacity)
+    {
+        requireMessageThread();
+        d.drawAt (g, held (x), held (y), opacity);
+    }
+
+    void drawWithin (const Drawable& d, juce::Graphics& g, RectF area, juce::RectanglePlacement placement, float opacity)
+    {
+        requireMessageThread();
+        d.drawWithin (g, held (area), placement, opacity);
+    }
+
+    void setOriginWithOriginalSize (Drawable& d, juce::Point<float> origin)
+    {
+        requireMessageThread();
+        d.setOriginWithOriginalSize ({ held (origin.x), held (origin.y) });
+    }
+
+    void setTransformToFit (Drawable& d, const RectF& area, juce::RectanglePlacement placement)
+    {
+        requireMessageThread();
+        d.setTransformToFit (held (area), placement);
+    }
+
+    void setBoundingBox (DrawableComposite& d, RectF box)
+    {
+        requireMessageThread();
+        d.setBoundingBox (held (box));
+    }
+
+    void setContentArea (DrawableComposite& d, RectF area)
+    {
+        requireMessageThread();
+        d.setContentArea (held (area));
+    }
+
+    // A parallelogram has no script class.
+    void getBoundingBox (const DrawableComposite&)  { TreskLuaUi::unregisteredClass(); }
+
+    /** Checks the thread before the component after it is built. */
+    struct OnMessageThread
+    {
+        OnMessageThread() { requireMessageThread(); }
+    };
+
+    /** What the constructors make: checked for the thread first. */
+    struct ScriptDrawableComposite : private OnMessageThread, DrawableComposite
+    {
+        ScriptDrawableComposite() = default;
+        explicit ScriptDrawableComposite (const DrawableComposite& other) : DrawableComposite (other) {}
+    };
+}}
+
+std::unique_ptr<juce::Drawable> LDrawable::fromData (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return {};
+
+    const auto image = LImage::decode (data, numBytes);
+
+    if (image.isValid())
+        return std::make_unique<juce::DrawableImage> (image);
+
+    return TreskSvgLimits::createDrawable (juce::String::createStringFromData (data, (int) juce::jmin (numBytes, (size_t) std::numeric_limits<int>::max())),
+                                           TreskLuaLimits::maxBytes());
+}
+
+void LDrawable::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using namespace scriptDrawables;
+
+    TreskLuaArgs::installErrorHandler();
+
+    module (L)
+    [
+        class_<Drawable, juce::Component> ("Drawable")
+            .scope
+            [
+                def ("toDrawableComposite", &toDrawableComposite),
+                def ("createFromSVG", &createFromSVG),
+                def ("createFromImageFile", &createFromImageFile),
+                def ("createFromImageDataStream", &createFromImageDataStream),
+                def ("createFromImageData", &createFromImageData)
+            ]
+            .def ("draw", &draw)
+            .def ("drawAt", &drawAt)
+            .def ("drawWithin", &drawWithin)
+            .def ("setOriginWithOriginalSize", &setOriginWithOriginalSize)
+            .def ("setTransformToFit", &setTransformToFit)
+            .def ("getParent", TRESK_UI (&Drawable::getParent))
+            .def ("getDrawableBounds", TRESK_UI (&Drawable::getDrawableBounds)),
+
+        TreskScriptHandles::scriptClass<DrawableComposite, Drawable, ScriptDrawableComposite> ("DrawableComposite")
+            .def (constructor<>())
+            .def (constructor<const DrawableComposite&>())
+            .def ("setBoundingBox", &setBoundingBox)
+            .def ("getBoundingBox", &getBoundingBox)
+            .def ("resetBoundingBoxToContentArea", TRESK_UI (&DrawableComposite::resetBoundingBoxToContentArea))
+            .def ("getContentArea", TRESK_UI (&DrawableComposite::getContentArea))
+            .def ("setContentArea", &setContentArea)
+            .def ("resetContentAreaAndBoundingBoxToFitChildren", TRESK_UI (&DrawableComposite::resetContentAreaAndBoundingBoxToFitChildren))
+            .def ("getDrawableBounds", TRESK_UI (&DrawableComposite::getDrawableBounds))
+    ];
+}

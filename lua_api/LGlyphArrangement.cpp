@@ -1,0 +1,93 @@
+#include "lua_api/LGlyphArrangement.h"
+
+#include <luabind/luabind.hpp>
+
+#include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaUi.h"
+
+namespace { namespace scriptGlyphs
+{
+    using G = juce::GlyphArrangement;
+
+    /** The glyphs from start on that the count names, as the framework
+        means it; the start checked. */
+    int countFrom (const G& g, int start, int count, const char* where)
+    {
+        if (start < 0 || start > g.getNumGlyphs())
+            TreskLuaArgs::outOfRange (where, "start", start);
+
+        const auto rest = g.getNumGlyphs() - start;
+        return count < 0 || count > rest ? rest : count;
+    }
+
+    juce::Rectangle<float> getBoundingBox (const G& g, int start, int count, bool includeWhitespace)
+    {
+        return g.getBoundingBox (start, countFrom (g, start, count, "GlyphArrangement:getBoundingBox"), includeWhitespace);
+    }
+
+    void moveRangeOfGlyphs (G& g, int start, int count, float dx, float dy)
+    {
+        g.moveRangeOfGlyphs (start, countFrom (g, start, count, "GlyphArrangement:moveRangeOfGlyphs"), dx, dy);
+    }
+
+    void removeRangeOfGlyphs (G& g, int start, int count)
+    {
+        g.removeRangeOfGlyphs (start, countFrom (g, start, count, "GlyphArrangement:removeRangeOfGlyphs"));
+    }
+
+    void stretchRangeOfGlyphs (G& g, int start, int count, float scale)
+    {
+        g.stretchRangeOfGlyphs (start, countFrom (g, start, count, "GlyphArrangement:stretchRangeOfGlyphs"), scale);
+    }
+
+    void justifyGlyphs (G& g, int start, int count, float x, float y, float width, float height, juce::Justification j)
+    {
+        g.justifyGlyphs (start, countFrom (g, start, count, "GlyphArrangement:justifyGlyphs"), x, y, width, height, j);
+    }
+
+    /** An arrangement added to itself is copied first: the framework would
+        read its own list while it grows it. */
+    void addGlyphArrangement (G& g, const G& other)
+    {
+        g.addGlyphArrangement (&other == &g ? G (other) : other);
+    }
+
+    // A positioned glyph has no script class.
+    void getGlyph (G&, int)  { TreskLuaUi::unregisteredClass(); }
+}}
+
+void LGlyphArrangement::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using namespace scriptGlyphs;
+    using TreskLuaBind::bindable;
+    using juce::Font;
+    using juce::String;
+
+    TreskLuaArgs::installErrorHandler();
+
+    module (L)
+    [
+        class_<G> ("GlyphArrangement")
+            .def (constructor<>())
+            .def (constructor<const G&>())
+            .def ("getNumGlyphs", bindable (&G::getNumGlyphs))
+            .def ("getGlyph", &getGlyph)
+            .def ("clear", &G::clear)
+            .def ("addLineOfText", &G::addLineOfText)
+            .def ("addCurtailedLineOfText", &G::addCurtailedLineOfText)
+            .def ("addJustifiedText", &G::addJustifiedText)
+            .def ("addFittedText", &G::addFittedText)
+            .def ("addGlyphArrangement", &addGlyphArrangement)
+            .def ("addGlyph", &G::addGlyph)
+            .def ("draw", static_cast<void (G::*) (const juce::Graphics&) const> (&G::draw))
+            .def ("draw", static_cast<void (G::*) (const juce::Graphics&, juce::AffineTransform) const> (&G::draw))
+            .def ("createPath", &G::createPath)
+            .def ("findGlyphIndexAt", &G::findGlyphIndexAt)
+            .def ("getBoundingBox", &getBoundingBox)
+            .def ("moveRangeOfGlyphs", &moveRangeOfGlyphs)
+            .def ("removeRangeOfGlyphs", &removeRangeOfGlyphs)
+            .def ("stretchRangeOfGlyphs", &stretchRangeOfGlyphs)
+            .def ("justifyGlyphs", &justifyGlyphs)
+    ];
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <luabind/object.hpp>
+
+struct lua_State;
+
+/** The framework's graphics context as the script class "Graphics". A
+    context that a paint callback lends a script works for that call only; one
+    that a script makes draws into its image. Positions and sizes in whole
+    pixels are held to +-TreskLuaUi::maxPixels, as the component bindings hold
+    them, so that no sum the framework makes of them overflows. */
+struct LGraphics
+{
+    /** The dashed line with the dash lengths of a Lua table, the first count
+        of them, starting with the one at dashIndexToStartFrom: the Lua error
+        "Graphics:drawDashedLine: ..." for a count outside 1 to the table's
+        length, a start outside 0 to count - 1, a length that is not above 0,
+        or more dashes along the line than the byte limit's worth; before
+        anything is drawn. */
+    static void drawDashedLine (const juce::Graphics& g, juce::Line<float> line, const luabind::object& dashLengths,
+                                int numDashLengths, float lineThickness, int dashIndexToStartFrom);
+
+    /** Registers "Graphics". */
+    static void wrapForLua (lua_State* L);
+};

@@ -1,0 +1,184 @@
+#include "lua_api/LImage.h"
+
+#include <luabind/luabind.hpp>
+
+#include "foundation/TreskImageHeader.h"
+#include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaConstruct.h"
+#include "lua_api/TreskLuaLimits.h"
+#include "lua_api/TreskLuaUi.h"
+
+namespace { namespace scriptImages
+{
+    using juce::Image;
+
+    // Positions within an image: held so that sums of three stay in the int range.
+    constexpr int maxPosition = 1 << 28;
+
+    struct Position
+    {
+        int value = 0;
+        operator int() const noexcept { return value; }
+    };
+
+    Image::PixelFormat checkedFormat (int format, const char* where)
+    {
+        if (format < Image::UnknownFormat || format > Image::SingleChannel)
+            TreskLuaArgs::outOfRange (where, "pixel format", format);
+
+        return (Image::PixelFormat) format;
+    }
+
+    /** What a script's constructors make: a size the limit allows. */
+    void initImage (const luabind::argument& self, int format, int width, int height, bool clear)
+    {
+        const auto f = checkedFormat (format, "Image:Image");
+        LImage::checkSize (f, width, height, "Image:Image");
+        TreskLuaConstruct::into<Image> (self, f, width, height, clear);
+    }
+
+    void initImageOfType (const luabind::argument& self, int format, int width, int height, bool clear,
+                          const juce::ImageType& type)
+    {
+        const auto f = checkedFormat (format, "Image:Image");
+        LImage::checkSize (f, width, height, "Image:Image");
+        TreskLuaConstruct::into<Image, Image::PixelFormat, int, int, bool, const juce::ImageType&> (self, f, width, height,
+                                                                                                    clear, type);
+    }
+
+    Image rescaled (const Image& image, int width, int height, juce::Graphics::ResamplingQuality quality)
+    {
+        if (image.isValid())
+            LImage::checkSize (image.getFormat(), width, height, "Image:rescaled");
+
+        return image.rescaled (width, height, quality);
+    }
+
+    void multiplyAllAlphas (Image& image, float amount)
+    {
+        if (image.isNull())
+            throw TreskLuaArgumentError ("Image:multiplyAllAlphas: the image is null");
+
+        image.multiplyAllAlphas (amount);
+    }
+
+    void moveImageSection (Image& image, Position dx, Position dy, Position sx, Position sy, Position w, Position h)
+    {
+        image.moveImageSection (dx, dy, sx, sy, w, h);
+    }
+
+    // Image pixel data has no script class: made, it would be lost.
+    void create (const juce::ImageType&, int, int, int, bool)  { TreskLuaUi::unregisteredClass(); }
+
+    Image loadFrom (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        return LImage::readImageFile (file, bytes) ? LImage::decode (bytes.getData(), bytes.getSize()) : Image();
+    }
+}}
+
+namespace luabind
+{
+    template <>
+    struct default_converter<scriptImages::Position> : native_converter_base<scriptImages::Position>
+    {
+        static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
+
+        scriptImages::Position from (lua_State* L, int index)
+        {
+            constexpr auto limit = scriptImages::maxPosition;
+            return { (int) TreskLuaArgs::clamped ((double) lua_tonumber (L, index), -limit, limit) };
+        }
+
+        void to (lua_State* L, scriptImages::Position value)  { lua_pushnumber (L, value.value); }
+    };
+}
+
+//==============================================================================
+void LImage::checkSize (juce::Image::PixelFormat format, int width, int height, const char* where)
+{
+    if (width < 1)
+        TreskLuaArgs::outOfRange (where, "width", width);
+
+    if (height < 1)
+        TreskLuaArgs::outOfRange (where, "height", height);
+
+    // A line as the framework lays one out: whole words of its pixels.
+    const auto pixelBytes = format == juce::Image::RGB ? 3.0 : (format == juce::Image::ARGB ? 4.0 : 1.0);
+    const auto bytes = std::ceil (pixelBytes * width / 4.0) * 4.0 * height;
+    TreskLuaLimits::checkBytes (bytes, where, "size", bytes);
+}
+
+juce::Image LImage::decode (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > TreskLuaLimits::maxBytes()
+         || ! TreskImageHeader::fits (data, numBytes, TreskLuaLimits::maxBytes()))
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (data, numBytes);
+}
+
+bool LImage::readImageFile (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) TreskLuaLimits::maxBytes())
+        return false;
+
+    return file.loadFileAsData (bytes);
+}
+
+void LImage::wrapForLua (lua_State* L)
+{
+    using namespace luabind;
+    using namespace scriptImages;
+    using TreskLuaBind::bindable;
+    using T = juce::ImageType;
+    using F = juce::ImageFileFormat;
+
+    TreskLuaArgs::installErrorHandler();
+
+    module (L)
+    [
+        class_<T> ("ImageType")
+            .def ("create", &create)
+            .def ("getTypeID", &T::getTypeID)
+            .def ("convert", &T::convert),
+
+        class_<Image> ("Image")
+            .enum_ ("PixelFormat")
+            [
+                value ("UnknownFormat", Image::UnknownFormat),
+                value ("RGB", Image::RGB),
+                value ("ARGB", Image::ARGB),
+                value ("SingleChannel", Image::SingleChannel)
+            ]
+            .def ("__init", &initImage)
+            .def ("__init", &initImageOfType)
+            .def (constructor<const Image&>())
+            .def (constructor<>())
+            .def ("isValid", bindable (&Image::isValid))
+            .def ("isNull", bindable (&Image::isNull))
+            .def ("getWidth", bindable (&Image::getWidth))
+            .def ("getHeight", bindable (&Image::getHeight))
+            .def ("isRGB", bindable (&Image::isRGB))
+            .def ("isARGB", bindable (&Image::isARGB))
+            .def ("isSingleChannel", bindable (&Image::isSingleChannel))
+            .def ("hasAlphaChannel", bindable (&Image::hasAlphaChannel))
+            .def ("rescaled", &rescaled)
+            .def ("duplicateIfShared", &Image::duplicateIfShared)
+            .def ("getPixelAt", &Image::getPixelAt)
+            .def ("setPixelAt", &Image::setPixelAt)
+            .def ("multiplyAlphaAt", &Image::multiplyAlphaAt)
+            .def ("multiplyAllAlphas", &multiplyAllAlphas)
+            .def ("desaturate", &Image::desaturate)
+            .def ("moveImageSection", &moveImageSection)
+            .def ("getReferenceCount", bindable (&Image::getReferenceCount)),
+
+        class_<F> ("ImageFileFormat")
+            .scope
+            [
+                def ("loadFrom", &loadFrom)
+            ]
+            .def ("getFormatName", &F::getFormatName)
+            .def ("canUnderstand", &F::canUnderstand)
+    ];
+}

@@ -26,6 +26,33 @@ namespace
         }
     }
 
+    /** The largest magnitude among the numbers written in the text (as
+        the reader reads them: digits with a point and an exponent). */
+    double largestNumber (const String& text)
+    {
+        double largest = 0.0;
+        auto p = text.getCharPointer();
+
+        while (! p.isEmpty())
+        {
+            const auto c = *p;
+            const bool starts = (c >= '0' && c <= '9') || (c == '.' && p[1] >= '0' && p[1] <= '9');
+
+            if (! starts)
+            {
+                ++p;
+                continue;
+            }
+
+            auto end = p;
+            const auto value = std::abs (juce::CharacterFunctions::readDoubleValue (end));
+            largest = juce::jmax (largest, value != value ? std::numeric_limits<double>::infinity() : value);
+            p = end != p ? end : p + 1;
+        }
+
+        return largest;
+    }
+
     bool isLink (const String& name)
     {
         return name == "href" || name.endsWith (":href");
@@ -194,6 +221,17 @@ juce::String TreskSvgLimits::check (const juce::XmlElement& svg, size_t maxImage
 
     for (auto* e : graph.elements)
     {
+        for (int i = 0; i < e->getNumAttributes(); ++i)
+        {
+            const auto& name = e->getAttributeName (i);
+
+            if (name != "id" && name != "class" && ! isLink (name) && largestNumber (e->getAttributeValue (i)) > maxNumber)
+                return "a number beyond " + String (maxNumber);
+        }
+
+        if (e->hasTagNameIgnoringNamespace ("style") && largestNumber (e->getAllSubText()) > maxNumber)
+            return "a number beyond " + String (maxNumber);
+
         if (e->hasTagNameIgnoringNamespace ("image"))
         {
             const auto bytes = imageBytesOf (*e);

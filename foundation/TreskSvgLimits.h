@@ -12,7 +12,12 @@ namespace TreskSvgLimits
         followed as often as it occurs. */
     constexpr juce::int64 maxExpandedElements = 1 << 20;
 
-    /** Why the framework's reader cannot take the document safely: an element
+    /** The largest number a document may write: the reader turns shapes
+        into component bounds in whole pixels, unchecked. */
+    constexpr double maxNumber = 1 << 21;
+
+    /** Why the framework's reader cannot take the document safely: a number
+        (in an attribute or a style sheet) beyond maxNumber, an element
         that leads back to itself through its children and references (the
         reader would recurse without end), references that expand the
         document past maxExpandedElements, or an image (embedded, or a file

@@ -14,6 +14,22 @@ juce::AttributedString::Attribute LAttributedString::getAttribute (const juce::A
 
 namespace { namespace scriptAttributedStrings
 {
+    // The framework's enumerations take only their own values.
+    inline constexpr char wrapName[] = "word wrap";
+    inline constexpr char directionName[] = "reading direction";
+    using Wrap = TreskLuaArgs::Ranged<wrapName, juce::AttributedString::none, juce::AttributedString::byChar>;
+    using Direction = TreskLuaArgs::Ranged<directionName, juce::AttributedString::natural, juce::AttributedString::rightToLeft>;
+
+    void setWordWrap (juce::AttributedString& text, Wrap wrap)
+    {
+        text.setWordWrap ((juce::AttributedString::WordWrap) wrap.value);
+    }
+
+    void setReadingDirection (juce::AttributedString& text, Direction direction)
+    {
+        text.setReadingDirection ((juce::AttributedString::ReadingDirection) direction.value);
+    }
+
     /** A string appended to itself is copied first: the framework would read
         its own attributes while it grows their list. */
     void appendString (juce::AttributedString& text, const juce::AttributedString& other)
@@ -73,9 +89,9 @@ void LAttributedString::wrapForLua (lua_State* L)
             .def ("getJustification", bindable (&A::getJustification))
             .def ("setJustification", bindable (&A::setJustification))
             .def ("getWordWrap", bindable (&A::getWordWrap))
-            .def ("setWordWrap", bindable (&A::setWordWrap))
+            .def ("setWordWrap", &scriptAttributedStrings::setWordWrap)
             .def ("getReadingDirection", bindable (&A::getReadingDirection))
-            .def ("setReadingDirection", bindable (&A::setReadingDirection))
+            .def ("setReadingDirection", &scriptAttributedStrings::setReadingDirection)
             .def ("getLineSpacing", bindable (&A::getLineSpacing))
             .def ("setLineSpacing", bindable (&A::setLineSpacing))
             .def ("getNumAttributes", bindable (&A::getNumAttributes))

@@ -4,6 +4,16 @@
 
 #include "lua_api/TreskLuaArguments.h"
 
+namespace { namespace scriptColours
+{
+    /** The framework's amounts of brighter and darker are 0 or more: below,
+        its components leave the byte range. */
+    float heldAmount (float amount) noexcept  { return amount > 0.0f ? amount : 0.0f; }
+
+    juce::Colour brighter (const juce::Colour& c, float amount)  { return c.brighter (heldAmount (amount)); }
+    juce::Colour darker (const juce::Colour& c, float amount)    { return c.darker (heldAmount (amount)); }
+}}
+
 void LColour::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -52,8 +62,8 @@ void LColour::wrapForLua (lua_State* L)
             .def ("withRotatedHue", bindable (&C::withRotatedHue))
             .def ("withMultipliedSaturation", bindable (&C::withMultipliedSaturation))
             .def ("withMultipliedBrightness", bindable (&C::withMultipliedBrightness))
-            .def ("brighter", bindable (&C::brighter))
-            .def ("darker", bindable (&C::darker))
+            .def ("brighter", &scriptColours::brighter)
+            .def ("darker", &scriptColours::darker)
             .def ("toString", &C::toString)
             .def ("toDisplayString", &C::toDisplayString)
     ];

@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include "foundation/TreskSvgLimits.h"
+#include "lua_api/LGraphics.h"
 #include "lua_api/LImage.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
@@ -76,7 +77,7 @@ namespace { namespace scriptDrawables
     void draw (const Drawable& d, juce::Graphics& g, float opacity, const juce::AffineTransform& t)
     {
         requireMessageThread();
-        d.draw (g, opacity, t);
+        d.draw (g, opacity, LGraphics::checkedTransform (t, "Drawable:draw"));
     }
 
     void drawAt (const Drawable& d, juce::Graphics& g, float x, float y, float opacity)

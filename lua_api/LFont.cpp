@@ -21,6 +21,50 @@ namespace { namespace scriptFonts
         TreskLuaConstruct::into<Font, const juce::Typeface::Ptr&> (self, typeface);
     }
 
+    /** A font's height: the framework holds it to 0.1 to 10000, but lets NaN
+        through, which its measures turn into whole pixels. NaN is the
+        default height here. */
+    struct Height
+    {
+        float value = 0.0f;
+        operator float() const noexcept { return value; }
+    };
+
+    void setHeight (Font& f, Height h)                  { f.setHeight (h); }
+    Font withHeight (const Font& f, Height h)           { return f.withHeight (h); }
+    Font withPointHeight (const Font& f, Height h)      { return f.withPointHeight (h); }
+
+    /** Glyphs are rendered at the font's height times its horizontal scale,
+        and set apart by its kerning times its height: held so that neither
+        takes a glyph past what the renderer can place (heights stop at
+        10000). */
+    constexpr float minHorizontalScale = 1.0f / 256.0f, maxHorizontalScale = 256.0f, maxKerning = 4.0f;
+
+    float heldScale (float scale)      { return scale != scale ? 1.0f : juce::jlimit (minHorizontalScale, maxHorizontalScale, scale); }
+    float heldKerning (float kerning)  { return kerning != kerning ? 0.0f : juce::jlimit (-maxKerning, maxKerning, kerning); }
+
+    void keepScale (Font& f)
+    {
+        const auto scale = f.getHorizontalScale();
+        if (heldScale (scale) != scale)
+            f.setHorizontalScale (heldScale (scale));
+    }
+
+    void setHorizontalScale (Font& f, float scale)       { f.setHorizontalScale (heldScale (scale)); }
+    void setExtraKerningFactor (Font& f, float kerning)  { f.setExtraKerningFactor (heldKerning (kerning)); }
+    Font withExtraKerningFactor (const Font& f, float kerning)  { return f.withExtraKerningFactor (heldKerning (kerning)); }
+    void setHeightWithoutChangingWidth (Font& f, Height height)  { f.setHeightWithoutChangingWidth (height); keepScale (f); }
+
+    void setSizeAndStyleFlags (Font& f, Height height, int flags, float scale, float kerning)
+    {
+        f.setSizeAndStyle (height, flags, heldScale (scale), heldKerning (kerning));
+    }
+
+    void setSizeAndStyleNamed (Font& f, Height height, const String& style, float scale, float kerning)
+    {
+        f.setSizeAndStyle (height, style, heldScale (scale), heldKerning (kerning));
+    }
+
     // The fallbacks are read by every paint of the program.
     void setFallbackFontStyle (const String& style)  { TreskLuaUi::requireMessageThread(); Font::setFallbackFontStyle (style); }
     void setFallbackFontName (const String& name)    { TreskLuaUi::requireMessageThread(); Font::setFallbackFontName (name); }
@@ -30,6 +74,23 @@ namespace { namespace scriptFonts
         return LTypeface::pointerFor (L, Font::getDefaultTypefaceForFont (font));
     }
 }}
+
+namespace luabind
+{
+    template <>
+    struct default_converter<scriptFonts::Height> : native_converter_base<scriptFonts::Height>
+    {
+        static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
+
+        scriptFonts::Height from (lua_State* L, int index)
+        {
+            const auto h = TreskLuaArgs::toFloat (lua_tonumber (L, index));
+            return { h != h ? juce::Font().getHeight() : h };
+        }
+
+        void to (lua_State* L, scriptFonts::Height value)  { lua_pushnumber (L, value.value); }
+    };
+}
 
 luabind::object LFont::getTypeface (lua_State* L, const juce::Font& font)
 {
@@ -78,9 +139,9 @@ void LFont::wrapForLua (lua_State* L)
                 value ("italic", Font::italic),
                 value ("underlined", Font::underlined)
             ]
-            .def (constructor<float, int>())
-            .def (constructor<const String&, float, int>())
-            .def (constructor<const String&, const String&, float>())
+            .def (constructor<Height, int>())
+            .def (constructor<const String&, Height, int>())
+            .def (constructor<const String&, const String&, Height>())
             .def ("__init", &initFromTypeface)
             .scope
             [
@@ -103,10 +164,10 @@ void LFont::wrapForLua (lua_State* L)
             .def ("setTypefaceStyle", &Font::setTypefaceStyle)
             .def ("withTypefaceStyle", &Font::withTypefaceStyle)
             .def ("getAvailableStyles", &Font::getAvailableStyles)
-            .def ("withHeight", &Font::withHeight)
-            .def ("withPointHeight", &Font::withPointHeight)
-            .def ("setHeight", &Font::setHeight)
-            .def ("setHeightWithoutChangingWidth", &Font::setHeightWithoutChangingWidth)
+            .def ("withHeight", &withHeight)
+            .def ("withPointHeight", &withPointHeight)
+            .def ("setHeight", &setHeight)
+            .def ("setHeightWithoutChangingWidth", &setHeightWithoutChangingWidth)
             .def ("getHeight", bindable (&Font::getHeight))
             .def ("getHeightInPoints", &Font::getHeightInPoints)
             .def ("getAscent", &Font::getAscent)
@@ -124,12 +185,12 @@ void LFont::wrapForLua (lua_State* L)
             .def ("setUnderline", &Font::setUnderline)
             .def ("isUnderlined", bindable (&Font::isUnderlined))
             .def ("getHorizontalScale", bindable (&Font::getHorizontalScale))
-            .def ("setHorizontalScale", &Font::setHorizontalScale)
+            .def ("setHorizontalScale", &setHorizontalScale)
             .def ("getExtraKerningFactor", bindable (&Font::getExtraKerningFactor))
-            .def ("withExtraKerningFactor", &Font::withExtraKerningFactor)
-            .def ("setExtraKerningFactor", &Font::setExtraKerningFactor)
-            .def ("setSizeAndStyle", static_cast<void (Font::*) (float, int, float, float)> (&Font::setSizeAndStyle))
-            .def ("setSizeAndStyle", static_cast<void (Font::*) (float, const String&, float, float)> (&Font::setSizeAndStyle))
+            .def ("withExtraKerningFactor", &withExtraKerningFactor)
+            .def ("setExtraKerningFactor", &setExtraKerningFactor)
+            .def ("setSizeAndStyle", &setSizeAndStyleFlags)
+            .def ("setSizeAndStyle", &setSizeAndStyleNamed)
             .def ("getStringWidth", &Font::getStringWidth)
             .def ("getStringWidthFloat", &Font::getStringWidthFloat)
             .def ("getGlyphPositions", &Font::getGlyphPositions)

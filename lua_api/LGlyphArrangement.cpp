@@ -2,6 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "lua_api/LGraphics.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaUi.h"
 
@@ -52,6 +53,34 @@ namespace { namespace scriptGlyphs
         g.addGlyphArrangement (&other == &g ? G (other) : other);
     }
 
+    /** Glyphs are drawn where they stand: each within the coordinates a
+        graphics context takes (LGraphics::maxCoordinate). */
+    void checkPlaced (const G& g, const juce::AffineTransform& t, const char* where)
+    {
+        constexpr auto limit = (float) LGraphics::maxCoordinate;
+
+        for (auto& glyph : g)
+        {
+            const auto box = glyph.getBounds().transformedBy (t);
+
+            for (auto v : { box.getX(), box.getY(), box.getRight(), box.getBottom() })
+                if (! (std::abs (v) <= limit))
+                    TreskLuaArgs::outOfRange (where, "glyph position", v);
+        }
+    }
+
+    void draw (const G& g, const juce::Graphics& context)
+    {
+        checkPlaced (g, {}, "GlyphArrangement:draw");
+        g.draw (context);
+    }
+
+    void drawTransformed (const G& g, const juce::Graphics& context, juce::AffineTransform t)
+    {
+        checkPlaced (g, t, "GlyphArrangement:draw");
+        g.draw (context, t);
+    }
+
     // A positioned glyph has no script class.
     void getGlyph (G&, int)  { TreskLuaUi::unregisteredClass(); }
 }}
@@ -80,8 +109,8 @@ void LGlyphArrangement::wrapForLua (lua_State* L)
             .def ("addFittedText", &G::addFittedText)
             .def ("addGlyphArrangement", &addGlyphArrangement)
             .def ("addGlyph", &G::addGlyph)
-            .def ("draw", static_cast<void (G::*) (const juce::Graphics&) const> (&G::draw))
-            .def ("draw", static_cast<void (G::*) (const juce::Graphics&, juce::AffineTransform) const> (&G::draw))
+            .def ("draw", &draw)
+            .def ("draw", &drawTransformed)
             .def ("createPath", &G::createPath)
             .def ("findGlyphIndexAt", &G::findGlyphIndexAt)
             .def ("getBoundingBox", &getBoundingBox)

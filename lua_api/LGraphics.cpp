@@ -17,28 +17,43 @@ namespace { namespace scriptGraphics
     using PointF = juce::Point<float>;
     using LineF = juce::Line<float>;
 
-    // The most steps a dashed line takes along its dashes.
+    // The most steps a dashed line takes along its dashes, and the most
+    // checks of a checker board.
     constexpr double maxDashes = 1 << 20;
+    constexpr double maxChecks = 1 << 20;
 
-    /** A coordinate or length in the drawing: held to +-maxPixels, NaN as 0. */
+    /** A coordinate or length in the drawing: held to +-maxCoordinate, NaN as
+        0. The framework renders in 24.8 fixed point, so its device
+        coordinates must stay well below 2^23. */
+    constexpr int maxCoordinate = LGraphics::maxCoordinate;
+
     struct Coordinate
     {
         float value = 0.0f;
         operator float() const noexcept { return value; }
     };
 
+    struct WholeCoordinate
+    {
+        int value = 0;
+        operator int() const noexcept { return value; }
+    };
+
     float held (float v) noexcept
     {
-        constexpr auto limit = (float) TreskLuaUi::maxPixels;
+        constexpr auto limit = (float) maxCoordinate;
         return v != v ? 0.0f : juce::jlimit (-limit, limit, v);
     }
 
+    int held (int v) noexcept                         { return juce::jlimit (-maxCoordinate, maxCoordinate, v); }
+    RectI held (const RectI& r) noexcept              { return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) }; }
     RectF held (const RectF& r) noexcept              { return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) }; }
     PointF held (PointF p) noexcept                   { return { held (p.x), held (p.y) }; }
     LineF held (const LineF& l) noexcept              { return { held (l.getStart()), held (l.getEnd()) }; }
 
-    template <class A> struct ArgOf { using type = TreskLuaUi::Arg<A, true>; };
+    template <class A> struct ArgOf { using type = A; };
     template <> struct ArgOf<float> { using type = Coordinate; };
+    template <> struct ArgOf<int> { using type = WholeCoordinate; };
 
     template <class A>
     using Arg = typename ArgOf<A>::type;
@@ -48,10 +63,11 @@ namespace { namespace scriptGraphics
     {
         using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
 
-        if constexpr (std::is_same_v<Plain, RectF> || std::is_same_v<Plain, PointF> || std::is_same_v<Plain, LineF>)
+        if constexpr (std::is_same_v<Plain, RectF> || std::is_same_v<Plain, RectI> || std::is_same_v<Plain, PointF>
+                       || std::is_same_v<Plain, LineF>)
             return held (value);
         else
-            return TreskLuaUi::pass<A> (std::forward<V> (value));
+            return static_cast<A> (std::forward<V> (value));
     }
 
     /** The member F of the graphics context with its positions and sizes held. */
@@ -69,11 +85,93 @@ namespace { namespace scriptGraphics
         static R call (const Graphics& g, Arg<A>... args) { return (g.*F) (passed<A> (args)...); }
     };
 
-    /** A fill of a gradient without colours is read outside its list. */
+    bool isHeld (PointF p) noexcept
+    {
+        constexpr auto limit = (float) maxCoordinate;
+        return std::abs (p.x) <= limit && std::abs (p.y) <= limit;
+    }
+
+    /** Throws "<where>: <argument> out of range (v)" for an area that leaves
+        the coordinates the renderer can place. */
+    void checkArea (const RectF& area, const char* where, const char* argument)
+    {
+        for (auto v : { area.getX(), area.getY(), area.getRight(), area.getBottom() })
+            if (! (std::abs (v) <= (float) maxCoordinate))
+                TreskLuaArgs::outOfRange (where, argument, v);
+    }
+
+    /** Whether a coordinate of the path is NaN (which its bounds pass over). */
+    bool hasNaN (const juce::Path& path)
+    {
+        for (juce::Path::Iterator i (path); i.next();)
+            for (auto v : { i.x1, i.y1, i.x2, i.y2, i.x3, i.y3 })
+                if (v != v)
+                    return true;
+
+        return false;
+    }
+
+    const juce::Path& checkedPath (const juce::Path& path, const juce::AffineTransform& t, const char* where, float margin = 0.0f)
+    {
+        checkArea (path.getBoundsTransformed (t).expanded (margin), where, "path");
+
+        if (hasNaN (path))
+            TreskLuaArgs::outOfRange (where, "path", std::numeric_limits<double>::quiet_NaN());
+
+        return path;
+    }
+
+    void fillPath (const Graphics& g, const juce::Path& path)
+    {
+        g.fillPath (checkedPath (path, {}, "Graphics:fillPath"));
+    }
+
+    void fillPathTransformed (const Graphics& g, const juce::Path& path, const juce::AffineTransform& t)
+    {
+        g.fillPath (checkedPath (path, t, "Graphics:fillPath"), t);
+    }
+
+    void strokePath (const Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke, const juce::AffineTransform& t)
+    {
+        checkedPath (path, {}, "Graphics:strokePath", stroke.getStrokeThickness());
+        g.strokePath (checkedPath (path, t, "Graphics:strokePath", stroke.getStrokeThickness() * t.getScaleFactor()), stroke, t);
+    }
+
+    bool reduceClipRegionToPath (Graphics& g, const juce::Path& path, const juce::AffineTransform& t)
+    {
+        return g.reduceClipRegion (checkedPath (path, t, "Graphics:reduceClipRegion"), t);
+    }
+
+    void drawImageTransformed (const Graphics& g, const juce::Image& image, const juce::AffineTransform& t, bool fill)
+    {
+        checkArea (image.getBounds().toFloat().transformedBy (t), "Graphics:drawImageTransformed", "image");
+        g.drawImageTransformed (image, t, fill);
+    }
+
+    // The framework's enumerations take only their own values.
+    inline constexpr char qualityName[] = "quality";
+    using Quality = TreskLuaArgs::Ranged<qualityName, Graphics::lowResamplingQuality, Graphics::highResamplingQuality>;
+
+    void setImageResamplingQuality (Graphics& g, Quality quality)
+    {
+        g.setImageResamplingQuality ((Graphics::ResamplingQuality) quality.value);
+    }
+
+    void addTransform (Graphics& g, const juce::AffineTransform& t)
+    {
+        g.addTransform (LGraphics::checkedTransform (t, "Graphics:addTransform"));
+    }
+
+    /** A fill of a gradient without colours is read outside its list, and
+        one of points beyond the coordinates makes a table of their distance. */
     const juce::ColourGradient& checkedGradient (const juce::ColourGradient& gradient, const char* where)
     {
         if (gradient.getNumColours() == 0)
             throw TreskLuaArgumentError ((juce::String (where) + ": the gradient has no colours").toStdString());
+
+        for (auto p : { gradient.point1, gradient.point2 })
+            if (! isHeld (p))
+                TreskLuaArgs::outOfRange (where, "gradient point", std::abs (p.x) > std::abs (p.y) || p.y != p.y ? p.x : p.y);
 
         return gradient;
     }
@@ -97,6 +195,8 @@ namespace { namespace scriptGraphics
         if (image.isNull())
             throw TreskLuaArgumentError ("Graphics:reduceClipRegion: the image is null");
 
+        checkArea (image.getBounds().toFloat().transformedBy (t), "Graphics:reduceClipRegion", "image");
+
         return g.reduceClipRegion (image, t);
     }
 
@@ -117,20 +217,60 @@ namespace { namespace scriptGraphics
         int first = 0, second = 0;
     };
 
-    void drawImageArea (const Graphics& g, const juce::Image& image, TreskLuaUi::Pixels dx, TreskLuaUi::Pixels dy,
-                        TreskLuaUi::Pixels dw, TreskLuaUi::Pixels dh, PixelPair sourcePosition, PixelPair sourceSize,
+    void drawImageArea (const Graphics& g, const juce::Image& image, WholeCoordinate dx, WholeCoordinate dy,
+                        WholeCoordinate dw, WholeCoordinate dh, PixelPair sourcePosition, PixelPair sourceSize,
                         bool fillAlphaChannelWithCurrentBrush)
     {
         g.drawImage (image, dx, dy, dw, dh, sourcePosition.first, sourcePosition.second, sourceSize.first, sourceSize.second,
                      fillAlphaChannelWithCurrentBrush);
     }
 
-    // Integer points have no script class: these never match a call.
-    void setOriginPoint (Graphics& g, juce::Point<int> p)  { g.setOrigin (TreskLuaUi::clampedPixels (p)); }
+    /** The framework lists every check of the area before it fills them. */
+    void fillCheckerBoard (const Graphics& g, RectF area, Coordinate checkWidth, Coordinate checkHeight,
+                           juce::Colour colour1, juce::Colour colour2)
+    {
+        constexpr auto where = "Graphics:fillCheckerBoard";
+        const auto a = held (area);
+
+        if (checkWidth > 0.0f && checkHeight > 0.0f)
+        {
+            const auto checks = (std::abs ((double) a.getWidth()) / checkWidth + 1.0) * (std::abs ((double) a.getHeight()) / checkHeight + 1.0);
+
+            if (checks > maxChecks)
+                TreskLuaArgs::outOfRange (where, "check size", juce::jmin (checkWidth, checkHeight));
+        }
+
+        g.fillCheckerBoard (a, checkWidth, checkHeight, colour1, colour2);
+    }
+
+    // Integer points have no script class: this never matches a call.
+    void setOriginPoint (Graphics& g, juce::Point<int> p)  { g.setOrigin ({ held (p.x), held (p.y) }); }
 }}
 
 namespace luabind
 {
+    template <>
+    struct default_converter<scriptGraphics::Coordinate> : native_converter_base<scriptGraphics::Coordinate>
+    {
+        static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
+        scriptGraphics::Coordinate from (lua_State* L, int index) { return { scriptGraphics::held (TreskLuaArgs::toFloat (lua_tonumber (L, index))) }; }
+        void to (lua_State* L, scriptGraphics::Coordinate value) { lua_pushnumber (L, value.value); }
+    };
+
+    template <>
+    struct default_converter<scriptGraphics::WholeCoordinate> : native_converter_base<scriptGraphics::WholeCoordinate>
+    {
+        static int compute_score (lua_State* L, int index)  { return lua_type (L, index) == LUA_TNUMBER ? 0 : -1; }
+
+        scriptGraphics::WholeCoordinate from (lua_State* L, int index)
+        {
+            constexpr auto limit = scriptGraphics::maxCoordinate;
+            return { (int) TreskLuaArgs::clamped ((double) lua_tonumber (L, index), -limit, limit) };
+        }
+
+        void to (lua_State* L, scriptGraphics::WholeCoordinate value) { lua_pushnumber (L, value.value); }
+    };
+
     template <>
     struct default_converter<scriptGraphics::PixelPair> : native_converter_base<scriptGraphics::PixelPair>
     {
@@ -145,7 +285,8 @@ namespace luabind
         {
             auto pixels = [L] (int i)
             {
-                return (int) TreskLuaArgs::clamped ((double) lua_tonumber (L, i), -TreskLuaUi::maxPixels, TreskLuaUi::maxPixels);
+                constexpr auto limit = scriptGraphics::maxCoordinate;
+                return (int) TreskLuaArgs::clamped ((double) lua_tonumber (L, i), -limit, limit);
             };
 
             return { pixels (index), pixels (index + 1) };
@@ -160,6 +301,15 @@ namespace luabind
 }
 
 //==============================================================================
+const juce::AffineTransform& LGraphics::checkedTransform (const juce::AffineTransform& t, const char* where)
+{
+    for (auto v : { t.mat00, t.mat01, t.mat02, t.mat10, t.mat11, t.mat12 })
+        if (! (std::abs (v) <= (float) maxCoordinate))
+            TreskLuaArgs::outOfRange (where, "transform", v);
+
+    return t;
+}
+
 void LGraphics::drawDashedLine (const juce::Graphics& g, juce::Line<float> line, const luabind::object& dashLengths,
                                 int numDashLengths, float lineThickness, int dashIndexToStartFrom)
 {
@@ -237,7 +387,7 @@ void LGraphics::wrapForLua (lua_State* L)
             .def ("fillRect", TRESK_DRAWN_AS (void (G::*) (juce::Rectangle<int>) const, &G::fillRect))
             .def ("fillRoundedRectangle", TRESK_DRAWN_AS (void (G::*) (float, float, float, float, float) const, &G::fillRoundedRectangle))
             .def ("fillRoundedRectangle", TRESK_DRAWN_AS (void (G::*) (juce::Rectangle<float>, float) const, &G::fillRoundedRectangle))
-            .def ("fillCheckerBoard", TRESK_DRAWN (&G::fillCheckerBoard))
+            .def ("fillCheckerBoard", &fillCheckerBoard)
             .def ("drawRect", TRESK_DRAWN_AS (void (G::*) (int, int, int, int, int) const, &G::drawRect))
             .def ("drawRect", TRESK_DRAWN_AS (void (G::*) (juce::Rectangle<int>, int) const, &G::drawRect))
             .def ("drawRoundedRectangle", TRESK_DRAWN_AS (void (G::*) (float, float, float, float, float, float) const,
@@ -253,23 +403,23 @@ void LGraphics::wrapForLua (lua_State* L)
             .def ("drawDashedLine", &LGraphics::drawDashedLine)
             .def ("drawVerticalLine", TRESK_DRAWN (&G::drawVerticalLine))
             .def ("drawHorizontalLine", TRESK_DRAWN (&G::drawHorizontalLine))
-            .def ("fillPath", static_cast<void (G::*) (const juce::Path&, const AffineTransform&) const> (&G::fillPath))
-            .def ("fillPath", static_cast<void (G::*) (const juce::Path&) const> (&G::fillPath))
-            .def ("strokePath", &G::strokePath)
+            .def ("fillPath", &fillPathTransformed)
+            .def ("fillPath", &fillPath)
+            .def ("strokePath", &strokePath)
             .def ("drawArrow", TRESK_DRAWN (&G::drawArrow))
-            .def ("setImageResamplingQuality", &G::setImageResamplingQuality)
+            .def ("setImageResamplingQuality", &setImageResamplingQuality)
             .def ("drawImageAt", TRESK_DRAWN (&G::drawImageAt))
             .def ("drawImage", &drawImageArea)
             .def ("drawImage", TRESK_DRAWN_AS (void (G::*) (const Image&, juce::Rectangle<float>, juce::RectanglePlacement, bool) const,
                                                &G::drawImage))
-            .def ("drawImageTransformed", &G::drawImageTransformed)
+            .def ("drawImageTransformed", &drawImageTransformed)
             .def ("drawImageWithin", TRESK_DRAWN (&G::drawImageWithin))
             .def ("getClipBounds", &G::getClipBounds)
             .def ("clipRegionIntersects", TRESK_DRAWN (&G::clipRegionIntersects))
             .def ("reduceClipRegion", TRESK_DRAWN_AS (bool (G::*) (int, int, int, int), &G::reduceClipRegion))
             .def ("reduceClipRegion", TRESK_DRAWN_AS (bool (G::*) (juce::Rectangle<int>), &G::reduceClipRegion))
             .def ("reduceClipRegion", static_cast<bool (G::*) (const juce::RectangleList<int>&)> (&G::reduceClipRegion))
-            .def ("reduceClipRegion", static_cast<bool (G::*) (const juce::Path&, const AffineTransform&)> (&G::reduceClipRegion))
+            .def ("reduceClipRegion", &reduceClipRegionToPath)
             .def ("reduceClipRegion", &reduceClipRegionToImage)
             .def ("excludeClipRegion", TRESK_DRAWN (&G::excludeClipRegion))
             .def ("isClipEmpty", &G::isClipEmpty)
@@ -279,7 +429,7 @@ void LGraphics::wrapForLua (lua_State* L)
             .def ("endTransparencyLayer", &G::endTransparencyLayer)
             .def ("setOrigin", TRESK_DRAWN_AS (void (G::*) (int, int), &G::setOrigin))
             .def ("setOrigin", &setOriginPoint)
-            .def ("addTransform", &G::addTransform)
+            .def ("addTransform", &addTransform)
             .def ("resetToDefaultState", &G::resetToDefaultState)
             .def ("isVectorDevice", &G::isVectorDevice)
     ];

@@ -8,11 +8,17 @@ struct lua_State;
 
 /** The framework's graphics context as the script class "Graphics". A
     context that a paint callback lends a script works for that call only; one
-    that a script makes draws into its image. Positions and sizes in whole
-    pixels are held to +-TreskLuaUi::maxPixels, as the component bindings hold
-    them, so that no sum the framework makes of them overflows. */
+    that a script makes draws into its image. Positions, sizes and lengths
+    are held to +-maxCoordinate: the framework renders in 24.8 fixed point. */
 struct LGraphics
 {
+    static constexpr int maxCoordinate = 1 << 21;
+
+    /** The transform when no entry of it lies beyond maxCoordinate (or is
+        not a number): it would move everything drawn past the coordinates.
+        Else the Lua error "<where>: transform out of range (v)". */
+    static const juce::AffineTransform& checkedTransform (const juce::AffineTransform& t, const char* where);
+
     /** The dashed line with the dash lengths of a Lua table, the first count
         of them, starting with the one at dashIndexToStartFrom: the Lua error
         "Graphics:drawDashedLine: ..." for a count outside 1 to the table's

@@ -46,20 +46,31 @@ namespace { namespace scriptImages
                                                                                                     clear, type);
     }
 
-    Image rescaled (const Image& image, int width, int height, juce::Graphics::ResamplingQuality quality)
+    inline constexpr char qualityName[] = "quality";
+    using Quality = TreskLuaArgs::Ranged<qualityName, juce::Graphics::lowResamplingQuality, juce::Graphics::highResamplingQuality>;
+
+    Image rescaled (const Image& image, int width, int height, Quality quality)
     {
         if (image.isValid())
             LImage::checkSize (image.getFormat(), width, height, "Image:rescaled");
 
-        return image.rescaled (width, height, quality);
+        return image.rescaled (width, height, (juce::Graphics::ResamplingQuality) quality.value);
     }
+
+    /** The framework's pixels take alpha multipliers from 0 to 1 only. */
+    float heldMultiplier (float m) noexcept  { return m != m ? 0.0f : juce::jlimit (0.0f, 1.0f, m); }
 
     void multiplyAllAlphas (Image& image, float amount)
     {
         if (image.isNull())
             throw TreskLuaArgumentError ("Image:multiplyAllAlphas: the image is null");
 
-        image.multiplyAllAlphas (amount);
+        image.multiplyAllAlphas (heldMultiplier (amount));
+    }
+
+    void multiplyAlphaAt (Image& image, int x, int y, float amount)
+    {
+        image.multiplyAlphaAt (x, y, heldMultiplier (amount));
     }
 
     void moveImageSection (Image& image, Position dx, Position dy, Position sx, Position sy, Position w, Position h)
@@ -167,7 +178,7 @@ void LImage::wrapForLua (lua_State* L)
             .def ("duplicateIfShared", &Image::duplicateIfShared)
             .def ("getPixelAt", &Image::getPixelAt)
             .def ("setPixelAt", &Image::setPixelAt)
-            .def ("multiplyAlphaAt", &Image::multiplyAlphaAt)
+            .def ("multiplyAlphaAt", &multiplyAlphaAt)
             .def ("multiplyAllAlphas", &multiplyAllAlphas)
             .def ("desaturate", &Image::desaturate)
             .def ("moveImageSection", &moveImageSection)

@@ -4,6 +4,7 @@
 
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaConstruct.h"
 #include "lua_api/TreskLuaLimits.h"
 
 namespace { namespace scriptPaths
@@ -42,6 +43,42 @@ namespace { namespace scriptPaths
         LPath::checkFloats (floats, where, "size", floats * (double) sizeof (float));
     }
 
+    /** The framework steps along an arc by a twentieth of a radian, in
+        floats: angles are held to +-maxArcAngle (beyond a million radians the
+        step is lost and the loop never ends). */
+    constexpr float maxArcAngle = 10000.0f;
+
+    void checkAngles (float from, float to, const char* where)
+    {
+        for (auto angle : { from, to })
+            if (! (std::abs (angle) <= maxArcAngle))
+                TreskLuaArgs::outOfRange (where, "angle", angle);
+    }
+
+    void addArc (Path& p, float x, float y, float w, float h, float from, float to, bool startAsNewSubPath)
+    {
+        checkAngles (from, to, "Path:addArc");
+        p.addArc (x, y, w, h, from, to, startAsNewSubPath);
+    }
+
+    void addCentredArc (Path& p, float cx, float cy, float rx, float ry, float rotation, float from, float to, bool startAsNewSubPath)
+    {
+        checkAngles (from, to, "Path:addCentredArc");
+        p.addCentredArc (cx, cy, rx, ry, rotation, from, to, startAsNewSubPath);
+    }
+
+    void addPieSegment (Path& p, float x, float y, float w, float h, float from, float to, float inner)
+    {
+        checkAngles (from, to, "Path:addPieSegment");
+        p.addPieSegment (x, y, w, h, from, to, inner);
+    }
+
+    void addPieSegmentIn (Path& p, juce::Rectangle<float> area, float from, float to, float inner)
+    {
+        checkAngles (from, to, "Path:addPieSegment");
+        p.addPieSegment (area, from, to, inner);
+    }
+
     // A path appended to itself is copied first: the framework would read
     // its own coordinates while it moves them.
     void addPath (Path& p, const Path& other)
@@ -68,6 +105,24 @@ namespace { namespace scriptPaths
     {
         p.addRoundedRectangle (x, y, w, h, cornerX, cornerY, top.first, top.second, bottom.first, bottom.second);
     }
+
+    // The framework's enumerations take only their own values.
+    inline constexpr char jointName[] = "joint style";
+    inline constexpr char endName[] = "end cap style";
+    using Joint = TreskLuaArgs::Ranged<jointName, juce::PathStrokeType::mitered, juce::PathStrokeType::beveled>;
+    using End = TreskLuaArgs::Ranged<endName, juce::PathStrokeType::butt, juce::PathStrokeType::rounded>;
+
+    struct ScriptStroke
+    {
+        static void init (const luabind::argument& self, float thickness, Joint joint, End end)
+        {
+            TreskLuaConstruct::into<juce::PathStrokeType, float, juce::PathStrokeType::JointStyle, juce::PathStrokeType::EndCapStyle>
+                (self, thickness, (juce::PathStrokeType::JointStyle) joint.value, (juce::PathStrokeType::EndCapStyle) end.value);
+        }
+
+        static void setJointStyle (juce::PathStrokeType& s, Joint joint)  { s.setJointStyle ((juce::PathStrokeType::JointStyle) joint.value); }
+        static void setEndStyle (juce::PathStrokeType& s, End end)        { s.setEndStyle ((juce::PathStrokeType::EndCapStyle) end.value); }
+    };
 
     /** The bytes of a memory block's handle, with no size beyond it. */
     void loadPathFromData (Path& p, const LMemoryBlockData* data, double numBytes)
@@ -239,10 +294,10 @@ void LPath::wrapForLua (lua_State* L)
             .def ("addQuadrilateral", &Path::addQuadrilateral)
             .def ("addEllipse", static_cast<void (Path::*) (float, float, float, float)> (&Path::addEllipse))
             .def ("addEllipse", static_cast<void (Path::*) (R)> (&Path::addEllipse))
-            .def ("addArc", &Path::addArc)
-            .def ("addCentredArc", &Path::addCentredArc)
-            .def ("addPieSegment", static_cast<void (Path::*) (float, float, float, float, float, float, float)> (&Path::addPieSegment))
-            .def ("addPieSegment", static_cast<void (Path::*) (R, float, float, float)> (&Path::addPieSegment))
+            .def ("addArc", &addArc)
+            .def ("addCentredArc", &addCentredArc)
+            .def ("addPieSegment", &addPieSegment)
+            .def ("addPieSegment", &addPieSegmentIn)
             .def ("addLineSegment", &Path::addLineSegment)
             .def ("addArrow", &Path::addArrow)
             .def ("addPolygon", &addPolygon)
@@ -280,7 +335,7 @@ void LPath::wrapForLua (lua_State* L)
                 value ("rounded", S::rounded)
             ]
             .def (constructor<float>())
-            .def (constructor<float, S::JointStyle, S::EndCapStyle>())
+            .def ("__init", &ScriptStroke::init)
             .def (constructor<const S&>())
             .def ("createStrokedPath", &S::createStrokedPath)
             .def ("createDashedStroke", &LPathStrokeType::createDashedStroke)
@@ -288,9 +343,9 @@ void LPath::wrapForLua (lua_State* L)
             .def ("getStrokeThickness", bindable (&S::getStrokeThickness))
             .def ("setStrokeThickness", bindable (&S::setStrokeThickness))
             .def ("getJointStyle", bindable (&S::getJointStyle))
-            .def ("setJointStyle", bindable (&S::setJointStyle))
+            .def ("setJointStyle", &ScriptStroke::setJointStyle)
             .def ("getEndStyle", bindable (&S::getEndStyle))
-            .def ("setEndStyle", bindable (&S::setEndStyle))
+            .def ("setEndStyle", &ScriptStroke::setEndStyle)
     ];
 
 }

@@ -211,7 +211,7 @@ namespace
             || nearest<juce::Button> (L, c, found) || nearest<juce::Label> (L, c, found)
             || nearest<juce::Slider> (L, c, found) || nearest<juce::ComboBox> (L, c, found)
             || nearest<juce::TextEditor> (L, c, found) || nearest<juce::AlertWindow> (L, c, found)
-            || nearest<juce::Component> (L, c, found);
+            || nearest<juce::Drawable> (L, c, found) || nearest<juce::Component> (L, c, found);
         return found;
     }
 }

@@ -10,14 +10,6 @@
 
 namespace
 {
-    struct Case { const char* expression; const char* result; };
-
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-
-    constexpr const char* noOverload = "No matching overload";
-    constexpr const char* unregistered = "Trying to use unregistered class";
-    constexpr const char* castFailed = "unable to make cast";
-
     class TreskGeometryBindingsTest : public TreskScriptBindingsTest
     {
     protected:
@@ -27,26 +19,12 @@ namespace
             // s(x) is the text of a rectangle, point or line of either kind.
             ASSERT_TRUE (run ("function s (x) return tostring(x:toString()) end"));
         }
-
-        /** Each expression gives its result, or an error whose text holds it. */
-        void expectAll (std::initializer_list<Case> cases)
-        {
-            for (auto& c : cases)
-            {
-                const auto result = eval (c.expression);
-
-                if (contains (c.result, "error: "))
-                    EXPECT_TRUE (contains (result, c.result + 7) && contains (result, "error: ")) << c.expression << " gave " << result;
-                else
-                    EXPECT_EQ (result, c.result) << c.expression;
-            }
-        }
     };
 }
 
 TEST_F (TreskGeometryBindingsTest, RectanglesPointsAndLines)
 {
-    expectAll ({
+    expectCases ({
         { "s(RectangleFloat(0.5, 0.5, 1, 1):toInt())",                "0 0 2 2" },
         { "s(RectangleFloat(1, 2, 3, 4):toInt())",                    "1 2 3 4" },
         { "class_info(RectangleFloat(1, 2, 3, 4):toInt()).name",      "Rectangle" },
@@ -110,7 +88,7 @@ TEST_F (TreskGeometryBindingsTest, RectanglesPointsAndLines)
 
 TEST_F (TreskGeometryBindingsTest, AttributedStrings)
 {
-    expectAll ({
+    expectCases ({
         { "AttributedString.none",                                    "0" },
         { "AttributedString.natural",                                 "0" },
         { "AttributedString.byChar + AttributedString.rightToLeft",   "4" },
@@ -131,7 +109,7 @@ TEST_F (TreskGeometryBindingsTest, AttributedStrings)
 
 TEST_F (TreskGeometryBindingsTest, ColoursJustificationAndPropertyColours)
 {
-    expectAll ({
+    expectCases ({
         { "Colour(0xff0000ff):getBlue() .. Colour(0xff0000ff):getAlpha() .. Colour(0xff0000ff):getRed()", "2552550" },
         { "Colour(0xff0000ff):toString()",                            "ff0000ff" },
         { "Colour.fromString(Colour(0xff0000ff):toString()):getARGB() == 0xff0000ff", "true" },
@@ -157,7 +135,7 @@ TEST_F (TreskGeometryBindingsTest, ColoursJustificationAndPropertyColours)
 
 TEST_F (TreskGeometryBindingsTest, FontsAndTypefaces)
 {
-    expectAll ({
+    expectCases ({
         { "Font.underlined .. Font.italic .. Font.bold .. Font.plain", "4210" },
         { "Font(12, Font.underlined):isUnderlined()",                 "true" },
         { "Font(12, Font.underlined):isBold()",                       "false" },
@@ -187,7 +165,7 @@ TEST_F (TreskGeometryBindingsTest, FontsAndTypefaces)
         luabind::globals (lua->getLuaState())["dejavu"] = LMemoryBlock (juce::MemoryBlock (bytes, (size_t) size));
     }
 
-    expectAll ({
+    expectCases ({
         { "Font(Typeface.createSystemTypefaceFor(dejavu:getData(), dejavu:getSize())):getTypefaceName()", "DejaVu Sans" },
         { "Typeface.createSystemTypefaceFor(dejavu:getData(), dejavu:getSize() + 1)", "nil" },
         // A typeface lives as long as a script holds it, after its font is gone.
@@ -200,7 +178,7 @@ TEST_F (TreskGeometryBindingsTest, PathsStrokesAndTransforms)
 {
     ASSERT_TRUE (run ("source = Path() source:startNewSubPath(0, 0) source:lineTo(100, 0) d = Path()"));
 
-    expectAll ({
+    expectCases ({
         { "PathStrokeType.mitered .. PathStrokeType.curved .. PathStrokeType.beveled", "012" },
         { "PathStrokeType.butt .. PathStrokeType.square .. PathStrokeType.rounded",    "012" },
         { "(function () local t = PathStrokeType(2, PathStrokeType.curved, PathStrokeType.rounded) "

@@ -11,6 +11,14 @@
 /** Whether the text holds the part. */
 inline bool containsText (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
 
+/** A Lua expression and what it gives: its tostring text, or, written as
+    "error: <text>", an error whose message holds the text. */
+struct TreskLuaCase
+{
+    const char* expression;
+    const char* result;
+};
+
 /** A loaded panel over the loopback ports (the base's), reached from real Lua
     through the panel's own state. */
 template <class PanelTest>
@@ -27,6 +35,24 @@ protected:
     std::string eval (const std::string& expression) { return evalLua (*lua, expression); }
 
     bool run (const std::string& code) { return lua->runCode (code); }
+
+    /** Each case's expression gives its result. */
+    void expectCases (std::initializer_list<TreskLuaCase> cases)
+    {
+        const std::string errorMark = "error: ";
+
+        for (auto& c : cases)
+        {
+            const auto result = eval (c.expression);
+            const std::string expected = c.result;
+
+            if (expected.rfind (errorMark, 0) == 0)
+                EXPECT_TRUE (result.rfind (errorMark, 0) == 0 && result.find (expected.substr (errorMark.size())) != std::string::npos)
+                    << c.expression << " gave " << result;
+            else
+                EXPECT_EQ (result, expected) << c.expression;
+        }
+    }
 
     /** The object a Lua global holds, or null. */
     template <class T>

@@ -5,6 +5,7 @@
 #include "foundation/TreskSvgLimits.h"
 #include "lua_api/LGraphics.h"
 #include "lua_api/LImage.h"
+#include "lua_api/LInputStream.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaLimits.h"
@@ -50,16 +51,12 @@ namespace { namespace scriptDrawables
         return made (LImage::readImageFile (file, bytes) ? LDrawable::fromData (bytes.getData(), bytes.getSize()) : nullptr);
     }
 
-    /** The stream's remaining bytes, up to the byte limit (more give none). */
+    /** The stream's remaining bytes, held to the byte limit. */
     Made createFromImageDataStream (juce::InputStream& in)
     {
         requireMessageThread();
-        const auto limit = TreskLuaLimits::maxBytes();
         juce::MemoryBlock bytes;
-
-        if (in.readIntoMemoryBlock (bytes, (ssize_t) limit + 1) > limit)
-            return {};
-
+        LInputStream::readInto (in, bytes, -1, "Drawable:createFromImageDataStream");
         return made (LDrawable::fromData (bytes.getData(), bytes.getSize()));
     }
 

@@ -2,6 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "lua_api/LInputStream.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaConstruct.h"
@@ -123,6 +124,14 @@ namespace { namespace scriptPaths
         static void setJointStyle (juce::PathStrokeType& s, Joint joint)  { s.setJointStyle ((juce::PathStrokeType::JointStyle) joint.value); }
         static void setEndStyle (juce::PathStrokeType& s, End end)        { s.setEndStyle ((juce::PathStrokeType::EndCapStyle) end.value); }
     };
+
+    /** The stream's remaining bytes, held to the byte limit. */
+    void loadPathFromStream (Path& p, juce::InputStream& in)
+    {
+        juce::MemoryBlock bytes;
+        LInputStream::readInto (in, bytes, -1, "Path:loadPathFromStream");
+        p.loadPathFromData (bytes.getData(), bytes.getSize());
+    }
 
     /** The bytes of a memory block's handle, with no size beyond it. */
     void loadPathFromData (Path& p, const LMemoryBlockData* data, double numBytes)
@@ -313,7 +322,7 @@ void LPath::wrapForLua (lua_State* L)
             .def ("createPathWithRoundedCorners", &Path::createPathWithRoundedCorners)
             .def ("setUsingNonZeroWinding", bindable (&Path::setUsingNonZeroWinding))
             .def ("isUsingNonZeroWinding", &Path::isUsingNonZeroWinding)
-            .def ("loadPathFromStream", &Path::loadPathFromStream)
+            .def ("loadPathFromStream", &loadPathFromStream)
             .def ("loadPathFromData", &loadPathFromData)
             .def ("writePathToStream", &Path::writePathToStream)
             .def ("toString", &Path::toString)

@@ -30,6 +30,7 @@
 #include "widgets/TreskImageSlider.h"
 #include "widgets/TreskLCDLabel.h"
 #include "widgets/TreskLabel.h"
+#include "widgets/TreskLuaComponentAnimator.h"
 #include "widgets/TreskListBox.h"
 #include "widgets/TreskSlider.h"
 #include "widgets/TreskToggleButton.h"
@@ -54,7 +55,7 @@ const std::vector<TreskLuaHost::ClassRegistration>& TreskManager::getScriptClass
         &TreskLuaBigInteger::wrapForLua,            // 74 bit fields
         &TreskLuaMemoryBlock::wrapForLua,           // 75 memory blocks
         &TreskLuaRectangle::wrapForLua,             // 76 rectangles
-        // 77 component animator
+        &TreskLuaComponentAnimator::wrapForLua,     // 77 component animator
         &TreskComponent::wrapForLua,                // 78 widget base
         &TreskMIDIDevice::wrapForLua,               // 79 MIDI devices
         &TreskMIDIDeviceManager::wrapForLua,        // 80 MIDI device manager

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "lua/TreskLuaObject.h"
+#include "lua/TreskLuaRectangle.h"
 #include "lua_api/TreskScriptTarget.h"
 
 class TreskModulator;
@@ -124,7 +125,8 @@ public:
 
     double getMinimum() const;
     double getMaximum() const;
-    juce::Rectangle<int> getLuaBounds() const { return getBounds(); }
+    /** The bounds in the parent, as the script rectangle. */
+    TreskLuaRectangle getLuaBounds() const { return TreskLuaRectangle (getBounds()); }
 
     bool isRestoring() const noexcept { return restoreStateInProgress; }
 

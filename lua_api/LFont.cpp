@@ -75,6 +75,8 @@ namespace { namespace scriptFonts
     }
 }}
 
+TRESK_LUA_TYPE_NAME (scriptFonts::Height, "number")
+
 namespace luabind
 {
     template <>

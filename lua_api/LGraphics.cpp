@@ -247,6 +247,10 @@ namespace { namespace scriptGraphics
     void setOriginPoint (Graphics& g, juce::Point<int> p)  { g.setOrigin ({ held (p.x), held (p.y) }); }
 }}
 
+TRESK_LUA_TYPE_NAME (scriptGraphics::Coordinate, "number")
+TRESK_LUA_TYPE_NAME (scriptGraphics::WholeCoordinate, "number")
+TRESK_LUA_TYPE_NAME (scriptGraphics::PixelPair, "number,number")
+
 namespace luabind
 {
     template <>

@@ -88,6 +88,8 @@ namespace { namespace scriptImages
     }
 }}
 
+TRESK_LUA_TYPE_NAME (scriptImages::Position, "number")
+
 namespace luabind
 {
     template <>

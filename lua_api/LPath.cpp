@@ -143,6 +143,8 @@ namespace { namespace scriptPaths
     }
 }}
 
+TRESK_LUA_TYPE_NAME (scriptPaths::CornerFlags, "boolean,boolean")
+
 namespace luabind
 {
     template <>

@@ -9,6 +9,7 @@
 #include "lua_api/TreskLuaArguments.h"
 
 #include <luabind/detail/policy.hpp>
+#include <luabind/detail/format_signature.hpp>
 
 namespace luabind
 {
@@ -98,3 +99,10 @@ namespace luabind
     struct default_converter<TreskLuaArgs::Ranged<Name, Low, High, T> const&>
         : default_converter<TreskLuaArgs::Ranged<Name, Low, High, T>> {};
 }
+
+/** The name that luabind's list of candidates shows for an argument type
+    of the program's own (else "custom [<C++ type>]"). At global scope. */
+#define TRESK_LUA_TYPE_NAME(T, name) \
+    namespace luabind { namespace detail { \
+        template <> struct type_to_string<T> { static void get (lua_State* L) { lua_pushliteral (L, name); } }; \
+    } }

@@ -15,7 +15,7 @@ void TreskCustomComponent::wrapForLua (lua_State* L)
         class_<DragAndDropSourceDetails> ("DragAndDropSourceDetails")
             .def (constructor<>())
             .def (constructor<const juce::String&, juce::Component*, int, int>())
-            // The image form comes with the "Image" class.
+            .def (constructor<const juce::String&, const juce::Image&, int, int>())
             .def ("getDescription", &DragAndDropSourceDetails::getDescription)
             .def ("getSourceComponent", &DragAndDropSourceDetails::getSourceComponent)
             .def ("getLocalPositionX", bindable (&DragAndDropSourceDetails::getLocalPositionX))

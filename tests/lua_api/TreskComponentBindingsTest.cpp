@@ -313,25 +313,15 @@ TEST_F (TreskScriptEventsTest, ACustomComponentHandsKeysToTheScript)
 
 TEST_F (TreskScriptBindingsTest, ASnapshotLargerThanTheByteLimitIsRefused)
 {
-    // Scripts get the integer rectangle with the geometry classes; this state
-    // has it under a name of its own.
-    {
-        const TreskScriptLock::ScopedLockType sl (lua->getLock());
-        luabind::module (lua->getLuaState())
-        [
-            luabind::class_<juce::Rectangle<int>> ("IntRectangleForTests")
-                .def (luabind::constructor<int, int, int, int>())
-        ];
-    }
     ASSERT_TRUE (run ("c = Component('c') c:setSize(8, 8)"));
 
-    const auto refused = eval ("c:createComponentSnapshot(IntRectangleForTests(0, 0, 20000, 20000), true, 1)");
+    const auto refused = eval ("c:createComponentSnapshot(Rectangle(0, 0, 20000, 20000), true, 1)");
     EXPECT_TRUE (contains (refused, "Component:createComponentSnapshot: area out of range (1600000000)")) << refused;
 
-    const auto scaled = eval ("c:createComponentSnapshot(IntRectangleForTests(0, 0, 1000, 1000), true, 100)");
+    const auto scaled = eval ("c:createComponentSnapshot(Rectangle(0, 0, 1000, 1000), true, 100)");
     EXPECT_TRUE (contains (scaled, "out of range")) << scaled;
 
     // A small one is made and reaches the script as an "Image".
-    const auto small = eval ("class_info (c:createComponentSnapshot(IntRectangleForTests(0, 0, 8, 8), true, 1)).name");
+    const auto small = eval ("class_info (c:createComponentSnapshot(Rectangle(0, 0, 8, 8), true, 1)).name");
     EXPECT_EQ (small, "Image");
 }

@@ -5,6 +5,7 @@
 
 #include "TreskScriptBindingsFixture.h"
 #include "TreskScriptedDialogs.h"
+#include "TreskSyntheticMouse.h"
 
 #include "lua/TreskLuaMethodManager.h"
 #include "panel_editor/TreskPanelCanvas.h"
@@ -97,4 +98,19 @@ TEST_F (TreskScriptPaintTest, ALookAndFeelFunctionPaintsAButton)
 
     EXPECT_EQ (argbAt (image, 20, 10), 0xff0000ffu);
     EXPECT_EQ (argbAt (image, 1, 1), 0xff0000ffu);
+}
+
+TEST_F (TreskScriptPaintTest, ADragStartedByAScriptCarriesItsImage)
+{
+    ASSERT_TRUE (addScript ("startDrag", "function startDrag (c, e) "
+                                         "return DragAndDropSourceDetails('picture', Image(Image.ARGB, 4, 3, true), 1, 2) end"));
+
+    auto& custom = placeOnCanvas (makeWidget (TreskIds::uiCustomComponent, { { TreskIds::componentRectangle, "0 0 30 20" } }));
+    const auto details = lua->getMethodManager().callForDragStart (method ("startDrag"), dynamic_cast<TreskCustomComponent*> (&custom),
+                                                                   treskMouseEvent (custom, { 5.0f, 5.0f }));
+
+    EXPECT_EQ (details.getDescription(), "picture");
+    EXPECT_EQ (details.getDragImage().getBounds(), juce::Rectangle<int> (4, 3));
+    EXPECT_EQ (details.getImageOffset(), juce::Point<int> (1, 2));
+    EXPECT_EQ (details.getSourceComponent(), nullptr);
 }

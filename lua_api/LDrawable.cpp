@@ -20,15 +20,8 @@ namespace { namespace scriptDrawables
     using RectF = juce::Rectangle<float>;
     using TreskLuaUi::requireMessageThread;
 
-    /** Areas and points that place a drawable become its component's bounds:
-        held to +-maxPixels. */
-    float held (float v) noexcept
-    {
-        constexpr auto limit = (float) TreskLuaUi::maxPixels;
-        return v != v ? 0.0f : juce::jlimit (-limit, limit, v);
-    }
-
-    RectF held (const RectF& r) noexcept  { return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) }; }
+    // Areas and points that place a drawable become its component's bounds.
+    template <class T> T held (const T& v) noexcept  { return LGraphics::held (v); }
 
     Made made (std::unique_ptr<Drawable> drawable)  { return { drawable.release() }; }
 
@@ -92,7 +85,7 @@ namespace { namespace scriptDrawables
     void setOriginWithOriginalSize (Drawable& d, juce::Point<float> origin)
     {
         requireMessageThread();
-        d.setOriginWithOriginalSize ({ held (origin.x), held (origin.y) });
+        d.setOriginWithOriginalSize (held (origin));
     }
 
     void setTransformToFit (Drawable& d, const RectF& area, juce::RectanglePlacement placement)

@@ -39,17 +39,7 @@ namespace { namespace scriptGraphics
         operator int() const noexcept { return value; }
     };
 
-    float held (float v) noexcept
-    {
-        constexpr auto limit = (float) maxCoordinate;
-        return v != v ? 0.0f : juce::jlimit (-limit, limit, v);
-    }
-
-    int held (int v) noexcept                         { return juce::jlimit (-maxCoordinate, maxCoordinate, v); }
-    RectI held (const RectI& r) noexcept              { return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) }; }
-    RectF held (const RectF& r) noexcept              { return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) }; }
-    PointF held (PointF p) noexcept                   { return { held (p.x), held (p.y) }; }
-    LineF held (const LineF& l) noexcept              { return { held (l.getStart()), held (l.getEnd()) }; }
+    template <class T> T held (const T& v) noexcept  { return LGraphics::held (v); }
 
     template <class A> struct ArgOf { using type = A; };
     template <> struct ArgOf<float> { using type = Coordinate; };
@@ -305,6 +295,26 @@ namespace luabind
 }
 
 //==============================================================================
+float LGraphics::held (float v) noexcept
+{
+    constexpr auto limit = (float) maxCoordinate;
+    return v != v ? 0.0f : juce::jlimit (-limit, limit, v);
+}
+
+int LGraphics::held (int v) noexcept                                   { return juce::jlimit (-maxCoordinate, maxCoordinate, v); }
+juce::Point<float> LGraphics::held (juce::Point<float> p) noexcept      { return { held (p.x), held (p.y) }; }
+juce::Line<float> LGraphics::held (const juce::Line<float>& l) noexcept { return { held (l.getStart()), held (l.getEnd()) }; }
+
+juce::Rectangle<int> LGraphics::held (const juce::Rectangle<int>& r) noexcept
+{
+    return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) };
+}
+
+juce::Rectangle<float> LGraphics::held (const juce::Rectangle<float>& r) noexcept
+{
+    return { held (r.getX()), held (r.getY()), held (r.getWidth()), held (r.getHeight()) };
+}
+
 const juce::AffineTransform& LGraphics::checkedTransform (const juce::AffineTransform& t, const char* where)
 {
     for (auto v : { t.mat00, t.mat01, t.mat02, t.mat10, t.mat11, t.mat12 })

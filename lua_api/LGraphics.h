@@ -14,6 +14,14 @@ struct LGraphics
 {
     static constexpr int maxCoordinate = 1 << 21;
 
+    /** The value held to +-maxCoordinate (NaN as 0), each part of it. */
+    static float held (float v) noexcept;
+    static int held (int v) noexcept;
+    static juce::Point<float> held (juce::Point<float> p) noexcept;
+    static juce::Line<float> held (const juce::Line<float>& l) noexcept;
+    static juce::Rectangle<int> held (const juce::Rectangle<int>& r) noexcept;
+    static juce::Rectangle<float> held (const juce::Rectangle<float>& r) noexcept;
+
     /** The transform when no entry of it lies beyond maxCoordinate (or is
         not a number): it would move everything drawn past the coordinates.
         Else the Lua error "<where>: transform out of range (v)". */

@@ -114,3 +114,15 @@ TEST_F (TreskComponentAnimatorTest, OtherThreadsAreRefused)
     EXPECT_NE (made.find ("must be called on the message thread"), std::string::npos) << made;
     EXPECT_NE (used.find ("must be called on the message thread"), std::string::npos) << used;
 }
+
+TEST_F (TreskComponentAnimatorTest, AWidgetDeletedWhileItMovesEndsItsMove)
+{
+    ASSERT_TRUE (run ("anim:animateComponent(w, w:getLuaBounds():withPosition(300, 300), 1, 2000, false, 1, 1)"));
+    panel->removeModulator (modulator);
+    widget = nullptr;
+
+    // The animator's own timer runs on without it.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_NE (eval ("anim:isAnimating(w)").find ("the object was deleted"), std::string::npos);
+    EXPECT_EQ (eval ("anim:isAnimating(nil)"), "false");
+}

@@ -19,6 +19,7 @@
 #include "widgets/TreskComponent.h"
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -136,7 +137,12 @@ namespace
         state.SetItemsProcessed (state.iterations() * callsPerPaint);
 
         if (ratio > 2.0)
-            state.SkipWithError ("the script's paint takes more than twice the native one");
+        {
+            static std::string error;
+            error = "the script's paint takes " + std::to_string (ratio) + " times the native one (goal: at most 2; "
+                  + std::to_string (scriptMedian * 1.0e3) + " ms against " + std::to_string (nativeMedian * 1.0e3) + " ms)";
+            state.SkipWithError (error.c_str());
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 // A custom component painted by its script: 200 x 200, 500 calls of the
 // graphics context per paint (setColour, fillRect with four integers,
 // drawText with a Rectangle, in turn), one snapshot per iteration, against a
-// component whose paint makes the same calls in C++. Both are painted in
-// every iteration and the ratio of their median times is reported (goal: at
-// most 2).
+// component whose paint makes the same calls in C++. Both are painted once
+// before the timing (the first paint fills the glyph caches that the second
+// then finds), then in every iteration of one fixed run; the median of the
+// iterations' ratios is the figure (goal: at most 2), so that a shared
+// machine's changing load does not decide it.
 #include <benchmark/benchmark.h>
 
 #include "TreskBenchmarkClock.h"
@@ -18,6 +20,7 @@
 #include "panel/TreskPanel.h"
 #include "widgets/TreskComponent.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -105,7 +108,10 @@ namespace
         NativePaint native;
         native.setSize (size, size);
 
-        std::vector<double> scriptTimes, nativeTimes;
+        scripted->createComponentSnapshot (scripted->getLocalBounds(), false);
+        native.createComponentSnapshot (native.getLocalBounds(), false);
+
+        std::vector<double> scriptTimes, nativeTimes, ratios;
 
         for (auto _ : state)
         {
@@ -116,6 +122,7 @@ namespace
             start = std::chrono::steady_clock::now();
             const auto reference = native.createComponentSnapshot (native.getLocalBounds(), false);
             nativeTimes.push_back (treskSecondsSince (start));
+            ratios.push_back (scriptTimes.back() / std::max (1.0e-9, nativeTimes.back()));
 
             benchmark::DoNotOptimize (painted.getPixelAt (100, 100));
             benchmark::DoNotOptimize (reference.getPixelAt (100, 100));
@@ -129,7 +136,7 @@ namespace
 
         const auto scriptMedian = treskMedianOf (scriptTimes);
         const auto nativeMedian = treskMedianOf (nativeTimes);
-        const auto ratio = nativeMedian > 0.0 ? scriptMedian / nativeMedian : 0.0;
+        const auto ratio = treskMedianOf (ratios);
 
         state.counters["script_ms"] = scriptMedian * 1.0e3;
         state.counters["native_ms"] = nativeMedian * 1.0e3;
@@ -146,4 +153,6 @@ namespace
     }
 }
 
-BENCHMARK (BM_ScriptPaint)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+// One run of a fixed length: a first, shorter run that found the goal missed
+// would end the case with its figure.
+BENCHMARK (BM_ScriptPaint)->Unit (benchmark::kMillisecond)->Iterations (300);

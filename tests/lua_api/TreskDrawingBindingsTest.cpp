@@ -35,7 +35,7 @@ namespace
 
         void setBlock (const char* name, const juce::MemoryBlock& block)
         {
-            const juce::ScopedLock sl (lua->getLock());
+            const TreskScriptLock::ScopedLockType sl (lua->getLock());
             luabind::globals (lua->getLuaState())[name] = LMemoryBlock (block);
         }
     };
@@ -165,7 +165,7 @@ TEST_F (TreskDrawingBindingsTest, DrawablesFromSvgImagesAndData)
     }
     fanOut << "</defs><use xlink:href='#l8'/></svg>";
     {
-        const juce::ScopedLock sl (lua->getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getLock());
         luabind::globals (lua->getLuaState())["fanOut"] = fanOut;
     }
     EXPECT_EQ (eval ("Drawable.createFromSVG(fanOut)"), "nil");
@@ -173,7 +173,7 @@ TEST_F (TreskDrawingBindingsTest, DrawablesFromSvgImagesAndData)
     // An SVG that embeds such a PNG is refused too.
     const auto embedded = juce::Base64::toBase64 (pngHeader (100000, 100000).getData(), 60);
     {
-        const juce::ScopedLock sl (lua->getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getLock());
         luabind::globals (lua->getLuaState())["embedded"] = "<svg><image width='10' height='10' xlink:href='data:image/png;base64,"
                                                               + embedded + "'/></svg>";
     }

@@ -161,7 +161,7 @@ TEST_F (TreskGeometryBindingsTest, FontsAndTypefaces)
     const auto* bytes = BuiltInResources::getNamedResource ("FONT_Electronic_Highway_Sign_ttf", size);
     ASSERT_NE (bytes, nullptr);
     {
-        const juce::ScopedLock sl (lua->getLock());
+        const TreskScriptLock::ScopedLockType sl (lua->getLock());
         luabind::globals (lua->getLuaState())["dejavu"] = LMemoryBlock (juce::MemoryBlock (bytes, (size_t) size));
     }
 

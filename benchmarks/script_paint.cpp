@@ -12,6 +12,7 @@
 #include "TreskBenchmarkHome.h"
 #include "TreskBenchmarkMedian.h"
 
+#include "app/TreskProgramShell.h"
 #include "foundation/TreskIds.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -77,7 +78,7 @@ namespace
     void BM_ScriptPaint (benchmark::State& state)
     {
         TreskBenchmarkHome home ("tresk-bench-paint");
-        TreskManager manager;
+        TreskManager manager { TreskProgramShell::create() };
         auto panel = std::make_unique<TreskPanel> (manager, "Bench");
         panel->setRestoreState (false);
         auto& lua = *panel->getLuaManager();

@@ -394,6 +394,17 @@ INSTANTIATE_TEST_SUITE_P (Formats, TreskPluginHostTest, ::testing::ValuesIn (for
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
+#if defined (__SANITIZE_ADDRESS__)
+// The modules this host loads keep thread-local storage of their own. The
+// address sanitizer's tracking of such storage records a block it cannot
+// read, and the leak checker's tracer then crashes after the tests have
+// passed. The leak check scans the heap the same without that tracking.
+extern "C" __attribute__ ((visibility ("default"), used)) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main (int argc, char** argv)
 {
     // The plug-in writes its first-start settings: into a home of the test's own.

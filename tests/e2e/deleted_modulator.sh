@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A script keeps a modulator that the user deletes: the panel's loaded script
 # keeps "Volume" and reads it every 50 ms on two timers, one in a protected
-# call that writes what it read to a file, one plain. Control+E enters edit
+# call that writes what it read to a file (whole, by a rename, so that a
+# check never reads it half written), one plain. Control+E enters edit
 # mode, the slider is clicked and Delete pressed: the protected reads turn
 # into the Lua error and go on, the plain timer reports its error in a box,
 # and the program lives on and quits normally.
@@ -15,9 +16,10 @@ code="function onLoad()&#10;\
   timer:setCallback(1, function()&#10;\
     reads = reads + 1&#10;\
     local ok, result = pcall(function() return kept:getValue() end)&#10;\
-    local f = io.open('$status', 'w')&#10;\
+    local f = io.open('$status.new', 'w')&#10;\
     f:write(reads, ok and ' value ' or ' error ', tostring(result))&#10;\
     f:close()&#10;\
+    os.rename('$status.new', '$status')&#10;\
   end)&#10;\
   timer:setCallback(2, function() kept:getValue() end)&#10;\
   timer:startTimer(1, 50)&#10;\

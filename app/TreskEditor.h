@@ -70,6 +70,7 @@ public:
 
     juce::String lastFileHandlerResult;
     juce::int64 lastCommandTime = 0;
+    juce::CommandID lastCommand = 0;
 
     /** The clock that spaces commands, in milliseconds; the system's own
         unless replaced. */

@@ -262,11 +262,14 @@ bool TreskEditor::perform (const InvocationInfo& info)
 {
     const auto now = clock();
 
-    // A burst of invocations performs only its first command.
-    if (now - lastCommandTime < 20)
+    // A burst of invocations of one command performs it once. Another
+    // command right behind it is a key of its own (a save after a paste),
+    // and is performed.
+    if (info.commandID == lastCommand && now - lastCommandTime < 20)
         return true;
 
     lastCommandTime = now;
+    lastCommand = info.commandID;
 
     // A command chosen from a menu runs once the menu's own callback has
     // ended: a modal dialog started inside it leaves the menu drawn behind

@@ -383,6 +383,46 @@ TEST_F (TreskEditorCommandTest, SaveWritesTheFileAndClearsTheMark)
     EXPECT_EQ (TreskPanel::openPanel (file).getProperty (TreskIds::panelAuthorName).toString(), "someone");
 }
 
+TEST_F (TreskEditorCommandTest, KeysInQuickSuccessionActInOrder)
+{
+    // Copy, paste and save pressed within a few milliseconds, as a user's
+    // fast fingers or a key player send them: the save writes the paste.
+    const auto file = home.getChildFile ("Sliders.panel");
+    auto& panel = addPanel ("Sliders", file);
+    auto* canvas = panel.getCanvas();
+    ASSERT_NE (canvas, nullptr);
+    auto* first = canvas->addNewComponent (TreskIds::uiSlider, { 10, 10 }, nullptr);
+    ASSERT_NE (canvas->addNewComponent (TreskIds::uiSlider, { 10, 60 }, nullptr), nullptr);
+    ASSERT_NE (first, nullptr);
+    ASSERT_TRUE (panel.savePanel().isEmpty());
+    panel.getEditor (false)->getSelection().selectOnly (first);
+
+    mainEditor();
+    auto& mappings = *commands().getKeyMappings();
+    now += 100;
+
+    for (auto letter : { 'c', 'v', 's' })
+    {
+        SCOPED_TRACE (juce::String::charToString ((juce::juce_wchar) letter));
+        EXPECT_TRUE (mappings.keyPressed (key (letter, ctrl), editor.get()));
+        now += 3;
+    }
+
+    EXPECT_EQ (panel.getNumModulators(), 3);
+    int saved = 0;
+    for (const auto& child : TreskPanel::openPanel (file))
+        saved += child.hasType (TreskIds::modulator) ? 1 : 0;
+    EXPECT_EQ (saved, 3);
+    EXPECT_FALSE (panel.getPanelWindowTitle().endsWith ("*"));
+
+    // One key that arrives twice within the spacing still acts once.
+    now += 100;
+    EXPECT_TRUE (mappings.keyPressed (key ('v', ctrl), editor.get()));
+    now += 3;
+    EXPECT_TRUE (mappings.keyPressed (key ('v', ctrl), editor.get()));
+    EXPECT_EQ (panel.getNumModulators(), 4);
+}
+
 TEST_F (TreskEditorCommandTest, CloseAsksAboutUnsavedChanges)
 {
     auto& panel = addPanel();

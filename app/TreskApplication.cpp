@@ -1,6 +1,8 @@
 #include "app/TreskApplication.h"
 
 #include "app/TreskCrashHandler.h"
+#include "app/TreskDisplaySession.h"
+#include "app/TreskQuitSignals.h"
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "app/TreskStandaloneWindow.h"
@@ -229,6 +231,15 @@ void TreskApplication::initialise (const juce::String& commandLine)
     mainWindow = std::make_unique<TreskStandaloneWindow> (getApplicationName() + "/" + getApplicationVersion(),
                                                           juce::Colour (0xffd3d3d3));
 
+    // A run that ends on a signal, or loses its display, keeps the open
+    // panels as a quit does.
+    TreskQuitSignals::install ([] { JUCEApplicationBase::quit(); });
+    TreskDisplaySession::keepOnDisplayLoss ([this]
+    {
+        if (mainWindow != nullptr)
+            mainWindow->keepState();
+    });
+
     const auto panelFile = getPanelFileFromCommandLine (commandLine);
     if (panelFile != juce::File() && panelFileOpener())
         panelFileOpener() (panelFile);
@@ -236,5 +247,6 @@ void TreskApplication::initialise (const juce::String& commandLine)
 
 void TreskApplication::shutdown()
 {
+    TreskQuitSignals::uninstall();
     mainWindow.reset();
 }

@@ -1,4 +1,5 @@
 #include "app/TreskApplication.h"
+#include "app/TreskDisplaySession.h"
 #include "app/TreskJuceDialogs.h"
 #include "app/TreskLinuxHostEnvironment.h"
 #include "app/TreskPosixLauncher.h"
@@ -12,6 +13,9 @@ int main (int argc, char* argv[])
     TreskClipboard::install (std::make_unique<TreskSystemClipboard>());
     TreskLauncher::install (std::make_unique<TreskPosixLauncher>());
     TreskHostEnvironment::install (std::make_unique<TreskLinuxHostEnvironment>());
+
+    // Before the framework connects to the display.
+    TreskDisplaySession::prepare();
 
     juce::JUCEApplicationBase::createInstance = &createTreskApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);

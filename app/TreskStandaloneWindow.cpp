@@ -4,6 +4,7 @@
 #include "app/TreskEditor.h"
 #include "app/TreskDocumentPanel.h"
 #include "app/TreskProcessor.h"
+#include "app/TreskShortcutKeys.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
@@ -57,7 +58,8 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
     processor->setRateAndBufferSizeDetails (44100.0, 512);
 
     auto& manager = *processor->getManager();
-    addKeyListener (manager.getCommandManager().getKeyMappings());
+    shortcutKeys = std::make_unique<TreskShortcutKeys> (*manager.getCommandManager().getKeyMappings());
+    addKeyListener (shortcutKeys.get());
     manager.addActionListener (this);
     processor->addChangeListener (this);
 
@@ -192,7 +194,7 @@ TreskStandaloneWindow::~TreskStandaloneWindow()
     {
         processor->removeChangeListener (this);
         processor->getManager()->removeActionListener (this);
-        removeKeyListener (processor->getManager()->getCommandManager().getKeyMappings());
+        removeKeyListener (shortcutKeys.get());
     }
 
     saveState();
@@ -234,6 +236,14 @@ void TreskStandaloneWindow::saveState()
     if (block.getSize() > 0)
         if (auto xml = TreskProcessor::readStateXml (block.getData(), (int) block.getSize()))
             settings->setValue (filterStateKey, oneLine (*xml));
+}
+
+void TreskStandaloneWindow::keepState()
+{
+    saveState();
+
+    if (settings != nullptr)
+        settings->saveIfNeeded();
 }
 
 void TreskStandaloneWindow::resized()

@@ -4,6 +4,7 @@
 #include <functional>
 
 class TreskProcessor;
+class TreskShortcutKeys;
 class TreskManager;
 
 /** The program's main window: it owns the processor (which owns the
@@ -44,6 +45,9 @@ public:
     /** Stores the window state and the processor state in the settings. */
     void saveState();
 
+    /** saveState, and the settings file written at once. */
+    void keepState();
+
     void actionListenerCallback (const juce::String& message) override;
 
     /** Renews the title. */
@@ -55,6 +59,7 @@ private:
     void applyInstanceSizing();
 
     std::unique_ptr<juce::AudioProcessor> filter;
+    std::unique_ptr<TreskShortcutKeys> shortcutKeys;
     TreskProcessor* processor = nullptr;
     juce::PropertiesFile* settings = nullptr;
     bool restoring = true;

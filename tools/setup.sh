@@ -21,7 +21,7 @@ packages=(
     liblua5.1-0-dev lua-bitop-dev libusb-1.0-0-dev libboost-dev
     fonts-dseg fonts-dejavu-core adwaita-icon-theme
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick x11-utils xdg-utils desktop-file-utils shared-mime-info
+    xvfb xauth xdotool imagemagick x11-utils xdg-utils desktop-file-utils shared-mime-info openbox
     lilv-utils jalv jackd2 python3
     dpkg-dev
     clang libclang-rt-dev lld

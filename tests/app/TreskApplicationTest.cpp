@@ -3,6 +3,9 @@
 
 #include "app/TreskApplication.h"
 #include "app/TreskCrashHandler.h"
+#include "app/TreskQuitSignals.h"
+
+#include <csignal>
 
 TEST (TreskApplication, NameAndVersion)
 {
@@ -222,4 +225,35 @@ TEST_F (TreskCrashReportTest, TracesAnnouncingHugeSizesAreRefusedBeforeAnyAlloca
         EXPECT_TRUE (exe.getSiblingFile ("tresk.crash").loadFileAsString().endsWith ("Stack trace:\r\n?"));
         EXPECT_EQ (quits, 1);
     }
+}
+
+TEST (TreskApplication, EndingSignalsQuitOnTheMessageThreadAsAQuitDoes)
+{
+    // A session or a process manager ends the program with SIGTERM, a closed
+    // terminal with SIGHUP: both quit as the Quit command does, so the open
+    // panels are kept; the process is not ended by the signal itself.
+    int quits = 0;
+    bool onMessageThread = true;
+    TreskQuitSignals::install ([&]
+    {
+        ++quits;
+        onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+    });
+
+    for (auto sig : { SIGTERM, SIGHUP, SIGTERM })
+    {
+        SCOPED_TRACE (sig);
+        const int before = quits;
+        ASSERT_EQ (std::raise (sig), 0);
+        EXPECT_TRUE (pumpUntil ([&] { return quits == before + 1; }, 5000));
+    }
+
+    EXPECT_EQ (quits, 3);
+    EXPECT_TRUE (onMessageThread);
+    EXPECT_EQ (TreskQuitSignals::signals(), (std::vector<int> { SIGTERM, SIGHUP }));
+
+    TreskQuitSignals::uninstall();
+    struct sigaction now {};
+    ASSERT_EQ (sigaction (SIGTERM, nullptr, &now), 0);
+    EXPECT_EQ (now.sa_handler, SIG_DFL);
 }

@@ -12,6 +12,12 @@
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskSettingsStore.h"
 #include "panel/TreskPanel.h"
+#include "panel/TreskPanelUndoManager.h"
+#include "panel_editor/TreskComponentSelection.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "panel_editor/TreskPanelEditor.h"
+#include "TreskScriptedDialogs.h"
+#include "widgets/TreskComponent.h"
 
 /** The window's frame, none where the window manager has not told it yet. */
 static juce::BorderSize<int> frameOf (juce::Component& window)
@@ -423,4 +429,89 @@ TEST_F (TreskStandaloneWindowTest, HostileSavedPlacesStartWindowsOfASaneSize)
         EXPECT_TRUE (w.createComponentSnapshot (w.getLocalBounds()).isValid());
         window.reset();
     }
+}
+
+TEST_F (TreskStandaloneWindowTest, AFocusedTextFieldKeepsItsEditingKeys)
+{
+    // Keys go through the window's real dispatch: the focused field first,
+    // then the program's shortcuts. A field that leaves an editing key
+    // unused (nothing to undo, or read-only) must not hand it on: the Undo,
+    // Paste or Cut of the panel would act on the canvas instead.
+    auto& w = makeWindow();
+    auto* panel = manager().addPanel (panelTree ("Drums"));
+    ASSERT_NE (panel, nullptr);
+    auto* panelEditor = panel->getEditor (true);
+    ASSERT_NE (panelEditor, nullptr);
+    panelEditor->getObjectTree().setProperty (TreskIds::uiPanelEditMode, true, nullptr);
+    auto* canvas = panel->getCanvas();
+    auto* slider = canvas->addNewComponent (TreskIds::uiSlider, { 10, 10 }, nullptr);
+    ASSERT_NE (slider, nullptr);
+    panelEditor->getSelection().selectOnly (slider);
+    canvas->copySelectionToClipboard();
+
+    juce::TextEditor* filter = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* t = dynamic_cast<juce::TextEditor*> (child); t != nullptr && t->getName() == "Filter Input")
+                filter = t;
+            find (*child);
+        }
+    };
+    find (*panelEditor);
+    ASSERT_NE (filter, nullptr);
+
+    juce::TextEditor readOnly ("read-only field");
+    readOnly.setReadOnly (true);
+    readOnly.setText ("fixed", false);
+    readOnly.setBounds (0, 0, 100, 24);
+    w.getContentComponent()->addAndMakeVisible (readOnly);
+
+    constexpr int ctrl = juce::ModifierKeys::commandModifier;
+    constexpr int shift = juce::ModifierKeys::shiftModifier;
+    struct Case { const char* name; juce::Component* focused; juce::KeyPress key; };
+    const Case cases[] = {
+        { "undo in the empty filter", filter, juce::KeyPress ('z', ctrl, 0) },
+        { "redo in the empty filter", filter, juce::KeyPress ('y', ctrl, 0) },
+        { "select all in the filter", filter, juce::KeyPress ('a', ctrl, 0) },
+        { "paste in a read-only field", &readOnly, juce::KeyPress ('v', ctrl, 0) },
+        { "cut in a read-only field", &readOnly, juce::KeyPress ('x', ctrl, 0) },
+        { "cut by shift and delete in a read-only field", &readOnly, juce::KeyPress (juce::KeyPress::deleteKey, shift, 0) },
+        { "undo in a read-only field", &readOnly, juce::KeyPress ('z', ctrl, 0) },
+        { "select all in a read-only field", &readOnly, juce::KeyPress ('a', ctrl, 0) },
+    };
+
+    auto& records = TreskScriptedDialogs::get().records;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        panel->getUndoManager()->beginNewTransaction();
+        panel->setProperty (TreskIds::panelAuthorName, c.name, true);
+        panel->getUndoManager()->beginNewTransaction();
+        panelEditor->getSelection().selectOnly (slider);
+        records.clear();
+
+        c.focused->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&] { return c.focused->hasKeyboardFocus (false); }, 3000));
+
+        EXPECT_TRUE (w.getPeer()->handleKeyPress (c.key));
+
+        EXPECT_EQ (panel->getNumModulators(), 1);
+        EXPECT_EQ (panel->getProperty (TreskIds::panelAuthorName).toString(), c.name);
+        EXPECT_TRUE (records.empty()) << records.front().title;
+        EXPECT_TRUE (c.focused->hasKeyboardFocus (false));
+    }
+
+    // Away from a text field the same keys are the program's.
+    panel->getUndoManager()->beginNewTransaction();
+    panel->setProperty (TreskIds::panelAuthorName, "changed", true);
+    slider->setWantsKeyboardFocus (true);
+    slider->grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return slider->hasKeyboardFocus (true); }, 3000));
+    EXPECT_TRUE (w.getPeer()->handleKeyPress (juce::KeyPress ('z', ctrl, 0)));
+    EXPECT_NE (panel->getProperty (TreskIds::panelAuthorName).toString(), "changed");
+
+    w.getContentComponent()->removeChildComponent (&readOnly);
 }

@@ -1,5 +1,7 @@
 /* Asks a window, given by its id, to close the way a window manager's close
-   button does (WM_DELETE_WINDOW). */
+   button does (WM_DELETE_WINDOW); with --by-wm, asks the running window
+   manager to close it (_NET_CLOSE_WINDOW, what a task bar sends), which
+   then does what its own close button does. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -9,9 +11,9 @@
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && ! (argc == 3 && strcmp (argv[1], "--by-wm") == 0))
     {
-        fprintf (stderr, "usage: %s --hold | <window id>\n", argv[0]);
+        fprintf (stderr, "usage: %s --hold | [--by-wm] <window id>\n", argv[0]);
         return 2;
     }
 
@@ -37,10 +39,25 @@ int main (int argc, char** argv)
             pause();
     }
 
-    Window w = (Window) strtoul (argv[1], NULL, 0);
+    Window w = (Window) strtoul (argv[argc - 1], NULL, 0);
 
     XEvent e;
     memset (&e, 0, sizeof (e));
+
+    if (argc == 3)
+    {
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom (d, "_NET_CLOSE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = CurrentTime;
+        e.xclient.data.l[1] = 2; /* from a pager or task bar */
+        XSendEvent (d, DefaultRootWindow (d), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        XFlush (d);
+        XCloseDisplay (d);
+        return 0;
+    }
+
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
     e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);

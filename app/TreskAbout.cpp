@@ -48,7 +48,11 @@ namespace
     const char* const descriptionText =
         "With TreskX, control any MIDI enabled hardware: synthesizers, drum machines, effects, samplers.\n"
         "Create custom user interfaces for your favorite MIDI devices.\n"
+       #if JUCE_LINUX
+        "Host your device as VST3 or LV2 plugins in your favorite DAW or as standalone software.";
+       #else
         "Host your device as VST or AU plugins in your favorite DAW or as standalone software.";
+       #endif
 
     const char* const noticeText =
         "JUCE framework; VST and Audio Units are trademarks of their owners.\n"

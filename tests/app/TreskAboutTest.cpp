@@ -132,6 +132,12 @@ TEST_F (TreskAboutTest, ProgramPartNamesTheProgramItsBuildAndItsLibraries)
     // What this build really links (Debian 12), not another build's numbers.
     EXPECT_EQ (labelNamed (about, "libraries")->getText(), "JUCE 7.0.5 | Lua 5.1.5 | LuaBind 0.9.1 | Boost 1.74.0");
     EXPECT_TRUE (juce::SystemStats::getJUCEVersion().endsWith ("7.0.5"));
+
+    // The plug-in formats this platform's build makes.
+    auto* description = findChild<juce::TextEditor> (about, [] (juce::TextEditor& t) { return t.getName() == "description"; });
+    ASSERT_NE (description, nullptr);
+    EXPECT_EQ (description->getText().fromLastOccurrenceOf ("\n", false, false),
+               "Host your device as VST3 or LV2 plugins in your favorite DAW or as standalone software.");
 }
 
 TEST (TreskAboutBuildTime, CompilerDateInTheLongForm)

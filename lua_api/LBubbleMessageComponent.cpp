@@ -3,6 +3,8 @@
 #include <luabind/luabind.hpp>
 #include <luabind/out_value_policy.hpp>
 
+#include <type_traits>
+
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
 
@@ -22,19 +24,36 @@ void LBubbleMessageComponent::setTextLayout (const juce::TextLayout& layout)
     textLayout = layout;
 }
 
-void LBubbleMessageComponent::showAt (juce::Component& target, const juce::String& text, int millisecondsBeforeRemoving,
-                                      bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+juce::AttributedString LBubbleMessageComponent::attributed (const juce::String& text)
 {
-    juce::AttributedString attributed;
-    attributed.append (text);
+    juce::AttributedString result;
+    result.append (text);
+    return result;
+}
 
+void LBubbleMessageComponent::showAt (juce::Component& target, const juce::AttributedString& text,
+                                      int millisecondsBeforeRemoving, bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+{
+    show (&target, text, millisecondsBeforeRemoving, removeWhenMouseClicked, deleteSelfAfterUse);
+}
+
+void LBubbleMessageComponent::showAt (juce::Rectangle<int> screenArea, const juce::AttributedString& text,
+                                      int millisecondsBeforeRemoving, bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+{
+    show (screenArea, text, millisecondsBeforeRemoving, removeWhenMouseClicked, deleteSelfAfterUse);
+}
+
+template <class Target>
+void LBubbleMessageComponent::show (const Target& target, const juce::AttributedString& text,
+                                    int millisecondsBeforeRemoving, bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+{
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (attributed, 256.0f);
+    layout.createLayoutWithBalancedLineLengths (text, 256.0f);
     setTextLayout (layout);
 
     // Sized before it goes on the desktop, which paints it at once: the
     // framework's shadow cannot blur a bubble of no size.
-    setPosition (&target);
+    setPosition (target);
     addToDesktop (0);
 
     if (deleteSelfAfterUse || ! TreskLuaUi::isOwnedByLua (this))
@@ -43,7 +62,7 @@ void LBubbleMessageComponent::showAt (juce::Component& target, const juce::Strin
         deleteSelfAfterUse = true;
     }
 
-    juce::BubbleMessageComponent::showAt (&target, attributed, millisecondsBeforeRemoving, removeWhenMouseClicked,
+    juce::BubbleMessageComponent::showAt (target, text, millisecondsBeforeRemoving, removeWhenMouseClicked,
                                           deleteSelfAfterUse);
 }
 
@@ -64,18 +83,43 @@ namespace BubbleBindings
         explicit ScriptBubble (double fadeOutLengthMs) : Bubble (checkedFadeLength (fadeOutLengthMs)) {}
     };
 
-    void showAt (Bubble& bubble, juce::Component* target, const juce::String& text, TreskLuaUi::Int milliseconds,
-                 bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+    juce::Component& targetOf (juce::Component* target)
     {
-        TreskLuaUi::requireMessageThread();
-
         if (target == nullptr)
         {
             TreskLuaArgs::installErrorHandler();
             throw TreskLuaArgumentError ("BubbleMessageComponent:showAt: a component to point at is needed");
         }
 
-        bubble.showAt (*target, text, milliseconds, removeWhenMouseClicked, deleteSelfAfterUse);
+        return *target;
+    }
+
+    /** The four forms: pointing at a component or at an area of the screen,
+        with an attributed text or a plain one. */
+    template <class Text>
+    void showAtComponent (Bubble& bubble, juce::Component* target, const Text& text, TreskLuaUi::Int milliseconds,
+                          bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+    {
+        TreskLuaUi::requireMessageThread();
+        auto& component = targetOf (target);
+
+        if constexpr (std::is_same_v<Text, juce::String>)
+            bubble.showAt (component, Bubble::attributed (text), milliseconds, removeWhenMouseClicked, deleteSelfAfterUse);
+        else
+            bubble.showAt (component, text, milliseconds, removeWhenMouseClicked, deleteSelfAfterUse);
+    }
+
+    template <class Text>
+    void showAtArea (Bubble& bubble, const juce::Rectangle<int>& area, const Text& text, TreskLuaUi::Int milliseconds,
+                     bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+    {
+        TreskLuaUi::requireMessageThread();
+        const auto screenArea = TreskLuaUi::clampedPixels (area);
+
+        if constexpr (std::is_same_v<Text, juce::String>)
+            bubble.showAt (screenArea, Bubble::attributed (text), milliseconds, removeWhenMouseClicked, deleteSelfAfterUse);
+        else
+            bubble.showAt (screenArea, text, milliseconds, removeWhenMouseClicked, deleteSelfAfterUse);
     }
 
     void getContentSize (Bubble& bubble, int& width, int& height)
@@ -96,7 +140,10 @@ void LBubbleMessageComponent::wrapForLua (lua_State* L)
     [
         TreskScriptHandles::scriptClass<Bubble, juce::Component, ScriptBubble> ("BubbleMessageComponent")
             .def (constructor<double>())
-            .def ("showAt", &BubbleBindings::showAt)
+            .def ("showAt", &showAtArea<juce::AttributedString>)
+            .def ("showAt", &showAtArea<juce::String>)
+            .def ("showAt", &showAtComponent<juce::AttributedString>)
+            .def ("showAt", &showAtComponent<juce::String>)
             .def ("getContentSize", &BubbleBindings::getContentSize, pure_out_value (_2) + pure_out_value (_3))
     ];
 }

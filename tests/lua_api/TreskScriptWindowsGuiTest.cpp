@@ -360,6 +360,53 @@ TEST_F (TreskScriptWindowsGuiTest, ABubbleLuaKeepsHidesAndGoesWithItsObject)
                            "a component to point at is needed"));
 }
 
+TEST_F (TreskScriptWindowsGuiTest, ABubblePointsAtAComponentOrAnAreaWithEitherText)
+{
+    ASSERT_TRUE (run ("target = Component('target') target:setBounds(400, 300, 60, 20) target:addToDesktop(0) "
+                      "big = AttributedString() big:append('hello', Font(40, Font.plain))"));
+
+    struct Form { const char* where; const char* text; };
+    const Form forms[] = { { "target", "'hello'" }, { "target", "big" },
+                           { "Rectangle(400, 300, 60, 20)", "'hello'" }, { "Rectangle(400, 300, 60, 20)", "big" } };
+
+    juce::Point<int> atTarget[2];
+
+    for (auto& form : forms)
+    {
+        SCOPED_TRACE (std::string (form.where) + ", " + form.text);
+        ASSERT_TRUE (run (std::string ("b = BubbleMessageComponent(0) b:showAt(") + form.where + ", " + form.text
+                          + ", 0, false, false) w, h = b:getContentSize()"))
+            << lua->getLastError();
+
+        auto* bubble = global<juce::Component> ("b");
+        ASSERT_NE (bubble, nullptr);
+        EXPECT_TRUE (bubble->isOnDesktop());
+        EXPECT_TRUE (bubble->isVisible());
+
+        // The text was laid out: the attributed one in its own large font.
+        const bool bigText = std::string (form.text) == "big";
+        EXPECT_EQ (eval ("w > 20 and h > 14"), "true");
+        EXPECT_EQ (eval ("h > 45"), bigText ? "true" : "false");
+
+        // Both roads point at the same place on the screen.
+        const auto centre = bubble->getScreenBounds().getCentre();
+        const bool area = std::string (form.where) != "target";
+        if (area)
+            EXPECT_EQ (centre, atTarget[bigText ? 1 : 0]);
+        else
+            atTarget[bigText ? 1 : 0] = centre;
+
+        ASSERT_TRUE (run ("b:setVisible(false) b = nil collectgarbage() collectgarbage()"));
+    }
+
+    // The area moves the bubble with it.
+    ASSERT_TRUE (run ("b = BubbleMessageComponent(0) b:showAt(Rectangle(500, 400, 60, 20), 'hello', 0, false, false)"));
+    auto* moved = global<juce::Component> ("b");
+    ASSERT_NE (moved, nullptr);
+    EXPECT_EQ (moved->getScreenBounds().getCentre(), atTarget[0] + juce::Point<int> (100, 100));
+    ASSERT_TRUE (run ("b:setVisible(false) b = nil collectgarbage() collectgarbage()"));
+}
+
 //==============================================================================
 TEST_F (TreskScriptWindowsGuiTest, FrameworkAlertWindowsReachScriptsAsJAlertWindow)
 {

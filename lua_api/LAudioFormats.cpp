@@ -108,7 +108,12 @@ void LAudioFormats::wrapForLua (lua_State* L)
 
         withFormatMembers<WavAudioFormat> (scriptClass<WavAudioFormat> ("WavAudioFormat"))
             .def ("replaceMetadataInFile", &replaceMetadataInFile)
-            .def ("createBWAVMetadata", &createBWAVMetadata),
+            // A plain function, called with a dot on the class or an object.
+            .def ("createBWAVMetadata", &createBWAVMetadata)
+            .scope
+            [
+                def ("createBWAVMetadata", &createBWAVMetadata)
+            ],
 
         withFormatMembers<OggVorbisAudioFormat> (scriptClass<OggVorbisAudioFormat> ("OggVorbisAudioFormat"))
             .def ("isCompressed", &isCompressed<OggVorbisAudioFormat>)

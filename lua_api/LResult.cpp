@@ -15,7 +15,10 @@ void LResult::wrapForLua (lua_State* L)
             .def ("wasOk", bindable (&Result::wasOk))
             .def ("failed", bindable (&Result::failed))
             .def ("getErrorMessage", bindable (&Result::getErrorMessage))
-            // Called on the class with a dot: the framework's static makers.
+            // The framework's static makers, called with a dot on the class
+            // or on an object.
+            .def ("ok", bindable (&Result::ok))
+            .def ("fail", bindable (&Result::fail))
             .scope
             [
                 def ("ok", bindable (&Result::ok)),

@@ -47,6 +47,11 @@ TEST_F (TreskScriptBindingsTest, TimesResultsAndRandomNumbers)
         { "Result.fail('x'):getErrorMessage()",                                 "x" },
         { "Result.fail('x'):failed()",                                          "true" },
         { "Result.fail('x'):wasOk()",                                           "false" },
+
+        // The makers are the class's members too, called with a dot on an object.
+        { "Result.fail('x').ok():wasOk()",                                      "true" },
+        { "Result.ok().fail('y'):getErrorMessage()",                            "y" },
+        { "(function() local r = Result.ok() return r.fail('z'):failed() end)()", "true" },
         { "TreskMidiMessage('xyz'):getInitializationResult():getErrorMessage()", "Initial string is not a valid HEX data string" },
         { "TreskMidiMessage('f0 f7'):getInitializationResult():wasOk()",        "true" },
 

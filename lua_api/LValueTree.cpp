@@ -2,6 +2,7 @@
 
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaConstruct.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <luabind/luabind.hpp>
@@ -107,6 +108,42 @@ namespace
     }
 }
 
+namespace scriptVariants
+{
+    /** A script's "var" object itself: elsewhere a var argument takes the
+        plain value a Lua value stands for, and a var object stands for none. */
+    struct BoundVar
+    {
+        const juce::var* object = nullptr;
+    };
+
+    void copyOf (const luabind::argument& self, BoundVar other)
+    {
+        TreskLuaConstruct::into<juce::var, const juce::var&> (self, *other.object);
+    }
+}
+
+TRESK_LUA_TYPE_NAME (scriptVariants::BoundVar, "var")
+
+namespace luabind
+{
+    template <>
+    struct default_converter<scriptVariants::BoundVar> : native_converter_base<scriptVariants::BoundVar>
+    {
+        static int compute_score (lua_State* L, int index)
+        {
+            return TreskLuaText::boundObject<juce::var> (L, index, "var") != nullptr ? 0 : -1;
+        }
+
+        scriptVariants::BoundVar from (lua_State* L, int index)
+        {
+            return { TreskLuaText::boundObject<juce::var> (L, index, "var") };
+        }
+
+        void to (lua_State*, scriptVariants::BoundVar) {}
+    };
+}
+
 void LValueTree::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -159,6 +196,7 @@ void LValueTree::wrapForLua (lua_State* L)
         // Numbers go to the double form: a Lua number would fit an int as well.
         class_<var> ("var")
             .def (constructor<>())
+            .def ("__init", &scriptVariants::copyOf)
             .def (constructor<bool>())
             .def (constructor<double>())
             .def (constructor<const juce::String&>()),

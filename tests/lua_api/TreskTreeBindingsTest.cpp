@@ -70,6 +70,25 @@ TEST_F (TreskScriptBindingsTest, TreesKeepTheirChildrenAndPlainProperties)
     });
 }
 
+TEST_F (TreskScriptBindingsTest, AVarObjectIsCopiedByItsConstructor)
+{
+    struct Copy { const char* source; juce::var held; };
+    const Copy copies[] = { { "var(7)", 7.0 }, { "var('s')", "s" }, { "var(true)", true }, { "var()", {} },
+                            { "var(var(2.5))", 2.5 } };
+
+    for (auto& c : copies)
+    {
+        ASSERT_TRUE (run (std::string ("original = ") + c.source + " copy = var(original)")) << c.source << ": " << lua->getLastError();
+        auto* copy = global<juce::var> ("copy");
+        auto* original = global<juce::var> ("original");
+        ASSERT_NE (copy, nullptr);
+        ASSERT_NE (copy, original) << c.source;
+        EXPECT_TRUE (copy->equalsWithSameType (c.held)) << c.source << " gave " << copy->toString();
+    }
+
+    EXPECT_EQ (eval ("class_info(var(var(7))).name"), "var");
+}
+
 TEST_F (TreskScriptBindingsTest, TreesGetNoDeeperThanASavedTreeMayBe)
 {
     ASSERT_TRUE (run ("top = ValueTree('t') c = top for i = 1, 254 do local n = ValueTree('t') c:addChild(n, nil) c = n end"));

@@ -23,10 +23,15 @@ juce::Result LZipFile::uncompressEntry (juce::ZipFile& zip, int index, const juc
     if (index < 0 || index >= zip.getNumEntries())
         return juce::Result::fail ("Entry index out of range: " + juce::String (index));
 
-    // A link's target is read whole into memory: no longer than a path.
+    // A link's target is read whole into memory, with room made first for
+    // the size the entry states: no longer than a path.
     if (auto* entry = zip.getEntry (index); entry->isSymbolicLink)
     {
         constexpr int maxTarget = 4096;
+
+        if (entry->uncompressedSize > maxTarget)
+            return juce::Result::fail ("Entry " + entry->filename + " is a link to no path");
+
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
         juce::MemoryBlock target;
 
@@ -47,10 +52,12 @@ namespace ZipMembers
     using juce::ZipFile;
     using Entry = ZipFile::ZipEntry;
 
-    /** The entry as a handle that keeps the archive (argument 1) alive. */
+    /** The archive's own entry as a handle that keeps the archive (argument
+        1) alive. The archive holds its entries as changeable records and
+        hands them out as constant ones only: a script may change them. */
     luabind::object entryOf (lua_State* L, const Entry* entry)
     {
-        TreskScriptHandles::pushWatched (L, entry, TreskScriptWatch());
+        TreskScriptHandles::pushWatched (L, const_cast<Entry*> (entry), TreskScriptWatch());
 
         if (entry != nullptr)
             luabind::detail::get_instance (L, -1)->add_dependency (L, 1);
@@ -60,6 +67,16 @@ namespace ZipMembers
 
     luabind::object entryAt (ZipFile& zip, lua_State* L, int index)                     { return entryOf (L, zip.getEntry (index)); }
     luabind::object entryNamed (ZipFile& zip, lua_State* L, const juce::String& name)   { return entryOf (L, LZipFile::findEntry (zip, name)); }
+
+    double getUncompressedSize (const Entry& entry)  { return (double) entry.uncompressedSize; }
+
+    /** The archive's stream of the entry says it holds this many bytes, and
+        readers make room for them: no more than an archive can state. */
+    void setUncompressedSize (Entry& entry, double size)
+    {
+        entry.uncompressedSize = (juce::int64) TreskLuaArgs::checked (size, 0, LZipFile::maxStatedSize,
+                                                                      "ZipEntry:uncompressedSize", "size");
+    }
 
     juce::InputStream* streamAt (ZipFile& zip, int index)            { return zip.createStreamForEntry (index); }
     juce::InputStream* streamOf (ZipFile& zip, const Entry& entry)   { return zip.createStreamForEntry (entry); }
@@ -141,7 +158,7 @@ void LZipFile::wrapForLua (lua_State* L)
     [
         class_<Entry> ("ZipEntry")
             .def_readwrite ("filename", &Entry::filename)
-            .def_readwrite ("uncompressedSize", &Entry::uncompressedSize)
+            .property ("uncompressedSize", &getUncompressedSize, &setUncompressedSize)
             .def_readwrite ("fileTime", &Entry::fileTime),
 
         class_<ZipFile> ("ZipFile")

@@ -14,8 +14,12 @@ struct LZipFile
 
     /** Unpacks one entry into the folder: a failed result for an index outside
         the archive, an entry that would land outside the folder, and a link
-        entry longer than a path. */
+        entry longer than a path (or said to be). */
     static juce::Result uncompressEntry (juce::ZipFile& zip, int index, const juce::File& folder, bool overwrite);
+
+    /** The largest uncompressed size a script may give an entry: the most an
+        archive's own field can state. */
+    static constexpr juce::int64 maxStatedSize = 0xffffffffLL;
 
     /** Registers "ZipEntry", then "ZipFile". */
     static void wrapForLua (lua_State* L);

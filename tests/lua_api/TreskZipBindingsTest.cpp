@@ -23,8 +23,9 @@ namespace
         return out.getMemoryBlock();
     }
 
-    /** Marks the named entry of the archive as a link, as a hostile archive might. */
-    void markAsLink (juce::MemoryBlock& zip, const juce::String& name)
+    /** Marks the named entry of the archive as a link, as a hostile archive
+        might, and optionally states another uncompressed size for it. */
+    void markAsLink (juce::MemoryBlock& zip, const juce::String& name, juce::uint32 statedSize = 0)
     {
         auto* bytes = static_cast<juce::uint8*> (zip.getData());
 
@@ -34,8 +35,13 @@ namespace
                 continue;
 
             const auto nameLength = juce::ByteOrder::littleEndianShort (bytes + i + 28);
-            if (juce::String::fromUTF8 ((const char*) bytes + i + 46, nameLength) == name)
-                bytes[i + 41] = 0xa1;   // the file type of the external attributes: a link
+            if (juce::String::fromUTF8 ((const char*) bytes + i + 46, nameLength) != name)
+                continue;
+
+            bytes[i + 41] = 0xa1;   // the file type of the external attributes: a link
+
+            for (int b = 0; statedSize != 0 && b < 4; ++b)
+                bytes[i + 24 + (size_t) b] = (juce::uint8) (statedSize >> (8 * b));
         }
     }
 }
@@ -145,4 +151,61 @@ TEST_F (TreskZipBindingsTest, UnpackingStaysInsideTheFolder)
     juce::Array<juce::File> outside;
     home.findChildFiles (outside, juce::File::findFiles, true, "evil.txt");
     EXPECT_TRUE (outside.isEmpty());
+}
+
+TEST_F (TreskZipBindingsTest, AScriptChangesTheArchivesOwnEntries)
+{
+    ASSERT_TRUE (run ("e = z:getEntry('a.txt') e.filename = 'renamed.txt' "
+                      "e.fileTime = Time(2001, 2, 3, 4, 5, 6, 0, true) e.uncompressedSize = 5"))
+        << lua->getLastError();
+
+    expectAll ({
+        { "z:getEntry(0).filename",                                   "renamed.txt" },
+        { "rawequal(z:getEntry('renamed.txt').filename, 'renamed.txt')", "true" },
+        { "z:getEntry('a.txt')",                                      "nil" },
+        { "z:getIndexOfFileName('renamed.txt', false)",               "0" },
+        { "z:getEntry(0).fileTime:getYear()",                         "2001" },
+        { "z:getEntry(0).uncompressedSize",                           "5" },
+        { "z:createStreamForEntry(z:getEntry('renamed.txt')):readEntireStreamAsString()", "first" },
+        { "z:uncompressEntry(0, dir, true):wasOk()",                  "true" },
+    });
+
+    const auto unpacked = target.getChildFile ("renamed.txt");
+    EXPECT_EQ (unpacked.loadFileAsString(), "first");
+    EXPECT_EQ (unpacked.getLastModificationTime().getYear(), 2001);
+    EXPECT_FALSE (target.getChildFile ("a.txt").exists());
+
+    // A new name still lands inside the folder, and a size is what an
+    // archive can state.
+    expectAll ({
+        { "(function() e.filename = '../../escaped.txt' return z:uncompressEntry(0, dir, true):failed() end)()", "true" },
+        { "(function() e.uncompressedSize = 2^32 - 1 return e.uncompressedSize end)()", "4294967295" },
+    });
+    EXPECT_FALSE (home.getChildFile ("escaped.txt").exists());
+
+    expectScriptErrors ([this] (const std::string& code) { return eval (code); }, {
+        { "(function() e.uncompressedSize = 2^32 end)()",  "ZipEntry:uncompressedSize: size out of range (4294967296)" },
+        { "(function() e.uncompressedSize = -1 end)()",    "ZipEntry:uncompressedSize: size out of range (-1)" },
+        { "(function() e.uncompressedSize = 0/0 end)()",   "ZipEntry:uncompressedSize: size out of range (nan)" },
+    });
+    EXPECT_EQ (eval ("e.uncompressedSize"), "4294967295");
+}
+
+TEST_F (TreskZipBindingsTest, ALinkSaidToBeLongerThanAPathIsNotUnpacked)
+{
+    // A short target whose compressed entry states 4 GB: the framework would
+    // make room for all of it before reading.
+    auto zip = zipOf ({ { "short", "/tmp", 9 } });
+    markAsLink (zip, "short", 0xfffffff0u);
+    const auto forged = home.getChildFile ("forged.zip");
+    ASSERT_TRUE (forged.replaceWithData (zip.getData(), zip.getSize()));
+
+    ASSERT_TRUE (run ("f = ZipFile(File('" + forged.getFullPathName().toStdString() + "'))"));
+    expectAll ({
+        { "f:getEntry(0).uncompressedSize",                           "4294967280" },
+        { "f:uncompressEntry(0, dir, true):getErrorMessage()",        "Entry short is a link to no path" },
+        { "f:uncompressTo(dir, true):getErrorMessage()",              "Entry short is a link to no path" },
+    });
+    EXPECT_FALSE (target.getChildFile ("short").existsAsFile());
+    EXPECT_FALSE (target.getChildFile ("short").isSymbolicLink());
 }

@@ -5,9 +5,11 @@
 
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaNumbers.h"
 #include "lua_api/TreskLuaOwnership.h"
 
 #include <cfloat>
+#include <cmath>
 
 namespace MidiMessageMembers
 {
@@ -84,9 +86,32 @@ namespace MidiMessageMembers
     MidiMessage allNotesOff (Channel channel)                                  { return MidiMessage::allNotesOff (channel); }
     MidiMessage midiChannelMetaEvent (Channel channel)                         { return MidiMessage::midiChannelMetaEvent (channel); }
 
-    // Only the 8-bit velocity: a number would fit the float form as well.
-    MidiMessage noteOn (Channel channel, int note, uint8 velocity)             { return MidiMessage::noteOn (channel, note, velocity); }
-    MidiMessage noteOff (Channel channel, int note, uint8 velocity)            { return MidiMessage::noteOff (channel, note, velocity); }
+    /** The framework's two velocities: a whole number is the 8-bit one (0 to
+        255), any other number the float one (0 to 1). Each converter takes
+        only its own numbers, so a call never ties between the two. */
+    struct ByteVelocity
+    {
+        uint8 value = 0;
+    };
+
+    struct FloatVelocity
+    {
+        float value = 0.0f;
+    };
+
+    bool isWholeNumber (lua_State* L, int index)
+    {
+        if (lua_type (L, index) != LUA_TNUMBER)
+            return false;
+
+        const auto value = (double) lua_tonumber (L, index);
+        return std::trunc (value) == value;
+    }
+
+    MidiMessage noteOnByte (Channel channel, int note, ByteVelocity velocity)    { return MidiMessage::noteOn (channel, note, velocity.value); }
+    MidiMessage noteOnFloat (Channel channel, int note, FloatVelocity velocity)  { return MidiMessage::noteOn (channel, note, velocity.value); }
+    MidiMessage noteOffByte (Channel channel, int note, ByteVelocity velocity)   { return MidiMessage::noteOff (channel, note, velocity.value); }
+    MidiMessage noteOffFloat (Channel channel, int note, FloatVelocity velocity) { return MidiMessage::noteOff (channel, note, velocity.value); }
 
     MidiMessage timeSignatureMetaEvent (int numerator, Denominator denominator)
     {
@@ -125,6 +150,36 @@ namespace MidiMessageMembers
         auto* start = static_cast<const char*> (text.getData());
         return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + length));
     }
+}
+
+TRESK_LUA_TYPE_NAME (MidiMessageMembers::ByteVelocity, "whole number")
+TRESK_LUA_TYPE_NAME (MidiMessageMembers::FloatVelocity, "number with a fraction")
+
+namespace luabind
+{
+    template <>
+    struct default_converter<MidiMessageMembers::ByteVelocity> : native_converter_base<MidiMessageMembers::ByteVelocity>
+    {
+        static int compute_score (lua_State* L, int index)  { return MidiMessageMembers::isWholeNumber (L, index) ? 0 : -1; }
+        MidiMessageMembers::ByteVelocity from (lua_State* L, int index)  { return { TreskLuaArgs::integerAt<juce::uint8> (L, index) }; }
+        void to (lua_State* L, MidiMessageMembers::ByteVelocity v)      { lua_pushnumber (L, v.value); }
+    };
+
+    template <>
+    struct default_converter<MidiMessageMembers::FloatVelocity> : native_converter_base<MidiMessageMembers::FloatVelocity>
+    {
+        static int compute_score (lua_State* L, int index)
+        {
+            return lua_type (L, index) == LUA_TNUMBER && ! MidiMessageMembers::isWholeNumber (L, index) ? 0 : -1;
+        }
+
+        MidiMessageMembers::FloatVelocity from (lua_State* L, int index)
+        {
+            return { TreskLuaArgs::toFloat ((double) lua_tonumber (L, index)) };
+        }
+
+        void to (lua_State* L, MidiMessageMembers::FloatVelocity v)  { lua_pushnumber (L, v.value); }
+    };
 }
 
 void LMidiMessage::wrapForLua (lua_State* L)
@@ -200,8 +255,10 @@ void LMidiMessage::wrapForLua (lua_State* L)
                 def ("aftertouchChange", &aftertouchChange),
                 def ("pitchWheel", &pitchWheel),
                 def ("programChange", &programChange),
-                def ("noteOff", &noteOff),
-                def ("noteOn", &noteOn)
+                def ("noteOff", &noteOffByte),
+                def ("noteOff", &noteOffFloat),
+                def ("noteOn", &noteOnByte),
+                def ("noteOn", &noteOnFloat)
             ]
             .def ("getRawData", bindable (&MidiMessage::getRawData))
             .def ("getRawDataSize", bindable (&MidiMessage::getRawDataSize))

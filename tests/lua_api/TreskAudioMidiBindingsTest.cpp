@@ -167,6 +167,41 @@ TEST_F (TreskAudioBindingsTest, MidiMessagesAreMadeFromCheckedNumbersAndBlocks)
         EXPECT_TRUE (isScriptError (eval (code), "Trying to use unregistered class")) << code;
 }
 
+TEST_F (TreskAudioBindingsTest, NoteVelocitiesAreWholeBytesOrFractions)
+{
+    // A whole number is the 8-bit velocity, any other number the framework's
+    // float one (0 to 1, times 127, rounded).
+    struct Note { const char* call; const char* bytes; };
+    const Note notes[] =
+    {
+        { "noteOn(1, 60, 100)",   "903c64" },
+        { "noteOn(1, 60, 0.5)",   "903c40" },
+        { "noteOn(1, 60, 1.0)",   "903c01" },
+        { "noteOn(2, 61, 0.25)",  "913d20" },
+        { "noteOn(1, 60, 1e-9)",  "903c00" },
+        { "noteOn(1, 60, 1.5)",   "903c7f" },
+        { "noteOn(1, 60, -0.5)",  "903c00" },
+        { "noteOn(1, 60, 200)",   "903c7f" },
+        { "noteOff(1, 60, 0.5)",  "803c40" },
+        { "noteOff(16, 1, 64)",   "8f0140" },
+        { "noteOff(1, 60, 0.99)", "803c7e" },
+    };
+
+    for (auto& n : notes)
+    {
+        ASSERT_TRUE (run (std::string ("m = MidiMessage.") + n.call)) << n.call << ": " << lua->getLastError();
+        auto* m = global<juce::MidiMessage> ("m");
+        ASSERT_NE (m, nullptr) << n.call;
+        EXPECT_EQ (juce::String::toHexString (m->getRawData(), m->getRawDataSize(), 0), n.bytes) << n.call;
+    }
+
+    expectErrors ({
+        { "MidiMessage.noteOn(1, 60, 256)",      "MidiMessage:noteOn: argument 3 out of range (256)" },
+        { "MidiMessage.noteOff(1, 60, -1)",      "MidiMessage:noteOff: argument 3 out of range (-1)" },
+        { "MidiMessage.noteOn(1, 60, 1/0)",      "MidiMessage:noteOn: argument 3 out of range (inf)" },
+    });
+}
+
 //==============================================================================
 TEST_F (TreskAudioBindingsTest, MidiBuffersKeepTheirEventsInOrder)
 {
@@ -361,6 +396,11 @@ TEST_F (TreskAudioBindingsTest, FormatsTakeAStreamOnlyWhenTheyMakeAReader)
         { "FlacAudioFormat():canDoMono()",                     "true" },
         { "tostring(OggVorbisAudioFormat():isCompressed())",   "true" },
         { "AiffAudioFormat():canHandleFile(File(path))",       "false" },
+
+        // The broadcast metadata maker is a function of the class, called with a dot.
+        { "WavAudioFormat.createBWAVMetadata('desc', 'me', 'ref', Time(0), 5, 'hist'):getValue('bwav description', '')", "desc" },
+        { "WavAudioFormat.createBWAVMetadata('desc', 'me', 'ref', Time(0), 5, 'hist'):getValue('bwav time reference', '')", "5" },
+        { "WavAudioFormat().createBWAVMetadata('d', 'me', 'r', Time(0), 0, 'h'):getValue('bwav originator', '')", "me" },
     });
 
     // The reader owns the stream now, and its handle goes with the reader;

@@ -361,7 +361,14 @@ namespace TreskLuaUsb
             if (! lua_isnumber (L, 2))
                 return raiseFieldError (L, "invalid value for field %s (number expected, got %s)", numberFieldNames[name], 2);
 
-            auto* t = transferOf (checkRecord (L, 1, RecordType::transfer));
+            // libusb reads these while it holds the transfer, and writes the
+            // status and length when it gives it back (on whichever thread
+            // handles the events).
+            auto* record = checkRecord (L, 1, RecordType::transfer);
+            if (infoOf (record)->inFlight)
+                return refuseInFlight (L, numberFieldNames[name]);
+
+            auto* t = transferOf (record);
             const auto value = toInteger (lua_tonumber (L, 2));
             switch (width)
             {

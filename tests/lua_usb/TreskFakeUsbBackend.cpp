@@ -547,8 +547,24 @@ int TreskFakeUsbBackend::submitTransfer (libusb_transfer* transfer)
 
     const int r = next ("submit");
     if (r == 0)
+    {
         submitted.push_back (transfer);
+        heldFields[transfer] = HeldFields::of (*transfer);
+    }
     return r;
+}
+
+TreskFakeUsbBackend::HeldFields TreskFakeUsbBackend::HeldFields::of (const libusb_transfer& t)
+{
+    return { t.dev_handle, t.flags, t.endpoint, t.type, t.timeout, t.length, t.num_iso_packets, t.buffer, t.callback,
+             t.user_data };
+}
+
+bool TreskFakeUsbBackend::HeldFields::operator== (const HeldFields& o) const
+{
+    return handle == o.handle && flags == o.flags && endpoint == o.endpoint && type == o.type && timeout == o.timeout
+           && length == o.length && isoPackets == o.isoPackets && buffer == o.buffer && callback == o.callback
+           && userData == o.userData;
 }
 
 int TreskFakeUsbBackend::cancelTransfer (libusb_transfer* transfer)
@@ -591,6 +607,10 @@ void TreskFakeUsbBackend::completeTransfers()
 
     for (auto* t : done)
     {
+        if (! (HeldFields::of (*t) == heldFields[t]))
+            ++faults;   // changed while libusb held it
+        heldFields.erase (t);
+
         submitted.erase (std::find (submitted.begin(), submitted.end(), t));
         cancelled.erase (std::remove (cancelled.begin(), cancelled.end(), t), cancelled.end());
         calls.push_back ("complete");

@@ -187,6 +187,25 @@ protected:
     };
 
     std::vector<libusb_transfer*> transfers, submitted, cancelled;
+
+    /** What libusb reads of a transfer it holds, as it was submitted: one
+        that changes before it is given back is a fault (libusb would lose
+        or misroute its completion). */
+    struct HeldFields
+    {
+        libusb_device_handle* handle;
+        uint8_t flags, endpoint, type;
+        unsigned int timeout;
+        int length, isoPackets;
+        unsigned char* buffer;
+        libusb_transfer_cb_fn callback;
+        void* userData;
+
+        static HeldFields of (const libusb_transfer& t);
+        bool operator== (const HeldFields& other) const;
+    };
+
+    std::map<libusb_transfer*, HeldFields> heldFields;
     std::vector<Parsed> parsed;
 
     struct Context { std::string name; bool live = true; };

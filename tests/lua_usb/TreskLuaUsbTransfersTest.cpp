@@ -154,17 +154,29 @@ TEST_F (TreskLuaUsbTransferTest, ATransferInFlightIsHeldAndGuarded)
         { "t.buffer = 1", "field buffer cannot be written while the transfer is in flight" },
         { "t.callback = print", "field callback cannot be written while the transfer is in flight" },
         { "t.dev_handle = h", "field dev_handle cannot be written while the transfer is in flight" },
+        { "t.type = usb.transfer_type.control", "field type cannot be written while the transfer is in flight" },
+        { "t.endpoint = 2", "field endpoint cannot be written while the transfer is in flight" },
+        { "t.flags = 1", "field flags cannot be written while the transfer is in flight" },
+        { "t.timeout = 5", "field timeout cannot be written while the transfer is in flight" },
+        { "t.status = 1", "field status cannot be written while the transfer is in flight" },
+        { "t.actual_length = 1", "field actual_length cannot be written while the transfer is in flight" },
         { "h:close()", "test:1: calling 'close' on bad self (device handle has transfers in flight)" },
     };
 
     for (auto& c : cases)
         EXPECT_EQ (lua.run (c.code), std::string ("error: ") + c.error) << c.code;
     EXPECT_EQ (lua.run ("return t:submit()"), "nil, LIBUSB_ERROR_BUSY, -6");
-    EXPECT_EQ (lua.run ("t.timeout = 5 return t.timeout, #t.buffer"), "5, 64");
+    EXPECT_EQ (lua.run ("return t.type, t.endpoint, t.flags, t.timeout, #t.buffer"), "0, 129, 0, 0, 64");
 
+    // libusb gives both back as they were submitted.
     usb.completions.push_back ({ LIBUSB_TRANSFER_COMPLETED, 0, "" });
     usb.completions.push_back ({ LIBUSB_TRANSFER_COMPLETED, 1, "z" });
     EXPECT_EQ (lua.run ("usb.handle_events() return called, droppedBack"), "true, z");
+    EXPECT_EQ (usb.faults, 0);
+
+    // Once back, the transfer is the script's to change again.
+    EXPECT_EQ (lua.run ("t.type = usb.transfer_type.bulk t.timeout = 5 t.status = 3 return t.type, t.timeout, t.status"),
+               "2, 5, 3");
     EXPECT_EQ (lua.run ("collectgarbage() t:free() h:close() return 1"), "1");
     EXPECT_EQ (usb.liveTransfers(), 0);
 }

@@ -156,11 +156,11 @@ namespace AlertWindowBindings
         throw TreskLuaArgumentError (text.toStdString());
     }
 
-    /** What the constructor makes: checked for the thread first. */
+    /** What the constructor makes: checked for the thread and a display first. */
     struct ScriptAlertWindow : LAlertWindow
     {
         ScriptAlertWindow (const juce::String& title, const juce::String& message, double icon)
-            : LAlertWindow (TreskLuaUi::checked (title), message, iconFor (icon)) {}
+            : LAlertWindow (TreskLuaUi::checkedForWindow (title, "AlertWindow:AlertWindow"), message, iconFor (icon)) {}
     };
 
     void setModalHandler (LAlertWindow&, lua_State* L, const luabind::object&)

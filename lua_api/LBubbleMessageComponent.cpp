@@ -102,6 +102,7 @@ namespace BubbleBindings
     {
         TreskLuaUi::requireMessageThread();
         auto& component = targetOf (target);
+        TreskLuaUi::requireDisplay ("BubbleMessageComponent:showAt");
 
         if constexpr (std::is_same_v<Text, juce::String>)
             bubble.showAt (component, Bubble::attributed (text), milliseconds, removeWhenMouseClicked, deleteSelfAfterUse);
@@ -114,6 +115,7 @@ namespace BubbleBindings
                      bool removeWhenMouseClicked, bool deleteSelfAfterUse)
     {
         TreskLuaUi::requireMessageThread();
+        TreskLuaUi::requireDisplay ("BubbleMessageComponent:showAt");
         const auto screenArea = TreskLuaUi::clampedPixels (area);
 
         if constexpr (std::is_same_v<Text, juce::String>)

@@ -103,12 +103,13 @@ namespace ProgressWindowBindings
 {
     using Window = LThreadWithProgressWindow;
 
-    /** What the constructor makes: checked for the thread first. */
+    /** What the constructor makes: checked for the thread and a display first. */
     struct ScriptProgressWindow : Window
     {
         ScriptProgressWindow (const juce::String& title, bool hasProgressBar, bool hasCancelButton,
                               double cancellingTimeOutMs, const juce::String& cancelButtonText)
-            : Window (TreskLuaUi::checked (title), hasProgressBar, hasCancelButton,
+            : Window (TreskLuaUi::checkedForWindow (title, "ThreadWithProgressWindow:ThreadWithProgressWindow"),
+                      hasProgressBar, hasCancelButton,
                       LThread::timeoutFor (cancellingTimeOutMs), cancelButtonText) {}
     };
 

@@ -21,6 +21,22 @@ const juce::String& TreskLuaUi::checked (const juce::String& text)
     return text;
 }
 
+void TreskLuaUi::requireDisplay (const char* where)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        TreskLuaArgs::installErrorHandler();
+        throw TreskLuaArgumentError (juce::String (where).toStdString() + ": there is no display to show it on");
+    }
+}
+
+const juce::String& TreskLuaUi::checkedForWindow (const juce::String& text, const char* where)
+{
+    requireMessageThread();
+    requireDisplay (where);
+    return text;
+}
+
 void TreskLuaUi::checkLaidOut (const juce::String& text, const char* where, bool lines)
 {
     const int length = lines ? TreskText::longestLine (text) : text.length();

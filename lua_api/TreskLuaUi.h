@@ -32,6 +32,15 @@ namespace TreskLuaUi
     /** True on the message thread. */
     bool onMessageThread();
 
+    /** Throws TreskLuaArgumentError "<where>: there is no display to show it
+        on" when the system has no display: the framework lays a window out
+        on one it reads without looking. */
+    void requireDisplay (const char* where);
+
+    /** The text, once the thread and a display are checked: for the
+        constructors of windows. */
+    const juce::String& checkedForWindow (const juce::String& text, const char* where);
+
     //==============================================================================
     // Lua's own components: see TreskScriptHandles (adopt, release, dispose).
     using TreskScriptHandles::release;

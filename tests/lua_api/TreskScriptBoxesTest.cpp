@@ -166,6 +166,28 @@ TEST_F (TreskScriptBoxesTest, ModalBoxesRefuseOtherThreads)
     EXPECT_TRUE (dialogs().records.empty());
 }
 
+TEST_F (TreskScriptBoxesTest, WindowsOfTheirOwnNeedADisplay)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        GTEST_SKIP() << "needs no display";
+
+    // The framework would lay them out on a display it reads without looking.
+    const std::pair<const char*, const char*> refused[] =
+    {
+        { "AlertWindow('T', 'M', 0)",                                         "AlertWindow:AlertWindow" },
+        { "ThreadWithProgressWindow('T', true, true, 100, 'Stop')",           "ThreadWithProgressWindow:ThreadWithProgressWindow" },
+        { "BubbleMessageComponent(0):showAt(Rectangle(0, 0, 10, 10), 'x', 10, false, false)", "BubbleMessageComponent:showAt" },
+        { "BubbleMessageComponent(0):showAt(Component('c'), AttributedString('x'), 10, false, true)", "BubbleMessageComponent:showAt" },
+    };
+
+    for (auto& [code, where] : refused)
+        EXPECT_EQ (eval (std::string ("select(2, pcall(function() return ") + code + " end))"),
+                   std::string (where) + ": there is no display to show it on") << code;
+
+    // The boxes go through the dialog service, which needs none.
+    EXPECT_EQ (eval ("AlertWindow.showNativeDialogBox('T', 'M', false)"), "true");
+}
+
 TEST_F (TreskScriptBoxesTest, AnAsyncBoxAskedOnAnotherThreadShowsOnTheMessageThread)
 {
     std::thread ([this] { lua->runCode ("AlertWindow.showMessageBoxAsync(0, 'Later', 'M', 'OK')"); }).join();

@@ -18,12 +18,16 @@
 //   7    global function:    function index, result slot, arguments
 // An argument byte names a pool value, the object called (255) or an object
 // slot. The deletions (0 to 4) are left out when TRESK_FUZZ_SCRIPT_DELETIONS=0;
-// TRESK_FUZZ_SCRIPT_PRINT=1 prints each program and how many of its calls
-// failed, and how many of those on deleted objects.
+// TRESK_FUZZ_SCRIPT_PRINT=1 prints the classes that no object of the prelude
+// has, each program and how many of its calls failed, and how many of those
+// on deleted objects. Members that wait (for a user, or as long as an argument
+// says) are never called, nor, without a display, those that read the area of
+// a monitor.
 #include "TreskFuzzSupport.h"
 
 #include "TreskScriptedDialogs.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <luabind/luabind.hpp>
 #include <luabind/detail/class_registry.hpp>
 
@@ -42,12 +46,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
     constexpr int maxOperations = 48;
-    constexpr int objectSlots = 80;
+    constexpr int objectSlots = 160;
 
     // Lua expressions of the hostile pool; the prelude puts them in P.
     const char* const pool[] =
@@ -106,6 +111,7 @@ namespace
     struct Vocabulary
     {
         std::map<std::string, std::set<std::string>> methods, statics;
+        std::map<std::string, std::set<std::string>> leftOutMethods, leftOutStatics;   // not called by name either
         std::vector<std::string> classes;
     };
 
@@ -150,8 +156,38 @@ namespace
             lua_pop (L, 1);
         }
 
-        // A script deletes its debugger's prompt and the devices only on purpose.
-        v.methods["TreskLuaDebugger"].erase ("read");
+        // A script deletes its debugger's prompt and the devices only on
+        // purpose. What waits for a user who never comes (a window's own
+        // modal loop), or for as long as an argument says, is left out too.
+        v.leftOutMethods = { { "TreskLuaDebugger", { "read" } },
+                             { "AlertWindow", { "runModalLoop" } },
+                             { "Thread", { "wait", "waitForThreadToExit" } },
+                             { "ThreadWithProgressWindow", { "wait" } } };
+        v.leftOutStatics = { { "Time", { "waitForMillisecondCounter" } } };
+
+        // Without a display the framework reads one that is not there when a
+        // component with no parent asks for the area of its monitor.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            const std::set<std::string> monitorMembers { "getParentWidth", "getParentHeight", "getParentMonitorArea",
+                                                         "setCentreRelative", "setBoundsRelative", "centreWithSize",
+                                                         "setBoundsInset" };
+            for (auto& [name, members] : v.methods)
+                for (auto& member : monitorMembers)
+                    if (members.count (member) > 0)
+                        v.leftOutMethods[name].insert (member);
+        }
+
+        for (auto& [name, left] : v.leftOutMethods)
+            for (auto& member : left)
+                if (v.methods.count (name) > 0)
+                    v.methods[name].erase (member);
+
+        for (auto& [name, left] : v.leftOutStatics)
+            for (auto& member : left)
+                if (v.statics.count (name) > 0)
+                    v.statics[name].erase (member);
+
         if (! deletionsEnabled())
             v.methods["TreskMIDIDeviceManager"].erase ("refreshDevices");
 
@@ -181,6 +217,14 @@ namespace
             code += "S['" + name + "'] = " + luaList (names) + "\n";
         for (auto& name : v.classes)
             code += "C[#C + 1] = '" + name + "'\n";
+
+        code += "XM = {} XS = {}\n";
+        for (auto& [name, left] : v.leftOutMethods)
+            for (auto& member : left)
+                code += "XM['" + name + "." + member + "'] = true\n";
+        for (auto& [name, left] : v.leftOutStatics)
+            for (auto& member : left)
+                code += "XS['" + name + "." + member + "'] = true\n";
 
         code += "G = {";
         for (auto* g : globals)
@@ -215,7 +259,8 @@ function fz.call(s, k, r, ...)
 end
 function fz.callNamed(s, name, r, ...)
   local x = O[s]
-  if M[fz.className(x) or ''] == nil then return end
+  local cls = fz.className(x) or ''
+  if M[cls] == nil or XM[cls .. '.' .. name] then return end
   local ok, f = pcall(function() return x[name] end)
   if ok then fz.invoke(r, f, x, ...) end
 end
@@ -230,7 +275,7 @@ function fz.classNamed(name, k, r, ...)
   if type(k) == 'number' then
     if names == nil or #names == 0 then return end
     k = names[(k - 1) % #names + 1]
-  elseif names == nil then
+  elseif names == nil or XS[name .. '.' .. k] then
     return
   end
   local ok, f = pcall(function() return cls[k] end)
@@ -309,8 +354,109 @@ put(function() return LookAndFeel.createTextButton() end)
 put(function() return MouseCursor() end)
 put(function() return ModifierKeys(0) end)
 put(function() return KeyPress() end)
+put(function() return Image(Image.ARGB, 8, 8, true) end)
+put(function() return Graphics(Image(Image.ARGB, 8, 8, true)) end)
+put(function() return Colour(0xff336699) end)
+put(function() return Justification(36) end)
+put(function() return GlyphArrangement() end)
+put(function() return Font(12, Font.plain) end)
+put(function() return Font(12, Font.plain):getTypeface() end)
+put(function() return Typeface.createSystemTypefaceFor(Font(12, Font.plain)) end)
+put(function() return Rectangle(1, 2, 30, 40) end)
+put(function() return RectangleFloat(1, 2, 30, 40) end)
+put(function() return RectanglePlacement(36) end)
+put(function() return Point(1, 2) end)
+put(function() return Line(0, 0, 3, 4) end)
+put(function() return AttributedString('abc') end)
+put(function() return AttributedString.Attribute(Range(0, 1), Font(12, Font.plain), Colour(0xff000000)) end)
+put(function() return Drawable.createFromSVG('<svg width="4" height="4"><rect width="2" height="2"/></svg>') end)
+put(function() return DrawableComposite() end)
+put(function() return ColourGradient() end)
+put(function() return FillType(Colour(0xff000000)) end)
+put(function() return Path() end)
+put(function() return PathStrokeType(1) end)
+put(function() return AffineTransform() end)
+put(function() return RelativeCoordinate(5) end)
+put(function() return RelativePoint(1, 2) end)
+put(function() return RelativeParallelogram(RectangleFloat(0, 0, 4, 4)) end)
+put(function() return Drawable.createFromImageFile(File(FUZZ_HOME):getChildFile('fuzz.png')) end)
+put(function() return ImageFileFormat.loadFrom(File(FUZZ_HOME):getChildFile('fuzz.png')) end)
+put(function() return LookAndFeel.createImageButton() end)
+put(function() return AudioSampleBuffer(2, 16) end)
+put(function() return WavAudioFormat() end)
+put(function() return AiffAudioFormat() end)
+put(function() return OggVorbisAudioFormat() end)
+put(function() return FlacAudioFormat() end)
+put(function() local m = AudioFormatManager() m:registerBasicFormats() return m end)
+put(function() afm:registerBasicFormats() return afm:getKnownFormat(0) end)
+put(function() return afm:createReaderFor(File(FUZZ_HOME):getChildFile('fuzz.wav')) end)
+put(function() return AudtioThumbnailCache(2) end)
+put(function() return MidiBufferIterator(MidiBuffer(MidiMessage(176, 7, 1, 0))) end)
+put(function() return WavAudioFormat.createBWAVMetadata('d', 'o', 'r', Time(0), 0, 'h') end)
+put(function() return AlertWindow('t', 'm', AlertWindow.InfoIcon) end)
+put(function() return BubbleMessageComponent(0) end)
+put(function() return Time(0) end)
+put(function() return Time.getCurrentTime() end)
+put(function() return Result.fail('x') end)
+put(function() return Random(1) end)
+put(function() return XmlElement('a') end)
+put(function() return XmlDocument('<a b="1"><c/></a>') end)
+put(function() return XmlDocument.parseXML('<a b="1"><c>t</c></a>') end)
+put(function() return ZipFile(File(FUZZ_HOME):getChildFile('fuzz.zip')) end)
+put(function() return ZipFile(File(FUZZ_HOME):getChildFile('fuzz.zip')):getEntry(0) end)
+put(function() return ZipFile(File(FUZZ_HOME):getChildFile('fuzz.zip')):createStreamForEntry(0) end)
+put(function() return Value(1) end)
+put(function() return URL('file://' .. FUZZ_HOME .. '/fuzz.zip') end)
+put(function() return Thread('t') end)
+put(function() return ThreadWithProgressWindow('t', false, false, 100, 'c') end)
+put(function() return CriticalSection() end)
+put(function() return ScopedTryLock(CriticalSection()) end)
+put(function() return TreskLuaComponentAnimator() end)
 )lua";
         return code;
+    }
+
+    /** A short WAV file, a small PNG image and a zip archive in the
+        temporary home, for the prelude's reader, drawable, archive, entry
+        and stream. */
+    void writeDataFiles (const juce::File& home)
+    {
+        {
+            juce::Image image (juce::Image::ARGB, 4, 4, true);
+            image.setPixelAt (1, 2, juce::Colours::red);
+            juce::FileOutputStream png (home.getChildFile ("fuzz.png"));
+            if (png.openedOk())
+            {
+                png.setPosition (0);
+                png.truncate();
+                juce::PNGImageFormat().writeImageToStream (image, png);
+            }
+        }
+
+        {
+            std::unique_ptr<juce::OutputStream> out (home.getChildFile ("fuzz.wav").createOutputStream());
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                juce::WavAudioFormat().createWriterFor (out.get(), 44100.0, 1, 16, {}, 0));
+            if (writer != nullptr)
+            {
+                out.release();
+                juce::AudioBuffer<float> samples (1, 64);
+                for (int i = 0; i < 64; ++i)
+                    samples.setSample (0, i, (float) (i % 16) / 16.0f - 0.5f);
+                writer->writeFromAudioSampleBuffer (samples, 0, 64);
+            }
+        }
+
+        juce::ZipFile::Builder zip;
+        zip.addEntry (new juce::MemoryInputStream ("first entry", 11, true), 9, "a.txt", juce::Time (2020, 1, 2, 3, 4, 5));
+        zip.addEntry (new juce::MemoryInputStream ("<a b=\"1\"/>", 10, true), 0, "sub/b.xml", juce::Time (2020, 1, 2, 3, 4, 5));
+        juce::FileOutputStream out (home.getChildFile ("fuzz.zip"));
+        if (out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            zip.writeToStream (out, nullptr);
+        }
     }
 
     /** The bytes read as operations. */
@@ -527,6 +673,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         TreskLuaLimits::setMaxBytesForTests (16 * 1024);
        #endif
 
+        writeDataFiles (juce::File::getSpecialLocation (juce::File::tempDirectory));
+
         auto* probe = makePanel();
         const auto code = runtime (vocabularyOf (probe->getLuaManager()->getLuaState()));
         manager.removePanel (probe->getEditor (true));
@@ -552,6 +700,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
          && runLua (*lua, "FUZZ_HOME = " + juce::String (home).quoted().toStdString() + "\n" + prelude()))
     {
         static const bool print = std::getenv ("TRESK_FUZZ_SCRIPT_PRINT") != nullptr;
+
+        // Once: the classes with members that no object of the prelude has.
+        static bool shown = false;
+        if (print && ! std::exchange (shown, true))
+            runLua (*lua, "local held, missing = {}, {} "
+                          "for i = 1, #O do local n = fz.className(O[i]) if n then held[n] = true end end "
+                          "for _, n in ipairs(C) do if #M[n] > 0 and not held[n] then missing[#missing + 1] = n end end "
+                          "io.stderr:write('-- no object in the prelude: ', table.concat(missing, ' '), '\\n')");
 
         for (auto& step : Program (data, size).steps())
         {

@@ -7,7 +7,13 @@
 #include "lua_api/TreskLuaConstruct.h"
 #include "lua_api/TreskLuaUi.h"
 
+#include <boost/mpl/vector.hpp>
+
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace { namespace scriptGraphics
 {
@@ -191,13 +197,15 @@ namespace { namespace scriptGraphics
     }
 
     /** A context a script makes: on an image with pixels (the framework
-        would draw into none). */
+        would draw into none). Held so that what the script opened on it goes
+        with it. */
     void initGraphics (const luabind::argument& self, const juce::Image& image)
     {
         if (image.isNull())
             throw TreskLuaArgumentError ("Graphics:Graphics: the image is null");
 
-        TreskLuaConstruct::into<Graphics, const juce::Image&> (self, image);
+        using Signature = boost::mpl::vector<void, const luabind::argument&, const juce::Image&>;
+        luabind::detail::construct<Graphics, TreskScriptHandle<Graphics>, Signature>() (self, image);
     }
 
     /** Two whole-pixel arguments read as one (the source position or size
@@ -235,6 +243,101 @@ namespace { namespace scriptGraphics
 
     // Integer points have no script class: this never matches a call.
     void setOriginPoint (Graphics& g, juce::Point<int> p)  { g.setOrigin ({ held (p.x), held (p.y) }); }
+
+    //==============================================================================
+    /** What is open on a context, innermost last: a lend (its saved state,
+        below which scripts do not reach), or a saved state or transparency
+        layer of a script's. */
+    enum class Level : char { lend, saved, layer };
+
+    /** The levels of every context that has any. Contexts are used on any
+        thread (a script thread draws into its own images). */
+    struct OpenLevels
+    {
+        std::mutex lock;
+        std::unordered_map<const Graphics*, std::vector<Level>> of;
+    };
+
+    OpenLevels& openLevels()
+    {
+        static auto* levels = new OpenLevels();   // outlives every context that a static may end
+        return *levels;
+    }
+
+    void open (const Graphics& g, Level level)
+    {
+        auto& levels = openLevels();
+        const std::lock_guard<std::mutex> guard (levels.lock);
+        levels.of[&g].push_back (level);
+    }
+
+    /** Takes the innermost level that a script opened on the context off,
+        when it is of that kind (any kind when none is given). The result:
+        taken, or what is in the way: nothing of the script's open, or a
+        level of another kind before one of that kind. */
+    enum class Closed { taken, none, other };
+
+    Closed closeInnermost (const Graphics& g, std::optional<Level> kind)
+    {
+        auto& levels = openLevels();
+        const std::lock_guard<std::mutex> guard (levels.lock);
+        const auto found = levels.of.find (&g);
+
+        if (found == levels.of.end())
+            return Closed::none;
+
+        auto& opened = found->second;
+
+        for (auto level = opened.rbegin(); level != opened.rend() && *level != Level::lend; ++level)
+        {
+            if (kind.has_value() && *level != *kind)
+                continue;
+
+            if (level != opened.rbegin())
+                return Closed::other;
+
+            opened.pop_back();
+            if (opened.empty())
+                levels.of.erase (found);
+
+            return Closed::taken;
+        }
+
+        return Closed::none;
+    }
+
+    void saveState (Graphics& g)
+    {
+        open (g, Level::saved);
+        g.saveState();
+    }
+
+    /** A restore beyond the script's own saved states does nothing. */
+    void restoreState (Graphics& g)
+    {
+        if (closeInnermost (g, std::nullopt) == Closed::taken)
+            g.restoreState();
+    }
+
+    void beginTransparencyLayer (Graphics& g, Coordinate opacity)
+    {
+        open (g, Level::layer);
+        g.beginTransparencyLayer (opacity);
+    }
+
+    /** The framework ends a layer on the state below the current one, and
+        on none (a context with nothing saved) it crashes. */
+    void endTransparencyLayer (Graphics& g)
+    {
+        switch (closeInnermost (g, Level::layer))
+        {
+            case Closed::taken: g.endTransparencyLayer(); return;
+            case Closed::none:  throw TreskLuaArgumentError ("Graphics:endTransparencyLayer: no transparency layer begun");
+            case Closed::other: break;
+        }
+
+        throw TreskLuaArgumentError ("Graphics:endTransparencyLayer: a saved state inside the layer is not restored");
+    }
 }}
 
 TRESK_LUA_TYPE_NAME (scriptGraphics::Coordinate, "number")
@@ -353,6 +456,65 @@ void LGraphics::drawDashedLine (const juce::Graphics& g, juce::Line<float> line,
     g.drawDashedLine (drawn, used.data(), numDashLengths, held (lineThickness), dashIndexToStartFrom);
 }
 
+void LGraphics::lend (juce::Graphics& g)
+{
+    g.saveState();
+    scriptGraphics::open (g, scriptGraphics::Level::lend);
+}
+
+void LGraphics::endLend (juce::Graphics& g)
+{
+    using scriptGraphics::Level;
+    std::vector<Level> left;
+
+    {
+        auto& levels = scriptGraphics::openLevels();
+        const std::lock_guard<std::mutex> guard (levels.lock);
+        const auto found = levels.of.find (&g);
+
+        if (found == levels.of.end())
+            return;
+
+        auto& opened = found->second;
+        while (! opened.empty())
+        {
+            const auto level = opened.back();
+            opened.pop_back();
+
+            if (level == Level::lend)
+                break;
+
+            left.push_back (level);
+        }
+
+        if (opened.empty())
+            levels.of.erase (found);
+    }
+
+    for (auto level : left)
+    {
+        if (level == Level::layer)
+            g.endTransparencyLayer();
+        else
+            g.restoreState();
+    }
+
+    g.restoreState();
+}
+
+void LGraphics::forget (const juce::Graphics& g)
+{
+    auto& levels = scriptGraphics::openLevels();
+    const std::lock_guard<std::mutex> guard (levels.lock);
+    levels.of.erase (&g);
+}
+
+void TreskScriptHandles::Disposal<juce::Graphics>::dispose (juce::Graphics* g)
+{
+    LGraphics::forget (*g);
+    delete g;
+}
+
 void LGraphics::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -364,6 +526,7 @@ void LGraphics::wrapForLua (lua_State* L)
     using juce::AffineTransform;
 
     TreskLuaArgs::installErrorHandler();
+    TreskScriptHandles::madeClassName<G> = "Graphics";
 
 #define TRESK_DRAWN(f) &scriptGraphics::Drawn<f>::call
 #define TRESK_DRAWN_AS(type, f) &scriptGraphics::Drawn<static_cast<type> (f)>::call
@@ -437,10 +600,10 @@ void LGraphics::wrapForLua (lua_State* L)
             .def ("reduceClipRegion", &reduceClipRegionToImage)
             .def ("excludeClipRegion", TRESK_DRAWN (&G::excludeClipRegion))
             .def ("isClipEmpty", &G::isClipEmpty)
-            .def ("saveState", &G::saveState)
-            .def ("restoreState", &G::restoreState)
-            .def ("beginTransparencyLayer", TRESK_DRAWN (&G::beginTransparencyLayer))
-            .def ("endTransparencyLayer", &G::endTransparencyLayer)
+            .def ("saveState", &scriptGraphics::saveState)
+            .def ("restoreState", &scriptGraphics::restoreState)
+            .def ("beginTransparencyLayer", &scriptGraphics::beginTransparencyLayer)
+            .def ("endTransparencyLayer", &scriptGraphics::endTransparencyLayer)
             .def ("setOrigin", TRESK_DRAWN_AS (void (G::*) (int, int), &G::setOrigin))
             .def ("setOrigin", &setOriginPoint)
             .def ("addTransform", &addTransform)

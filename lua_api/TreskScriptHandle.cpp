@@ -1,5 +1,6 @@
 #include "lua_api/TreskScriptHandle.h"
 
+#include "lua_api/LGraphics.h"
 #include "lua_api/TreskLuaArguments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -534,4 +535,21 @@ bool TreskScriptWatch::isAlive() const noexcept
 juce::Component* TreskScriptWatch::getComponent() const noexcept
 {
     return component != nullptr && TreskScriptHandles::onMessageThread() ? component->pointer.getComponent() : nullptr;
+}
+
+//==============================================================================
+void TreskScriptLend::push (lua_State* L, juce::Graphics& context)
+{
+    contexts.reserve (contexts.size() + 1);   // nothing throws once it is lent
+    LGraphics::lend (context);
+    contexts.push_back (&context);
+    TreskScriptHandles::pushWatched (L, &context, TreskScriptWatch (static_cast<const TreskScriptTarget&> (*this)));
+}
+
+void TreskScriptLend::endContextLends() noexcept
+{
+    for (auto c = contexts.rbegin(); c != contexts.rend(); ++c)
+        LGraphics::endLend (**c);
+
+    contexts.clear();
 }

@@ -46,10 +46,11 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // Only declared here: this header is force-included into units that must not
 // see the GUI classes before their own set-up (the plug-in clients).
-namespace juce { class Component; class MouseEvent; }
+namespace juce { class Component; class Graphics; class MouseEvent; }
 
 class TreskScriptWatch;
 
@@ -303,17 +304,32 @@ private:
     lives: pushed through it, they reach Lua as handles that work until the
     lend ends. For arguments that are valid only during a call (a graphics
     context, a buffer of the caller's). Components and script targets pushed
-    through it are handed out as themselves. */
+    through it are handed out as themselves. A graphics context is saved as
+    it is lent and given back as it was (LGraphics::lend). */
 class TreskScriptLend : private TreskScriptTarget
 {
 public:
     TreskScriptLend() noexcept = default;
-    ~TreskScriptLend() { releaseScriptHandles(); }
+
+    ~TreskScriptLend()
+    {
+        if (! contexts.empty())
+            endContextLends();
+
+        releaseScriptHandles();
+    }
 
     template <class T>
     void push (lua_State* L, T& object);
 
+    void push (lua_State* L, juce::Graphics& context);
+
     JUCE_DECLARE_NON_COPYABLE (TreskScriptLend)
+
+private:
+    void endContextLends() noexcept;
+
+    std::vector<juce::Graphics*> contexts;   // lent, in order
 };
 
 namespace TreskScriptHandles

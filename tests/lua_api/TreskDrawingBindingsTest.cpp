@@ -87,6 +87,32 @@ TEST_F (TreskDrawingBindingsTest, ImagesAndWhatScriptsDrawIntoThem)
     });
 }
 
+TEST_F (TreskDrawingBindingsTest, RestoresAndLayerEndsReachOnlyWhatTheScriptOpened)
+{
+    // Each case draws into a fresh 4 x 4 image through a fresh context c
+    // and gives the pixel at (1, 1) as ARGB hex.
+    ASSERT_TRUE (run ("function drawn (f) local i = Image(Image.ARGB, 4, 4, true) local c = Graphics(i) f(c) "
+                      "return string.format('%08x', i:getPixelAt(1, 1):getARGB()) end "
+                      "green = Colour(0xff00ff00)"));
+
+    expectCases ({
+        { "Graphics(Image(Image.ARGB, 2, 2, true)):endTransparencyLayer()",
+          "error: Graphics:endTransparencyLayer: no transparency layer begun" },
+        { "drawn(function (c) c:saveState() c:endTransparencyLayer() end)",
+          "error: Graphics:endTransparencyLayer: no transparency layer begun" },
+        { "drawn(function (c) c:beginTransparencyLayer(1) c:saveState() c:endTransparencyLayer() end)",
+          "error: Graphics:endTransparencyLayer: a saved state inside the layer is not restored" },
+        { "drawn(function (c) c:beginTransparencyLayer(1) c:restoreState() c:restoreState() c:endTransparencyLayer() end)",
+          "error: Graphics:endTransparencyLayer: no transparency layer begun" },
+        { "drawn(function (c) c:beginTransparencyLayer(1) c:fillAll(green) c:endTransparencyLayer() end)", "ff00ff00" },
+        { "drawn(function (c) c:beginTransparencyLayer(1) c:saveState() c:restoreState() c:fillAll(green) "
+          "c:endTransparencyLayer() end)",                            "ff00ff00" },
+        { "drawn(function (c) c:saveState() c:setOrigin(2, 2) for k = 1, 40 do c:restoreState() end c:setColour(green) "
+          "c:fillRect(1, 1, 1, 1) end)",                              "ff00ff00" },
+        { "drawn(function (c) c:saveState() c:reduceClipRegion(3, 3, 1, 1) c:restoreState() c:fillAll(green) end)", "ff00ff00" },
+    });
+}
+
 TEST_F (TreskDrawingBindingsTest, DashedLinesTakeATableOfLengths)
 {
     ASSERT_TRUE (run ("img = Image(Image.ARGB, 12, 3, true) g = Graphics(img) g:setColour(Colour(0xffffffff)) "
@@ -256,7 +282,8 @@ TEST_F (TreskDrawingBindingsTest, HostileNumbersStayWithinWhatTheFrameworkTakes)
         { "transform", "g:saveState() g:addTransform(AffineTransform.scale(v)) g:fillRect(0, 0, 5, 5) g:fillEllipse(0, 0, 5, 5) g:drawText('x', 0, 0, 5, 5, Justification(36), false) g:drawImageAt(img, 0, 0, false) g:restoreState()" },
         { "transform2", "g:saveState() g:addTransform(AffineTransform.translation(v, v)) g:fillRect(0, 0, 5, 5) g:fillEllipse(0, 0, 5, 5) g:drawText('x', 0, 0, 5, 5, Justification(36), false) g:drawImageAt(img, 0, 0, false) g:restoreState()" },
         { "layer", "g:beginTransparencyLayer(v) g:fillAll() g:endTransparencyLayer()" },
-        { "endLayer", "g:endTransparencyLayer() g:restoreState() g:restoreState()" },
+        { "endLayer", "local c = Graphics(img) if pcall(c.endTransparencyLayer, c) then error('an end with no begin passed') end "
+                      "c:restoreState() c:restoreState() c:beginTransparencyLayer(v) c:fillAll() c:endTransparencyLayer()" },
         { "glyphs", "local a = GlyphArrangement() a:addFittedText(Font(12, 0), 'hello world', 0, 0, v, v, Justification(36), 3, v) a:draw(g) a:draw(g, AffineTransform.scale(v))" },
         { "glyphsJ", "local a = GlyphArrangement() a:addJustifiedText(Font(12, 0), 'hello world', v, v, v, Justification(36), v) a:draw(g)" },
         { "glyphs2", "local a = GlyphArrangement() a:addLineOfText(Font(12, 0), 'hello', v, v) a:stretchRangeOfGlyphs(0, -1, v) a:moveRangeOfGlyphs(0, -1, v, v) a:justifyGlyphs(0, 3, v, v, v, v, Justification(36)) a:draw(g) a:findGlyphIndexAt(v, v) a:createPath(Path())" },

@@ -81,6 +81,82 @@ TEST_F (TreskScriptPaintTest, AFailingBackgroundMethodIsReducedToALogAndAnOutput
     EXPECT_EQ (argbAt (image, 60, 40), 0xff0000ffu);
 }
 
+TEST_F (TreskScriptPaintTest, WhatAScriptDoesToALentContextStaysInsideItsComponent)
+{
+    // Each road paints its component as a parent lends it a context: clipped
+    // to the component at (margin, margin) of a larger image, with saved
+    // states of the parent's below. Each script then draws green over
+    // everything.
+    struct Body { const char* what; const char* code; };
+    const Body bodies[] =
+    {
+        { "restores beyond its saves", "for i = 1, 40 do g:restoreState() end" },
+        { "layer ends beyond its begins", "for i = 1, 40 do pcall(g.endTransparencyLayer, g) end" },
+        { "a save and a layer left open", "g:saveState() g:beginTransparencyLayer(1) g:saveState() g:setOrigin(-3, -3)" },
+    };
+
+    auto& canvas = sizedCanvas();
+    auto& custom = placeOnCanvas (makeWidget (TreskIds::uiCustomComponent, { { TreskIds::componentRectangle, "10 10 30 20" },
+                                                                             { TreskIds::componentLabelVisible, false } }));
+    juce::TextButton button ("b");
+    button.setSize (40, 20);
+
+    struct Road { const char* what; juce::Component* component; std::function<void (const juce::String&)> use; };
+    const Road roads[] =
+    {
+        { "paint method", &custom, [&] (const juce::String& m) { custom.setProperty (TreskIds::uiCustomPaintCallback, m); } },
+        { "paint-over method", &custom, [&] (const juce::String& m)
+          {
+              custom.setProperty (TreskIds::uiCustomPaintCallback, "none");
+              custom.setProperty (TreskIds::uiCustomPaintOverChildrenCallback, m);
+          } },
+        { "canvas background", &canvas, [&] (const juce::String& m)
+          {
+              canvas.getEditor().setProperty (TreskIds::luaPanelPaintBackground, m);
+          } },
+        { "look-and-feel method", &button, [&] (const juce::String& m)
+          {
+              ASSERT_TRUE (run ("look = LookAndFeel() look:setMethod('drawButtonBackground', function (g, b, c, over, down) "
+                                + m.toStdString() + " (b, g) end)")) << lua->getLastError();
+              button.setLookAndFeel (global<LookAndFeelBase> ("look"));
+          } },
+    };
+
+    constexpr int margin = 20;
+    int n = 0;
+
+    for (auto& body : bodies)
+    {
+        for (auto& road : roads)
+        {
+            SCOPED_TRACE (juce::String (road.what) + ", " + body.what);
+            const auto name = "over" + juce::String (++n);
+            ASSERT_TRUE (addScript (name, "function " + name + " (c, g) " + body.code
+                                          + " g:setColour(Colour(0xff00ff00)) g:fillRect(-5000, -5000, 10000, 10000) end"));
+            road.use (name);
+
+            auto& component = *road.component;
+            juce::Image image (juce::Image::ARGB, component.getWidth() + 2 * margin, component.getHeight() + 2 * margin, true);
+            juce::Graphics g (image);
+            g.saveState();
+            g.reduceClipRegion (margin, margin, component.getWidth(), component.getHeight());
+            g.setOrigin (margin, margin);
+            component.paintEntireComponent (g, false);
+            EXPECT_EQ (g.getClipBounds(), component.getLocalBounds());
+            g.restoreState();
+
+            EXPECT_EQ (argbAt (image, margin + 2, margin + 2), 0xff00ff00u);
+            EXPECT_EQ (argbAt (image, 2, 2), 0u);
+            EXPECT_EQ (argbAt (image, image.getWidth() - 2, image.getHeight() - 2), 0u);
+            EXPECT_TRUE (method (name.toRawUTF8())->isValid());
+        }
+
+        canvas.getEditor().setProperty (TreskIds::luaPanelPaintBackground, "-- None");
+        custom.setProperty (TreskIds::uiCustomPaintOverChildrenCallback, "none");
+        button.setLookAndFeel (nullptr);
+    }
+}
+
 TEST_F (TreskScriptPaintTest, ALookAndFeelFunctionPaintsAButton)
 {
     ASSERT_TRUE (run ("blue = LookAndFeel() "

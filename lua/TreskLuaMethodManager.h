@@ -208,6 +208,10 @@ public:
     void setMethodEditor (TreskLuaOutputTarget* editor);
     TreskLuaOutputTarget* getMethodEditor() const;
 
+    /** Appends the text to the script editor's output in red, on the message
+        thread. Under the lock. */
+    void writeErrorOutput (const juce::String& text);
+
     /** A test double: when set, a call that would run hands its method and
         arguments to it instead of Lua; for the forms with a result its
         answer, when a number, is the result (when void, the value passed). */
@@ -307,10 +311,6 @@ private:
         call off the message thread has released when this returns. */
     void callFailed (TreskLuaMethod* method, const juce::String& errorText, Reporting reporting,
                      CallLock& heldLock);
-
-    /** Appends the text to the script editor's output in red, on the message
-        thread. Under the lock. */
-    void writeErrorOutput (const juce::String& text);
 
     /** The error value on top of the stack as text: empty unless a string or
         a number. */

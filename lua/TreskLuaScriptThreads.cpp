@@ -8,6 +8,9 @@ extern "C"
 
 #include <luabind/detail/pcall.hpp>
 
+#include "foundation/TreskLog.h"
+#include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaMethodManager.h"
 #include "lua/TreskLuaWeakTable.h"
 #include "lua_api/TreskLuaArguments.h"
 
@@ -263,6 +266,9 @@ TreskLuaScriptThreads::Worker::Outcome TreskLuaScriptThreads::Worker::runFunctio
                 }
             }
 
+            if (outcome == Outcome::failed)
+                engineThreads->reportFailure (*this, error);
+
             if (setup.thread != nullptr)
                 lua_settop (setup.thread, 0);
 
@@ -278,6 +284,14 @@ TreskLuaScriptThreads::Worker::Outcome TreskLuaScriptThreads::Worker::runFunctio
     // From here on the object may go.
     engineThreads->remove (*this);
     return outcome;
+}
+
+void TreskLuaScriptThreads::reportFailure (const Worker& worker, const juce::String& error)
+{
+    TreskLog::log (worker.describeFailure() + error, TreskLog::LuaError);
+
+    if (auto* methods = TreskLuaManager::findMethodManager (mainState))
+        methods->writeErrorOutput (error);
 }
 
 //==============================================================================

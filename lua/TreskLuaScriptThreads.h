@@ -63,6 +63,10 @@ public:
             cancelled progress window past its time-out). */
         virtual bool mustEnd() const { return false; }
 
+        /** The first line of the report of a failing function, which the
+            Lua error follows. */
+        virtual juce::String describeFailure() const = 0;
+
         /** Under the script lock, before the thread starts: registers it with
             the engine of the state and anchors the object (the Lua value at
             the index) until its run has left Lua. False when there is no
@@ -81,7 +85,9 @@ public:
 
         /** On the worker thread: runs the object's function (setFunction) on
             a new Lua thread under the script lock, releases the anchor and
-            unregisters. The error text of a failure goes to error. */
+            unregisters. The error text of a failure goes to error, and where
+            script errors are read: the log at LUA ERR (and so the console),
+            after describeFailure, and the script editor's output. */
         Outcome runFunction (juce::String& error);
 
         /** The system's id of the thread while it runs its function, else 0. */
@@ -122,6 +128,9 @@ private:
 
     bool add (Worker& worker);
     void remove (Worker& worker);
+
+    /** Under the script lock, while the engine lives. */
+    void reportFailure (const Worker& worker, const juce::String& error);
 
     static void countHook (lua_State* L, struct lua_Debug* record);
     static int guardedSetHook (lua_State* L);

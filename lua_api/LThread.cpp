@@ -22,11 +22,16 @@ void LThread::run()
     try
     {
         juce::String error;
-        runFunction (error);   // a plain thread says nothing of a failing function
+        runFunction (error);
     }
     catch (...) {}
 
     runEnded.signal();
+}
+
+juce::String LThread::describeFailure() const
+{
+    return "LThread::run [" + getThreadName() + "]: the thread function failed";
 }
 
 bool LThread::waitForEnd (int milliseconds) const

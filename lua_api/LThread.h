@@ -10,8 +10,9 @@ struct lua_State;
 
 /** A script's worker thread (Lua "Thread"): runs the Lua function that the
     script set, on a Lua thread of its own (TreskLuaScriptThreads); a failing
-    function ends the thread without a word. Its registration also brings
-    the script's locks: "CriticalSection" and its scoped locks. */
+    function ends the thread, and its Lua error goes where script errors are
+    read. Its registration also brings the script's locks: "CriticalSection"
+    and its scoped locks. */
 class LThread : public juce::Thread, public TreskLuaScriptThreads::Worker
 {
 public:
@@ -56,6 +57,8 @@ public:
     static void wrapForLua (lua_State* L);
 
 private:
+    juce::String describeFailure() const override;
+
     std::atomic<bool> exitFlag { false };
     std::atomic<int> nextPriority { 5 };
     juce::WaitableEvent runEnded { true };   // reset at each start

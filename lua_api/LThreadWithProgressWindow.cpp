@@ -16,11 +16,12 @@ namespace
     thread_local bool askingToExit = false;
 }
 
-LThreadWithProgressWindow::LThreadWithProgressWindow (const juce::String& title, bool hasProgressBar,
+LThreadWithProgressWindow::LThreadWithProgressWindow (const juce::String& windowTitle, bool hasProgressBar,
                                                       bool hasCancelButton, int cancellingTimeOutMs,
                                                       const juce::String& cancelButtonText)
-    : juce::ThreadWithProgressWindow (title, hasProgressBar, hasCancelButton, -1, cancelButtonText, nullptr),
-      cancelTimeOutMs (cancellingTimeOutMs)
+    : juce::ThreadWithProgressWindow (windowTitle, hasProgressBar, hasCancelButton, -1, cancelButtonText, nullptr),
+      cancelTimeOutMs (cancellingTimeOutMs),
+      title (windowTitle)
 {
     addListener (this);
 }
@@ -52,8 +53,16 @@ void LThreadWithProgressWindow::askToExit()
 
 bool LThreadWithProgressWindow::mustEnd() const
 {
+    if (quitting.load())
+        return true;
+
     return exitAsked.load() && cancelTimeOutMs >= 0
            && juce::Time::getMillisecondCounter() - exitAskedAt.load() >= (juce::uint32) cancelTimeOutMs;
+}
+
+juce::String LThreadWithProgressWindow::describeFailure() const
+{
+    return "LThreadWithProgressWindow::run [" + title + "]: the thread function failed";
 }
 
 void LThreadWithProgressWindow::exitSignalSent()
@@ -67,15 +76,54 @@ void LThreadWithProgressWindow::exitSignalSent()
         releasedDepth = scriptLock->releaseAll();
 }
 
-void LThreadWithProgressWindow::threadComplete (bool)
+void LThreadWithProgressWindow::threadComplete (bool userPressedCancel)
 {
     if (releasedDepth > 0)
         scriptLock->reenter (std::exchange (releasedDepth, 0));
+
+    cancelled = userPressedCancel;
+    windowClosed = true;
+}
+
+bool LThreadWithProgressWindow::runModally (juce::Thread::Priority priority)
+{
+    windowClosed = false;
+    cancelled = false;
+    launchThread (priority);
+
+    // Once the program quits, the framework's loop returns at once and
+    // dispatches nothing, so the timer that would close the window never
+    // fires again.
+    while (! windowClosed)
+    {
+        if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (5))
+        {
+            endForQuit();
+            return false;
+        }
+    }
+
+    return ! cancelled;
+}
+
+void LThreadWithProgressWindow::endForQuit()
+{
+    quitting.store (true);
+    askToExit();
+    waitForThreadToExit (-1);   // the hook ends the function; the script lock is given up here
+
+    if (auto* window = getAlertWindow())
+    {
+        window->exitModalState (0);
+        window->setVisible (false);
+    }
+
+    windowClosed = true;
 }
 
 bool LThreadWithProgressWindow::runFromScript (lua_State* L, juce::Thread::Priority priority)
 {
-    if (isThreadRunning() || isPrepared())
+    if (isThreadRunning() || isPrepared() || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
         return false;
 
     exitAsked.store (false);
@@ -89,7 +137,7 @@ bool LThreadWithProgressWindow::runFromScript (lua_State* L, juce::Thread::Prior
     bool result = false;
     {
         const TreskScriptLock::ScopedRelease released (scriptLock);
-        result = runThread (priority);
+        result = runModally (priority);
     }
 
     if (isPrepared() && ! isThreadRunning())

@@ -5,6 +5,9 @@
 #include "../lua/TreskLuaTestSupport.h"
 #include "TreskScriptedDialogs.h"
 
+#include "lua/TreskLuaMethodManager.h"
+#include "lua/TreskLuaOutputTarget.h"
+
 #include <atomic>
 #include <thread>
 
@@ -96,17 +99,36 @@ TEST_F (TreskScriptThreadsTest, ThreadMembers)
     EXPECT_EQ (eval ("Thread('t'):getThreadId()"), "0");
 }
 
-TEST_F (TreskScriptThreadsTest, AFailingFunctionOfAPlainThreadLogsNothing)
+TEST_F (TreskScriptThreadsTest, AFailingFunctionOfAPlainThreadIsReportedWithItsErrorAndNoBox)
 {
     TreskLog log;
     TreskLogCapture capture (log);
 
+    struct Output : TreskLuaOutputTarget
+    {
+        void insertOutput (const juce::String& text, juce::Colour colour) override { texts.add (text); colours.add (colour); }
+        juce::StringArray texts;
+        juce::Array<juce::Colour> colours;
+    } output;
+    lua->getMethodManager().setMethodEditor (&output);
+
     ASSERT_TRUE (run ("t = Thread('t') t:setThreadFunction(function() ran = true error('boom') end) t:startThread()"));
     ASSERT_TRUE (becomes ("ran == true and not t:isThreadRunning()"));
+    ASSERT_TRUE (pumpUntil ([&] { return output.texts.size() == 1; }));
     pumpUntil ([] { return false; }, 50);
 
-    EXPECT_TRUE (capture.messages.empty()) << capture.messages.front().message;
+    ASSERT_EQ (capture.messages.size(), 1u);
+    const auto& line = capture.messages.front();
+    EXPECT_EQ (line.level, TreskLog::LuaError);
+    EXPECT_TRUE (line.message.startsWith ("LThread::run [t]: the thread function failed\nAt line [")) << line.message;
+    EXPECT_TRUE (line.message.endsWith ("boom")) << line.message;
+
+    EXPECT_EQ (output.texts.size(), 1);
+    EXPECT_TRUE (output.texts[0].contains ("Error message: ") && output.texts[0].endsWith ("boom")) << output.texts[0];
+    EXPECT_EQ (output.colours[0], juce::Colour (0xffff0000));
     EXPECT_TRUE (TreskScriptedDialogs::get().records.empty());
+
+    lua->getMethodManager().setMethodEditor (nullptr);
 }
 
 TEST_F (TreskScriptThreadsTest, AWorkerAndStoredCallsShareTheStateExactly)

@@ -154,6 +154,42 @@ TEST_F (TreskScriptWindowsGuiTest, ACancelWhileAScriptWaitsInABoxStillEndsTheThr
     EXPECT_EQ (lua->getLock().getDepth(), 0);
 }
 
+TEST_F (TreskScriptWindowsGuiTest, AQuitWhileAProgressWindowRunsEndsItsFunctionAndItsLoop)
+{
+    // A quit ends the framework's dispatch loops of the process for good, so
+    // it runs in a process of its own.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+    {
+        // No cancel time-out: only the quit ends the function.
+        run ("w = ThreadWithProgressWindow('Working', true, true, -1, 'Stop') "
+             "w:setThreadFunction(function() while not w:threadShoudExit() do w:wait(10) end end)");
+        auto* window = global<LThreadWithProgressWindow> ("w");
+
+        struct Quitter : juce::Timer
+        {
+            explicit Quitter (LThreadWithProgressWindow& w) : watched (w) { startTimer (10); }
+            void timerCallback() override
+            {
+                if (watched.isThreadRunning() && juce::Component::getCurrentlyModalComponent() != nullptr)
+                {
+                    stopTimer();
+                    juce::MessageManager::getInstance()->stopDispatchLoop();
+                }
+            }
+            LThreadWithProgressWindow& watched;
+        } quitter (*window);
+
+        const bool ran = run ("r = w:runThread(5)");
+        const bool ended = ran && eval ("r") == "false" && ! window->isThreadRunning()
+                           && juce::Component::getNumCurrentlyModalComponents() == 0
+                           && ! window->getAlertWindow()->isVisible();
+        const bool notAgain = eval ("w:runThread(5)") == "false" && ! window->isThreadRunning();
+
+        std::_Exit (ended && notAgain ? 0 : 1);
+    }, ::testing::ExitedWithCode (0), "");
+}
+
 TEST_F (TreskScriptWindowsGuiTest, TheStatusMessageFromTheWorkerShowsInTheWindow)
 {
     juce::String shown;

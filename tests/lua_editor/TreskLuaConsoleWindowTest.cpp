@@ -1,4 +1,5 @@
 #include "TreskLuaConsoleFixture.h"
+#include "../lua/TreskLuaTestSupport.h"
 
 #include "app/TreskChildWindow.h"
 #include "app/TreskChildWindowContainer.h"
@@ -72,4 +73,43 @@ TEST_F (TreskLuaConsoleWindowTest, TheCommandOpensTheConsoleWindowWithItsMenusAn
     type (*console, "w = 1");
     window->getContainer()->menuItemSelected (TreskLuaConsole::addInputToSnipsId, 0);
     EXPECT_EQ (panel->getProperty (TreskIds::uiLuaConsoleSnips).toString(), "w = 1");
+}
+
+TEST_F (TreskLuaConsoleWindowTest, AFailingThreadFunctionShowsItsErrorInTheLogTheConsoleAndTheScriptEditor)
+{
+    TreskLogCapture capture (*TreskLog::getInstance());
+    auto& console = makeConsole();
+
+    struct Road { const char* what; const char* code; const char* firstLine; };
+    const Road roads[] =
+    {
+        { "a thread", "t = Thread('worker') t:setThreadFunction(function() local x = nil\nx.broken = 1 end) t:startThread()",
+          "LThread::run [worker]: the thread function failed" },
+        { "a progress window", "w = ThreadWithProgressWindow('Working', true, true, 1000, 'Stop') "
+                               "w:setThreadFunction(function() local x = nil\nx.broken = 1 end) w:runThread(5)",
+          "LThreadWithProgressWindow::run [Working]: the thread function failed" },
+    };
+
+    for (auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        capture.messages.clear();
+        ASSERT_TRUE (panel->getLuaManager()->runCode (road.code));
+
+        ASSERT_TRUE (pumpUntil ([&] { return countLogged (capture, TreskLog::LuaError, road.firstLine) == 1; }));
+        juce::String line;
+        for (auto& m : capture.messages)
+            if (m.level == TreskLog::LuaError)
+                line = m.message;
+
+        // The Lua error with its line and what it was doing.
+        EXPECT_TRUE (line.contains ("At line [2]")) << line;
+        EXPECT_TRUE (line.contains ("attempt to index local 'x'")) << line;
+
+        EXPECT_TRUE (pumpUntil ([&] { return outputOf (console).contains (road.firstLine); }));
+        EXPECT_TRUE (outputOf (console).fromFirstOccurrenceOf (road.firstLine, false, false).contains ("attempt to index local 'x'"));
+        EXPECT_TRUE (pumpUntil ([&] { return outputCount (*scriptEditor, "attempt to index local 'x'") == 1; }));
+
+        scriptEditor->getEditArea().clearOutput();
+    }
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Quitting while a script's threads run: a progress window whose function
-# loops until asked to exit, ended by SIGINT and by the window's close button,
-# and a plain thread that does the same, ended by File › Quit and by closing
-# its panel. Each ends in bounded time; a quit keeps the open panel as a
-# normal quit does. Its screenshot goes to e2e-screens/.
+# loops until asked to exit, ended by SIGINT, SIGTERM and the window's close
+# button, and a plain thread that does the same, ended by File › Quit and by
+# closing its panel. Each ends in bounded time; a quit keeps the open panel as
+# a normal quit does. Its screenshot goes to e2e-screens/.
 source "$(dirname "$0")/common.sh"
 gui_check exe closer reader shots -- "$@"
 
@@ -93,12 +93,15 @@ file_menu() {
     xdotool key "$@" Return
 }
 
-# 1. SIGINT while the progress window runs.
-start "$progress" Progress
-wait_for 60 progress_shown || fail "SIGINT: no progress window"
-kill -INT "$pid"
-ends_cleanly SIGINT
-kept Progress
+# 1. SIGINT, and SIGTERM which quits the same way, while the progress window
+# runs.
+for signal in INT TERM; do
+    start "$progress" Progress
+    wait_for 60 progress_shown || fail "SIG$signal: no progress window"
+    kill -"$signal" "$pid"
+    ends_cleanly "SIG$signal"
+    kept Progress
+done
 
 # 2. The main window's close button while the progress window runs.
 start "$progress" Progress

@@ -1,9 +1,19 @@
 #include "app/TreskJuceDialogs.h"
 
 #include "app/TreskTempDialogWindow.h"
+#include "foundation/TreskAlertLayout.h"
 
 namespace
 {
+    /** Every window of the program drawn again. A menu closed just before a
+        modal window starts (its item opened the window) leaves its picture
+        on the windows below: they miss the redraw of the area it covered. */
+    void redrawWindows()
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            juce::ComponentPeer::getPeer (i)->getComponent().repaint();
+    }
+
     /** The room a window manager's title bar and borders take around a
         window, while the window manager has not told it yet. */
     const juce::BorderSize<int> assumedFrame (32, 4, 4, 4);
@@ -37,6 +47,7 @@ void TreskJuceDialogs::showMessageBoxAsync (Icon icon, const juce::String& title
 int TreskJuceDialogs::showModalBox (Icon icon, const juce::String& title, const juce::String& message,
                                     const juce::StringArray& buttons, const juce::String& textBlock)
 {
+    redrawWindows();
     juce::AlertWindow window (title, message, icon);
 
     if (textBlock.isNotEmpty())
@@ -50,12 +61,14 @@ int TreskJuceDialogs::showModalBox (Icon icon, const juce::String& title, const 
         window.addButton (buttons[i], i + 1, key);
     }
 
+    TreskAlertLayout::keepFieldsClearOfIcon (window);
     return window.runModalLoop();
 }
 
 bool TreskJuceDialogs::showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                                         const juce::String& okText, const juce::String& cancelText)
 {
+    redrawWindows();
     return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, nullptr, nullptr);
 }
 
@@ -72,12 +85,14 @@ void TreskJuceDialogs::showOkCancelBoxAsync (Icon icon, const juce::String& titl
 
 bool TreskJuceDialogs::showYesNoBox (Icon icon, const juce::String& title, const juce::String& message)
 {
+    redrawWindows();
     return juce::AlertWindow::showOkCancelBox (icon, title, message, "Yes", "No", nullptr, nullptr);
 }
 
 int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::String& message,
                                      const juce::String& licenseText)
 {
+    redrawWindows();
     juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon);
 
     juce::TextEditor text;
@@ -91,6 +106,7 @@ int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::Str
     window.addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window.addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    TreskAlertLayout::keepFieldsClearOfIcon (window);
     const int result = window.runModalLoop();
     window.removeCustomComponent (0);
     return result == 1 ? 1 : 0;
@@ -102,6 +118,7 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
                                                               const juce::StringArray& buttons, const Choices& choices,
                                                               bool passwordField, bool keyShortcuts)
 {
+    redrawWindows();
     juce::AlertWindow window (title, message, icon);
     window.addTextEditor (fieldName, initialText, fieldLabel, passwordField);
 
@@ -121,6 +138,8 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
         window.addButton (buttons[i], result, key);
     }
 
+    TreskAlertLayout::keepFieldsClearOfIcon (window);
+
     TextAnswer answer;
     answer.result = window.runModalLoop();
     answer.text = window.getTextEditorContents (fieldName);
@@ -134,6 +153,7 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
 TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, const juce::String& title,
                                                                      const juce::String& message)
 {
+    redrawWindows();
     const int result = juce::AlertWindow::showYesNoCancelBox (icon, title, message, "Save", "Discard", "Cancel",
                                                               nullptr, nullptr);
     return result == 1 ? save : (result == 2 ? discard : cancel);
@@ -142,6 +162,7 @@ TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, 
 juce::File TreskJuceDialogs::browseForFileToOpen (const juce::String& title, const juce::File& initial,
                                                   const juce::String& patterns, bool useNativeDialog)
 {
+    redrawWindows();
     juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
@@ -150,6 +171,7 @@ juce::File TreskJuceDialogs::browseForFileToSave (const juce::String& title, con
                                                   const juce::String& patterns, bool warnAboutOverwriting,
                                                   bool useNativeDialog)
 {
+    redrawWindows();
     juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
 }
@@ -159,6 +181,7 @@ juce::Array<juce::File> TreskJuceDialogs::browseForMultipleFilesToOpen (const ju
                                                                       const juce::String& patterns,
                                                                       bool useNativeDialog)
 {
+    redrawWindows();
     juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForMultipleFilesToOpen() ? chooser.getResults() : juce::Array<juce::File>();
 }
@@ -195,6 +218,7 @@ std::function<void()> TreskJuceDialogs::launchAsyncComponent (const juce::String
 juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, const juce::File& initial,
                                                  bool useNativeDialog)
 {
+    redrawWindows();
     juce::FileChooser chooser (title, initial, {}, useNativeDialog);
     return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
 }
@@ -202,6 +226,7 @@ juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, cons
 int TreskJuceDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
                                           juce::Component* componentToCentreAround, juce::Colour background)
 {
+    redrawWindows();
     return TreskTempDialogWindow::showModalDialog (title, component, resizable, componentToCentreAround, background);
 }
 
@@ -213,7 +238,11 @@ void TreskJuceDialogs::showCallOutBox (std::unique_ptr<juce::Component> content,
 int TreskJuceDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
 {
     juce::PopupMenu copy (menu);
-    return copy.showMenu (options);
+    const int result = copy.showMenu (options);
+
+    // The caller may start a modal window at once.
+    redrawWindows();
+    return result;
 }
 
 namespace

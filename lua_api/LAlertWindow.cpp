@@ -8,6 +8,7 @@ extern "C"
 #include <luabind/luabind.hpp>
 #include <luabind/detail/pcall.hpp>
 
+#include "foundation/TreskAlertLayout.h"
 #include "foundation/TreskDialogs.h"
 #include "lua/TreskLuaWeakTable.h"
 #include "lua_api/TreskLuaUi.h"
@@ -179,6 +180,7 @@ namespace AlertWindowBindings
     {
         TreskLuaUi::requireMessageThread();
 
+        TreskAlertLayout::keepFieldsClearOfIcon (window);
         const int result = window.runModalLoop();
         window.setVisible (false);
 

@@ -194,3 +194,86 @@ TEST_F (TreskToolWindowTest, ModalDialogOfAZeroSizedComponentIs400By500AndEscape
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
 }
+
+//==============================================================================
+TEST_F (TreskToolWindowTest, AlertIconsLeaveTheFieldsAndTheirLabelsClear)
+{
+    // The framework's looks draw the icon at the top-left corner, up to 130
+    // pixels square from (-size / 10, -size / 10), and lay fields out below
+    // the message regardless of it.
+    const TreskDialogs::ScopedOverride realDialogs (std::make_unique<TreskJuceDialogs>());
+    using Icon = juce::MessageBoxIconType;
+
+    struct Seen { bool shown = false; juce::Rectangle<int> icon; juce::Array<juce::Rectangle<int>> fields; int buttonsBottom = 0, height = 0; };
+
+    // Looks at the modal alert, then ends it with the first button's result.
+    struct Inspector : public juce::Timer
+    {
+        explicit Inspector (Seen& s) : seen (s) {}
+        void timerCallback() override
+        {
+            auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            if (alert == nullptr || ! alert->isShowing())
+            {
+                if (++ticks > 500)
+                    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                        modal->exitModalState (-1);
+                return;
+            }
+
+            stopTimer();
+            seen.shown = true;
+            seen.height = alert->getHeight();
+            const int size = juce::jmin (130, alert->getHeight() + 20);
+            seen.icon = { -size / 10, -size / 10, size, size };
+
+            for (auto* child : alert->getChildren())
+            {
+                // Its invisible text for screen readers lies over the whole text area.
+                bool clicks = false, childClicks = false;
+                child->getInterceptsMouseClicks (clicks, childClicks);
+                if (! child->isVisible() || ! clicks)
+                    continue;
+                if (dynamic_cast<juce::Button*> (child) != nullptr)
+                    seen.buttonsBottom = juce::jmax (seen.buttonsBottom, child->getBottom());
+                else
+                    seen.fields.add (child->getBounds().withTop (child->getY() - 14));   // its label above it
+            }
+
+            alert->exitModalState (1);
+        }
+
+        Seen& seen;
+        int ticks = 0;
+    };
+
+    TreskDialogs::Choices templates { "templateList", "Initialize from template", { "Empty", "Value change" } };
+
+    struct Case { const char* name; std::function<void()> open; int fields; };
+    const Case cases[] = {
+        { "the new method box", [&] { TreskDialogs::get().showTextQuestion (Icon::InfoIcon, "Add new method", {}, "methodName",
+                                                                           "Method name", "myNewMethod", { "OK", "Cancel" },
+                                                                           templates); }, 2 },
+        { "a question with one field", [&] { TreskDialogs::get().showTextQuestion (Icon::QuestionIcon, "Rename", "A new name",
+                                                                                 "name", "Name", "x", { "OK", "Cancel" }); }, 1 },
+        { "a warning with a text block", [&] { TreskDialogs::get().showModalBox (Icon::WarningIcon, "Tresk has crashed",
+                                                                               "A crash note is written.", { "OK" },
+                                                                               "frame 1\nframe 2\nframe 3"); }, 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Seen seen;
+        Inspector inspector (seen);
+        inspector.startTimer (10);
+        c.open();
+        inspector.stopTimer();
+
+        ASSERT_TRUE (seen.shown);
+        EXPECT_EQ (seen.fields.size(), c.fields);
+        for (auto& field : seen.fields)
+            EXPECT_FALSE (field.intersects (seen.icon)) << field.toString() << " under the icon " << seen.icon.toString();
+        EXPECT_LE (seen.buttonsBottom, seen.height);
+    }
+}

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <string_view>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ namespace
     {
         int deepest = 0;                  // -1: the limit was reached
         bool laterInstruction = false;    // a processing instruction after the declaration
+        bool cutTag = false;              // the text ends inside a tag
     };
 
     // Walks the bytes: every markup character is ASCII, so the walk needs no
@@ -63,7 +66,7 @@ namespace
             if (*p == '!')                { skipPast (">"); continue; }
 
             const bool closing = *p == '/';
-            bool selfClosing = false;
+            bool selfClosing = false, ended = false;
             char quote = 0, previous = 0;
 
             while (*p != 0)
@@ -82,10 +85,17 @@ namespace
                 else if (c == '>')
                 {
                     selfClosing = previous == '/';
+                    ended = true;
                     break;
                 }
 
                 previous = c;
+            }
+
+            if (! ended)
+            {
+                result.cutTag = true;
+                break;
             }
 
             if (closing)
@@ -143,6 +153,287 @@ namespace
     }
 }
 
+namespace
+{
+    // The framework's parser replaces every reference to an entity declared
+    // in the document type by the entity's text, each time it meets one,
+    // after looking the name up through every word of the declaration; text
+    // that begins with "<" is read as elements again. A few bytes can so ask
+    // for gigabytes, and an entity whose text refers to itself recurses
+    // without end. What follows reads the document type as the parser does.
+
+    bool isBreak (char c) noexcept  { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    /** The words of a declaration as the framework's StringArray::addTokens
+        splits them (at each blank outside double quotes, empty words
+        included), handed one by one to the visitor as byte ranges. Break
+        and quote characters are ASCII, so bytes tell them apart. */
+    template <typename Visitor>
+    void forEachWord (std::string_view text, Visitor&& visit)
+    {
+        if (text.empty())
+            return;
+
+        size_t start = 0;
+        bool quoted = false;
+
+        for (size_t i = 0;; ++i)
+        {
+            if (i == text.size())
+            {
+                visit (text.substr (start));
+                return;
+            }
+
+            const char c = text[i];
+
+            if (! quoted && isBreak (c))
+            {
+                visit (text.substr (start, i - start));
+                start = i + 1;
+            }
+            else if (c == '"')
+            {
+                quoted = ! quoted;
+            }
+        }
+    }
+
+    juce::String stringOf (std::string_view bytes)
+    {
+        return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+    }
+
+    bool isEntityKeyword (std::string_view word)
+    {
+        // The keyword is ASCII; only words that start like it are compared
+        // as the framework compares them.
+        return word.size() >= 2 && word[0] == '<' && word[1] == '!' && word.size() <= 32
+                && stringOf (word).equalsIgnoreCase ("<!entity");
+    }
+
+    /** The text of the document type as the parser keeps it: found after
+        blanks, comments and processing instructions (the declaration is
+        one) as "<!DOCTYPE", up to the ">" that closes it. Empty when there
+        is none, or when it never closes (which the parser refuses). */
+    juce::String documentTypeOf (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+
+        for (;;)
+        {
+            p.incrementToEndOfWhitespace();
+
+            if (p[0] == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
+            {
+                p += 4;
+                const auto close = p.indexOf (juce::CharPointer_ASCII ("-->"));
+                if (close < 0)
+                    return {};
+                p += close + 3;
+                continue;
+            }
+
+            if (p[0] == '<' && p[1] == '?')
+            {
+                p += 2;
+                const auto close = p.indexOf (juce::CharPointer_ASCII ("?>"));
+                if (close < 0)
+                    return {};
+                p += close + 2;
+                continue;
+            }
+
+            break;
+        }
+
+        if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<!DOCTYPE"), 9) != 0)
+            return {};
+
+        p += 9;
+        const auto start = p;
+
+        for (int open = 1; open > 0;)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c == 0)
+                return {};
+
+            if (c == '<')
+                ++open;
+            else if (c == '>')
+                --open;
+        }
+
+        return juce::String (start, p - 1).trim();
+    }
+
+    /** The entity each reference names: the five predefined ones and
+        character references are read in place, every other "&" up to the
+        next ";" is looked up. Counted over the whole text, markup and
+        comments included, which can only add. */
+    template <typename Visitor>
+    void forEachLookedUpName (const char* text, Visitor&& visit)
+    {
+        auto startsWithIgnoringCase = [] (const char* p, const char* word)
+        {
+            for (; *word != 0; ++p, ++word)
+                if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) *p) != *word)
+                    return false;
+            return true;
+        };
+
+        for (const char* p = std::strchr (text, '&'); p != nullptr; p = std::strchr (p, '&'))
+        {
+            ++p;
+
+            if (*p == '#' || startsWithIgnoringCase (p, "amp;") || startsWithIgnoringCase (p, "quot;")
+                 || startsWithIgnoringCase (p, "apos;") || startsWithIgnoringCase (p, "lt;")
+                 || startsWithIgnoringCase (p, "gt;"))
+                continue;
+
+            const char* end = std::strchr (p, ';');
+
+            // The parser stops at a reference that never ends.
+            if (end == nullptr)
+                return;
+
+            visit (std::string_view (p, (size_t) (end - p)));
+            p = end + 1;
+        }
+    }
+
+    juce::String refusedEntities (const juce::String& text, int depthLimit, size_t maxLength)
+    {
+        const auto* bytes = text.toRawUTF8();
+        size_t numReferences = 0;
+        forEachLookedUpName (bytes, [&] (std::string_view) { ++numReferences; });
+
+        if (numReferences == 0)
+            return {};
+
+        auto type = documentTypeOf (text);
+
+        // Without a document type each name stands for itself.
+        if (type.isEmpty())
+            return {};
+
+        type = type.trimCharactersAtEnd (">");
+
+        // An outside declaration names a file, which a text has none to read from.
+        {
+            std::string_view last, beforeLast;
+            forEachWord ({ type.toRawUTF8(), type.getNumBytesAsUTF8() }, [&] (std::string_view w)
+            {
+                beforeLast = last;
+                last = w;
+            });
+
+            if (stringOf (beforeLast).equalsIgnoreCase ("system") && stringOf (last).isQuotedString())
+                return {};
+        }
+
+        juce::String declarations;
+        const auto open = type.indexOfChar ('[');
+
+        if (open > 0)
+        {
+            const auto close = type.lastIndexOfChar (']');
+            if (close > open)
+                declarations = type.substring (open + 1, close);
+        }
+
+        const std::string_view words (declarations.toRawUTF8(), declarations.getNumBytesAsUTF8());
+        size_t numWords = 0;
+        bool parameters = false;
+
+        forEachWord (words, [&] (std::string_view w)
+        {
+            ++numWords;
+            parameters = parameters || (! w.empty() && w.front() == '%' && w.back() == ';');
+        });
+
+        if (parameters)
+            return "its document type uses parameter entities";
+
+        // Each lookup walks the words of the declaration.
+        if ((double) numReferences * (double) numWords > (double) maxLength)
+            return "its entity references would take more than " + juce::String ((juce::int64) maxLength)
+                    + " lookups";
+
+        // The first declaration of a name is the one the parser finds; each
+        // is looked at once, when a reference first uses it.
+        struct Entity
+        {
+            juce::String value;
+            double bytes = 0.0;
+            bool checked = false;
+            const char* refusal = nullptr;
+        };
+
+        std::unordered_map<std::string_view, Entity> entities;
+        {
+            std::string_view previous, name;
+            bool named = false;
+
+            forEachWord (words, [&] (std::string_view w)
+            {
+                if (named)
+                    entities.emplace (name, Entity { stringOf (w).trimCharactersAtEnd (">").trim().unquoted() });
+
+                named = isEntityKeyword (previous) && entities.find (w) == entities.end();
+                name = w;
+                previous = w;
+            });
+
+            if (named)
+                entities.emplace (name, Entity());
+        }
+
+        double expanded = (double) text.getNumBytesAsUTF8();
+        const char* refusal = nullptr;
+
+        forEachLookedUpName (bytes, [&] (std::string_view name)
+        {
+            if (refusal != nullptr || expanded > (double) maxLength)
+                return;
+
+            const auto found = entities.find (name);
+
+            if (found == entities.end())
+            {
+                expanded += (double) name.size();
+                return;
+            }
+
+            auto& entity = found->second;
+
+            if (! entity.checked)
+            {
+                entity.checked = true;
+                entity.bytes = (double) entity.value.getNumBytesAsUTF8();
+
+                if (entity.value.containsChar ('&'))
+                    entity.refusal = "an entity it uses refers to other entities";
+                else if (TreskXmlLimits::nestingDepth (entity.value, depthLimit) < 0)
+                    entity.refusal = "an entity it uses nests elements too deeply";
+            }
+
+            refusal = entity.refusal;
+            expanded += entity.bytes;
+        });
+
+        if (refusal != nullptr)
+            return refusal;
+
+        if (expanded > (double) maxLength)
+            return "its entities would expand to more than " + juce::String ((juce::int64) maxLength) + " bytes";
+
+        return {};
+    }
+}
+
 int TreskXmlLimits::nestingDepth (const juce::String& xml, int limit)
 {
     return scanXml (xml.toRawUTF8(), limit).deepest;
@@ -164,8 +455,24 @@ std::unique_ptr<juce::XmlElement> TreskXmlLimits::parse (const juce::String& xml
     if (endsInsideHexReference (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return {};
 
+    // The parser takes a text cut inside the root's start tag ("<a") for a
+    // whole element.
+    if (scan.cutTag)
+        return {};
+
+    if (refusedEntities (text, limit, maxLength).isNotEmpty())
+        return {};
+
     juce::XmlDocument document (text);
     return document.getDocumentElement();
+}
+
+juce::String TreskXmlLimits::entityRefusal (const juce::String& xml, int limit, size_t maxLength)
+{
+    if (xml.isEmpty() || xml.getNumBytesAsUTF8() > maxLength)
+        return {};
+
+    return refusedEntities (TreskText::valid (xml), limit, maxLength);
 }
 
 juce::ValueTree valueTreeFromXmlString (const juce::String& xml)

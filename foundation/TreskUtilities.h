@@ -42,10 +42,20 @@ namespace TreskXmlLimits
 
     /** The document element of an XML text from outside; null when the text
         is empty, longer than maxLength bytes, nested to the limit, holds a
-        processing instruction after the declaration, or does not parse. Every
-        XML text from outside is parsed through this. */
+        processing instruction after the declaration, ends inside a tag,
+        uses entities that entityRefusal refuses, or does not parse.
+        Every XML text from outside is parsed through this. */
     std::unique_ptr<juce::XmlElement> parse (const juce::String& xml, int limit = maxDepth,
                                              size_t maxLength = (size_t) maxTextLength);
+
+    /** Why parse refuses the entities that an XML text declares in its
+        document type and uses ("its entities would expand to more than ...
+        bytes"); empty when they are none or harmless. The parser puts an
+        entity's text in place of every reference to it, so the references
+        may make no more than maxLength bytes in all, nor refer to other
+        entities, nor nest elements to the limit. */
+    juce::String entityRefusal (const juce::String& xml, int limit = maxDepth,
+                                size_t maxLength = (size_t) maxTextLength);
 }
 
 /** Files named from outside and files written in one step. */

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/TreskLog.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"
@@ -18,7 +19,17 @@ std::unique_ptr<juce::XmlElement> LXmlElement::parse (const juce::String& text)
     if (! text.trimEnd().endsWithChar ('>'))
         return {};
 
-    return TreskXmlLimits::parse (text);
+    auto element = TreskXmlLimits::parse (text);
+
+    // A document refused for what its entities would make is worth telling.
+    if (element == nullptr)
+    {
+        const auto refusal = TreskXmlLimits::entityRefusal (text);
+        if (refusal.isNotEmpty())
+            TreskLog::log ("LXmlElement::parse refused a document: " + refusal, TreskLog::Warn);
+    }
+
+    return element;
 }
 
 std::unique_ptr<juce::XmlElement> LXmlElement::parse (const juce::File& file)

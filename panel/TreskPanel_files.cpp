@@ -179,6 +179,11 @@ juce::ValueTree TreskPanel::openXmlPanel (const juce::File& file)
 
     if (! tree.isValid())
     {
+        // A reason first: of a burst of errors the first is shown in a box.
+        const auto refusal = TreskXmlLimits::entityRefusal (text, TreskFileLimits::maxDepth, TreskFileLimits::maxFileSize);
+        if (refusal.isNotEmpty())
+            TreskLog::log ("TreskPanel::openXmlPanel refused the file: " + refusal, TreskLog::Error);
+
         TreskLog::log ("TreskPanel::openXmlPanel can't parse file contents as XML", TreskLog::Error);
         return fail();
     }

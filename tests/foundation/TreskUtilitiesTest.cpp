@@ -63,6 +63,108 @@ TEST (ValueTreeFromXmlString, RefusesHostileNestingWithoutCrashing)
     EXPECT_EQ (TreskXmlLimits::nestingDepth ("<a t=\"<b>\"><!-- <c><c> --><![CDATA[<d>]]><e/></a>"), 2);
 }
 
+namespace
+{
+    /** A document whose type declares the entity e with the text and whose
+        root holds `references` references to it. */
+    juce::String entityDocument (const juce::String& text, int references, const juce::String& more = {})
+    {
+        return "<!DOCTYPE a [<!ENTITY e \"" + text + "\">" + more + "]>\n<a>"
+                + juce::String::repeatedString ("&e;", references) + "</a>";
+    }
+}
+
+TEST (TreskXmlLimits, EntitiesThatWouldExpandPastTheLimitAreRefusedUnread)
+{
+    // A megabyte used 2,000 times: the parser would build two billion characters.
+    const auto bomb = entityDocument (juce::String::repeatedString ("x", 1 << 20), 2000);
+
+    // Behind a declaration and a comment, and in an attribute, the same.
+    const auto declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- a -->\r\n"
+                          + bomb.replace ("<a>", "<a b=\"").replace ("</a>", "\"/>");
+
+    for (auto& xml : { bomb, declared })
+    {
+        EXPECT_EQ (TreskXmlLimits::entityRefusal (xml), "its entities would expand to more than 67108864 bytes");
+        EXPECT_EQ (TreskXmlLimits::parse (xml), nullptr);
+        EXPECT_FALSE (valueTreeFromXmlString (xml).isValid());
+    }
+
+    // The limit is the one given: what stays within it is read.
+    const auto small = entityDocument ("0123456789", 10);
+    const auto size = (size_t) small.getNumBytesAsUTF8();
+    auto read = TreskXmlLimits::parse (small, TreskXmlLimits::maxDepth, size + 100);
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getAllSubText(), juce::String::repeatedString ("0123456789", 10));
+    EXPECT_EQ (TreskXmlLimits::parse (small, TreskXmlLimits::maxDepth, size + 99), nullptr);
+    EXPECT_EQ (TreskXmlLimits::entityRefusal (small, TreskXmlLimits::maxDepth, size + 99),
+               "its entities would expand to more than " + juce::String (size + 99) + " bytes");
+}
+
+TEST (TreskXmlLimits, EntitiesThatTheParserCannotExpandSafelyAreRefused)
+{
+    // Each would recurse without end, grow the declaration, or take billions
+    // of steps in the framework's parser.
+    const auto words = juce::String::repeatedString ("w ", 20000);
+    struct Case { const char* what; juce::String xml; const char* refusal; };
+    const Case cases[] =
+    {
+        { "itself",     "<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a>&e;</a>",                 "an entity it uses refers to other entities" },
+        { "another",    "<!DOCTYPE a [<!ENTITY f \"y\"> <!ENTITY e \"&f;&f;\">]><a>&e;</a>", "an entity it uses refers to other entities" },
+        { "parameters", "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><a>&e;</a>",   "its document type uses parameter entities" },
+        { "lookups",    entityDocument ("x", 20000, words),                                 "its entity references would take more than 67108864 lookups" },
+        { "elements",   entityDocument (juce::String::repeatedString ("<b>", 300), 1),      "an entity it uses nests elements too deeply" },
+        { "in a value", "<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a b=\"&e;\"/>",                 "an entity it uses refers to other entities" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (TreskXmlLimits::entityRefusal (c.xml), c.refusal);
+        EXPECT_EQ (TreskXmlLimits::parse (c.xml), nullptr);
+    }
+}
+
+TEST (TreskXmlLimits, EntitiesOfEveryDayDocumentsStillRead)
+{
+    // The five predefined entities and character references, as panel files
+    // hold them, and entities that drawing programs declare for names.
+    const juce::String svg = "<?xml version=\"1.0\"?>\n<!-- drawn -->\n"
+                             "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+                             "\t<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n\t<!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n]>\n"
+                             "<svg xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\"><title>a &amp; b</title></svg>";
+    struct Case { const char* what; juce::String xml; const char* attribute; const char* value; juce::String text; };
+    const Case cases[] =
+    {
+        { "predefined", "<a v=\"&lt;&gt;&amp;&quot;&apos;&#13;&#x41;\">&AMP;&lt;</a>", "v", "<>&\"'\rA", "&<" },
+        { "declared",   svg, "xmlns", "http://www.w3.org/2000/svg", "a & b" },
+        { "undeclared", "<a>&unknown;</a>", nullptr, nullptr, "unknown" },
+        { "outside",    "<!DOCTYPE a SYSTEM \"a.dtd\"><a>&e;</a>", nullptr, nullptr, "e" },
+        { "unused",     entityDocument (juce::String::repeatedString ("x", 1 << 20), 0) + "<!-- &amp; -->", nullptr, nullptr, "" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (TreskXmlLimits::entityRefusal (c.xml), "");
+        const auto element = TreskXmlLimits::parse (c.xml);
+        ASSERT_NE (element, nullptr);
+        if (c.attribute != nullptr)
+            EXPECT_EQ (element->getStringAttribute (c.attribute), c.value);
+        EXPECT_EQ (element->getAllSubText(), c.text);
+    }
+}
+
+TEST (TreskXmlLimits, TextCutInsideTheRootsStartTagIsNoElement)
+{
+    for (auto* cut : { "<a", "<a b=\"1\"", "<?xml version=\"1.0\"?>\n<a b", "<a><b" })
+        EXPECT_EQ (TreskXmlLimits::parse (cut), nullptr) << cut;
+
+    // What follows a whole root is not read, as the framework reads it.
+    for (auto* whole : { "<a/>\r\n", "<a/><!-- end -->", "<a b=\"1\"/>tail" })
+        EXPECT_NE (TreskXmlLimits::parse (whole), nullptr) << whole;
+}
+
 TEST (RestoreProperties, CopiesByPrefixLastToFirstWithoutSpuriousNotices)
 {
     juce::ValueTree source (TreskIds::panel);

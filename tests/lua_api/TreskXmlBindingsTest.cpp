@@ -55,6 +55,30 @@ TEST_F (TreskXmlBindingsTest, ParsingStaysWithinTheLimits)
     });
 }
 
+TEST_F (TreskXmlBindingsTest, EntitiesThatWouldExpandPastTheLimitGiveNilAndAWarning)
+{
+    // A megabyte used 2,000 times: the framework's parser would build two
+    // billion characters on the message thread.
+    const auto file = home.getChildFile ("bomb.xml");
+    ASSERT_TRUE (run ("bomb = '<!DOCTYPE a [<!ENTITY e \"' .. string.rep('x', 1048576) .. '\">]><a>' .. string.rep('&e;', 2000) .. '</a>' "
+                      "f = io.open('" + file.getFullPathName().toStdString() + "', 'wb') f:write(bomb) f:close()"));
+
+    TreskLog log;
+    TreskLogCapture capture (log);
+    const juce::String warning ("LXmlElement::parse refused a document: its entities would expand to more than 67108864 bytes");
+
+    expectAll ({
+        { "XmlDocument.parseXML(bomb)",                                              "nil" },
+        { "XmlDocument.parseXML(File('" + file.getFullPathName().toStdString() + "'))", "nil" },
+        { "XmlDocument.parseXML('<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a>&e;</a>')",  "nil" },
+        { "XmlDocument.parseXML('<!DOCTYPE a [<!ENTITY e \"b\">]><a>&e;&amp;</a>'):getAllSubText()", "b&" },
+    });
+
+    emptyMessageQueue();
+    EXPECT_EQ (countLogged (capture, TreskLog::Warn, warning), 2);
+    EXPECT_EQ (countLogged (capture, TreskLog::Warn, "LXmlElement::parse refused a document: an entity it uses refers to other entities"), 1);
+}
+
 TEST_F (TreskXmlBindingsTest, ElementsAreBuiltAndRead)
 {
     ASSERT_TRUE (run ("e = XmlElement('root') e:setAttribute('s', 'text') "

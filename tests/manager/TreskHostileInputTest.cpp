@@ -362,6 +362,31 @@ TEST_F (TreskHostileInputTest, RectanglesFarBeyondAnyScreenAreHeldToASaneRange)
     EXPECT_EQ (area.createComponentSnapshot (area.getLocalBounds()).getWidth(), 800);
 }
 
+TEST_F (TreskHostileInputTest, EntitiesThatWouldExpandPastTheFileLimitAreRefusedWithTheirReason)
+{
+    // A megabyte declared in the document type and used 2,000 times in one
+    // property: the framework's parser would build two billion characters.
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE panel [<!ENTITY e \""
+                      + juce::String::repeatedString ("x", 1 << 20) + "\">]>\r\n<panel name=\""
+                      + juce::String::repeatedString ("&e;", 2000) + "\"/>";
+    const juce::MemoryBlock plain (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto packed = TreskZlib::compress (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1, 9);
+    const char* reason = "TreskPanel::openXmlPanel refused the file: its entities would expand to more than 268435456 bytes";
+
+    for (const auto& [file, bytes] : { std::pair { "bomb.panel", plain }, std::pair { "bomb.panelz", packed } })
+    {
+        SCOPED_TRACE (file);
+        capture->messages.clear();
+        dialogs().records.clear();
+
+        // The box the user sees names the reason; the log has the rest.
+        EXPECT_EQ (open (file, bytes), nullptr);
+        EXPECT_TRUE (alertShown (reason));
+        EXPECT_TRUE (logged (TreskLog::Error, reason));
+        EXPECT_TRUE (logged (TreskLog::Error, "TreskPanel::openXmlPanel can't parse file contents as XML"));
+    }
+}
+
 TEST_F (TreskHostileInputTest, GarbageInEveryFormIsReported)
 {
     juce::Random random (11);

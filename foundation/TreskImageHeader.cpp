@@ -79,12 +79,13 @@ namespace
     }
 
     // As the framework's reader goes: the screen descriptor, a global
-    // palette, then blocks up to the first image descriptor, whose size the
-    // image takes.
-    int64 gifPixels (const Bytes& b)
+    // palette, then blocks up to the first image descriptor, which it
+    // decodes. Where that descriptor starts (after its ','), or 0 when the
+    // bytes end or the trailer comes first.
+    size_t gifImageDescriptor (const Bytes& b)
     {
         if (! b.has (6, 7))
-            return -1;
+            return 0;
 
         size_t p = 13;
 
@@ -96,7 +97,7 @@ namespace
             const auto kind = b.at (p++);
 
             if (kind == ';')
-                return -1;
+                return 0;
 
             if (kind == '!')
             {
@@ -110,10 +111,66 @@ namespace
             }
 
             if (kind == ',')
-                return b.has (p, 9) ? b.littleEndian16 (p + 4) * b.littleEndian16 (p + 6) : -1;
+                return p;
         }
 
-        return -1;
+        return 0;
+    }
+
+    // The image takes the size of its descriptor.
+    int64 gifPixels (const Bytes& b)
+    {
+        const auto p = gifImageDescriptor (b);
+        return p != 0 && b.has (p, 9) ? b.littleEndian16 (p + 4) * b.littleEndian16 (p + 6) : -1;
+    }
+
+    // Whether the framework's reader stays inside its tables and buffers on
+    // the first image. It reads no image from bytes that end before its
+    // descriptor, its palette or its code size, but once it decodes, it
+    // takes an image of no pixels, a code size above 8 (tables of more
+    // codes than it holds) or data blocks that end early or are never ended
+    // (its bit position then runs on past its buffer) as they come.
+    bool gifDecodesSafely (const Bytes& b)
+    {
+        auto p = gifImageDescriptor (b);
+
+        if (p == 0 || ! b.has (p, 9))
+            return true;
+
+        if (b.littleEndian16 (p + 4) == 0 || b.littleEndian16 (p + 6) == 0)
+            return false;
+
+        const auto flags = b.at (p + 8);
+        p += 9;
+
+        if ((flags & 0x80) != 0)
+            p += 3 * ((size_t) 2 << (flags & 7));
+
+        if (! b.has (p, 1))
+            return true;
+
+        if (b.at (p++) > 8)
+            return false;
+
+        while (b.has (p, 1))
+        {
+            const auto length = (size_t) b.at (p);
+
+            if (length == 0)
+                return true;
+
+            if (! b.has (p + 1, length))
+                return false;
+
+            p += 1 + length;
+        }
+
+        return false;
+    }
+
+    bool isGif (const Bytes& b)
+    {
+        return b.startsWith ("GIF87a", 6) || b.startsWith ("GIF89a", 6);
     }
 }
 
@@ -127,7 +184,7 @@ juce::int64 TreskImageHeader::announcedPixels (const void* data, size_t numBytes
     if (b.has (0, 3) && b.at (0) == 0xff && b.at (1) == 0xd8 && b.at (2) == 0xff)
         return jpegPixels (b);
 
-    if (b.startsWith ("GIF87a", 6) || b.startsWith ("GIF89a", 6))
+    if (isGif (b))
         return gifPixels (b);
 
     return -1;
@@ -136,5 +193,10 @@ juce::int64 TreskImageHeader::announcedPixels (const void* data, size_t numBytes
 bool TreskImageHeader::fits (const void* data, size_t numBytes, size_t maxBytes)
 {
     const auto pixels = announcedPixels (data, numBytes);
-    return pixels < 0 || (double) pixels * 4.0 <= (double) maxBytes;
+
+    if (pixels >= 0 && (double) pixels * 4.0 > (double) maxBytes)
+        return false;
+
+    const Bytes b (data, numBytes);
+    return ! isGif (b) || gifDecodesSafely (b);
 }

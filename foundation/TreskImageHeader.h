@@ -13,7 +13,10 @@ namespace TreskImageHeader
     juce::int64 announcedPixels (const void* data, size_t numBytes);
 
     /** False for a PNG, JPEG or GIF whose header announces more pixels than
-        maxBytes holds at four bytes each; true for anything else (the
-        framework reads no other format, so it makes no image of them). */
+        maxBytes holds at four bytes each, and for a GIF whose first image
+        the framework's reader would decode past its buffers (a size of no
+        pixels, a code size above 8, data blocks cut short or never ended);
+        true for anything else (the framework reads no other format, so it
+        makes no image of them). */
     bool fits (const void* data, size_t numBytes, size_t maxBytes);
 }

@@ -2,7 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "foundation/TreskImageHeader.h"
+#include "foundation/TreskImageFiles.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaConstruct.h"
 #include "lua_api/TreskLuaLimits.h"
@@ -124,11 +124,7 @@ void LImage::checkSize (juce::Image::PixelFormat format, int width, int height, 
 
 juce::Image LImage::decode (const void* data, size_t numBytes)
 {
-    if (data == nullptr || numBytes == 0 || numBytes > TreskLuaLimits::maxBytes()
-         || ! TreskImageHeader::fits (data, numBytes, TreskLuaLimits::maxBytes()))
-        return {};
-
-    return juce::ImageFileFormat::loadFrom (data, numBytes);
+    return TreskImageFiles::decode (data, numBytes, TreskLuaLimits::maxBytes());
 }
 
 bool LImage::readImageFile (const juce::File& file, juce::MemoryBlock& bytes)

@@ -1,6 +1,8 @@
 #include "panel/TreskPanelResource.h"
 
+#include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskFontData.h"
+#include "foundation/TreskImageFiles.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
 #include "foundation/TreskText.h"
@@ -21,6 +23,22 @@ namespace
             return {};
 
         return TreskXmlLimits::parse (TreskText::fromUtf8 (bytes.getData(), bytes.getSize()));
+    }
+
+    /** The image the framework's cache holds for the file, keyed as its
+        getFromFile keys it; decoded when the header fits the file limit. */
+    juce::Image cachedImageOf (const juce::File& file)
+    {
+        const auto hashCode = file.hashCode64();
+        auto image = juce::ImageCache::getFromHashCode (hashCode);
+
+        if (image.isNull())
+        {
+            image = TreskImageFiles::load (file, TreskFileLimits::maxFileSize);
+            juce::ImageCache::addImageToCache (image, hashCode);
+        }
+
+        return image;
     }
 
     /** The folder names of a stored source text, either separator. */
@@ -73,7 +91,7 @@ juce::String TreskPanelResource::typeToString (int t)
 
 int TreskPanelResource::findType (const juce::File& file, juce::AudioFormatManager& formats)
 {
-    if (juce::ImageCache::getFromFile (file).isValid())
+    if (cachedImageOf (file).isValid())
         return Image;
 
     if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
@@ -233,7 +251,7 @@ juce::Image TreskPanelResource::asImage()
     // the same clock tick keeps its hash, so a cache keyed on it would hand
     // back the old picture.
     if (image.isNull())
-        image = juce::ImageFileFormat::loadFrom (dataFile);
+        image = TreskImageFiles::load (dataFile, TreskFileLimits::maxFileSize);
 
     return image;
 }

@@ -6,6 +6,7 @@
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskImageFiles.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResource.h"
@@ -489,7 +490,7 @@ void TreskPanelCanvas::filesDropped (const juce::StringArray& files, int x, int 
             importComponentFile (file, x, y);
         }
         else if (! file.hasFileExtension ("bpanel;bpanelz;panel;panelz")
-                 && juce::ImageFileFormat::loadFrom (file).isValid())
+                 && TreskImageFiles::load (file, TreskFileLimits::maxFileSize).isValid())
         {
             importImageAsComponent (file, x, y);
         }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/TreskImageHeader.h"
+#include "foundation/TreskImageFiles.h"
+
+#include "TreskImages.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -141,5 +144,44 @@ TEST (TreskImageHeader, OtherBytesAndCutHeadersAnnounceNothing)
     {
         EXPECT_EQ (TreskImageHeader::announcedPixels (c.data, c.size), -1) << c.what;
         EXPECT_TRUE (TreskImageHeader::fits (c.data, c.size, 0)) << c.what;
+    }
+}
+
+TEST (TreskImageHeader, GifsWhoseDataTheFrameworksReaderWouldRunPastDoNotFit)
+{
+    // Offsets in oneByOneGif: the image's flags, its code size, its block.
+    constexpr size_t flags = gifImageWidth + 4, codeSize = flags + 1, block = codeSize + 1;
+    auto changed = [] (size_t at, juce::uint8 value)
+    {
+        juce::MemoryBlock b (oneByOneGif, sizeof (oneByOneGif));
+        static_cast<juce::uint8*> (b.getData())[at] = value;
+        return b;
+    };
+
+    const juce::MemoryBlock whole (oneByOneGif, sizeof (oneByOneGif));
+    struct Case { const char* what; juce::MemoryBlock bytes; bool fits; };
+    const Case cases[] =
+    {
+        { "whole",                 whole,                                    true },
+        { "35 bytes, short block", treskShortBlockGif(),                     false },
+        { "no width",              changed (gifImageWidth, 0),               false },
+        { "no height",             changed (gifImageWidth + 2, 0),           false },
+        { "code size 12",          changed (codeSize, 12),                   false },
+        { "code size 8",           changed (codeSize, 8),                    true },
+        { "block past the end",    changed (block, 200),                     false },
+        { "never ended",           { oneByOneGif, block + 3 },               false },
+        { "cut at its code size",  { oneByOneGif, codeSize },                true },
+        { "a local palette cut",   { changed (flags, 0x87).getData(), codeSize + 4 }, true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (TreskImageHeader::fits (c.bytes.getData(), c.bytes.getSize(), 1024), c.fits);
+
+        // Refused bytes are never decoded; the sanitized build would stop in
+        // the framework's reader otherwise.
+        if (! c.fits)
+            EXPECT_TRUE (TreskImageFiles::decode (c.bytes.getData(), c.bytes.getSize(), 1024).isNull());
     }
 }

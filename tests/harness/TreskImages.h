@@ -15,3 +15,19 @@ inline bool treskSamePixels (const juce::Image& a, const juce::Image& b)
 
     return true;
 }
+
+/** A GIF of one pixel, 35 bytes, whose image data is one block that
+    announces sixteen bytes and holds four: the framework's reader, fed it,
+    runs past its buffer. */
+inline juce::MemoryBlock treskShortBlockGif()
+{
+    static const juce::uint8 bytes[] =
+    {
+        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+        0, 0, 0, 0xff, 0xff, 0xff,
+        ',', 0, 0, 0, 0, 1, 0, 1, 0, 0,
+        2, 16, 0x44, 1, 0, 0
+    };
+    static_assert (sizeof (bytes) == 35, "the reproducer is 35 bytes");
+    return { bytes, sizeof (bytes) };
+}

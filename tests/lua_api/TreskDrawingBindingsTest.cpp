@@ -3,9 +3,12 @@
 // data give nil or a Lua error before the framework makes anything of them
 // (the sanitized build shows that nothing is read or made past them).
 
+#include "TreskImages.h"
 #include "TreskScriptBindingsFixture.h"
 
 #include "lua_api/LMemoryBlock.h"
+#include "panel/TreskPanelResource.h"
+#include "panel/TreskPanelResourceManager.h"
 
 namespace
 {
@@ -204,6 +207,34 @@ TEST_F (TreskDrawingBindingsTest, DrawablesFromSvgImagesAndData)
                                                               + embedded + "'/></svg>";
     }
     EXPECT_EQ (eval ("Drawable.createFromSVG(embedded)"), "nil");
+}
+
+TEST_F (TreskDrawingBindingsTest, AGifTheFrameworksReaderWouldRunPastIsNoImageOnAnyRoad)
+{
+    // Decoded, its one short block sends the reader past its buffer (the
+    // sanitized build stops there).
+    const auto gif = treskShortBlockGif();
+    const auto file = home.getChildFile ("pictures/short.gif");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (gif.getData(), gif.getSize()));
+    ASSERT_TRUE (panel->getResourceManager().addResource (file, "short").wasOk());
+    setBlock ("gif", gif);
+    ASSERT_TRUE (run ("path = '" + file.getFullPathName().toStdString() + "'"));
+
+    expectCases ({
+        { "gif:getSize()",                                                  "35" },
+        { "ImageFileFormat.loadFrom(File(path)):isNull()",                  "true" },
+        { "Drawable.createFromImageFile(File(path))",                       "nil" },
+        { "Drawable.createFromImageData(gif:getData(), gif:getSize())",     "nil" },
+        { "Drawable.createFromImageDataStream(resources:getResource('short'):createInputStream())", "nil" },
+        { "resources:getResource('short'):asImage():isNull()",              "true" },
+        { "resources:getResource('short'):getTypeDescription()",            "Data" },
+    });
+
+    // A stranger's panel reaches the decoder with no script: its resources.
+    auto* resource = panel->getResourceManager().getResource ("short");
+    ASSERT_NE (resource, nullptr);
+    EXPECT_TRUE (resource->asImage().isNull());
 }
 
 TEST_F (TreskDrawingBindingsTest, HostileNumbersStayWithinWhatTheFrameworkTakes)

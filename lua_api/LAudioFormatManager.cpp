@@ -3,6 +3,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <luabind/luabind.hpp>
 
+#include "foundation/TreskAudioReaders.h"
 #include "lua_api/LAudioFormatReader.h"
 #include "lua_api/TreskClampedInt64.h"
 #include "lua_api/TreskLuaLimits.h"
@@ -18,7 +19,7 @@ LAudioFormatManager::~LAudioFormatManager()
 
 juce::AudioFormatReader* LAudioFormatManager::createReaderFor (const juce::File& file)
 {
-    return readers.add (std::unique_ptr<juce::AudioFormatReader> (juce::AudioFormatManager::createReaderFor (file)));
+    return readers.add (TreskAudioReaders::readerFor (*this, file));
 }
 
 namespace FormatManagerMembers

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <luabind/luabind.hpp>
 
+#include "foundation/TreskAudioReaders.h"
 #include "lua_api/LAudioFormatReader.h"
 #include "lua_api/TreskClampedInt64.h"
 #include "lua_api/TreskHeldReaders.h"
@@ -44,6 +45,13 @@ namespace FormatMembers
 
         const auto position = stream->getPosition();
         std::unique_ptr<juce::AudioFormatReader> made (format.createReaderFor (stream, false));
+
+        // A reader refused for its channels gives the stream back first.
+        if (made != nullptr && ! TreskAudioReaders::isSane (*made))
+        {
+            made->input = nullptr;
+            made.reset();
+        }
 
         if (made == nullptr)
         {

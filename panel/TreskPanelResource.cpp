@@ -1,5 +1,6 @@
 #include "panel/TreskPanelResource.h"
 
+#include "foundation/TreskAudioReaders.h"
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskFontData.h"
 #include "foundation/TreskImageFiles.h"
@@ -94,7 +95,7 @@ int TreskPanelResource::findType (const juce::File& file, juce::AudioFormatManag
     if (cachedImageOf (file).isValid())
         return Image;
 
-    if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
+    if (TreskAudioReaders::readerFor (formats, file) != nullptr)
         return Audio;
 
     const auto extension = file.getFileExtension().toLowerCase();
@@ -300,7 +301,7 @@ juce::AudioFormatReader* TreskPanelResource::asAudioFormat()
     // once a waveform took the last.
     if (audioReader == nullptr || ! audioReaders.holds (audioReader))
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (owner.getAudioFormatManager().createReaderFor (dataFile));
+        auto reader = TreskAudioReaders::readerFor (owner.getAudioFormatManager(), dataFile);
         audioReader = reader != nullptr ? audioReaders.add (std::move (reader)) : nullptr;
     }
 

@@ -1,5 +1,6 @@
 #include "widgets/TreskWaveform.h"
 
+#include "foundation/TreskAudioReaders.h"
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
@@ -184,7 +185,7 @@ bool TreskWaveform::loadFromFile (const juce::String& path)
 bool TreskWaveform::loadFromFile (const juce::File& file)
 {
     currentFile = file;
-    std::unique_ptr<juce::AudioFormatReader> reader (file.existsAsFile() ? formats().createReaderFor (file) : nullptr);
+    auto reader = file.existsAsFile() ? TreskAudioReaders::readerFor (formats(), file) : nullptr;
 
     const juce::WeakReference<TreskComponent> alive (this);
     callSourceChanged();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -49,4 +50,30 @@ inline std::vector<float> rampOf (int n, float from, float step)
     for (int i = 0; i < n; ++i)
         ramp[(size_t) i] = from + step * (float) i;
     return ramp;
+}
+
+/** A mono WAV file of a few samples whose format chunk then announces the
+    channel count given (65535 reads as 4294967295 in the framework). */
+inline juce::File writeWavFileAnnouncingChannels (const juce::File& file, int channels)
+{
+    writeWavFile (file, { std::vector<float> (16, 0.5f) });
+
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes));
+    auto* b = static_cast<juce::uint8*> (bytes.getData());
+
+    // The channels follow the chunk's name, size and format tag.
+    size_t at = 12;
+    while (at + 8 <= bytes.getSize() && std::memcmp (b + at, "fmt ", 4) != 0)
+        at += 8 + (size_t) juce::ByteOrder::littleEndianInt (b + at + 4);
+
+    EXPECT_LE (at + 12, bytes.getSize());
+    if (at + 12 <= bytes.getSize())
+    {
+        b[at + 10] = (juce::uint8) channels;
+        b[at + 11] = (juce::uint8) (channels >> 8);
+    }
+
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
 }

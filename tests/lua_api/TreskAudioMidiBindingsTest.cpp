@@ -413,6 +413,37 @@ TEST_F (TreskAudioBindingsTest, FormatsTakeAStreamOnlyWhenTheyMakeAReader)
     });
 }
 
+TEST_F (TreskAudioBindingsTest, ReadersOfFilesAnnouncingNoChannelsOrTooManyAreNeverMade)
+{
+    // 65535 channels read as 4294967295: reading into a buffer then ran past
+    // the framework's channel list on the stack.
+    for (int channels : { 0, 65, 65535 })
+    {
+        SCOPED_TRACE (channels);
+        const auto name = "channels" + juce::String (channels);
+        const auto file = writeWavFileAnnouncingChannels (home.getChildFile (name + ".wav"), channels);
+        addResource (file, name);
+        ASSERT_TRUE (run ("path = '" + file.getFullPathName().toStdString() + "' name = '" + name.toStdString() + "'"));
+
+        expectAll ({
+            { "afm:createReaderFor(File(path))",                                                     "nil" },
+            { "(function() local m = AudioFormatManager() m:registerBasicFormats() return m:createReaderFor(File(path)) end)()", "nil" },
+            { "resources:getResource(name):asAudioFormat()",                                         "nil" },
+            { "resources:getResource(name):getTypeDescription()",                                    "Data" },
+            // The stream stays the script's, where it was.
+            { "(function() local s = resources:getResource(name):createInputStream() "
+              "return tostring(WavAudioFormat():createReaderFor(s, false)) .. ' ' .. s:getPosition() .. ' ' .. s:getTotalLength() end)()",
+              "nil 0 " + std::to_string (file.getSize()) },
+        });
+        collect();
+    }
+
+    // At the limit a reader is made.
+    writeWavFileAnnouncingChannels (home.getChildFile ("channels64.wav"), 64);
+    ASSERT_TRUE (run ("path = '" + home.getChildFile ("channels64.wav").getFullPathName().toStdString() + "'"));
+    EXPECT_EQ (eval ("afm:createReaderFor(File(path)).numChannels"), "64");
+}
+
 TEST_F (TreskAudioBindingsTest, ReadersOfADeletedOwnerAreSeenGone)
 {
     addResource (stereoWav(), "beat");
@@ -539,6 +570,14 @@ TEST_F (TreskWaveformScriptTest, WaveformsTakeReadersFromWhoeverHeldThem)
     panel = nullptr;
     lua = nullptr;
     EXPECT_EQ (openFiles(), before);
+}
+
+TEST_F (TreskWaveformScriptTest, AWaveformTakesNoFileAnnouncingTooManyChannels)
+{
+    auto& w = makeWidgetAs<TreskWaveform> (TreskIds::uiWaveform);
+    const auto file = writeWavFileAnnouncingChannels (home.getChildFile ("many.wav"), 65535);
+    EXPECT_FALSE (w.loadFromFile (file));
+    EXPECT_TRUE (w.loadFromFile (stereoWav()));
 }
 
 //==============================================================================

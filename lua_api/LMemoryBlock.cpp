@@ -282,13 +282,16 @@ namespace
 
     LMemoryBlock fromLuaStringToAscii (juce::StringRef text)
     {
-        MemoryBlock block;
+        // One allocation: a block grown a byte at a time copies itself each time.
+        MemoryBlock block (text.text.length(), false);
+        auto* out = static_cast<juce::uint8*> (block.getData());
+
         for (auto p = text.text; ! p.isEmpty(); ++p)
         {
             const auto c = *p;
-            const auto byte = (juce::uint8) (c >= 32 && c <= 126 ? c : 32);
-            block.append (&byte, 1);
+            *out++ = (juce::uint8) (c >= 32 && c <= 126 ? c : 32);
         }
+
         return block;
     }
 

@@ -2,59 +2,13 @@
 
 #include "panel/TreskPanel.h"
 
-#include <cstdlib>
+#include "TreskAllocationCounter.h"
 
-// Counts the allocations this thread makes while counting is armed: through
-// the sanitizer's allocation hooks in sanitized builds, otherwise by putting
-// this program's own malloc in front of the C library's.
 namespace
 {
-    thread_local bool countingArmed = false;
-    thread_local int allocations = 0;
-
-    inline void countAllocation() noexcept
-    {
-        if (countingArmed)
-            ++allocations;
-    }
-
-    /** The allocations made by the function on this thread. */
     template <typename Function>
-    int allocationsDuring (Function&& f)
-    {
-        allocations = 0;
-        countingArmed = true;
-        f();
-        countingArmed = false;
-        return allocations;
-    }
+    int allocationsDuring (Function&& f)  { return treskAllocationsDuring (f); }
 }
-
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                         void (*) (const volatile void*));
-
-namespace
-{
-    void onAllocation (const volatile void*, std::size_t) { countAllocation(); }
-    void onRelease (const volatile void*) {}
-
-    const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease) != 0;
-}
-#else
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-
-    void* malloc (std::size_t size) { countAllocation(); return __libc_malloc (size); }
-    void* calloc (std::size_t n, std::size_t size) { countAllocation(); return __libc_calloc (n, size); }
-    void* realloc (void* p, std::size_t size) { countAllocation(); return __libc_realloc (p, size); }
-}
-
-namespace { const bool hooksInstalled = true; }
-#endif
 
 namespace
 {
@@ -71,7 +25,7 @@ class TreskProcessorBlockTest : public TreskProcessorTestBase {};
 
 TEST_F (TreskProcessorBlockTest, TheCounterSeesAllocations)
 {
-    ASSERT_TRUE (hooksInstalled);
+    ASSERT_TRUE (treskAllocationsCounted());
     EXPECT_GE (allocationsDuring ([] { delete new int (1); }), 1);
     EXPECT_GE (allocationsDuring ([] { juce::MidiBuffer b; b.ensureSize (4096); }), 1);
     EXPECT_EQ (allocationsDuring ([] {}), 0);

@@ -1,4 +1,5 @@
 #include "../lua/TreskLuaTestSupport.h"
+#include "TreskAllocationCounter.h"
 
 #include <luabind/luabind.hpp>
 
@@ -102,6 +103,28 @@ TEST_F (TreskScriptBytesTest, MemoryBlocksAreBuiltReadAndConverted)
         { "MemoryBlock():getData()",                                          "nil" },
         { "class_info(MemoryBlock(2):getData()).name",                        "MemoryBlockData" },
     });
+}
+
+TEST_F (TreskScriptBytesTest, TextBecomesAsciiBytesInOneGo)
+{
+    // 100,002 characters: letters, a tab, a tilde, DEL, an accented letter
+    // (two bytes, one character), a blank. Made a byte at a time, the block
+    // was copied once per character.
+    ASSERT_TRUE (lua->runCode ("text = string.rep('a\\t~\\127\\195\\169 z', 14286)"));
+    ASSERT_TRUE (treskAllocationsCounted());
+
+    std::string size;
+    const auto allocations = treskAllocationsDuring ([&]
+    {
+        size = eval ("(function() block = MemoryBlock.fromLuaStringToAscii(text) return block:getSize() end)()");
+    });
+    EXPECT_EQ (size, "100002");
+    EXPECT_LT (allocations, 1000);
+
+    std::string expected;
+    for (int i = 0; i < 14286; ++i)
+        expected += "61207e2020207a";
+    EXPECT_EQ (eval ("block:toHexString(0)"), expected);
 }
 
 TEST_F (TreskScriptBytesTest, MemoryBlocksAreEditedInPlace)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+/** The heap allocations (malloc, calloc, realloc, new) that this thread makes
+    while the function runs: seen through the sanitizer's allocation hooks in
+    sanitized builds, otherwise through this program's own malloc in front of
+    the C library's. */
+int treskAllocationsDuring (const std::function<void()>& f);
+
+/** Whether allocations are seen at all (the hooks were taken). */
+bool treskAllocationsCounted();

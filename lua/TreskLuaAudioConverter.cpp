@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskClampedInt64.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaValues.h"
 #include "lua_api/TreskScriptClass.h"
@@ -143,10 +144,12 @@ namespace ConverterMembers
 {
     using C = TreskLuaAudioConverter;
 
-    LMemoryBlock convertToUInt8 (const C& c, juce::AudioFormatReader* reader, int n, TreskClampedInt64 start,
+    LMemoryBlock convertToUInt8 (const C& c, lua_State* L, juce::AudioFormatReader* reader, int n, TreskClampedInt64 start,
                                  int channel, bool flag)
     {
-        return TreskLuaValues::forLua (c.convertToUInt8 (reader, n, start, channel, flag));
+        LMemoryBlock block = TreskLuaValues::forLua (c.convertToUInt8 (reader, n, start, channel, flag));
+        TreskLuaCollector::made (L, (double) block.getSize());
+        return block;
     }
 }
 

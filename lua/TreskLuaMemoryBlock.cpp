@@ -6,8 +6,10 @@
 #include "foundation/TreskBinaryTreeReader.h"
 #include "foundation/TreskUtilities.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaObjectWrapper.h"
+#include "lua_api/TreskLuaOwnership.h"
 #include "modulators/TreskMidiMessage.h"
 
 #include <algorithm>
@@ -26,6 +28,16 @@ namespace
     {
         return juce::String ("TreskLuaMemoryBlock::") + method + " position: " + position
                  + " is beyond bounds of this memory block with size: " + juce::String ((juce::uint64) size);
+    }
+
+    // The collector hears of the bytes a sized block holds.
+    void makeSized (const luabind::argument& self, double size, bool zero)
+    {
+        auto* L = self.interpreter();
+        auto block = std::make_unique<TreskLuaMemoryBlock> (size, zero);
+        const auto bytes = (double) block->getSize();
+        TreskLuaOwnership::construct (L, std::move (block));
+        TreskLuaCollector::made (L, bytes);
     }
 }
 
@@ -175,7 +187,7 @@ void TreskLuaMemoryBlock::wrapForLua (lua_State* L)
     [
         class_<TreskLuaMemoryBlock> ("TreskLuaMemoryBlock")
             .def (constructor<>())
-            .def (constructor<double, bool>())
+            .def ("__init", &makeSized)
             .def (constructor<const luabind::object&>())
             .def ("getByte", &TreskLuaMemoryBlock::getByte)
             .def ("setByte", &TreskLuaMemoryBlock::setByte)

@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaNil.h"
 #include "lua_api/TreskLuaOwnership.h"
@@ -64,6 +65,7 @@ namespace SampleBufferMembers
         auto buffer = std::make_unique<Buffer> (channels, samples);
         buffer->clear();
         TreskLuaOwnership::construct (self.interpreter(), std::move (buffer));
+        TreskLuaCollector::made (self.interpreter(), (double) channels * (double) samples * (double) sizeof (float));
     }
 
     // No channel data reaches a script's buffer: with nil, no channels.
@@ -99,7 +101,9 @@ namespace SampleBufferMembers
         constexpr const char* where = "AudioSampleBuffer:setSize";
         auto& buffer = ownBuffer (self.interpreter(), where);
         Checks::checkShape (channels, samples, where);
+        const auto before = (double) buffer.getNumChannels() * (double) buffer.getNumSamples();
         buffer.setSize (channels, samples, keepExisting, clearExtra, avoidReallocating);
+        TreskLuaCollector::made (self.interpreter(), ((double) channels * (double) samples - before) * (double) sizeof (float));
     }
 
     //==========================================================================

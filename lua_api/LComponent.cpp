@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/out_value_policy.hpp>
 
+#include "lua_api/LImage.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
@@ -15,6 +16,13 @@ namespace
 LComponent::LComponent() : juce::Component (TreskLuaUi::checked ({})) {}
 
 LComponent::LComponent (const juce::String& name) : juce::Component (TreskLuaUi::checked (name)) {}
+
+double LComponent::snapshotBytes (double width, double height, double scale) noexcept
+{
+    const auto s = std::abs (scale);
+    const auto bytes = juce::jmax (1.0, width * s) * juce::jmax (1.0, height * s) * 4.0;
+    return bytes != bytes ? std::numeric_limits<double>::infinity() : bytes;
+}
 
 int LComponent::frameworkStyleFlags (int scriptFlags) noexcept
 {
@@ -109,21 +117,15 @@ namespace { namespace scripted
         c.enterModalState (takeFocus, callback, deleteWhenDismissed && TreskLuaUi::release (&c));
     }
 
-    /** The bytes of an image of that many pixels at the scale (at least one
-        pixel each way, as the framework makes it). */
-    double imageBytes (double width, double height, double scale)
-    {
-        const auto s = std::abs (scale);
-        const auto bytes = juce::jmax (1.0, width * s) * juce::jmax (1.0, height * s) * 4.0;
-        return bytes != bytes ? std::numeric_limits<double>::infinity() : bytes;
-    }
+    double imageBytes (double width, double height, double scale)  { return LComponent::snapshotBytes (width, height, scale); }
 
-    juce::Image createComponentSnapshot (Component& c, juce::Rectangle<int> area, bool clipToBounds, TreskLuaUi::Float scale)
+    juce::Image createComponentSnapshot (Component& c, lua_State* L, juce::Rectangle<int> area, bool clipToBounds,
+                                         TreskLuaUi::Float scale)
     {
         requireMessageThread();
         const auto bytes = imageBytes (area.getWidth(), area.getHeight(), (float) scale);
         TreskLuaLimits::checkBytes (bytes, "Component:createComponentSnapshot", "area", bytes);
-        return c.createComponentSnapshot (area, clipToBounds, scale);
+        return LImage::made (L, c.createComponentSnapshot (area, clipToBounds, scale));
     }
 
     /** The image a buffered component paints from: kept while it holds no

@@ -20,6 +20,11 @@ public:
     /** The flags as the framework reads them. */
     static int frameworkStyleFlags (int scriptFlags) noexcept;
 
+    /** The bytes of the image that a snapshot of that many pixels at the
+        scale takes (at least one pixel each way, as the framework makes
+        it); infinite for a size that is not a number. */
+    static double snapshotBytes (double width, double height, double scale) noexcept;
+
     /** Registers "DropShadow", "DropShadower", "LComponent" and "Component". */
     static void wrapForLua (lua_State* L);
 };

@@ -25,6 +25,15 @@ namespace { namespace scriptDrawables
 
     Made made (std::unique_ptr<Drawable> drawable)  { return { drawable.release() }; }
 
+    /** The same, telling the collector what the pixels of an image take. */
+    Made made (lua_State* L, std::unique_ptr<Drawable> drawable)
+    {
+        if (auto* image = dynamic_cast<juce::DrawableImage*> (drawable.get()))
+            LImage::made (L, image->getImage());
+
+        return made (std::move (drawable));
+    }
+
     DrawableComposite* toDrawableComposite (Drawable* drawable)
     {
         requireMessageThread();
@@ -37,31 +46,31 @@ namespace { namespace scriptDrawables
         return made (TreskSvgLimits::createDrawable (text, TreskLuaLimits::maxBytes()));
     }
 
-    Made createFromImageFile (const juce::File& file)
+    Made createFromImageFile (lua_State* L, const juce::File& file)
     {
         requireMessageThread();
         juce::MemoryBlock bytes;
-        return made (LImage::readImageFile (file, bytes) ? LDrawable::fromData (bytes.getData(), bytes.getSize()) : nullptr);
+        return made (L, LImage::readImageFile (file, bytes) ? LDrawable::fromData (bytes.getData(), bytes.getSize()) : nullptr);
     }
 
     /** The stream's remaining bytes, held to the byte limit. */
-    Made createFromImageDataStream (juce::InputStream& in)
+    Made createFromImageDataStream (lua_State* L, juce::InputStream& in)
     {
         requireMessageThread();
         juce::MemoryBlock bytes;
         LInputStream::readInto (in, bytes, -1, "Drawable:createFromImageDataStream");
-        return made (LDrawable::fromData (bytes.getData(), bytes.getSize()));
+        return made (L, LDrawable::fromData (bytes.getData(), bytes.getSize()));
     }
 
     /** Nil for nil or a size beyond the block. */
-    Made createFromImageData (const LMemoryBlockData* data, double numBytes)
+    Made createFromImageData (lua_State* L, const LMemoryBlockData* data, double numBytes)
     {
         requireMessageThread();
 
         if (data == nullptr || ! (numBytes >= 0.0 && numBytes <= (double) data->getSize()))
             return {};
 
-        return made (LDrawable::fromData (data->getAddress(), (size_t) numBytes));
+        return made (L, LDrawable::fromData (data->getAddress(), (size_t) numBytes));
     }
 
     void draw (const Drawable& d, juce::Graphics& g, float opacity, const juce::AffineTransform& t)

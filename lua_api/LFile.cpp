@@ -6,6 +6,7 @@
 #include "lua_api/LInputStream.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskClampedInt64.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskWildcardPattern.h"
 
@@ -230,6 +231,14 @@ namespace FileMembers
 
     bool isOnRemovableDrive (const File&)   { return false; }   // the framework's form here is an unimplemented assertion
 
+    bool loadFileAsData (const File& f, lua_State* L, juce::MemoryBlock& block)
+    {
+        const auto before = block.getSize();
+        const bool loaded = LFile::loadFileAsData (f, block);
+        TreskLuaCollector::made (L, (double) block.getSize() - (double) before);
+        return loaded;
+    }
+
     double getFileIdentifier (const File& f)     { return (double) f.getFileIdentifier(); }
     double hashCode64 (const File& f)            { return (double) f.hashCode64(); }
     double getBytesFreeOnVolume (const File& f)  { return (double) f.getBytesFreeOnVolume(); }
@@ -386,7 +395,7 @@ void LFile::wrapForLua (lua_State* L)
             .def ("isOnHardDisk", &File::isOnHardDisk)
             .def ("isOnRemovableDrive", &FileMembers::isOnRemovableDrive)
             .def ("startAsProcess", &FileMembers::startAsProcess)
-            .def ("loadFileAsData", &LFile::loadFileAsData)
+            .def ("loadFileAsData", &FileMembers::loadFileAsData)
             .def ("revealToUser", &LFile::revealToUser)
             .def ("setAsCurrentWorkingDirectory", &File::setAsCurrentWorkingDirectory)
     ];

@@ -4,6 +4,7 @@
 
 #include "foundation/TreskImageFiles.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaConstruct.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaUi.h"
@@ -35,6 +36,7 @@ namespace { namespace scriptImages
         const auto f = checkedFormat (format, "Image:Image");
         LImage::checkSize (f, width, height, "Image:Image");
         TreskLuaConstruct::into<Image> (self, f, width, height, clear);
+        LImage::made (self.interpreter(), f, width, height);
     }
 
     void initImageOfType (const luabind::argument& self, int format, int width, int height, bool clear,
@@ -44,17 +46,33 @@ namespace { namespace scriptImages
         LImage::checkSize (f, width, height, "Image:Image");
         TreskLuaConstruct::into<Image, Image::PixelFormat, int, int, bool, const juce::ImageType&> (self, f, width, height,
                                                                                                     clear, type);
+        LImage::made (self.interpreter(), f, width, height);
     }
 
     inline constexpr char qualityName[] = "quality";
     using Quality = TreskLuaArgs::Ranged<qualityName, juce::Graphics::lowResamplingQuality, juce::Graphics::highResamplingQuality>;
 
-    Image rescaled (const Image& image, int width, int height, Quality quality)
+    Image rescaled (const Image& image, lua_State* L, int width, int height, Quality quality)
     {
         if (image.isValid())
             LImage::checkSize (image.getFormat(), width, height, "Image:rescaled");
 
-        return image.rescaled (width, height, (juce::Graphics::ResamplingQuality) quality.value);
+        return LImage::made (L, image.rescaled (width, height, (juce::Graphics::ResamplingQuality) quality.value));
+    }
+
+    /** A copy of the pixels when others share them. */
+    void duplicateIfShared (Image& image, lua_State* L)
+    {
+        const bool shared = image.getReferenceCount() > 1;
+        image.duplicateIfShared();
+
+        if (shared)
+            LImage::made (L, image);
+    }
+
+    Image convert (const juce::ImageType& type, lua_State* L, const Image& image)
+    {
+        return LImage::made (L, type.convert (image));
     }
 
     /** The framework's pixels take alpha multipliers from 0 to 1 only. */
@@ -81,10 +99,10 @@ namespace { namespace scriptImages
     // Image pixel data has no script class: made, it would be lost.
     void create (const juce::ImageType&, int, int, int, bool)  { TreskLuaUi::unregisteredClass(); }
 
-    Image loadFrom (const juce::File& file)
+    Image loadFrom (lua_State* L, const juce::File& file)
     {
         juce::MemoryBlock bytes;
-        return LImage::readImageFile (file, bytes) ? LImage::decode (bytes.getData(), bytes.getSize()) : Image();
+        return LImage::made (L, LImage::readImageFile (file, bytes) ? LImage::decode (bytes.getData(), bytes.getSize()) : Image());
     }
 }}
 
@@ -127,6 +145,20 @@ juce::Image LImage::decode (const void* data, size_t numBytes)
     return TreskImageFiles::decode (data, numBytes, TreskLuaLimits::maxBytes());
 }
 
+const juce::Image& LImage::made (lua_State* L, const juce::Image& image)
+{
+    if (image.isValid())
+        TreskLuaCollector::made (L, TreskLuaCollector::imageBytes (image.getWidth(), image.getHeight(), image.isSingleChannel(),
+                                                                   image.hasAlphaChannel()));
+    return image;
+}
+
+void LImage::made (lua_State* L, juce::Image::PixelFormat format, int width, int height)
+{
+    TreskLuaCollector::made (L, TreskLuaCollector::imageBytes (width, height, format == juce::Image::SingleChannel,
+                                                               format == juce::Image::ARGB));
+}
+
 bool LImage::readImageFile (const juce::File& file, juce::MemoryBlock& bytes)
 {
     if (! file.existsAsFile() || file.getSize() > (juce::int64) TreskLuaLimits::maxBytes())
@@ -150,7 +182,7 @@ void LImage::wrapForLua (lua_State* L)
         class_<T> ("ImageType")
             .def ("create", &create)
             .def ("getTypeID", &T::getTypeID)
-            .def ("convert", &T::convert),
+            .def ("convert", &convert),
 
         class_<Image> ("Image")
             .enum_ ("PixelFormat")
@@ -173,7 +205,7 @@ void LImage::wrapForLua (lua_State* L)
             .def ("isSingleChannel", bindable (&Image::isSingleChannel))
             .def ("hasAlphaChannel", bindable (&Image::hasAlphaChannel))
             .def ("rescaled", &rescaled)
-            .def ("duplicateIfShared", &Image::duplicateIfShared)
+            .def ("duplicateIfShared", &duplicateIfShared)
             .def ("getPixelAt", &Image::getPixelAt)
             .def ("setPixelAt", &Image::setPixelAt)
             .def ("multiplyAlphaAt", &multiplyAlphaAt)

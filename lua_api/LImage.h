@@ -19,6 +19,13 @@ struct LImage
         no image, whose header announces too many pixels, or past the limit. */
     static juce::Image decode (const void* data, size_t numBytes);
 
+    /** Tells the collector of L what a new image that a script now holds
+        takes (nothing for a null one); gives the image back. */
+    static const juce::Image& made (lua_State* L, const juce::Image& image);
+
+    /** The same for an image of that format and size. */
+    static void made (lua_State* L, juce::Image::PixelFormat format, int width, int height);
+
     /** The bytes of a file the framework would read as an image: false for
         one that cannot be read or is larger than the byte limit. */
     static bool readImageFile (const juce::File& file, juce::MemoryBlock& bytes);

@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskClampedInt64.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 
 size_t LInputStream::readInto (juce::InputStream& in, juce::MemoryBlock& block, juce::int64 maxBytes, const char* where)
@@ -54,9 +55,11 @@ namespace InputStreamMembers
         return LInputStream::readText (in, "InputStream:readEntireStreamAsString");
     }
 
-    double readIntoMemoryBlock (InputStream& in, juce::MemoryBlock& block, TreskClampedInt64 maxBytes)
+    double readIntoMemoryBlock (InputStream& in, lua_State* L, juce::MemoryBlock& block, TreskClampedInt64 maxBytes)
     {
-        return (double) LInputStream::readInto (in, block, maxBytes, "InputStream:readIntoMemoryBlock");
+        const auto read = LInputStream::readInto (in, block, maxBytes, "InputStream:readIntoMemoryBlock");
+        TreskLuaCollector::made (L, (double) read);
+        return (double) read;
     }
 
     double getTotalLength (InputStream& in)  { return (double) in.getTotalLength(); }

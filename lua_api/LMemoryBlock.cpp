@@ -6,8 +6,10 @@
 #include "foundation/TreskUtilities.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskLuaArguments.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaMainState.h"
+#include "lua_api/TreskLuaOwnership.h"
 #include "modulators/TreskMidiMessage.h"
 
 #include <cmath>
@@ -304,6 +306,63 @@ namespace
     {
         return LMemoryBlock (table);
     }
+
+    //==========================================================================
+    // What scripts make and grow is told to the collector of their state.
+
+    /** A bound member that may grow the block it is called on. */
+    template <auto member> struct Growing;
+
+    template <typename R, typename... A, R (*member) (MemoryBlock&, A...)>
+    struct Growing<member>
+    {
+        static R call (MemoryBlock& block, lua_State* L, A... args)
+        {
+            const auto before = block.getSize();
+            auto tell = [&] { if (block.getSize() > before) TreskLuaCollector::made (L, (double) (block.getSize() - before)); };
+
+            if constexpr (std::is_void_v<R>)
+            {
+                member (block, args...);
+                tell();
+            }
+            else
+            {
+                auto result = member (block, args...);
+                tell();
+                return result;
+            }
+        }
+    };
+
+    /** A bound function that makes a new block. */
+    template <auto function> struct Making;
+
+    template <typename... A, LMemoryBlock (*function) (A...)>
+    struct Making<function>
+    {
+        static LMemoryBlock call (lua_State* L, A... args)
+        {
+            auto block = function (args...);
+            TreskLuaCollector::made (L, (double) block.getSize());
+            return block;
+        }
+    };
+
+    /** The object being constructed (argument 1) takes the block. */
+    void construct (const luabind::argument& self, std::unique_ptr<LMemoryBlock> block)
+    {
+        auto* L = self.interpreter();
+        const auto bytes = (double) block->getSize();
+        TreskLuaOwnership::construct (L, std::move (block));
+        TreskLuaCollector::made (L, bytes);
+    }
+
+    void makeSized (const luabind::argument& self, double size, bool zero)  { construct (self, std::make_unique<LMemoryBlock> (size, zero)); }
+    void makeZeroed (const luabind::argument& self, double size)            { construct (self, std::make_unique<LMemoryBlock> (size)); }
+    void makeCopy (const luabind::argument& self, const MemoryBlock& other) { construct (self, std::make_unique<LMemoryBlock> (other)); }
+    void makeFromTable (const luabind::argument& self, const luabind::object& table)  { construct (self, std::make_unique<LMemoryBlock> (table)); }
+    void makeFromHex (const luabind::argument& self, const juce::String& hex)         { construct (self, std::make_unique<LMemoryBlock> (hex)); }
 }
 
 //==============================================================================
@@ -402,50 +461,50 @@ namespace
 
             class_<LMemoryBlock, bases<MemoryBlock>> ("MemoryBlock")
                 .def (constructor<>())
-                .def (constructor<double, bool>())
-                .def (constructor<double>())
-                .def (constructor<const MemoryBlock&>())
-                .def (constructor<const luabind::object&>())
-                .def (constructor<const juce::String&>())
+                .def ("__init", &makeSized)
+                .def ("__init", &makeZeroed)
+                .def ("__init", &makeCopy)
+                .def ("__init", &makeFromTable)
+                .def ("__init", &makeFromHex)
                 .scope
                 [
-                    def ("fromLuaBinaryString", &fromLuaBinaryString),
-                    def ("fromLuaString", &fromLuaString),
-                    def ("fromLuaString", &fromLuaStringIgnoring),
-                    def ("fromLuaStringToAscii", &fromLuaStringToAscii),
-                    def ("fromLuaStringToAscii", &fromLuaStringToAsciiIgnoring),
-                    def ("fromLuaTable", &fromLuaTable)
+                    def ("fromLuaBinaryString", &Making<fromLuaBinaryString>::call),
+                    def ("fromLuaString", &Making<fromLuaString>::call),
+                    def ("fromLuaString", &Making<fromLuaStringIgnoring>::call),
+                    def ("fromLuaStringToAscii", &Making<fromLuaStringToAscii>::call),
+                    def ("fromLuaStringToAscii", &Making<fromLuaStringToAsciiIgnoring>::call),
+                    def ("fromLuaTable", &Making<fromLuaTable>::call)
                 ]
                 .def ("getByte", &getByte)
                 .def ("setByte", &setByte)
-                .def ("getRange", &getRange)
+                .def ("getRange", &Making<getRange>::call)
                 .def ("getSize", &getSize)
                 .def ("getData", &getData)
-                .def ("setSize", &setSize)
-                .def ("ensureSize", &ensureSize)
+                .def ("setSize", &Growing<setSize>::call)
+                .def ("ensureSize", &Growing<ensureSize>::call)
                 .def ("fillWith", &fillWith)
-                .def ("append", &append)
-                .def ("replaceWith", &replaceWith)
-                .def ("insert", &insertAll)
-                .def ("insert", &insertCount)
+                .def ("append", &Growing<append>::call)
+                .def ("replaceWith", &Growing<replaceWith>::call)
+                .def ("insert", &Growing<insertAll>::call)
+                .def ("insert", &Growing<insertCount>::call)
                 .def ("removeSection", &removeSection)
                 .def ("copyFrom", &copyFrom)
                 .def ("copyTo", &copyTo)
                 .def ("swapWith", &swapWith)
                 .def ("toString", &toString)
                 .def ("toHexString", &toHexString)
-                .def ("loadFromHexString", &loadFromHexString)
+                .def ("loadFromHexString", &Growing<loadFromHexString>::call)
                 .def ("setBitRange", &setBitRange)
                 .def ("getBitRange", &getBitRange)
                 .def ("toBase64Encoding", &toBase64Encoding)
-                .def ("fromBase64Encoding", &fromBase64Encoding)
+                .def ("fromBase64Encoding", &Growing<fromBase64Encoding>::call)
                 .def ("toLuaTable", &toLuaTable)
                 .def ("insertIntoTable", &toLuaTable)
-                .def ("createFromTable", &createFromTable)
-                .def ("compressZlib", &compressZlib)
-                .def ("decompressZlib", &decompressZlib)
-                .def ("compressGzip", &compressGzip)
-                .def ("decompressGzip", &decompressGzip)
+                .def ("createFromTable", &Growing<createFromTable>::call)
+                .def ("compressZlib", &Making<compressZlib>::call)
+                .def ("decompressZlib", &Making<decompressZlib>::call)
+                .def ("compressGzip", &Making<compressGzip>::call)
+                .def ("decompressGzip", &Making<decompressGzip>::call)
                 .def ("toBinaryString", &toLuaString)
                 .def ("toRawString", &toLuaString)
                 .def ("toBinarySafeString", &toLuaString)

@@ -4,6 +4,7 @@
 
 #include "foundation/TreskLauncher.h"
 #include "lua_api/LInputStream.h"
+#include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 
 bool LURL::launchInDefaultBrowser (const juce::URL& url)
@@ -36,13 +37,13 @@ namespace URLMembers
         return {};
     }
 
-    bool readEntireBinaryStream (const URL& url, juce::MemoryBlock& block, bool usePost)
+    bool readEntireBinaryStream (const URL& url, lua_State* L, juce::MemoryBlock& block, bool usePost)
     {
         auto in = openStream (url, usePost);
         if (in == nullptr)
             return false;
 
-        LInputStream::readInto (*in, block, -1, "URL:readEntireBinaryStream");
+        TreskLuaCollector::made (L, (double) LInputStream::readInto (*in, block, -1, "URL:readEntireBinaryStream"));
         return true;
     }
 

@@ -104,6 +104,35 @@ TEST_F (TreskScriptLimitsTest, HostileSizesNumbersAndTextsAreRefusedWithBoundedM
     EXPECT_LT (residentBytes(), before + 512 * megabytes);
 }
 
+TEST_F (TreskScriptLimitsTest, DroppedObjectsThatHoldFrameworkMemoryAreCollectedAsTheyAreMade)
+{
+    // Each loop makes a hundred objects of about 4 MB and drops them: only
+    // their handles are in the Lua heap, so nothing else would make the
+    // collector run. A table with weak values counts those not collected.
+    ASSERT_TRUE (run ("small = Image(Image.RGB, 8, 8, true) view = Component() view:setSize(10, 10) "
+                      "text = string.rep('x', 4000000)"));
+    struct Case { const char* what; const char* make; };
+    const Case cases[] =
+    {
+        { "images",    "Image(Image.ARGB, 1000, 1000, true)" },
+        { "rescaled",  "small:rescaled(1000, 1000, 0)" },
+        { "snapshots", "view:createComponentSnapshot(Rectangle(0, 0, 1000, 1000), false, 1)" },
+        { "buffers",   "AudioSampleBuffer(2, 500000)" },
+        { "blocks",    "MemoryBlock(4000000, true)" },
+        { "grown",     "(function() local m = MemoryBlock() m:setSize(4000000, true) return m end)()" },
+        { "from text", "MemoryBlock.fromLuaString(text)" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (run (std::string ("collectgarbage() alive = setmetatable({}, { __mode = 'v' }) "
+                                       "for i = 1, 100 do alive[i] = ") + c.make + " end")) << lua->getLastError();
+        const auto alive = eval ("(function() local n = 0 for _ in pairs(alive) do n = n + 1 end return n end)()");
+        EXPECT_LE (std::stoi (alive), 10);
+    }
+}
+
 TEST_F (TreskScriptLimitsTest, ABufferedComponentTooLargeToKeepPaintsWithoutItsImage)
 {
     // Grown past the limit after it was buffered: it paints as it would

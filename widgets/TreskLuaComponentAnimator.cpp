@@ -2,6 +2,8 @@
 
 #include <luabind/luabind.hpp>
 
+#include "lua_api/LComponent.h"
+#include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
 #include "widgets/TreskComponent.h"
@@ -20,6 +22,20 @@ namespace
     struct ScriptAnimator : private OnMessageThread, TreskLuaComponentAnimator
     {
     };
+
+    /** Whether the framework may stand a proxy in for the component: the
+        image it takes of it (its size at its display's scale) stays within
+        the byte limit of a script's snapshot, and there is a display to
+        take the scale from. */
+    bool proxyFits (juce::Component& c)
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (c.getScreenBounds());
+        if (display == nullptr)
+            return false;
+
+        const auto scale = display->scale * (double) juce::Component::getApproximateScaleFactorForComponent (&c);
+        return LComponent::snapshotBytes (c.getWidth(), c.getHeight(), scale) <= (double) TreskLuaLimits::maxBytes();
+    }
 }
 
 TreskLuaComponentAnimator::TreskLuaComponentAnimator() = default;
@@ -32,7 +48,7 @@ void TreskLuaComponentAnimator::animateComponent (TreskComponent* component, con
 
     if (component != nullptr)
         animator.animateComponent (component, TreskLuaUi::clampedPixels (finalBounds.getBounds()), finalAlpha,
-                                   milliseconds, useProxy, startSpeed, endSpeed);
+                                   milliseconds, useProxy && proxyFits (*component), startSpeed, endSpeed);
 }
 
 void TreskLuaComponentAnimator::fadeIn (TreskComponent* component, int milliseconds)
@@ -44,6 +60,11 @@ void TreskLuaComponentAnimator::fadeIn (TreskComponent* component, int milliseco
 void TreskLuaComponentAnimator::fadeOut (TreskComponent* component, int milliseconds)
 {
     requireMessageThread();
+
+    // The framework fades a proxy out: without one the component goes at once.
+    if (component != nullptr && ! proxyFits (*component))
+        milliseconds = 0;
+
     animator.fadeOut (component, milliseconds);
 }
 

@@ -7,6 +7,8 @@
 
 #include "app/TreskJuceDialogs.h"
 #include "foundation/TreskDialogs.h"
+#include "lua_api/TreskLuaLimits.h"
+#include "panel_editor/TreskPanelCanvas.h"
 
 namespace
 {
@@ -105,4 +107,75 @@ TEST_F (TreskScriptWindowsTest, ASliderWhosePopupParentWasCollectedShowsItsPopup
     EXPECT_EQ (slider.getCurrentPopupDisplay()->getParentComponent(), &holder);
     slider.mouseUp (treskMouseEvent (slider, { 70.0f, 15.0f }));
     ASSERT_TRUE (run ("s = nil h = nil collectgarbage()"));
+}
+
+//==============================================================================
+namespace
+{
+    /** Widgets on a canvas shown in a window of its own. */
+    class TreskShownWidgetsTest : public TreskWidgetBindingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TRESK_NEEDS_WINDOWS();
+            TreskWidgetBindingsTest::SetUp();
+            canvas = panel->getCanvas();
+            canvas->setBounds (100, 100, 700, 700);
+            canvas->addToDesktop (0);
+            canvas->setVisible (true);
+        }
+
+        void TearDown() override
+        {
+            TreskLuaLimits::setMaxBytesForTests (0);
+            if (canvas != nullptr)
+                canvas->removeFromDesktop();
+            TreskWidgetBindingsTest::TearDown();
+        }
+
+        TreskComponent& shown (const char* global, const char* bounds)
+        {
+            auto& widget = placeOnCanvas (makeWidget (TreskIds::uiLabel, { { TreskIds::componentRectangle, bounds } }));
+            setGlobal (global, &widget);
+            EXPECT_TRUE (widget.isShowing());
+            return widget;
+        }
+
+        juce::Component* canvas = nullptr;
+    };
+}
+
+TEST_F (TreskShownWidgetsTest, TheAnimatorMakesNoProxyPastTheSnapshotLimit)
+{
+    // With a limit of a megabyte: the small widget's image takes 4,800
+    // bytes, the big one's 1,440,000.
+    TreskLuaLimits::setMaxBytesForTests (1 << 20);
+    auto& small = shown ("small", "10 10 40 30");
+    auto& big = shown ("big", "50 50 600 600");
+    ASSERT_TRUE (run ("anim = TreskLuaComponentAnimator()"));
+
+    auto* layer = small.getParentComponent();
+    const int before = layer->getNumChildComponents();
+
+    // A fade-out stands a proxy in while it fades; past the limit the widget
+    // goes at once, as with no time.
+    EXPECT_EQ (eval ("(function() anim:fadeOut(small, 60000) return tostring(anim:isAnimating(small)) end)()"), "true");
+    EXPECT_EQ (layer->getNumChildComponents(), before + 1);
+    EXPECT_EQ (eval ("(function() anim:fadeOut(big, 60000) return tostring(big:isVisible()) .. ' ' .. tostring(anim:isAnimating(big)) end)()"),
+               "false false");
+    EXPECT_EQ (layer->getNumChildComponents(), before + 1);
+    ASSERT_TRUE (run ("anim:cancelAllAnimations(false) small:setVisible(true) big:setVisible(true)"));
+
+    // A move with the proxy flag hides the widget behind its proxy; past the
+    // limit the widget itself moves.
+    const int beforeMoves = layer->getNumChildComponents();
+    ASSERT_TRUE (run ("anim:animateComponent(small, small:getLuaBounds():withPosition(20, 20), 1, 60000, true, 1, 1) "
+                      "anim:animateComponent(big, big:getLuaBounds():withPosition(60, 60), 1, 60000, true, 1, 1)"));
+    EXPECT_EQ (eval ("tostring(anim:isAnimating(small)) .. ' ' .. tostring(anim:isAnimating(big))"), "true true");
+    EXPECT_FALSE (small.isVisible());
+    EXPECT_TRUE (big.isVisible());
+    EXPECT_EQ (layer->getNumChildComponents(), beforeMoves + 1);
+    ASSERT_TRUE (run ("anim:cancelAllAnimations(true)"));
+    EXPECT_EQ (big.getBounds(), juce::Rectangle<int> (60, 60, 600, 600));
 }

@@ -91,7 +91,11 @@ namespace XmlMembers
     luabind::object getFirstChildElement (Element& e, lua_State* L)                    { return part (L, e.getFirstChildElement(), 1); }
     luabind::object getNextElement (Element& e, lua_State* L)                          { return part (L, e.getNextElement(), 0); }
     luabind::object getNextElementWithTagName (Element& e, lua_State* L, StringRef t)  { return part (L, e.getNextElementWithTagName (t), 0); }
-    luabind::object getChildElement (Element& e, lua_State* L, int index)              { return part (L, e.getChildElement (index), 1); }
+    // The framework counts a negative index down past the int range.
+    luabind::object getChildElement (Element& e, lua_State* L, int index)
+    {
+        return part (L, index >= 0 ? e.getChildElement (index) : nullptr, 1);
+    }
     luabind::object getChildByName (Element& e, lua_State* L, StringRef name)          { return part (L, e.getChildByName (name), 1); }
 
     luabind::object getChildByAttribute (Element& e, lua_State* L, StringRef name, StringRef value)
@@ -232,6 +236,19 @@ namespace XmlMembers
     bool isEquivalentTo (const Element& e, const Element* other, bool ignoreOrder)  { return e.isEquivalentTo (other, ignoreOrder); }
     bool containsChildElement (const Element& e, const Element* child)               { return e.containsChildElement (child); }
 
+    // As getChildElement: no attribute before the first.
+    const String& getAttributeName (const Element& e, int index)
+    {
+        static const String none;
+        return index >= 0 ? e.getAttributeName (index) : none;
+    }
+
+    const String& getAttributeValue (const Element& e, int index)
+    {
+        static const String none;
+        return index >= 0 ? e.getAttributeValue (index) : none;
+    }
+
     const String& getStringAttribute (const Element& e, StringRef name)                        { return e.getStringAttribute (name); }
     String getStringAttributeOr (const Element& e, StringRef name, const String& fallback)     { return e.getStringAttribute (name, fallback); }
 
@@ -296,8 +313,8 @@ void LXmlElement::wrapForLua (lua_State* L)
             .def ("hasTagName", bindable (&Element::hasTagName))
             .def ("hasTagNameIgnoringNamespace", bindable (&Element::hasTagNameIgnoringNamespace))
             .def ("getNumAttributes", bindable (&Element::getNumAttributes))
-            .def ("getAttributeName", bindable (&Element::getAttributeName))
-            .def ("getAttributeValue", bindable (&Element::getAttributeValue))
+            .def ("getAttributeName", &getAttributeName)
+            .def ("getAttributeValue", &getAttributeValue)
             .def ("hasAttribute", bindable (&Element::hasAttribute))
             .def ("getStringAttribute", &getStringAttribute)
             .def ("getStringAttribute", &getStringAttributeOr)

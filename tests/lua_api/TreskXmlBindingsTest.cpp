@@ -134,6 +134,34 @@ TEST_F (TreskXmlBindingsTest, ElementsAreBuiltAndRead)
     });
 }
 
+TEST_F (TreskXmlBindingsTest, IndexesBeforeTheFirstFindNothing)
+{
+    // The framework counts a negative index down: the lowest one overflows
+    // it, the others would give the first attribute or child.
+    ASSERT_TRUE (run ("e = XmlDocument.parseXML('<a x=\"1\" y=\"2\"><b/><c/></a>')"));
+
+    struct Case { const char* index; const char* name; const char* value; const char* child; };
+    const Case cases[] =
+    {
+        { "-2^31",     "",  "",  "nil" },
+        { "-2^31 + 1", "",  "",  "nil" },
+        { "-1",        "",  "",  "nil" },
+        { "0",         "x", "1", "b" },
+        { "1",         "y", "2", "c" },
+        { "2",         "",  "",  "nil" },
+        { "2^31 - 1",  "",  "",  "nil" },
+    };
+
+    for (auto& c : cases)
+    {
+        const std::string i = c.index;
+        EXPECT_EQ (eval ("e:getAttributeName(" + i + ")"), c.name) << i;
+        EXPECT_EQ (eval ("e:getAttributeValue(" + i + ")"), c.value) << i;
+        EXPECT_EQ (eval ("(function() local child = e:getChildElement(" + i + ") return child and child:getTagName() end)()"),
+                   c.child) << i;
+    }
+}
+
 TEST_F (TreskXmlBindingsTest, HandingElementsOverKeepsEachDeletedOnce)
 {
     // A tree handed over goes with its new parent: collected, it is deleted

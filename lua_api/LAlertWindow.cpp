@@ -11,6 +11,7 @@ extern "C"
 #include "foundation/TreskAlertLayout.h"
 #include "foundation/TreskDialogs.h"
 #include "lua/TreskLuaWeakTable.h"
+#include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
 
@@ -36,6 +37,23 @@ juce::MessageBoxIconType LAlertWindow::iconFor (double scriptIcon)
         case 3:  return juce::MessageBoxIconType::InfoIcon;
         default: return juce::MessageBoxIconType::NoIcon;
     }
+}
+
+void LAlertWindow::addBoundedTextBlock (const juce::String& text)
+{
+    const auto length = (double) textBlockLength + text.length();
+
+    if (length > TreskLuaLimits::maxAlertTextLength)
+        TreskLuaArgs::outOfRange ("AlertWindow:addTextBlock", "text length", length);
+
+    addTextBlock (text);
+    textBlockLength = (int) length;
+}
+
+void LAlertWindow::checkTitle (const juce::String& title, const char* where)
+{
+    if (title.length() > TreskLuaLimits::maxAlertTextLength)
+        TreskLuaArgs::outOfRange (where, "title length", title.length());
 }
 
 void LAlertWindow::addProgressBar (double initialValue)
@@ -161,8 +179,56 @@ namespace AlertWindowBindings
     struct ScriptAlertWindow : LAlertWindow
     {
         ScriptAlertWindow (const juce::String& title, const juce::String& message, double icon)
-            : LAlertWindow (TreskLuaUi::checkedForWindow (title, "AlertWindow:AlertWindow"), message, iconFor (icon)) {}
+            : LAlertWindow (checkedTitle (title), message, iconFor (icon)) {}
+
+        static const juce::String& checkedTitle (const juce::String& title)
+        {
+            const auto& checked = TreskLuaUi::checkedForWindow (title, "AlertWindow:AlertWindow");
+            checkTitle (checked, "AlertWindow:AlertWindow");
+            return checked;
+        }
     };
+
+    //==============================================================================
+    // Texts the window lays out: the title and text blocks in balanced lines
+    // (the framework cuts the message), the others as labels and editors are.
+    using TreskLuaUi::checkLaidOut;
+    using TreskLuaUi::requireMessageThread;
+
+    void addTextBlock (LAlertWindow& window, const juce::String& text)
+    {
+        requireMessageThread();
+        window.addBoundedTextBlock (text);
+    }
+
+    void addButton (LAlertWindow& window, const juce::String& text, TreskLuaUi::Int result, const juce::KeyPress& key,
+                    const juce::KeyPress& otherKey)
+    {
+        requireMessageThread();
+        checkLaidOut (text, "AlertWindow:addButton");
+        window.addButton (text, result, key, otherKey);
+    }
+
+    void addTextEditor (LAlertWindow& window, const juce::String& name, const juce::String& contents,
+                        const juce::String& label, bool password)
+    {
+        requireMessageThread();
+        checkLaidOut (contents, "AlertWindow:addTextEditor", true);
+        checkLaidOut (label, "AlertWindow:addTextEditor");
+        window.addTextEditor (name, contents, label, password);
+    }
+
+    void addComboBox (LAlertWindow& window, const juce::String& name, const juce::StringArray& items,
+                      const juce::String& label)
+    {
+        requireMessageThread();
+
+        for (auto& item : items)
+            checkLaidOut (item, "AlertWindow:addComboBox");
+
+        checkLaidOut (label, "AlertWindow:addComboBox");
+        window.addComboBox (name, items, label);
+    }
 
     void setModalHandler (LAlertWindow&, lua_State* L, const luabind::object&)
     {
@@ -361,16 +427,16 @@ void LAlertWindow::wrapForLua (lua_State* L)
             ]
             .def ("getAlertType", TRESK_UI (&A::getAlertType))
             .def ("setMessage", TRESK_UI (&A::setMessage))
-            .def ("addButton", TRESK_UI (&A::addButton))
+            .def ("addButton", &AlertWindowBindings::addButton)
             .def ("getNumButtons", TRESK_UI (&A::getNumButtons))
             .def ("triggerButtonClick", TRESK_UI (&A::triggerButtonClick))
             .def ("setEscapeKeyCancels", TRESK_UI (&A::setEscapeKeyCancels))
-            .def ("addTextEditor", TRESK_UI (&A::addTextEditor))
+            .def ("addTextEditor", &AlertWindowBindings::addTextEditor)
             .def ("getTextEditorContents", TRESK_UI (&A::getTextEditorContents))
             .def ("getTextEditor", TRESK_UI (&A::getTextEditor))
-            .def ("addComboBox", TRESK_UI (&A::addComboBox))
+            .def ("addComboBox", &AlertWindowBindings::addComboBox)
             .def ("getComboBoxComponent", TRESK_UI (&A::getComboBoxComponent))
-            .def ("addTextBlock", TRESK_UI (&A::addTextBlock))
+            .def ("addTextBlock", &AlertWindowBindings::addTextBlock)
             .def ("addProgressBarComponent", &AlertWindowBindings::addProgressBarComponent)
             .def ("addCustomComponent", &AlertWindowBindings::addCustomComponent)
             .def ("getNumCustomComponents", TRESK_UI (&A::getNumCustomComponents))

@@ -20,6 +20,15 @@ public:
     LAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);
     ~LAlertWindow() override;
 
+    /** Adds a text block while the window's text blocks together hold no
+        more than TreskLuaLimits::maxAlertTextLength characters; beyond, it
+        throws the out-of-range error and adds nothing. */
+    void addBoundedTextBlock (const juce::String& text);
+
+    /** Throws the out-of-range error for a title longer than
+        TreskLuaLimits::maxAlertTextLength. */
+    static void checkTitle (const juce::String& title, const char* where);
+
     /** Adds a progress bar that shows the value, which the window keeps. */
     void addProgressBar (double initialValue);
 
@@ -41,6 +50,7 @@ private:
     void componentBeingDeleted (juce::Component& component) override;
 
     std::deque<double> progressValues;   // their addresses stay
+    int textBlockLength = 0;
     std::vector<juce::Component*> followed;
 
     JUCE_DECLARE_NON_COPYABLE (LAlertWindow)

@@ -46,6 +46,17 @@ namespace { namespace scripted
 
     void addToDesktop (LComponent& c, int flags)         { requireMessageThread(); c.addToDesktop (flags); }
 
+    // An alert window lays its name out as its title, with balanced lines.
+    void setName (Component& c, const juce::String& name)
+    {
+        requireMessageThread();
+
+        if (dynamic_cast<juce::AlertWindow*> (&c) != nullptr && name.length() > TreskLuaLimits::maxAlertTextLength)
+            TreskLuaArgs::outOfRange ("Component:setName", "title length", name.length());
+
+        c.setName (name);
+    }
+
     /** A child the component may hold: not itself, nor one of its parents
         (the framework would recurse for ever through the loop). */
     bool mayHold (const Component& c, const Component* child, const char* member)
@@ -276,7 +287,7 @@ void LComponent::wrapForLua (lua_State* L)
                 def ("beginDragAutoRepeat", TRESK_UI (&C::beginDragAutoRepeat)),
                 def ("getCurrentlyFocusedComponent", TRESK_UI (&C::getCurrentlyFocusedComponent))
             ]
-            .def ("setName", TRESK_UI (&C::setName))
+            .def ("setName", &scripted::setName)
             .def ("getComponentID", TRESK_UI (&C::getComponentID))
             .def ("setComponentID", TRESK_UI (&C::setComponentID))
             .def ("setVisible", TRESK_UI (&C::setVisible))

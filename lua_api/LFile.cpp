@@ -3,12 +3,16 @@
 #include <luabind/luabind.hpp>
 
 #include "foundation/TreskLauncher.h"
+#include "foundation/TreskLog.h"
 #include "lua_api/LInputStream.h"
 #include "lua_api/LMemoryBlockData.h"
 #include "lua_api/TreskClampedInt64.h"
 #include "lua_api/TreskLuaCollector.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskWildcardPattern.h"
+
+#include <functional>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -53,20 +57,51 @@ juce::Array<juce::File> LFile::findChildren (const juce::File& folder, int whatT
         patterns.emplace_back (text, where);
 
     const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    const bool ignoreHidden = (whatToLookFor & juce::File::ignoreHiddenFiles) != 0;
+    const size_t limit = TreskLuaLimits::maxEntriesVisited();
+    size_t visited = 0;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, searchRecursively, "*", whatToLookFor,
-                                                            juce::File::FollowSymlinks::noCycles))
+    // The framework's recursive walk, folder by folder, so that every entry
+    // looked at counts (hidden ones too): each folder, then what it holds,
+    // before its next sibling; a linked folder only when its target is none
+    // of the folders walked so far.
+    std::set<juce::File> walked;
+
+    const std::function<bool (const juce::File&)> walk = [&] (const juce::File& current)
     {
-        const auto& file = entry.getFile();
-        const auto name = file.getFileName();
+        walked.insert (current);
 
-        if (std::none_of (patterns.begin(), patterns.end(), [&] (auto& p) { return p.matches (name, ignoreCase); }))
-            continue;
+        for (const auto& entry : juce::RangedDirectoryIterator (current, false, "*", juce::File::findFilesAndDirectories))
+        {
+            if (++visited > limit)
+            {
+                TreskLog::log (juce::String (where) + ": stopped after " + juce::String (limit) + " entries in "
+                                   + folder.getFullPathName(), TreskLog::Warn);
+                return false;
+            }
 
-        TreskLuaLimits::checkListSize ((double) found.size() + 1.0, where, "count", (double) found.size() + 1.0);
-        found.add (file);
-    }
+            const auto& file = entry.getFile();
+            const bool isFolder = entry.isDirectory();
+            const bool shown = ! (ignoreHidden && entry.isHidden());
+            const auto name = file.getFileName();
 
+            if (shown && (whatToLookFor & (isFolder ? juce::File::findDirectories : juce::File::findFiles)) != 0
+                && std::any_of (patterns.begin(), patterns.end(), [&] (auto& p) { return p.matches (name, ignoreCase); }))
+            {
+                TreskLuaLimits::checkListSize ((double) found.size() + 1.0, where, "count", (double) found.size() + 1.0);
+                found.add (file);
+            }
+
+            if (isFolder && searchRecursively && shown
+                && (! file.isSymbolicLink() || walked.find (file.getLinkedTarget()) == walked.end())
+                && ! walk (file))
+                return false;
+        }
+
+        return true;
+    };
+
+    walk (folder);
     return found;
 }
 

@@ -3,7 +3,10 @@
 #include <luabind/luabind.hpp>
 
 #include "lua_api/TreskClampedInt64.h"
+#include "lua_api/TreskLuaLimits.h"
 
+#include <ctime>
+#include <cwchar>
 #include <limits>
 
 namespace TimeArguments
@@ -70,6 +73,37 @@ double LTime::secondsToHighResolutionTicks (double seconds)
     return (double) TreskClampedInt64::from (seconds * (double) juce::Time::getHighResolutionTicksPerSecond());
 }
 
+juce::String LTime::formatted (const juce::Time& t, const juce::String& format)
+{
+    using TreskLuaLimits::maxTimeTextLength;
+
+    const auto length = format.length();
+    if (length > TreskLuaLimits::maxTimeFormatLength)
+        TreskLuaArgs::outOfRange ("Time:formatted", "format length", length);
+
+    // The local time as the framework makes it for its own formatting.
+    std::tm local {};
+    const auto seconds = (time_t) (t.toMilliseconds() / 1000);
+    if (localtime_r (&seconds, &local) == nullptr)
+        local = {};
+
+    // The framework tries again with 256 more characters each time, which
+    // is quadratic in the text; here the buffer doubles up to the bound.
+    const auto wide = format.toUTF32();
+
+    for (size_t size = 256;; size = juce::jmin (size * 2, (size_t) maxTimeTextLength + 1))
+    {
+        juce::HeapBlock<wchar_t> buffer (size);
+        const auto count = std::wcsftime (buffer.get(), size - 1, wide, &local);
+
+        if (count > 0 || format.isEmpty())
+            return juce::String (juce::CharPointer_UTF32 (buffer.get()), juce::CharPointer_UTF32 (buffer.get() + count));
+
+        if (size > (size_t) maxTimeTextLength)
+            TreskLuaArgs::outOfRange ("Time:formatted", "text length", size);
+    }
+}
+
 void LTime::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -116,7 +150,7 @@ void LTime::wrapForLua (lua_State* L)
             .def ("isDaylightSavingTime", bindable (&Time::isDaylightSavingTime))
             .def ("getTimeZone", &Time::getTimeZone)
             .def ("toString", &Time::toString)
-            .def ("formatted", &Time::formatted)
+            .def ("formatted", &LTime::formatted)
             .def ("setSystemTimeToThisTime", &Time::setSystemTimeToThisTime)
     ];
 }

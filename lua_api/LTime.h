@@ -30,6 +30,10 @@ struct LTime : public juce::Time
         (NaN 0). */
     static double secondsToHighResolutionTicks (double seconds);
 
+    /** The framework's formatting of the local time, in time linear in the
+        text; a format or a text beyond its bound in TreskLuaLimits is refused. */
+    static juce::String formatted (const juce::Time& t, const juce::String& format);
+
     /** Registers "Ltime", then "Time". */
     static void wrapForLua (lua_State* L);
 };

@@ -11,6 +11,7 @@
 namespace
 {
     std::atomic<size_t> lowered { 0 };
+    std::atomic<size_t> entriesForTests { 0 };
 
     // Upvalue: LuaBitOp's own tohex.
     int checkedToHex (lua_State* L)
@@ -77,6 +78,19 @@ size_t TreskLuaLimits::maxListSize() noexcept
 {
     return maxBytes() / sizeof (juce::String);
 }
+
+size_t TreskLuaLimits::maxEntriesVisited() noexcept
+{
+    const auto limit = entriesForTests.load (std::memory_order_relaxed);
+    return limit != 0 ? limit : 100000;
+}
+
+#if TRESK_TEST_HOOKS
+void TreskLuaLimits::setMaxEntriesVisitedForTests (size_t entries) noexcept
+{
+    entriesForTests.store (entries, std::memory_order_relaxed);
+}
+#endif
 
 void TreskLuaLimits::checkBytes (double bytes, const juce::String& where, const char* argument, double shown)
 {

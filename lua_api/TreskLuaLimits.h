@@ -22,11 +22,32 @@ namespace TreskLuaLimits
     /** The entries of one list of texts (each entry a framework text). */
     size_t maxListSize() noexcept;
 
+    /** The folder entries one search of a folder looks at (it stops there,
+        with a warning): a recursive search from the root walks the whole
+        file system. */
+    size_t maxEntriesVisited() noexcept;
+
+   #if TRESK_TEST_HOOKS
+    /** Sets (or restores, with 0) that bound. */
+    void setMaxEntriesVisitedForTests (size_t entries) noexcept;
+   #endif
+
     /** Decimal places of a number written as text. */
     constexpr int maxDecimalPlaces = 20;
 
     /** Characters of a wildcard pattern. */
     constexpr int maxWildcardLength = 1024;
+
+    /** Characters an alert window lays out with balanced line lengths: its
+        title, and its text blocks together. The framework cuts its message
+        there; its layout of a text block takes time that grows with the
+        square of the longest word, again at each change of the window. */
+    constexpr int maxAlertTextLength = 2048;
+
+    /** Characters of a time format, and of the text it gives (field widths
+        widen a short format to any length). */
+    constexpr int maxTimeFormatLength = 1024;
+    constexpr int maxTimeTextLength = 64 * 1024;
 
     /** Bits of a big integer that a multiplication, division or modular
         operation takes; work there grows with the square of the size. */

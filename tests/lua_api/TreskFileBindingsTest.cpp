@@ -147,6 +147,44 @@ TEST_F (TreskFileBindingsTest, RecursiveSearchesSkipHiddenFilesAndWalkALinkedFol
     EXPECT_EQ (eval ("#all"), "4");
 }
 
+TEST_F (TreskFileBindingsTest, SearchesStopAfterTheirBoundOfEntriesWithAWarning)
+{
+    // Three folders of four files, and a hidden folder that is looked at too.
+    for (auto* folder : { "a", "b", "c" })
+        for (auto* name : { "1.txt", "2.txt", "3.txt", "4.txt" })
+            write (dir.getChildFile (folder).getChildFile (name));
+
+    write (dir.getChildFile (".h/x.txt"));
+
+    TreskLog log;
+    TreskLogCapture capture (log);
+    const auto warned = [&capture] (const juce::String& prefix)
+    {
+        emptyMessageQueue();
+        return countLogged (capture, TreskLog::Warn, prefix);
+    };
+
+    const struct Restore { ~Restore() { TreskLuaLimits::setMaxEntriesVisitedForTests (0); } } restore;
+    const std::string all = "(function() local t = {} File(dir):findChildFiles(t, File.findFilesAndDirectories, true, '*') return #t end)()";
+    const std::string none = "(function() local t = {} File(dir):findChildFiles(t, File.findFiles, true, '*.wav') return #t end)()";
+
+    EXPECT_EQ (eval (all), "17");
+    EXPECT_EQ (warned ("File:findChildFiles"), 0);
+
+    // Ten entries looked at, whether they match or not: what was found by
+    // then is kept.
+    TreskLuaLimits::setMaxEntriesVisitedForTests (10);
+    EXPECT_EQ (eval (all), "10");
+    EXPECT_EQ (eval (none), "0");
+    EXPECT_EQ (warned ("File:findChildFiles: stopped after 10 entries in " + dir.getFullPathName()), 2);
+
+    // One folder alone, as counted.
+    EXPECT_EQ (eval ("File(dir .. '/a'):getNumberOfChildFiles(File.findFiles, '*')"), "4");
+    TreskLuaLimits::setMaxEntriesVisitedForTests (3);
+    EXPECT_EQ (eval ("File(dir .. '/a'):getNumberOfChildFiles(File.findFiles, '*')"), "3");
+    EXPECT_EQ (warned ("File:getNumberOfChildFiles: stopped after 3 entries"), 1);
+}
+
 TEST_F (TreskFileBindingsTest, LargeFilesAndWholeReadsStayWithinTheirNumbers)
 {
     const auto big = dir.getChildFile ("sparse.bin");

@@ -3,6 +3,7 @@
 
 #include "../lua/TreskLuaTestSupport.h"
 #include "TreskScriptedDialogs.h"
+#include "TreskStandInDisplay.h"
 
 #include "lua_api/LBubbleMessageComponent.h"
 
@@ -103,6 +104,44 @@ TEST_F (TreskScriptBoxesTest, BoxesAnswerThroughTheDialogService)
     }
 
     EXPECT_EQ (dialogs().records.front().icon, juce::MessageBoxIconType::WarningIcon);
+}
+
+TEST_F (TreskScriptBoxesTest, AlertWindowTextsAreHeldToWhatItLaysOut)
+{
+    TreskStandInDisplay display;   // the window measures the screen while it is built
+
+    // The title and the text blocks, laid out in balanced lines each time the
+    // window changes: their characters together; the other texts as a
+    // label's and an editor's.
+    ASSERT_TRUE (lua->runCode ("w = AlertWindow(string.rep('t', 2048), 'm', 0) w:addTextBlock(string.rep('x', 2000)) "
+                               "long = string.rep('y', 70000) items = StringArray() items:add(long)")) << lua->getLastError();
+
+    struct Case { const char* code; const char* failure; };
+    const Case cases[] =
+    {
+        { "AlertWindow(string.rep('t', 2049), 'm', 0)",       "AlertWindow:AlertWindow: title length out of range (2049)" },
+        { "w:setName(string.rep('t', 2049))",                 "Component:setName: title length out of range (2049)" },
+        { "w:addTextBlock(string.rep('x', 49))",              "AlertWindow:addTextBlock: text length out of range (2049)" },
+        { "AlertWindow('t', 'm', 0):addTextBlock(string.rep('x', 100000))", "AlertWindow:addTextBlock: text length out of range (100000)" },
+        { "w:addButton(long, 1, KeyPress(), KeyPress())",     "AlertWindow:addButton: text length out of range (70000)" },
+        { "w:addTextEditor('e', long, '', false)",            "AlertWindow:addTextEditor: line length out of range (70000)" },
+        { "w:addTextEditor('e', '', long, false)",            "AlertWindow:addTextEditor: text length out of range (70000)" },
+        { "w:addComboBox('c', items, '')",                    "AlertWindow:addComboBox: text length out of range (70000)" },
+        { "w:addComboBox('c', StringArray(), long)",          "AlertWindow:addComboBox: text length out of range (70000)" },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto text = eval ("select(2, pcall(function () " + std::string (c.code) + " end)) or 'no error'");
+        EXPECT_TRUE (contains (text, c.failure)) << c.code << ": " << text;
+    }
+
+    // Up to the bounds, and what a refusal leaves, is the framework's.
+    EXPECT_EQ (eval ("(function () w:addTextBlock(string.rep('x', 48)) w:setName(string.rep('t', 2048)) "
+                     "w:addButton('ok', 1, KeyPress(), KeyPress()) w:addTextEditor('e', 'text', 'label', false) "
+                     "w:addComboBox('c', StringArray(), 'label') return w:getNumButtons() .. ' ' .. w:getTextEditorContents('e') end)()"),
+              "1 text");
+    EXPECT_EQ (eval ("(function () Component('c'):setName(long) return 'named' end)()"), "named");
 }
 
 TEST_F (TreskScriptBoxesTest, QueryTextFillsTheTable)

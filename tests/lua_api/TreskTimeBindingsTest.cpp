@@ -91,6 +91,32 @@ TEST_F (TreskScriptBindingsTest, TimesResultsAndRandomNumbers)
     });
 }
 
+TEST_F (TreskScriptBindingsTest, FormattedTimesAreTheFrameworksWithinTheirBounds)
+{
+    const juce::Time when ((juce::int64) 1700000000123);
+    ASSERT_TRUE (run ("when = Time(1700000000123)"));
+
+    // The framework's text, wherever it ends in good time: past its first
+    // buffer, at the format's bound, with fields it does not know.
+    const std::string longest (1024, 'x');
+    std::string manyFields;
+    for (int i = 0; i < 512; ++i) manyFields += "%c";
+
+    for (const std::string format : { "%Y-%m-%d %H:%M:%S", "%c %Z %z %p", "", "no fields", "%%", "%300Y", "%_9d", "%E", "%",
+                                      longest.c_str(), manyFields.c_str() })
+        EXPECT_EQ (eval ("when:formatted('" + format + "')"), when.formatted (format).toStdString()) << format;
+
+    // The framework's formatting is quadratic in the text, and a field width
+    // makes a short format long.
+    expectScriptErrors ([this] (const std::string& e) { return eval (e); }, {
+        { "when:formatted(string.rep('%c', 513))",  "Time:formatted: format length out of range (1026)" },
+        { "when:formatted(string.rep('x', 1025))",  "Time:formatted: format length out of range (1025)" },
+        { "when:formatted('%65536Y')",              "Time:formatted: text length out of range" },
+        { "when:formatted(string.rep('%999Y', 200))", "Time:formatted: text length out of range" },
+        { "when:formatted('%99999999Y')",           "Time:formatted: text length out of range" },
+    });
+}
+
 //==============================================================================
 /** A framework timer made here and handed to the panel's script. */
 class TreskScriptTimerTest : public TreskScriptBindingsTest

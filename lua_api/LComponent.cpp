@@ -226,6 +226,73 @@ namespace { namespace scripted
         c.getInterceptsMouseClicks (self, children);
     }
 
+    //==========================================================================
+    // Sizes, held to what the framework lays out (TreskLuaUi::maxSize).
+    using TreskLuaUi::Pixels;
+
+    void setSize (Component& c, Pixels width, Pixels height)
+    {
+        requireMessageThread();
+        TreskLuaUi::setHeldSize (c, width, height);
+    }
+
+    void setBounds (Component& c, Pixels x, Pixels y, Pixels width, Pixels height)
+    {
+        requireMessageThread();
+        TreskLuaUi::setHeldBounds (c, { x, y, width, height });
+    }
+
+    void setBoundsTo (Component& c, const juce::Rectangle<int>& area)
+    {
+        requireMessageThread();
+        TreskLuaUi::setHeldBounds (c, area);
+    }
+
+    void setBoundsRelative (Component& c, const juce::Rectangle<float>& proportions)
+    {
+        requireMessageThread();
+        TreskLuaUi::setHeldBoundsRelative (c, proportions);
+    }
+
+    void setBoundsRelativeTo (Component& c, TreskLuaUi::Proportion x, TreskLuaUi::Proportion y,
+                              TreskLuaUi::Proportion width, TreskLuaUi::Proportion height)
+    {
+        requireMessageThread();
+        TreskLuaUi::setHeldBoundsRelative (c, { x, y, width, height });
+    }
+
+    void setBoundsInset (Component& c, const juce::BorderSize<int>& borders)
+    {
+        requireMessageThread();
+        TreskLuaUi::setHeldBoundsInset (c, borders);
+    }
+
+    void setBoundsToFit (Component& c, const juce::Rectangle<int>& area, juce::Justification justification, bool onlyReduce)
+    {
+        requireMessageThread();
+        TreskLuaUi::setHeldBoundsToFit (c, area, justification, onlyReduce);
+    }
+
+    void centreWithSize (Component& c, Pixels width, Pixels height)
+    {
+        requireMessageThread();
+        TreskLuaUi::centreWithHeldSize (c, width, height);
+    }
+
+    //==========================================================================
+    // What a component without a parent measures on its display (none in a
+    // process without one).
+    int getParentWidth (const Component& c)                { requireMessageThread(); return TreskLuaUi::parentWidthOf (c); }
+    int getParentHeight (const Component& c)               { requireMessageThread(); return TreskLuaUi::parentHeightOf (c); }
+    juce::Rectangle<int> getParentMonitorArea (const Component& c) { requireMessageThread(); return TreskLuaUi::displayAreaOf (c); }
+
+    void setCentreRelative (Component& c, TreskLuaUi::Proportion x, TreskLuaUi::Proportion y)
+    {
+        requireMessageThread();
+        c.setCentrePosition (juce::roundToInt ((float) TreskLuaUi::parentWidthOf (c) * x),
+                             juce::roundToInt ((float) TreskLuaUi::parentHeightOf (c) * y));
+    }
+
     Component* getCurrentlyModalComponent (TreskLuaUi::Int index)
     {
         requireMessageThread();
@@ -250,7 +317,6 @@ namespace
 
     using PointI = juce::Point<int>;
     using RectI = juce::Rectangle<int>;
-    using RectF = juce::Rectangle<float>;
 }
 
 void LComponent::wrapForLua (lua_State* L)
@@ -324,23 +390,23 @@ void LComponent::wrapForLua (lua_State* L)
             .def ("setTopLeftPosition", TRESK_UI_GEOMETRY_AS (void (C::*) (int, int), &C::setTopLeftPosition))
             .def ("setTopLeftPosition", TRESK_UI_GEOMETRY_AS (void (C::*) (PointI), &C::setTopLeftPosition))
             .def ("setTopRightPosition", TRESK_UI_GEOMETRY (&C::setTopRightPosition))
-            .def ("setSize", TRESK_UI_GEOMETRY (&C::setSize))
-            .def ("setBounds", TRESK_UI_GEOMETRY_AS (void (C::*) (int, int, int, int), &C::setBounds))
-            .def ("setBounds", TRESK_UI_GEOMETRY_AS (void (C::*) (RectI), &C::setBounds))
-            .def ("setBoundsRelative", TRESK_UI_GEOMETRY_AS (void (C::*) (RectF), &C::setBoundsRelative))
-            .def ("setBoundsRelative", TRESK_UI_GEOMETRY_AS (void (C::*) (float, float, float, float), &C::setBoundsRelative))
-            .def ("setBoundsInset", TRESK_UI_GEOMETRY (&C::setBoundsInset))
-            .def ("setBoundsToFit", TRESK_UI_GEOMETRY (&C::setBoundsToFit))
-            .def ("setCentreRelative", TRESK_UI_GEOMETRY (&C::setCentreRelative))
-            .def ("centreWithSize", TRESK_UI_GEOMETRY (&C::centreWithSize))
+            .def ("setSize", &scripted::setSize)
+            .def ("setBounds", &scripted::setBounds)
+            .def ("setBounds", &scripted::setBoundsTo)
+            .def ("setBoundsRelative", &scripted::setBoundsRelative)
+            .def ("setBoundsRelative", &scripted::setBoundsRelativeTo)
+            .def ("setBoundsInset", &scripted::setBoundsInset)
+            .def ("setBoundsToFit", &scripted::setBoundsToFit)
+            .def ("setCentreRelative", &scripted::setCentreRelative)
+            .def ("centreWithSize", &scripted::centreWithSize)
             .def ("setTransform", TRESK_UI (&C::setTransform))
             .def ("getTransform", TRESK_UI (&C::getTransform))
             .def ("isTransformed", TRESK_UI (&C::isTransformed))
             .def ("proportionOfWidth", TRESK_UI_GEOMETRY (&C::proportionOfWidth))
             .def ("proportionOfHeight", TRESK_UI_GEOMETRY (&C::proportionOfHeight))
-            .def ("getParentWidth", TRESK_UI (&C::getParentWidth))
-            .def ("getParentHeight", TRESK_UI (&C::getParentHeight))
-            .def ("getParentMonitorArea", TRESK_UI (&C::getParentMonitorArea))
+            .def ("getParentWidth", &scripted::getParentWidth)
+            .def ("getParentHeight", &scripted::getParentHeight)
+            .def ("getParentMonitorArea", &scripted::getParentMonitorArea)
             .def ("getNumChildComponents", TRESK_UI (&C::getNumChildComponents))
             .def ("getChildComponent", TRESK_UI (&C::getChildComponent))
             .def ("getIndexOfChildComponent", TRESK_UI (&C::getIndexOfChildComponent))

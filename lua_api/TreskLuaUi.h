@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "foundation/TreskBounds.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaEnums.h"
 #include "lua_api/TreskScriptHandle.h"
@@ -70,6 +71,40 @@ namespace TreskLuaUi
         int value = 0;
         operator int() const noexcept { return value; }
     };
+
+    /** The width and height a script gives a component: held to what a
+        panel file gives a widget (TreskBounds::maxSize, 2^14). A component
+        lays its children out by its size, and the framework's layouts make
+        work in proportion to it whichever component holds them: a list box
+        makes a row component per visible row, and a stretchable layout
+        multiplies a wanted size (up to 2^16 from a file) by the space there
+        is, in ints. Positions stay at +-maxPixels: moving makes no work. */
+    constexpr int maxSize = TreskBounds::maxSize;
+
+    /** A width or height held to 0 … maxSize. */
+    int heldSize (int value) noexcept;
+
+    /** The user area of the display the component is on, as the framework
+        measures a component without a parent; empty in a process without a
+        display, where the framework would read a display that is not there. */
+    juce::Rectangle<int> displayAreaOf (const juce::Component& c);
+
+    /** The parent's width or height, else the display area's. */
+    int parentWidthOf (const juce::Component& c);
+    int parentHeightOf (const juce::Component& c);
+
+    /** x and y held to +-maxPixels, width and height to 0 … maxSize. */
+    juce::Rectangle<int> heldBounds (const juce::Rectangle<int>& area) noexcept;
+
+    /** The framework members that set a component's size, with every size
+        that reaches the component held (the thread is the caller's to check). */
+    void setHeldSize (juce::Component& c, int width, int height);
+    void setHeldBounds (juce::Component& c, const juce::Rectangle<int>& area);
+    void centreWithHeldSize (juce::Component& c, int width, int height);
+    void setHeldBoundsRelative (juce::Component& c, const juce::Rectangle<float>& proportions);
+    void setHeldBoundsInset (juce::Component& c, const juce::BorderSize<int>& borders);
+    void setHeldBoundsToFit (juce::Component& c, const juce::Rectangle<int>& area, juce::Justification justification,
+                             bool onlyReduceInSize);
 
     int clampedPixels (int value) noexcept;
     juce::Rectangle<int> clampedPixels (const juce::Rectangle<int>& area) noexcept;

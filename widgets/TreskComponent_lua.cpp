@@ -26,6 +26,26 @@ namespace { namespace scriptedComponent
         return w.getTextForValue (value);
     }
 
+    // Sizes held as for every component (TreskLuaUi::maxSize).
+    void setSize (TreskComponent& w, TreskLuaUi::Pixels width, TreskLuaUi::Pixels height)
+    {
+        TreskWidgetCalls::change (w, [width = width.value, height = height.value] (TreskComponent& c)
+        {
+            TreskLuaUi::setHeldSize (c, width, height);
+        });
+    }
+
+    void setBoundsTo (TreskComponent& w, const juce::Rectangle<int>& area)
+    {
+        TreskWidgetCalls::change (w, [area] (TreskComponent& c) { TreskLuaUi::setHeldBounds (c, area); });
+    }
+
+    void setBounds (TreskComponent& w, TreskLuaUi::Pixels x, TreskLuaUi::Pixels y, TreskLuaUi::Pixels width,
+                    TreskLuaUi::Pixels height)
+    {
+        setBoundsTo (w, { x, y, width, height });
+    }
+
     /** The script's look-and-feel: nil is none; anything that is not one is
         logged and changes nothing. Off the message thread the change is
         posted, and dropped when the look-and-feel is gone by then. */
@@ -59,7 +79,6 @@ void TreskComponent::wrapForLua (lua_State* L)
     using namespace luabind;
     using C = juce::Component;
     using W = TreskComponent;
-    using RectI = juce::Rectangle<int>;
 
     TreskLuaArgs::installErrorHandler();
 
@@ -71,7 +90,7 @@ void TreskComponent::wrapForLua (lua_State* L)
             .def ("getHeight", TRESK_WIDGET_READ (&C::getHeight))
             .def ("getX", TRESK_WIDGET_READ (&C::getX))
             .def ("getY", TRESK_WIDGET_READ (&C::getY))
-            .def ("setSize", TRESK_WIDGET_GEOMETRY (W, &C::setSize))
+            .def ("setSize", &scriptedComponent::setSize)
             .def ("isVisible", TRESK_WIDGET_READ (&C::isVisible))
             .def ("setVisible", TRESK_WIDGET_CHANGE (W, &C::setVisible))
             .def ("mouseUp", TRESK_WIDGET_CHANGE (W, &W::mouseUp))
@@ -84,8 +103,8 @@ void TreskComponent::wrapForLua (lua_State* L)
             .def ("getBounds", TRESK_WIDGET_READ (&C::getBounds))
             .def ("getRect", TRESK_WIDGET_READ (&C::getBounds))
             .def ("getLuaBounds", TRESK_WIDGET_READ (&W::getLuaBounds))
-            .def ("setBounds", TRESK_WIDGET_GEOMETRY_AS (W, void (C::*) (RectI), &C::setBounds))
-            .def ("setBounds", TRESK_WIDGET_GEOMETRY_AS (W, void (C::*) (int, int, int, int), &C::setBounds))
+            .def ("setBounds", &scriptedComponent::setBoundsTo)
+            .def ("setBounds", &scriptedComponent::setBounds)
             .def ("getComponentText", &scriptedComponent::getComponentText)
             .def ("setComponentText", TRESK_WIDGET_CHANGE (W, &W::setComponentText))
             .def ("setTransform", TRESK_WIDGET_CHANGE (W, &C::setTransform))

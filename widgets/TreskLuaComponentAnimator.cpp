@@ -47,7 +47,7 @@ void TreskLuaComponentAnimator::animateComponent (TreskComponent* component, con
     requireMessageThread();
 
     if (component != nullptr)
-        animator.animateComponent (component, TreskLuaUi::clampedPixels (finalBounds.getBounds()), finalAlpha,
+        animator.animateComponent (component, TreskLuaUi::heldBounds (finalBounds.getBounds()), finalAlpha,
                                    milliseconds, useProxy && proxyFits (*component), startSpeed, endSpeed);
 }
 

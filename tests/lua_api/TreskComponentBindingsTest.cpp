@@ -3,6 +3,7 @@
 // who deletes them, menus through the scripted dialogs, and the mouse and key
 // events that widgets hand to their methods.
 
+#include "TreskNoDisplay.h"
 #include "TreskScriptBindingsFixture.h"
 #include "TreskScriptedDialogs.h"
 #include "TreskSyntheticMouse.h"
@@ -101,6 +102,28 @@ TEST_F (TreskScriptBindingsTest, ConstructorsAndInputValues)
     EXPECT_TRUE (contains (eval ("TextButton()"), "No matching overload")) << eval ("TextButton()");
 }
 
+TEST_F (TreskScriptBindingsTest, WithoutADisplayAComponentWithoutAParentMeasuresNothing)
+{
+    // The framework would read the display that is not there.
+    const TreskNoDisplay none;
+    ASSERT_TRUE (run ("c = Component('c') c:setSize(40, 30)"));
+
+    const Case cases[] =
+    {
+        { "c:getParentWidth() .. ' ' .. c:getParentHeight()", "0 0" },
+        { "c:getParentMonitorArea():isEmpty()", "true" },
+        { "(function () c:setCentreRelative(0.5, 0.5) return c:getX() .. ' ' .. c:getY() end)()", "-20 -15" },
+        { "(function () c:centreWithSize(10, 20) return c:getX() .. ' ' .. c:getY() end)()", "-5 -10" },
+        { "(function () c:setBoundsRelative(0.5, 0.5, 0.5, 0.5) return c:getWidth() end)()", "0" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (eval (c.expression), c.result) << c.expression;
+
+    const auto made = eval ("AlertWindow('t', 'm', 0)");
+    EXPECT_TRUE (contains (made, "AlertWindow:AlertWindow: there is no display to show it on")) << made;
+}
+
 TEST_F (TreskScriptBindingsTest, ComponentsDoWhatTheFrameworkDoes)
 {
     ASSERT_TRUE (run ("c = Component('w') c:setSize(40, 30)"));
@@ -116,7 +139,7 @@ TEST_F (TreskScriptBindingsTest, ComponentsDoWhatTheFrameworkDoes)
         { "c:getChildComponent(-1)", "nil" },
         { "c:removeChildComponent(9)", "nil" },
         { "c:getWidth() .. 'x' .. c:getHeight()", "40x30" },
-        { "(function () c:setBounds(1, 2, 2e9, -5e9) return c:getWidth() end)()", number (TreskLuaUi::maxPixels) },
+        { "(function () c:setBounds(1, 2, 2e9, -5e9) return c:getWidth() end)()", number (TreskLuaUi::maxSize) },
         { "(function () c:setAlpha(1e300) c:setAlpha(0 / 0) return 'ok' end)()", "ok" },
         { "(function () c:setComponentID('id') return c:findChildWithID('none') end)()", "nil" },
         { "(function () c:setFocusContainer(true) return c:isFocusContainer() end)()", "true" },

@@ -50,15 +50,15 @@ TEST_F (TreskScriptLimitsTest, HostileSizesNumbersAndTextsAreRefusedWithBoundedM
     named (TreskIds::uiWaveform, "w");
     ASSERT_TRUE (run ("s = panel:getSlider('s') w = panel:getWaveform('w')"));
 
-    // A low byte limit, so that a 2^24 pixels wide component is beyond it.
+    // A low byte limit, so that a component of the largest size is beyond it.
     TreskLuaLimits::setMaxBytesForTests (16 * megabytes);
     const auto before = residentBytes();
 
     struct Case { const char* code; const char* failure; };
     const Case cases[] =
     {
-        { "c = Component('b') c:setSize(600000000, 1) c:setBufferedToImage(true)",
-          "Component:setBufferedToImage: area out of range (67108864)" },
+        { "c = Component('b') c:setSize(600000000, 600000000) c:setBufferedToImage(true)",
+          "Component:setBufferedToImage: area out of range (1073741824)" },
         { "w:reset(1, 44100, 2147483647)", "TreskWaveform:reset: samples out of range (2147483647)" },
         { "w:reset(200000, 44100, 1)", "TreskWaveform:reset: channels out of range (200000)" },
         { "return MouseCursor(2147483647)", "MouseCursor:MouseCursor: value out of range (2147483647)" },
@@ -89,12 +89,12 @@ TEST_F (TreskScriptLimitsTest, HostileSizesNumbersAndTextsAreRefusedWithBoundedM
         { "String('abc'):paddedRight(48, -2^31)", "abc" },
         { "(function () local e = TextEditor('e') e:setIndents(2^31 - 1, 2^31 - 1) e:setBounds(0, 0, 100, 40) "
           "e:setText('indented', false) e:createComponentSnapshot(e:getLocalBounds(), true, 1) return 'painted' end)()", "painted" },
-        { "(function () local b = ComboBox('c') b:setSize(100, 2^31 - 1) return b:getHeight() end)()", std::to_string (TreskLuaUi::maxPixels) },
+        { "(function () local b = ComboBox('c') b:setSize(100, 2^31 - 1) return b:getHeight() end)()", std::to_string (TreskLuaUi::maxSize) },
         { "(function () local c = Component('r') c:setSize(100, 100) local p = Component('p') p:setSize(10, 10) "
           "p:addChildComponent(c, 0) c:setBoundsRelative(1e30, 1e30, 1e30, 1e30) return c:getWidth() end)()",
           std::to_string ((int) (10 * TreskLuaUi::maxProportion)) },
         { "(function () local c = Component('x') c:setSize(1, 1) c:setBufferedToImage(true) c:setSize(2^31 - 1, 2^31 - 1) "
-          "return c:getWidth() end)()", std::to_string (TreskLuaUi::maxPixels) },
+          "return c:getWidth() end)()", std::to_string (TreskLuaUi::maxSize) },
     };
 
     for (auto& h : held)
@@ -131,6 +131,60 @@ TEST_F (TreskScriptLimitsTest, DroppedObjectsThatHoldFrameworkMemoryAreCollected
         const auto alive = eval ("(function() local n = 0 for _ in pairs(alive) do n = n + 1 end return n end)()");
         EXPECT_LE (std::stoi (alive), 10);
     }
+}
+
+TEST_F (TreskScriptLimitsTest, SizesAreHeldToWhatTheFrameworkLaysOut)
+{
+    named (TreskIds::uiListBox, "l", { { TreskIds::uiListBoxContent, "a\nb\nc" } });
+    ASSERT_TRUE (run ("l = panel:getListBox('l') box = l:getChildComponent(0) editor = panel:getPanelEditor() "
+                      "p = Component('p') p:setSize(100, 100) q = Component('q') q:setSize(10, 10) p:addChildComponent(q, 0) "
+                      "anim = TreskLuaComponentAnimator() "
+                      "function size(c) return c:getWidth() .. ' ' .. c:getHeight() end")) << lua->getLastError();
+
+    auto* list = dynamic_cast<juce::ListBox*> (global<juce::Component> ("box"));
+    ASSERT_NE (list, nullptr);
+
+    const auto held = std::to_string (TreskLuaUi::maxSize);
+    const auto square = held + " " + held;
+    const auto before = residentBytes();
+
+    // Every way a script sizes a component, on a framework list box, the
+    // panel editor (whose stretchable layout multiplies sizes), a widget and
+    // a component in a parent held at the bound.
+    struct Case { std::string code, size; };
+    const Case cases[] =
+    {
+        { "box:setSize(100, 2^24) return size(box)",                                   "100 " + held },
+        { "box:setBounds(0, 0, 2^31 - 1, 2^24) return size(box)",                      square },
+        { "box:setBounds(Rectangle(0, 0, 100, 2^31 - 1)) return size(box)",            "100 " + held },
+        { "box:centreWithSize(2^24, 2^24) return size(box)",                           square },
+        { "box:setBoundsToFit(Rectangle(0, 0, 2^24, 2^24), Justification(36), false) return size(box)", square },
+        { "editor:centreWithSize(2^24, 2^24) return size(editor)",                     square },
+        { "editor:setSize(65536, 65536) return size(editor)",                          square },
+        { "editor:setBounds(0, 0, 2^24, 2^24) return size(editor)",                    square },
+        { "editor:setBounds(Rectangle(0, 0, 2^24, 2^24)) return size(editor)",         square },
+        { "editor:getTopLevelComponent():setSize(2^24, 2^24) return size(editor:getTopLevelComponent())", square },
+        { "l:setSize(2^24, 2^24) return size(l)",                                      square },
+        { "l:setBounds(0, 0, 100, 2^24) return size(l)",                               "100 " + held },
+        { "l:setBounds(Rectangle(0, 0, 2^24, 100)) return size(l)",                    held + " 100" },
+        { "local r = l:getLuaBounds() r:setSize(2^24, 2^24) anim:animateComponent(l, r, 1, 60000, false, 1, 1) "
+          "anim:cancelAnimation(l, true) return size(l)",                              square },
+        { "p:setSize(2^24, 2^24) q:setBoundsRelative(0, 0, 64, 64) return size(q)",    square },
+        { "q:setBoundsRelative(RectangleFloat(0, 0, 0.5, 64)) return size(q)",          std::to_string (TreskLuaUi::maxSize / 2) + " " + held },
+        { "q:setBoundsRelative(0, 0, 0.25, 0.5) return size(q)",                       std::to_string (TreskLuaUi::maxSize / 4) + " "
+                                                                                        + std::to_string (TreskLuaUi::maxSize / 2) },
+        { "q:setBounds(-2^31, 2^31 - 1, 1, 1) return q:getX() .. ' ' .. q:getY()",     "-16777216 16777216" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (eval ("(function () " + c.code + " end)()"), c.size) << c.code;
+
+    // The list box at its tallest makes a row component for each row it can
+    // show, and a few more.
+    ASSERT_TRUE (run ("box:setSize(100, 2^24)"));
+    EXPECT_LE (list->getViewport()->getViewedComponent()->getNumChildComponents(),
+               TreskLuaUi::maxSize / juce::jmax (1, list->getRowHeight()) + 4);
+    EXPECT_LT (residentBytes(), before + 256 * megabytes);
 }
 
 TEST_F (TreskScriptLimitsTest, ABufferedComponentTooLargeToKeepPaintsWithoutItsImage)

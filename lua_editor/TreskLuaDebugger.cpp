@@ -101,9 +101,15 @@ void TreskLuaDebugger::write (const std::string& text)
 
     if (output.contains ("Paused at"))
     {
+        // The views are read once per stop: the command that let the script
+        // go on (or an earlier stop) may have queued them already.
         const juce::ScopedLock sl (commandLock);
-        commands.add ("trace");
-        commands.add ("vars");
+        const int n = commands.size();
+        if (n < 2 || commands[n - 2] != "trace" || commands[n - 1] != "vars")
+        {
+            commands.add ("trace");
+            commands.add ("vars");
+        }
     }
 
     if (editor != nullptr)

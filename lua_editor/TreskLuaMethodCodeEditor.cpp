@@ -267,6 +267,17 @@ void TreskLuaMethodCodeEditor::duplicateLine()
     codeComponent->moveCaretTo (Position (document, line + 1, index), false);
 }
 
+juce::Range<int> TreskLuaMethodCodeEditor::lineSelection (int line)
+{
+    if (line > document.getNumLines())
+        return {};
+
+    const Position start (document, juce::jmax (0, line - 1), 0);
+    const auto lineLength = document.getLine (start.getLineNumber()).trimCharactersAtEnd ("\r\n").length();
+    const Position end (document, start.getLineNumber(), juce::jmin (lineLength, 1024));
+    return { start.getPosition(), end.getPosition() };
+}
+
 void TreskLuaMethodCodeEditor::goToLine (int line, bool select)
 {
     codeComponent->scrollToLine (juce::jmax (0, line - 3));
@@ -276,13 +287,17 @@ void TreskLuaMethodCodeEditor::goToLine (int line, bool select)
     codeComponent->moveCaretTo (start, false);
 
     if (select && line <= document.getNumLines())
-    {
-        const auto lineLength = document.getLine (start.getLineNumber()).trimCharactersAtEnd ("\r\n").length();
-        codeComponent->moveCaretTo (Position (document, start.getLineNumber(), juce::jmin (lineLength, 1024)), true);
-    }
+        codeComponent->moveCaretTo (Position (document, lineSelection (line).getEnd()), true);
 
     codeComponent->grabKeyboardFocus();
     codeComponent->hideGoToPanel();
+}
+
+void TreskLuaMethodCodeEditor::releaseLine (int line)
+{
+    const auto selected = lineSelection (line);
+    if (! selected.isEmpty() && codeComponent->getHighlightedRegion() == selected)
+        codeComponent->moveCaretTo (Position (document, selected.getStart()), false);
 }
 
 void TreskLuaMethodCodeEditor::selectLine (int line)

@@ -49,6 +49,10 @@ public:
         select the line's text (up to 1024 characters) is selected. */
     void goToLine (int line, bool select);
 
+    /** Drops the selection when it is the one goToLine (line, true) made;
+        the caret stays at the line's start. */
+    void releaseLine (int line);
+
     /** Scrolls line (counted from 1) to the top and selects its text. */
     void selectLine (int line);
 
@@ -123,6 +127,8 @@ public:
 private:
     void save (bool compile);
     void refreshTab (bool afterSave, bool afterCompile);
+    /** The characters goToLine selects for that line; empty past the end. */
+    juce::Range<int> lineSelection (int line);
 
     TreskLuaMethodEditor& owner;
     juce::WeakReference<TreskLuaMethod> method;

@@ -3,6 +3,7 @@
 #include "foundation/TreskText.h"
 #include "BuiltInResources.h"
 #include "foundation/TreskLog.h"
+#include "lua/TreskLuaMethodManager.h"
 #include "lua_editor/TreskDebuggerRows.h"
 #include "lua_editor/TreskLuaMethodDebuggerStackTrace.h"
 #include "lua_editor/TreskLuaMethodDebuggerVars.h"
@@ -183,6 +184,33 @@ void TreskLuaMethodDebuggerPrompt::sendCommand (const juce::String& command)
         holder->exitModalState (1);
 }
 
+void TreskLuaMethodDebuggerPrompt::waitEnded()
+{
+    // The script runs on the message thread: when the message loop turns
+    // again, it waits at its next stop (which shows itself) or runs on.
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<TreskLuaMethodDebuggerPrompt> (this)]
+    {
+        if (self != nullptr && ! self->isDebuggerWaiting())
+            self->showRunning();
+    });
+}
+
+bool TreskLuaMethodDebuggerPrompt::isDebuggerWaiting() const
+{
+    auto* methods = owner.getMethodManager();
+    return methods != nullptr && methods->isDebuggerPaused();
+}
+
+void TreskLuaMethodDebuggerPrompt::showRunning()
+{
+    // The stop is over: its stack, its variables and its line go.
+    stackTrace->setData ({});
+    variables->setData ({});
+
+    if (pausedMethod.isNotEmpty())
+        owner.releaseLine (std::exchange (pausedMethod, {}), pausedLine);
+}
+
 juce::String TreskLuaMethodDebuggerPrompt::takePendingCommand()
 {
     if (pendingCommands.isEmpty())
@@ -230,6 +258,8 @@ void TreskLuaMethodDebuggerPrompt::jumpToPause (const juce::String& report)
                          : 0;
 
     owner.openMethodAtLine (file, line);
+    pausedMethod = file;
+    pausedLine = line;
 }
 
 void TreskLuaMethodDebuggerPrompt::finishBlock()

@@ -43,6 +43,14 @@ public:
         is for, and leaves the block. */
     void finishBlock();
 
+    /** The script runs again: the views of its last stop are emptied and the
+        stop's line is no longer selected. */
+    void showRunning();
+
+    /** The debugger's wait is over: unless the script waits again by the
+        time the message loop next turns, the pane shows it running. */
+    void waitEnded();
+
     enum Button { continueButton, stepOverButton, stepIntoButton, stepOutButton, restartButton, stopButton, clearButton,
                   numButtons };
 
@@ -73,6 +81,7 @@ private:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void buttonClicked (juce::Button* button) override;
     juce::Component* getHolder() const;
+    bool isDebuggerWaiting() const;
     void jumpToPause (const juce::String& report);
 
     TreskLuaMethodEditor& owner;
@@ -87,6 +96,8 @@ private:
     juce::StringArray pendingCommands;
     BlockState blockState = noBlock;
     juce::String blockText;
+    juce::String pausedMethod;   // the stop's method and line, selected by its report
+    int pausedLine = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodDebuggerPrompt)
 };

@@ -113,11 +113,15 @@ int TreskLuaMethodEditor::waitForDebuggerCommand()
 
     const PausedScope paused (getMethodManager(), holder);
     const juce::Component::SafePointer<juce::Component> watch (holder);
+    const juce::Component::SafePointer<TreskLuaMethodDebuggerPrompt> prompt (editArea->getDebuggerPrompt (false));
     const int result = holder->runModalLoop();
 
     // A loop left without a result (the program quits) leaves nothing blocked.
     if (watch != nullptr && watch->isCurrentlyModal (false))
         watch->exitModalState (0);
+
+    if (prompt != nullptr)
+        prompt->waitEnded();
 
     return result;
 }
@@ -233,6 +237,14 @@ void TreskLuaMethodEditor::openMethodAtLine (const juce::String& name, int line)
     if (auto* method = openMethod (name))
         if (auto* codeEditor = findCodeEditorForMethod (*method))
             codeEditor->goToLine (line, true);
+}
+
+void TreskLuaMethodEditor::releaseLine (const juce::String& name, int line)
+{
+    auto* methods = getMethodManager();
+    if (auto* method = methods != nullptr ? methods->getMethod (name) : nullptr)
+        if (auto* codeEditor = findCodeEditorForMethod (*method))
+            codeEditor->releaseLine (line);
 }
 
 void TreskLuaMethodEditor::openMethodAndSelect (const juce::String& name, int start, int end)

@@ -49,6 +49,10 @@ public:
     /** Opens the method of that name in its tab (made when not open). */
     TreskLuaMethod* openMethod (const juce::String& name);
     void openMethodAtLine (const juce::String& name, int line);
+
+    /** The selection of that line, as openMethodAtLine made it, is dropped in
+        the method's open tab; other selections and closed methods stay. */
+    void releaseLine (const juce::String& name, int line);
     void openMethodAndSelect (const juce::String& name, int start, int end);
     TreskLuaMethod* openMethodByUuid (const juce::Uuid& uuid);
 

@@ -42,9 +42,15 @@ TEST_F (TreskLuaDebuggerTest, ReadsAnswerFromTheQueueThenFromTheWaitingPane)
         { "the pane's command, then the views without a wait, then a wait", true,
           { readAfter ("over"), read ("vars"), read ("trace"), readAfter ("step"), read ("vars") },
           {} },
-        { "two pause reports give four reads before the next wait", true,
-          { write (report), write (report), read ("vars"), read ("trace"), read ("vars"), read ("trace"),
-            readAfter ("run") },
+        { "a stop after the pane's command reads the views once", true,
+          { readAfter ("over"), write (report), read ("vars"), read ("trace"), readAfter ("step"), write (report),
+            read ("vars"), read ("trace"), readAfter ("run") },
+          {} },
+        { "two pause reports in a row read the views once", true,
+          { write (report), write (report), read ("vars"), read ("trace"), readAfter ("run") },
+          {} },
+        { "the views left queued by run serve the next stop once", true,
+          { readAfter ("run"), write (report), read ("vars"), read ("trace"), readAfter ("over") },
           {} },
         { "a wait ended with 0 continues", true,
           { readEndedWith (User::endWithZero), readAfter ("out") },
@@ -199,6 +205,81 @@ TEST_F (TreskLuaDebuggerTest, APausedScriptWalksOnWithThePanesCommands)
 
     // "run" leaves the views' commands for the next stop.
     EXPECT_EQ (link().getQueuedCommands(), juce::StringArray ("trace", "vars"));
+}
+
+TEST_F (TreskLuaDebuggerTest, EachStopWritesItsViewsOnceAndRunLeavesNoStopShown)
+{
+    const juce::String code ("pause ()\n"
+                             "local walked = 1\n"
+                             "walked = walked + 1\n"
+                             "done = walked\n");
+    // The method the stops open shows the same lines; loading it runs it,
+    // so it does not pause.
+    add ("walk", "-- pause ()\nlocal walked = 1\nwalked = walked + 1\nshown = walked\n");
+    auto& lua = *panel->getLuaManager();
+
+    auto count = [this] (const juce::String& marker)
+    {
+        int n = 0;
+        for (auto from = paneText().indexOf (marker); from >= 0; from = paneText().indexOf (from + 1, marker))
+            ++n;
+        return n;
+    };
+    auto selection = [this]
+    {
+        auto* codeEditor = scriptEditor->getCurrentEditor();
+        if (codeEditor == nullptr)
+            return juce::String ("(no tab)");
+        const auto range = codeEditor->getCodeComponent().getHighlightedRegion();
+        auto& document = codeEditor->getDocument();
+        return document.getTextBetween (juce::CodeDocument::Position (document, range.getStart()),
+                                        juce::CodeDocument::Position (document, range.getEnd()));
+    };
+
+    struct Stop { int dumps, traces; juce::String line; int frames, variables; };
+    std::vector<Stop> stops;
+    auto noteStop = [&]
+    {
+        stops.push_back ({ count ("::start dumpvar"), count ("::start trace"), selection(),
+                           prompt().getStackTrace().getNumRows(), prompt().getVariables().getNumRows() });
+    };
+
+    // At each wait: noted once the command sent at the wait before has been
+    // dealt with (a later turn of the answerer), then the next command.
+    auto answerAfterNoting = [&] (const juce::String& command, std::function<void()> then)
+    {
+        onNextWait ([this, noteStop, command, then]
+        {
+            answerer->action = [this, noteStop, command, then]
+            {
+                noteStop();
+                if (then)
+                    then();
+                prompt().sendCommand (command);
+            };
+        });
+    };
+    answerAfterNoting ("over", [&] { answerAfterNoting ("run", nullptr); });
+
+    EXPECT_TRUE (lua.runCode (code, "walk")) << lua.getLastError();
+    EXPECT_TRUE (lua.runCode ("assert (done == 2)")) << lua.getLastError();
+
+    ASSERT_EQ (stops.size(), (size_t) 2);
+    EXPECT_EQ (stops[0].dumps, 1);
+    EXPECT_EQ (stops[0].traces, 1);
+    EXPECT_EQ (stops[0].line, "local walked = 1");
+    EXPECT_GT (stops[0].frames, 0);
+    EXPECT_EQ (stops[1].dumps, 2) << "the step wrote its variables more than once";
+    EXPECT_EQ (stops[1].traces, 2) << "the step wrote its stack more than once";
+    EXPECT_EQ (stops[1].line, "walked = walked + 1");
+    EXPECT_GT (stops[1].frames, 0);
+    EXPECT_EQ (stops[1].variables, 1);
+
+    // Run: the stop's stack, variables and line go.
+    EXPECT_TRUE (pumpUntil ([this] { return prompt().getStackTrace().getNumRows() == 0; }));
+    EXPECT_EQ (prompt().getVariables().getNumRows(), 0);
+    EXPECT_EQ (selection(), "");
+    EXPECT_EQ (count ("::start dumpvar"), 2);
 }
 
 TEST_F (TreskLuaDebuggerTest, AHugeWriteReachesThePaneCutWithAWarning)

@@ -210,6 +210,45 @@ TEST_F (TreskLuaMethodDebuggerPromptTest, ButtonsShowTheirOwnIconsAndTellTheirLa
             EXPECT_FALSE (treskSamePixels (shots[a], shots[b])) << labels[a] << " looks like " << labels[b];
 }
 
+TEST_F (TreskLuaMethodDebuggerPromptTest, TheCommandButtonsAreDrawnAsStrongAsContinue)
+{
+    // Drawn as the user sees them, on a light background: a button that
+    // works does not look greyed next to Continue.
+    Prompt pane (*scriptEditor);
+    auto darkest = [&pane] (Prompt::Button which)
+    {
+        auto& button = pane.getButton (which);
+        juce::Image image (juce::Image::RGB, button.getWidth(), button.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xffefefef));
+            button.paintEntireComponent (g, true);
+        }
+        float least = 1.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                least = juce::jmin (least, image.getPixelAt (x, y).getBrightness());
+        return least;
+    };
+
+    pane.resized();
+    const float continueInk = darkest (Prompt::continueButton);
+    ASSERT_LT (continueInk, 0.7f);
+
+    const struct { Prompt::Button button; const char* label; } working[] = {
+        { Prompt::stepOverButton, "Step Over" }, { Prompt::stepIntoButton, "Step Into" },
+        { Prompt::stepOutButton, "Step Out" }, { Prompt::restartButton, "Restart" }, { Prompt::clearButton, "Clear" },
+    };
+    for (const auto& row : working)
+    {
+        EXPECT_TRUE (pane.getButton (row.button).isEnabled()) << row.label;
+        EXPECT_LE (darkest (row.button), continueInk + 0.05f) << row.label << " looks greyed";
+    }
+
+    // Stop, which does nothing, is the one drawn greyed.
+    EXPECT_GT (darkest (Prompt::stopButton), continueInk + 0.15f);
+}
+
 TEST_F (TreskLuaMethodDebuggerPromptTest, APauseReportOpensTheMethodAtItsLine)
 {
     addLines ("myMethod", 15);

@@ -39,10 +39,13 @@ void TreskDocumentPanel::updateTabs()
 
     auto& bar = tabs->getTabbedButtonBar();
     const bool restricted = owner.getInstanceMode() == TreskManager::InstanceSingleRestriced;
-    const int depth = restricted ? 0 : TreskNumbers::toInt (owner.getManagerTree().getProperty (TreskIds::treskTabBarDepth), 0,
-                                                            0, TreskNumbers::maxPixels);
+    const int depth = getTabBarDepth();
 
     bar.setMinimumTabScaleFactor (restricted ? 0.0 : 1.0);
+
+    // Without a tab bar the panel's editor fills the whole area, no outline
+    // around it.
+    tabs->setOutline (getDocumentFrame().getLeft());
 
     if (tabs->getTabBarDepth() != depth)
     {
@@ -75,6 +78,21 @@ void TreskDocumentPanel::updateTabs()
         // The tab button owns it and deletes the one it had.
         tabButton->setExtraComponent (closeButton, juce::TabBarButton::afterText);
     }
+}
+
+int TreskDocumentPanel::getTabBarDepth() const
+{
+    if (owner.getInstanceMode() == TreskManager::InstanceSingleRestriced)
+        return 0;
+
+    return TreskNumbers::toInt (owner.getManagerTree().getProperty (TreskIds::treskTabBarDepth), 0, 0, TreskNumbers::maxPixels);
+}
+
+juce::BorderSize<int> TreskDocumentPanel::getDocumentFrame() const
+{
+    const int depth = getTabBarDepth();
+    const int outline = depth > 0 ? tabOutline : 0;
+    return { depth, outline, outline, outline };
 }
 
 void TreskDocumentPanel::tryToCloseDocumentAsync (juce::Component*, std::function<void (bool)> callback)

@@ -45,6 +45,13 @@ public:
 
     bool containsDocument (juce::Component* component) const;
 
+    /** The tab bar's depth: treskTabBarDepth, 0 in the restricted instance. */
+    int getTabBarDepth() const;
+
+    /** The room the tabs take around a panel's editor: the tab bar above it
+        and a thin outline on the other sides; none while the bar is hidden. */
+    juce::BorderSize<int> getDocumentFrame() const;
+
     void addPanelEditor (TreskPanelEditor& editor) override;
     void closePanelEditor (TreskPanelEditor& editor, bool askFirst) override;
     void closeAllPanelEditors() override;
@@ -52,6 +59,7 @@ public:
     TreskPanelEditor* getActivePanelEditor() const override;
 
     static constexpr juce::uint32 tabColour = 0xffd3d3d3;
+    static constexpr int tabOutline = 1;
 
 private:
     TreskManager& owner;

@@ -94,13 +94,17 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
             {
                 auto canvas = TreskBounds::fromText (panelEditor.getProperty (TreskIds::uiPanelCanvasRectangle,
                                                                               "0 0 800 600").toString());
-                int height = canvas.getHeight();
+
+                // The canvas fits: the menu bar and the tabs around the
+                // panel come on top of it.
+                const auto frame = TreskDocumentPanel::of (manager).getDocumentFrame();
+                int height = canvas.getHeight() + frame.getTopAndBottom();
 
                 if ((bool) panelEditor.getProperty (TreskIds::uiPanelMenuBarVisible))
                     height += TreskNumbers::toInt (manager.getManagerTree().getProperty (TreskIds::treskMenuBarHeight, 24),
                                                    24, 0, TreskEditor::maxBarDepth);
 
-                centreWithSize (canvas.getWidth(), height);
+                centreWithSize (canvas.getWidth() + frame.getLeftAndRight(), height);
             }
         }
 

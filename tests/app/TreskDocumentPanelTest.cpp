@@ -97,11 +97,36 @@ TEST_F (TreskDocumentPanelTest, RestrictedInstanceHidesTheTabBar)
     EXPECT_EQ (tabs().getTabBarDepth(), 0);
     EXPECT_EQ (tabs().getTabbedButtonBar().getHeight(), 0);
     EXPECT_EQ (tabs().getBounds(), documents().getLocalBounds());
-    EXPECT_EQ (editor->getY(), 0);
 
-    // Only the framework's one-pixel outline is left around the editor.
-    EXPECT_GE (editor->getWidth(), documents().getWidth() - 2);
-    EXPECT_GE (editor->getHeight(), documents().getHeight() - 1);
+    // The editor fills the whole area: no outline is left around it.
+    EXPECT_EQ (editor->getBounds(), documents().getLocalBounds());
+    EXPECT_EQ (documents().getDocumentFrame(), juce::BorderSize<int>());
+}
+
+TEST_F (TreskDocumentPanelTest, TheDocumentFrameIsWhatTheTabsTakeAroundAnEditor)
+{
+    const struct { const char* name; int mode; int depth; juce::BorderSize<int> frame; } cases[] = {
+        { "a normal start: the tab bar and the outline", TreskManager::InstanceMulti, 24, { 24, 1, 1, 1 } },
+        { "a deeper tab bar", TreskManager::InstanceMulti, 40, { 40, 1, 1, 1 } },
+        { "a plain exported copy keeps its tabs", TreskManager::InstanceSingle, 24, { 24, 1, 1, 1 } },
+        { "no tab bar: nothing", TreskManager::InstanceMulti, 0, {} },
+        { "the restricted copy: nothing", TreskManager::InstanceSingleRestriced, 24, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        SetUp();
+        manager->setDefaults();
+        manager->setInstanceMode (c.mode);
+        manager->getManagerTree().setProperty (TreskIds::treskTabBarDepth, c.depth, nullptr);
+        documents().setSize (600, 400);
+
+        auto* editor = add ("P").getEditor (false);
+        EXPECT_EQ (documents().getDocumentFrame(), c.frame);
+        EXPECT_EQ (editor->getBounds(), c.frame.subtractedFrom (documents().getLocalBounds()));
+    }
 }
 
 TEST_F (TreskDocumentPanelTest, EveryTabCarriesOneCloseButtonWithItsIndex)

@@ -16,6 +16,8 @@
 #include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
+#include "panel_editor/TreskPanelViewport.h"
+#include "panel_editor/TreskViewportImpl.h"
 #include "TreskScriptedDialogs.h"
 #include "widgets/TreskComponent.h"
 
@@ -246,16 +248,43 @@ TEST_F (TreskStandaloneWindowTest, TheStateComesBackOnTheNextStart)
 }
 
 //==============================================================================
-TEST_F (TreskStandaloneWindowTest, AnExportedPanelSizesTheFirstWindow)
+TEST_F (TreskStandaloneWindowTest, AnExportedPanelSizesTheFirstWindowToFitItsCanvas)
 {
-    exportedPanel ({}, [] (juce::ValueTree& editor) { editor.setProperty (TreskIds::uiPanelMenuBarVisible, true, nullptr); });
-    auto& w = makeWindow();
+    // The menu bar, and the tab bar with its outline where the tabs show,
+    // come on top of the 640 x 480 canvas.
+    const struct { const char* name; juce::var restricted; bool menuBar; int mode, width, height; } cases[] = {
+        { "a plain copy: menu bar and tabs", {}, true, TreskManager::InstanceSingle, 640 + 2, 480 + 24 + 24 + 1 },
+        { "a restricted copy: the menu bar alone", 2, true, TreskManager::InstanceSingleRestriced, 640, 480 + 24 },
+        { "a restricted copy without its menu bar", 2, false, TreskManager::InstanceSingleRestriced, 640, 480 },
+    };
 
-    EXPECT_EQ (manager().getInstanceMode(), TreskManager::InstanceSingle);
-    EXPECT_EQ (w.getName(), "Rack");
-    EXPECT_EQ (w.getWidth(), 640);
-    EXPECT_EQ (w.getHeight(), 480 + 24);
-    EXPECT_EQ (w.getBounds().getCentre(), juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        SetUp();
+        exportedPanel (c.restricted, [&c] (juce::ValueTree& editor)
+        {
+            editor.setProperty (TreskIds::uiPanelMenuBarVisible, c.menuBar, nullptr);
+            editor.setProperty (TreskIds::uiPanelEditMode, false, nullptr);
+        });
+        auto& w = makeWindow();
+
+        EXPECT_EQ (manager().getInstanceMode(), c.mode);
+        EXPECT_EQ (w.getName(), "Rack");
+        EXPECT_EQ (w.getWidth(), c.width);
+        EXPECT_EQ (w.getHeight(), c.height);
+        EXPECT_EQ (w.getBounds().getCentre(), juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre());
+
+        // The panel's view shows the whole canvas, without scroll bars.
+        auto* panel = manager().getActivePanel();
+        ASSERT_NE (panel, nullptr);
+        auto& view = panel->getEditor (false)->getViewport().getViewport();
+        EXPECT_EQ (view.getWidth(), 640);
+        EXPECT_EQ (view.getHeight(), 480);
+        EXPECT_FALSE (view.getVerticalScrollBar().isVisible());
+        EXPECT_FALSE (view.getHorizontalScrollBar().isVisible());
+    }
 }
 
 TEST_F (TreskStandaloneWindowTest, RestrictedFixedRatioWithoutAMaximumKeepsTheCanvasAsMinimum)

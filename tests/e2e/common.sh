@@ -265,30 +265,34 @@ menu_item() {
 # popup_moves_from <X Y W H>: a popup shows elsewhere than that geometry.
 popup_moves_from() { local now; now="$(popup_geometry)"; [ -n "$now" ] && [ "$now" != "$1" ]; }
 
-# menu_by_keys <window> <rights> <downs>: opens the first menu of the
+# menu_keys <window> <rights> <keys...>: opens the first menu of the
 # window's menu bar with a click, goes that many menus to the right with the
-# Right key and that many items down, and presses Return. While a menu is
-# open the bar follows the pointer (over a title it opens that title's menu,
-# also on the pointer events a closing popup gives), so the pointer waits at
-# the empty end of the bar; each Right waits until the next menu shows. Keys
-# go to the popup once it shows: it takes them as the modal component. A
-# walk that loses a key closes the menus and starts again; nothing is chosen
-# before the Return at its end.
-menu_by_keys() {
-    local attempt shown step walked
+# Right key, then presses the keys (Down to walk the items, Right to open an
+# item's sub-menu, Return to choose). While a menu is open the bar follows
+# the pointer (over a title it opens that title's menu, also on the pointer
+# events a closing popup gives), so the pointer waits at the empty end of
+# the bar (with menu_rest=outside, just past the window's right edge, for a
+# window whose titles fill its bar); each Right across the bar waits until
+# the next menu shows. Keys go to the popup once it shows: it takes them as
+# the modal component. A walk that loses a key closes the menus and starts
+# again; nothing is chosen before the last key.
+menu_keys() {
+    local window="$1" rights="$2" attempt shown step walked rest
+    shift 2
     for attempt in 1 2 3; do
-        eval "$(xdotool getwindowgeometry --shell "$1")"
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        rest=$(( X + WIDTH - 10 ))
+        [ "${menu_rest:-}" = outside ] && rest=$(( X + WIDTH + 20 ))
         open_popup $(( X + 15 )) $(( Y + 12 )) || return 1
-        xdotool mousemove --sync $(( X + WIDTH - 10 )) $(( Y + 12 ))
+        xdotool mousemove --sync "$rest" $(( Y + 12 ))
         walked=1
-        for step in $(seq "$2"); do
+        for step in $(seq "$rights"); do
             shown="$(popup_geometry)"
             xdotool key Right
             wait_for 10 popup_moves_from "$shown" || { walked=0; break; }
         done
         if [ "$walked" = 1 ]; then
-            for step in $(seq "$3"); do xdotool key Down; done
-            xdotool key Return
+            xdotool key "$@"
             return 0
         fi
         for step in 1 2 3; do
@@ -299,6 +303,14 @@ menu_by_keys() {
         popup_gone || return 1
     done
     return 1
+}
+
+# menu_by_keys <window> <rights> <downs>: as menu_keys, that many items down
+# and Return.
+menu_by_keys() {
+    local keys=() step
+    for step in $(seq "$3"); do keys+=(Down); done
+    menu_keys "$1" "$2" "${keys[@]}" Return
 }
 
 # title_is <text>: the title of the window $id is exactly the text.

@@ -108,9 +108,12 @@ TreskLuaMethodCodeEditorSettings::TreskLuaMethodCodeEditorSettings (TreskLuaMeth
     const auto fontText = state.getProperty (TreskIds::luaMethodEditorFont, fonts().getStringFromFont (defaultFont())).toString();
     const auto font = fonts().getFontFromString (fontText);
 
-    showColour (bgColour, storedColour (TreskIds::luaMethodEditorBgColour, defaultBgColour));
-    showColour (lineNumbersBgColour, storedColour (TreskIds::luaMethodEditorLineNumbersBgColour, defaultLineNumbersBgColour));
-    showColour (lineNumbersColour, storedColour (TreskIds::luaMethodEditorLineNumbersColour, defaultLineNumbersColour));
+    using Ids = juce::CodeEditorComponent;
+    showColour (bgColour, colourInUse (TreskIds::luaMethodEditorBgColour, Ids::backgroundColourId, defaultBgColour));
+    showColour (lineNumbersBgColour, colourInUse (TreskIds::luaMethodEditorLineNumbersBgColour, Ids::lineNumberBackgroundId,
+                                                  defaultLineNumbersBgColour));
+    showColour (lineNumbersColour, colourInUse (TreskIds::luaMethodEditorLineNumbersColour, Ids::lineNumberTextId,
+                                                defaultLineNumbersColour));
 
     fonts().fillFontCombo (fontList);
     setFontControls (font, juce::sendNotificationAsync);
@@ -157,6 +160,17 @@ juce::Colour TreskLuaMethodCodeEditorSettings::storedColour (const juce::Identif
 {
     const auto& state = store();
     return state.hasProperty (id) ? juce::Colour::fromString (state.getProperty (id).toString()) : juce::Colour (fallback);
+}
+
+juce::Colour TreskLuaMethodCodeEditorSettings::colourInUse (const juce::Identifier& id, int colourId, juce::uint32 fallback)
+{
+    // Nothing stored: the current tab draws in colours of its own (those its
+    // look gives it), and the dialog shows those.
+    if (! store().hasProperty (id))
+        if (auto* current = owner.getCurrentEditor())
+            return current->getCodeComponent().findColour (colourId);
+
+    return storedColour (id, fallback);
 }
 
 juce::Identifier TreskLuaMethodCodeEditorSettings::syntaxColourId (const juce::String& tokenName)

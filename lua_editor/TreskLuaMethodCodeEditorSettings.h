@@ -113,6 +113,9 @@ private:
     juce::ValueTree& store();
     TreskFontManager& fonts() const;
     juce::Colour storedColour (const juce::Identifier& id, juce::uint32 fallback);
+    /** The colour the current tab draws for a look property the store lacks;
+        the stored one (or the default) otherwise. */
+    juce::Colour colourInUse (const juce::Identifier& id, int colourId, juce::uint32 fallback);
     void updatePreview();
     void resetToDefaults();
     void swapWithSavedFont();

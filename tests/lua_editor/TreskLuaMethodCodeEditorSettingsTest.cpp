@@ -404,3 +404,48 @@ TEST_F (TreskLuaMethodCodeEditorSettingsTest, ItsScriptEditorClosingLeavesTheDia
     emptyMessageQueue();
     EXPECT_FALSE (scriptEditor->getCustomState().hasProperty ("syntaxColor_Keyword"));
 }
+
+TEST_F (TreskLuaMethodCodeEditorSettingsTest, TheColourListsShowWhatTheCurrentTabDrawsAndApplyKeepsIt)
+{
+    using Ids = juce::CodeEditorComponent;
+    struct Case { const char* name; std::vector<std::pair<juce::Identifier, const char*>> stored; };
+    const Case cases[] = {
+        { "nothing stored: the tab's own look", {} },
+        { "a font alone: the colours of a styled tab", { { TreskIds::luaMethodEditorFont, "Sans;20;0;0;0;0;1;0" } } },
+        { "everything stored", { { TreskIds::luaMethodEditorFont, "Sans;20;0;0;0;0;1;0" },
+                                 { TreskIds::luaMethodEditorBgColour, "ffffffe0" },
+                                 { TreskIds::luaMethodEditorLineNumbersBgColour, "ff000080" },
+                                 { TreskIds::luaMethodEditorLineNumbersColour, "ffffffff" } } },
+    };
+
+    int methods = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        store().removeAllProperties (nullptr);
+        for (const auto& [id, text] : c.stored)
+            store().setProperty (id, text, nullptr);
+
+        auto& tab = open ("m" + juce::String (++methods), "x = 1\n");
+        ASSERT_EQ (scriptEditor->getCurrentEditor(), &tab);
+        auto drawn = [&tab] (int colourId) { return tab.getCodeComponent().findColour (colourId); };
+        const juce::Colour before[] = { drawn (Ids::backgroundColourId), drawn (Ids::lineNumberBackgroundId),
+                                        drawn (Ids::lineNumberTextId) };
+
+        CountingWindow window;
+        Settings dialog (*scriptEditor);
+        window.setContentNonOwned (&dialog, true);
+        EXPECT_EQ (dialog.getBackgroundColour(), before[0]);
+        EXPECT_EQ (dialog.getLineNumbersBackgroundColour(), before[1]);
+        EXPECT_EQ (dialog.getLineNumbersColour(), before[2]);
+        EXPECT_EQ (dialog.getPreview().findColour (Ids::lineNumberBackgroundId), before[1]);
+
+        // Applied unchanged, the tab keeps its look.
+        press (dialog, dialog.getApplyButton());
+        EXPECT_EQ (window.closes, 1);
+        EXPECT_EQ (drawn (Ids::backgroundColourId), before[0]);
+        EXPECT_EQ (drawn (Ids::lineNumberBackgroundId), before[1]);
+        EXPECT_EQ (drawn (Ids::lineNumberTextId), before[2]);
+        window.clearContentComponent();
+    }
+}

@@ -58,12 +58,29 @@ void TreskSliderPropertyComponent::refresh()
     showProperty();
 }
 
+bool TreskSliderPropertyComponent::holdsWholeNumbers() const
+{
+    // Whole steps from a whole minimum: every number the bar can show is whole.
+    const auto step = slider.getInterval();
+    const auto minimum = slider.getMinimum();
+    return step >= 1.0 && std::floor (step) == step && std::floor (minimum) == minimum;
+}
+
+juce::var TreskSliderPropertyComponent::toStored (double number) const
+{
+    constexpr double intLimit = 2147483647.0;
+    if (holdsWholeNumbers() && std::floor (number) == number && std::abs (number) <= intLimit)
+        return (int) number;
+
+    return number;
+}
+
 void TreskSliderPropertyComponent::sliderValueChanged (juce::Slider*)
 {
-    const auto shown = slider.getValue();
+    const auto shown = toStored (slider.getValue());
     const auto stored = value.getValue();
 
-    if (stored.isDouble() && (double) stored == shown)
+    if (stored.isDouble() == shown.isDouble() && stored.isInt() == shown.isInt() && (double) stored == (double) shown)
         return;
 
     value = shown;
@@ -130,7 +147,7 @@ void TreskSliderPropertyComponent::entered (double number)
                                                  slider.getSkewFactor(), slider.isSymmetricSkew());
     const auto shown = range.snapToLegalValue (number);
     if (shown == slider.getValue())
-        value = shown;
+        value = toStored (shown);
 }
 
 void TreskSliderPropertyComponent::sliderDragStarted (juce::Slider*)

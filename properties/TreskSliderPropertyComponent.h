@@ -7,9 +7,10 @@
 class TreskPanelUndoManager;
 
 /** A number edited as a bar: it shows the property clamped to the range and
-    snapped to the step, and writes only what the user drags, clicks or types,
-    always as a floating-point number; a typed number is written even when the
-    bar shows it already. A drag is one undo step. */
+    snapped to the step, and writes only what the user drags, clicks or types:
+    as an integer when the bar holds whole numbers only (a whole minimum and
+    step), else as a floating-point number; a typed number is written even
+    when the bar shows it already. A drag is one undo step. */
 class TreskSliderPropertyComponent : public juce::Component,
                                      public juce::Slider::Listener,
                                      public TreskPropertyChild,
@@ -39,6 +40,8 @@ public:
 private:
     void valueChanged (juce::Value&) override;
     void showProperty();
+    bool holdsWholeNumbers() const;
+    juce::var toStored (double number) const;
 
     /** The bar, telling which number the user enters in its text box (with
         Return, or typed and left), also one its text box shows already. */

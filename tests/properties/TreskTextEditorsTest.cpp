@@ -344,28 +344,33 @@ TEST_F (TreskNumberRowTest, ANumberThatIsNotFiniteShowsTheMinimumAndIsNotWritten
     }
 }
 
-TEST_F (TreskNumberRowTest, TypingStoresADoubleInOneStep)
+TEST_F (TreskNumberRowTest, TypingStoresTheNumberInOneStepAsAnIntegerWhereTheStepsAreWhole)
 {
-    struct Case { juce::Identifier id; juce::var stored; const char* typed; double written; };
+    struct Case { juce::Identifier id; juce::var stored; const char* typed; juce::var written; };
     const Case cases[] =
     {
-        { TreskIds::panelMidiProgram, 64, "50", 50.0 },
-        { TreskIds::panelMidiProgram, 64, "abc", 0.0 },
-        { TreskIds::treskPropertyLineheightBaseValue, 36, "80", 72.0 },
-        { TreskIds::treskPropertyLineheightBaseValue, 36, "30.4", 30.0 },
+        { TreskIds::panelMidiProgram, 64, "50", 50 },
+        { TreskIds::panelMidiProgram, 64, "abc", 0 },
+        { TreskIds::panelMidiProgram, 64.0, "74.0", 74 },
+        { TreskIds::treskPropertyLineheightBaseValue, 36, "80", 72 },
+        { TreskIds::treskPropertyLineheightBaseValue, 36, "30.4", 30 },
+        // A step of a tenth: the number stays floating-point, whole or not.
+        { TreskIds::componentEffectOffsetX, 1, "2.5", 2.5 },
+        { TreskIds::componentEffectOffsetX, 1, "3", 3.0 },
     };
 
     for (auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.typed));
+        SCOPED_TRACE (c.id.toString() + " typed " + c.typed);
         tree.setProperty (c.id, c.stored, nullptr);
         clearUndo();
 
         auto r = row (c.id);
         type (sliderOf (*r), c.typed);
 
-        EXPECT_TRUE (tree[c.id].isDouble());
-        EXPECT_DOUBLE_EQ ((double) tree[c.id], c.written);
+        EXPECT_EQ (tree[c.id].isDouble(), c.written.isDouble());
+        EXPECT_EQ (tree[c.id].isInt(), c.written.isInt());
+        EXPECT_DOUBLE_EQ ((double) tree[c.id], (double) c.written);
         EXPECT_EQ (undoSteps().size(), 1);
     }
 }
@@ -375,11 +380,11 @@ TEST_F (TreskNumberRowTest, TypingTheNumberTheBarShowsStoresIt)
     struct Case { juce::Identifier id; juce::var stored; const char* typed; juce::var after; int steps; };
     const Case cases[] =
     {
-        { TreskIds::panelMidiProgram, 200, "127", 127.0, 1 },                  // shown clamped
-        { TreskIds::panelMidiProgram, 3.6, "4", 4.0, 1 },                      // shown snapped
-        { TreskIds::panelMidiProgram, 200, "300", 127.0, 1 },                  // typed beyond the range
+        { TreskIds::panelMidiProgram, 200, "127", 127, 1 },                    // shown clamped
+        { TreskIds::panelMidiProgram, 3.6, "4", 4, 1 },                        // shown snapped
+        { TreskIds::panelMidiProgram, 200, "300", 127, 1 },                    // typed beyond the range
         { TreskIds::componentEffectOffsetX, -3, "0", 0.0, 1 },
-        { TreskIds::treskPropertyLineheightBaseValue, 100, "72", 72.0, 1 },
+        { TreskIds::treskPropertyLineheightBaseValue, 100, "72", 72, 1 },
         { TreskIds::panelMidiProgram, 64, "64", 64, 0 },                       // the same number: no step
     };
 
@@ -395,6 +400,7 @@ TEST_F (TreskNumberRowTest, TypingTheNumberTheBarShowsStoresIt)
 
         EXPECT_EQ (tree[c.id], c.after);
         EXPECT_EQ (tree[c.id].isDouble(), c.after.isDouble());
+        EXPECT_EQ (tree[c.id].isInt(), c.after.isInt());
         EXPECT_EQ (undoSteps().size(), c.steps);
     }
 }
@@ -418,10 +424,99 @@ TEST_F (TreskNumberRowTest, ADragIsOneUndoStepEndingAtTheLastValue)
 
     const double last = slider.getValue();
     EXPECT_GT (last, 10.0);
-    EXPECT_TRUE (tree[TreskIds::panelMidiProgram].isDouble());
+    EXPECT_TRUE (tree[TreskIds::panelMidiProgram].isInt());
     EXPECT_DOUBLE_EQ ((double) tree[TreskIds::panelMidiProgram], last);
     EXPECT_EQ (undoSteps().size(), 1);
 
     ASSERT_TRUE (panel->getUndoManager()->undo());
     EXPECT_EQ ((int) tree[TreskIds::panelMidiProgram], 10);
+}
+
+namespace
+{
+    /** The first tree below (or at) the root that holds the property. */
+    juce::ValueTree holderOf (const juce::ValueTree& tree, const juce::Identifier& id)
+    {
+        if (tree.hasProperty (id))
+            return tree;
+
+        for (const auto& child : tree)
+            if (auto found = holderOf (child, id); found.isValid())
+                return found;
+
+        return {};
+    }
+}
+
+TEST_F (TreskNumberRowTest, AWholeNumberTypedIsSavedAsAnIntegerInEveryFileFormAndBothFormsReadBack)
+{
+    struct Form { const char* extension; bool xml, compressed; };
+    const Form forms[] = { { "panel", true, false }, { "panelz", true, true },
+                           { "bpanel", false, false }, { "bpanelz", false, true } };
+
+    auto& modulator = add (TreskIds::uiSlider, "Cutoff");
+    auto* message = modulator.getPrimaryMidiMessage();
+    ASSERT_NE (message, nullptr);
+    auto messageTree = message->getMidiMessageTree();
+    messageTree.setProperty (TreskIds::midiMessageType, 0, nullptr);
+
+    auto save = [this] (const juce::File& file, const Form& form)
+    {
+        return form.xml ? TreskPanel::savePanelXml (file, panel, form.compressed)
+                        : TreskPanel::savePanelBin (file, panel, form.compressed);
+    };
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    // Typed into the sidebar's row: written as an integer, in every form.
+    {
+        auto r = row (TreskIds::midiMessageTreskNumber, messageTree, panel);
+        type (sliderOf (*r), "74");
+    }
+    ASSERT_TRUE (messageTree[TreskIds::midiMessageTreskNumber].isInt());
+
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE (form.extension);
+        const auto file = folder.getChildFile (juce::String ("typed.") + form.extension);
+        ASSERT_EQ (save (file, form), "");
+
+        if (! form.compressed && form.xml)
+        {
+            const auto text = file.loadFileAsString();
+            EXPECT_TRUE (text.contains ("midiMessageTreskNumber=\"74\"")) << text;
+            EXPECT_FALSE (text.contains ("74.0"));
+        }
+
+        const auto saved = holderOf (TreskPanel::openPanel (file), TreskIds::midiMessageTreskNumber)[TreskIds::midiMessageTreskNumber];
+        if (form.xml)
+            EXPECT_EQ (saved.toString(), "74");
+        else
+            EXPECT_TRUE (saved.isInt()) << (saved.isDouble() ? "a double" : "another type");
+    }
+
+    // Files from elsewhere may hold the number written either way.
+    for (const juce::var& stored : { juce::var (74.0), juce::var (74), juce::var ("74.0") })
+    {
+        messageTree.setProperty (TreskIds::midiMessageTreskNumber, stored, nullptr);
+
+        for (const auto& form : forms)
+        {
+            SCOPED_TRACE (juce::String (form.extension) + " holding " + stored.toString());
+            const auto file = folder.getChildFile (juce::String ("stored.") + form.extension);
+            ASSERT_EQ (save (file, form), "");
+
+            auto opened = TreskPanel::openPanel (file);
+            ASSERT_TRUE (opened.isValid());
+            auto& restored = makePanel ("Restored");
+            restored.restoreState (opened);
+
+            auto* again = restored.getModulatorByName ("Cutoff");
+            ASSERT_NE (again, nullptr);
+            ASSERT_NE (again->getPrimaryMidiMessage(), nullptr);
+            EXPECT_EQ (again->getPrimaryMidiMessage()->getNumber(), 74);
+
+            auto r = row (TreskIds::midiMessageTreskNumber, again->getPrimaryMidiMessage()->getMidiMessageTree(), &restored);
+            EXPECT_DOUBLE_EQ (sliderOf (*r).getValue(), 74.0);
+        }
+    }
 }

@@ -114,16 +114,26 @@ juce::String TreskCustomComponent::getComponentText()
 //==============================================================================
 void TreskCustomComponent::paint (juce::Graphics& g)
 {
-    if (auto* method = runnable (paintCallback))
-        if (auto* manager = methodManager())
-            manager->call (method, this, g);
+    callPaint (paintCallback, g);
 }
 
 void TreskCustomComponent::paintOverChildren (juce::Graphics& g)
 {
-    if (auto* method = runnable (paintOverChildrenCallback))
-        if (auto* manager = methodManager())
-            manager->call (method, this, g);
+    callPaint (paintOverChildrenCallback, g);
+}
+
+void TreskCustomComponent::callPaint (int callback, juce::Graphics& g)
+{
+    auto* method = runnable (callback);
+    auto* manager = method != nullptr ? methodManager() : nullptr;
+    if (manager == nullptr)
+        return;
+
+    // The script draws in the widget's own coordinates but only where the
+    // name label is not: the label's strip stays the label's.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (getUsableRect());
+    manager->call (method, this, g);
 }
 
 void TreskCustomComponent::resized()

@@ -105,6 +105,7 @@ private:
     TreskLuaMethod* runnable (int callback) const;
     TreskLuaMethodManager* methodManager();
     void callMouse (int callback, const juce::MouseEvent& e);
+    void callPaint (int callback, juce::Graphics& g);
     void callDrag (int callback, const SourceDetails& details);
     bool bindCallback (const juce::Identifier& property);
 

@@ -374,6 +374,49 @@ TEST_F (TreskCustomComponentTest, AFailingPaintMethodIsDisabledWithoutABox)
     EXPECT_EQ (eval ("paintedWith"), "Graphics");
 }
 
+TEST_F (TreskCustomComponentTest, ThePaintMethodsDrawOutsideTheNameLabel)
+{
+    ASSERT_TRUE (addScript ("fillRed", "function fillRed (c, g) g:fillAll (Colour (0xffff0000)) end"));
+    ASSERT_TRUE (addScript ("fillBlue", "function fillBlue (c, g) g:fillAll (Colour (0xff0000ff)) end"));
+
+    struct Case { const char* name; bool labelVisible; const char* position; juce::Rectangle<int> drawn; };
+    const Case cases[] = {
+        { "a label on top", true, "top", { 0, 14, 100, 46 } },
+        { "a label at the bottom", true, "bottom", { 0, 0, 100, 46 } },
+        { "a label on the left", true, "left", { 30, 0, 70, 60 } },
+        { "a label on the right", true, "right", { 0, 0, 70, 60 } },
+        { "no label", false, "top", { 0, 0, 100, 60 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto* callback : { &TreskIds::uiCustomPaintCallback, &TreskIds::uiCustomPaintOverChildrenCallback })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + callback->toString());
+            const bool over = *callback == TreskIds::uiCustomPaintOverChildrenCallback;
+            const juce::String position (c.position);
+            const int labelWidth = position == "top" || position == "bottom" ? 0 : 30;
+            auto& custom = makeCustom ({ { *callback, juce::var (over ? "fillBlue" : "fillRed") },
+                                         { TreskIds::componentLabelVisible, c.labelVisible },
+                                         { TreskIds::componentLabelPosition, position },
+                                         { TreskIds::componentLabelWidth, labelWidth } });
+            custom.setSize (100, 60);
+            ASSERT_EQ (custom.getUsableRect(), c.drawn);
+
+            const auto image = custom.createComponentSnapshot (custom.getLocalBounds(), false);
+            const auto colour = over ? juce::Colour (0xff0000ff) : juce::Colour (0xffff0000);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y) == colour)
+                        ++(c.drawn.contains (x, y) ? inside : outside);
+
+            EXPECT_EQ (inside, c.drawn.getWidth() * c.drawn.getHeight());
+            EXPECT_EQ (outside, 0) << "the script drew over the name label";
+        }
+    }
+}
+
 TEST_F (TreskCustomComponentTest, AnUnknownTypePaintsNothing)
 {
     auto& custom = makeCustom ({ { TreskIds::componentLabelVisible, false } }, "uiNoSuchType");

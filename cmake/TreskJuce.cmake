@@ -1,5 +1,5 @@
 # The framework modules, compiled once into one static library that the
-# program, the tests and the benchmarks share.
+# program, the plug-ins, the tests and the benchmarks share.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TRESK_CURL REQUIRED IMPORTED_TARGET libcurl)
@@ -42,6 +42,13 @@ target_compile_definitions(tresk_juce
 target_include_directories(tresk_juce
     INTERFACE
         $<TARGET_PROPERTY:tresk_juce,INCLUDE_DIRECTORIES>)
+
+# The VST3 and LV2 hosting classes are compiled in for the plug-in host test,
+# which declares them for itself; the plug-ins' wrappers are told (see
+# plugin/), so that the VST3 SDK is compiled once. As options rather than
+# definitions, they stay out of the usage requirements above: the units of
+# our own libraries keep their command lines.
+target_compile_options(tresk_juce PRIVATE -DJUCE_PLUGINHOST_VST3=1 -DJUCE_PLUGINHOST_LV2=1)
 
 set_target_properties(tresk_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE

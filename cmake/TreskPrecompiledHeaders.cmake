@@ -93,8 +93,7 @@ endfunction()
 function(tresk_own_targets out)
     tresk_collect_targets("${PROJECT_SOURCE_DIR}" targets)
     list(FILTER targets INCLUDE REGEX "^tresk_")
-    # The plug-in host test compiles the framework itself, with hosting on.
-    list(FILTER targets EXCLUDE REGEX "_sanitized$|^tresk_fuzz|^tresk_pch_|^tresk_juce$|^tresk_luabind|^tresk_lua51$|^tresk_plugin_host_tests$")
+    list(FILTER targets EXCLUDE REGEX "_sanitized$|^tresk_fuzz|^tresk_pch_|^tresk_juce$|^tresk_luabind|^tresk_lua51$")
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 

@@ -31,7 +31,7 @@ namespace
         return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
     }
 
-    const juce::String defaultFace = juce::Font().getTypefaceName();
+    juce::String defaultFace() { return juce::Font().getTypefaceName(); }
 }
 
 class TreskFontManagerTest : public TreskResourceTest
@@ -113,28 +113,28 @@ TEST_F (TreskFontManagerTest, FontTextIsReadFieldByField)
         { "DejaVu Sans;14;0;0;0;0;1;0", { "DejaVu Sans", 14.0f, false, false, false, 0.0f, 1.0f } },
         { "DejaVu Sans;14;1;0;0;0;1;0", { "DejaVu Sans", 14.0f, true, false, false, 0.0f, 1.0f } },
         // Set 4 searches the placeholder set: a face in no set is lost.
-        { "NoSuchFace;14;0;0;0;0;1;4", { defaultFace, 14.0f, false, false, false, 0.0f, 1.0f } },
+        { "NoSuchFace;14;0;0;0;0;1;4", { defaultFace(), 14.0f, false, false, false, 0.0f, 1.0f } },
         { "<Serif>;14;0;0;0;0;1;4", { "<Serif>", 14.0f, false, false, false, 0.0f, 1.0f } },
         // A face another set holds is not found in the set the text names.
-        { "DejaVu Sans;14;0;0;0;0;1;1", { defaultFace, 14.0f, false, false, false, 0.0f, 1.0f } },
+        { "DejaVu Sans;14;0;0;0;0;1;1", { defaultFace(), 14.0f, false, false, false, 0.0f, 1.0f } },
         // No set, or a negative one: the name is taken as it is.
         { "MyFace;20", { "MyFace", 20.0f, false, false, false, 0.0f, 1.0f } },
         { "MyFace;12;0;1;1;0.5;0.75;-1", { "MyFace", 12.0f, false, true, true, 0.5f, 0.75f } },
         { "MyFace;", { "MyFace", 0.1f, false, false, false, 0.0f, 1.0f } },
         { "MyFace;50000", { "MyFace", 10000.0f, false, false, false, 0.0f, 1.0f } },
         { "MyFace;9;2;0;0;0;1;;more;fields", { "MyFace", 9.0f, true, false, false, 0.0f, 1.0f } },
-        { ";16;1", { defaultFace, 16.0f, true, false, false, 0.0f, 1.0f } },
+        { ";16;1", { defaultFace(), 16.0f, true, false, false, 0.0f, 1.0f } },
         // A ";" inside quotes does not split; the quotes stay.
         { "\"My;Face\";20", { "\"My;Face\"", 20.0f, false, false, false, 0.0f, 1.0f } },
         { "'A;B';11;0;1", { "'A;B'", 11.0f, false, true, false, 0.0f, 1.0f } },
         // Without ";": empty is plain 15, anything else is the framework's form.
-        { "", { defaultFace, 15.0f, false, false, false, 0.0f, 1.0f } },
+        { "", { defaultFace(), 15.0f, false, false, false, 0.0f, 1.0f } },
         { "14.0 Regular", { sans, 14.0f, false, false, false, 0.0f, 1.0f } },
         { "14.0 Bold", { sans, 14.0f, true, false, false, 0.0f, 1.0f } },
     };
 
     if (! installed ("Arial"))
-        cases.push_back ({ "Arial;14;1;0;0;0;1;0", { defaultFace, 14.0f, true, false, false, 0.0f, 1.0f } });
+        cases.push_back ({ "Arial;14;1;0;0;0;1;0", { defaultFace(), 14.0f, true, false, false, 0.0f, 1.0f } });
 
     for (const auto& c : cases)
         expectFont (fonts().getFontFromString (c.text), c.expected, "text \"" + c.text + "\"");
@@ -184,7 +184,7 @@ TEST_F (TreskFontManagerTest, BuiltInAndPlaceholderSets)
     for (int i = 0; i < TreskFontManager::numBuiltInFonts; ++i)
     {
         const auto face = TreskFontManager::getBuiltInFont (i).getTypefaceName();
-        EXPECT_NE (face, defaultFace) << i;
+        EXPECT_NE (face, defaultFace()) << i;
         EXPECT_FALSE (faces.contains (face)) << i << " repeats " << face;
         EXPECT_EQ (fonts().getBuiltInFonts()[i].getTypefaceName(), face) << i;
         faces.add (face);
@@ -194,9 +194,9 @@ TEST_F (TreskFontManagerTest, BuiltInAndPlaceholderSets)
     EXPECT_TRUE (faces[0].startsWith ("DSEG7")) << faces[0];
 
     for (int index : { TreskFontManager::numBuiltInFonts, -1 })
-        EXPECT_EQ (TreskFontManager::getBuiltInFont (index).getTypefaceName(), defaultFace) << index;
+        EXPECT_EQ (TreskFontManager::getBuiltInFont (index).getTypefaceName(), defaultFace()) << index;
 
-    EXPECT_EQ (TreskFontManager::loadFontFromResource ("FONT_NoSuch_ttf").getTypefaceName(), defaultFace);
+    EXPECT_EQ (TreskFontManager::loadFontFromResource ("FONT_NoSuch_ttf").getTypefaceName(), defaultFace());
 
     const auto& placeholders = fonts().getPlaceholderFonts();
     ASSERT_EQ (placeholders.size(), 3);
@@ -261,7 +261,7 @@ TEST_F (TreskFontManagerTest, ConversionsFollowTheSetsWhenTheyAreReloaded)
         for (int round = 0; round < 2; ++round)
         {
             EXPECT_EQ (fonts().getStringFromFont (lcd), face + (imported ? ";14;0;0;0;0;1;1" : ";14;0;0;0;0;1;2")) << context;
-            EXPECT_EQ (fonts().getFontFromString (importedText).getTypefaceName(), imported ? face : defaultFace) << context;
+            EXPECT_EQ (fonts().getFontFromString (importedText).getTypefaceName(), imported ? face : defaultFace()) << context;
         }
     };
 

@@ -1,5 +1,5 @@
 #include "TreskPropertySidebarFixture.h"
-#include "TreskTestWidget.h"
+#include "TreskPlainTestWidget.h"
 
 #include "panel/TreskPanelNotifier.h"
 #include "panel_editor/ImageInfoComponent.h"
@@ -8,10 +8,10 @@
 namespace
 {
     /** A widget that records the resources the editor hands it. */
-    class ReloadRecorder : public TreskTestWidget
+    class ReloadRecorder : public TreskPlainTestWidget
     {
     public:
-        using TreskTestWidget::TreskTestWidget;
+        using TreskPlainTestWidget::TreskPlainTestWidget;
 
         void reloadResources (juce::Array<TreskPanelResource*> changed) override { calls.push_back (changed); }
 

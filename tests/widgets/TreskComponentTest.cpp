@@ -1,5 +1,5 @@
 #include "../panel/TreskPanelFixture.h"
-#include "TreskTestWidget.h"
+#include "TreskPlainTestWidget.h"
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskFontManager.h"
@@ -20,9 +20,9 @@
 namespace
 {
     /** A plain widget, counting its layouts and look-and-feel changes. */
-    struct CountingWidget : TreskTestWidget
+    struct CountingWidget : TreskPlainTestWidget
     {
-        explicit CountingWidget (TreskModulator& m) : TreskTestWidget (m) {}
+        explicit CountingWidget (TreskModulator& m) : TreskPlainTestWidget (m) {}
         void resized() override { ++layouts; TreskComponent::resized(); }
         void customLookAndFeelChanged (juce::LookAndFeel* l) override { lookAndFeels.push_back (l); }
 

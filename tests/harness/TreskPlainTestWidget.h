@@ -5,10 +5,10 @@
 /** The plainest widget: it keeps the value it is given and draws nothing.
     Tests derive from it to record what the panel or the editor asks of a
     widget. */
-class TreskTestWidget : public TreskComponent
+class TreskPlainTestWidget : public TreskComponent
 {
 public:
-    explicit TreskTestWidget (TreskModulator& owner) : TreskComponent (owner) {}
+    explicit TreskPlainTestWidget (TreskModulator& owner) : TreskComponent (owner) {}
 
     void setComponentValue (double newValue, bool = false) override { value = newValue; }
     double getComponentValue() override { return value; }
@@ -18,5 +18,5 @@ public:
 private:
     double value = 0.0;
 
-    JUCE_DECLARE_NON_COPYABLE (TreskTestWidget)
+    JUCE_DECLARE_NON_COPYABLE (TreskPlainTestWidget)
 };

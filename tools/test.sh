@@ -2,9 +2,13 @@
 # Sets up, builds the program, the tests and the benchmarks under
 # AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/; any finding
 # fails the test), and runs every test: the "unit" ones without a display, the
-# "gui" ones under Xvfb (a plain build of the LV2 bundle, in build-plain/,
-# serves the host that cannot load a sanitized one). Then the test programs
-# marked THREADS are built again with ThreadSanitizer (in build-tsan/) and run.
+# "gui" ones under Xvfb. A build of the default configuration (in
+# build-plain/: no unity batches, no sanitizer, no optimisation) makes the LV2 bundle for the
+# host that cannot load a sanitized one, and every other unit of that
+# configuration is compiled on its own for syntax only, so a file that does
+# not include what it uses fails here. Then the test programs marked THREADS
+# are built again with ThreadSanitizer (in build-tsan/) and run. The time of
+# each stage is printed at the end.
 #   TRESK_TEST_SANITIZE   sanitizers of the first build (default
 #                         address,undefined,float-cast-overflow; empty for a plain build)
 #   TRESK_SKIP_TSAN=1     leaves out the ThreadSanitizer run
@@ -15,17 +19,50 @@ sanitize="${TRESK_TEST_SANITIZE-address,undefined,float-cast-overflow}"
 build="$here/build-asan"
 [ -n "$sanitize" ] || build="$here/build-test"
 
+# stage <name>: the stage that starts now; the summary lists each one's time.
+stages=()
+stage_name=""
+stage_start=$SECONDS
+run_start=$SECONDS
+stage() {
+    if [ -n "$stage_name" ]; then
+        stages+=("$(printf '%-34s %4d:%02d' "$stage_name" $(( (SECONDS - stage_start) / 60 )) $(( (SECONDS - stage_start) % 60 )))")
+    fi
+    stage_name="$1"
+    stage_start=$SECONDS
+    [ -z "$1" ] || echo "=== $1"
+}
+summary() {
+    local rc=$?
+    stage ""
+    echo "=== stage times (minutes:seconds), $jobs jobs"
+    printf '%s\n' "${stages[@]}"
+    printf '%-34s %4d:%02d%s\n' "all" $(( (SECONDS - run_start) / 60 )) $(( (SECONDS - run_start) % 60 )) \
+        "$([ "$rc" = 0 ] || echo "  (failed, exit $rc)")"
+}
+trap summary EXIT
+
+stage "set-up"
 bash "$here/tools/setup.sh"
+
+stage "build: sanitizers ($(basename "$build"))"
 cmake -S "$here" -B "$build" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE="$sanitize" ${TRESK_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
 
-# The LV2 bundle of a plain build, for the host that cannot take the
-# sanitizer's runtime (the jalv check).
+# The default configuration: its LV2 bundle serves the host that cannot take
+# the sanitizer's runtime (the jalv check); the rest is compiled for syntax.
 if [ -n "$sanitize" ]; then
-    cmake -S "$here" -B "$here/build-plain" -G Ninja -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE= >/dev/null
+    stage "build: default configuration"
+    # Without optimisation: the proof needs no optimiser, and the bundle
+    # works the same.
+    cmake -S "$here" -B "$here/build-plain" -G Ninja \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG" >/dev/null
     cmake --build "$here/build-plain" --target TreskXPlugin_LV2
+    stage "check: default configuration's units"
+    python3 "$here/tools/check_units.py" "$here/build-plain" "$jobs"
 fi
 
+stage "tests: sanitizers"
 (cd "$build" && \
     ASAN_OPTIONS="detect_leaks=1" \
     LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" \
@@ -33,8 +70,10 @@ fi
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" ${TRESK_CTEST_ARGS:-})
 
 if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
+    stage "build: thread sanitizer"
     cmake -S "$here" -B "$here/build-tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread >/dev/null
     cmake --build "$here/build-tsan" --target tresk_thread_tests
+    stage "tests: thread sanitizer"
     cd "$here/build-tsan"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --output-on-failure -j "$jobs" -L threads

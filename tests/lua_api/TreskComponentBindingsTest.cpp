@@ -9,6 +9,7 @@
 #include "TreskSyntheticMouse.h"
 #include "TreskWidgetFixture.h"
 
+#include "lua_api/TreskLuaUi.h"
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelCanvasLayer.h"
 #include "panel_editor/TreskPanelEditor.h"

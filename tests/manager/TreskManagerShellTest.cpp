@@ -7,6 +7,7 @@
 #include "manager/TreskManagerEditor.h"
 #include "manager/TreskManagerShell.h"
 #include "manager/TreskManagerWindows.h"
+#include "modulators/TreskModulator.h"
 #include "panel/TreskPanelWindows.h"
 
 namespace

@@ -1,5 +1,6 @@
 #include "TreskFuzzSupport.h"
 
+#include "TreskHeadless.h"
 #include "TreskScriptedClipboard.h"
 #include "TreskScriptedDialogs.h"
 #include "TreskScriptedHostEnvironment.h"
@@ -25,6 +26,8 @@ namespace
 
             for (auto* name : { "HOME", "XDG_CONFIG_HOME", "TMPDIR" })
                 setenv (name, home.getFullPathName().toRawUTF8(), 1);
+
+            TreskHeadless::nameNoDisplayWhenUnset();
 
             juce = new juce::ScopedJuceInitialiser_GUI();
 

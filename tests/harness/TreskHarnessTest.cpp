@@ -1,3 +1,4 @@
+#include "TreskHeadless.h"
 #include "TreskTestHarness.h"
 
 #include <cstdlib>
@@ -5,7 +6,11 @@
 
 TEST (TreskHarness, ComponentsPaintIntoImagesWithoutADisplay)
 {
-    EXPECT_EQ (std::getenv ("DISPLAY"), nullptr);
+    // The label runs without DISPLAY; the test main then names no display,
+    // so that the framework does not take ":0.0" (a desktop's own screen).
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr);
+    EXPECT_STREQ (std::getenv ("DISPLAY"), TreskHeadless::noDisplay);
+    EXPECT_TRUE (juce::Desktop::getInstance().getDisplays().displays.isEmpty());
 
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider.setColour (juce::Slider::backgroundColourId, juce::Colours::red);

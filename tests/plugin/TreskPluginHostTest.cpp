@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include "TreskHeadless.h"
 #include "TreskXErrors.h"
 
 #include <dlfcn.h>
@@ -321,7 +322,7 @@ TEST_P (TreskPluginHostTest, StateParametersAndMidiTravelThroughTheHost)
 // first slider, drawn in a colour nothing else uses, shows in a screenshot.
 TEST_P (TreskPluginHostTest, TheEditorShowsThePanelInTheHostsWindowAndCloses)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! TreskHeadless::namesADisplay())
         GTEST_SKIP() << "needs an X display (the gui run has one)";
 
     if (GetParam().editorLeftOpen != nullptr)
@@ -407,6 +408,8 @@ extern "C" __attribute__ ((visibility ("default"), used)) const char* __asan_def
 
 int main (int argc, char** argv)
 {
+    TreskHeadless::nameNoDisplayWhenUnset();
+
     // The plug-in writes its first-start settings: into a home of the test's own.
     const auto home = juce::File::createTempFile ("tresk-host");
     home.createDirectory();

@@ -16,6 +16,22 @@ inline bool treskSamePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+/** A whole, valid GIF of one red pixel: a two-colour table (red, black), one
+    image whose data is the clear code, colour 0 and the end code, then the
+    trailer. Every GIF reaches the framework's reader the same way. */
+inline juce::MemoryBlock treskRedPixelGif()
+{
+    static const juce::uint8 bytes[] =
+    {
+        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+        0xff, 0, 0, 0, 0, 0,
+        ',', 0, 0, 0, 0, 1, 0, 1, 0, 0,
+        2, 2, 0x44, 1, 0,
+        ';'
+    };
+    return { bytes, sizeof (bytes) };
+}
+
 /** A GIF of one pixel, 35 bytes, whose image data is one block that
     announces sixteen bytes and holds four: the framework's reader, fed it,
     runs past its buffer. */

@@ -237,6 +237,31 @@ TEST_F (TreskDrawingBindingsTest, AGifTheFrameworksReaderWouldRunPastIsNoImageOn
     EXPECT_TRUE (resource->asImage().isNull());
 }
 
+TEST_F (TreskDrawingBindingsTest, AWholeGifIsAnImageOnEveryRoad)
+{
+    // The framework's reader starts every GIF by copying two bytes from
+    // before its buffer: a sanitized build must still take a whole GIF.
+    const auto gif = treskRedPixelGif();
+    const auto file = home.getChildFile ("pictures/red.gif");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithData (gif.getData(), gif.getSize()));
+    ASSERT_TRUE (panel->getResourceManager().addResource (file, "red").wasOk());
+    setBlock ("gif", gif);
+    ASSERT_TRUE (run ("path = '" + file.getFullPathName().toStdString() + "'"));
+
+    expectCases ({
+        { "ImageFileFormat.loadFrom(File(path)):getWidth()",                                   "1" },
+        { "ImageFileFormat.loadFrom(File(path)):getPixelAt(0, 0):toString()",                 "ffff0000" },
+        { "Drawable.createFromImageFile(File(path)) ~= nil",                                   "true" },
+        { "Drawable.createFromImageData(gif:getData(), gif:getSize()) ~= nil",                 "true" },
+        { "resources:getResource('red'):asImage():getHeight()",                                "1" },
+    });
+
+    auto* resource = panel->getResourceManager().getResource ("red");
+    ASSERT_NE (resource, nullptr);
+    EXPECT_EQ (resource->asImage().getPixelAt (0, 0), juce::Colour (0xffff0000));
+}
+
 TEST_F (TreskDrawingBindingsTest, HostileNumbersStayWithinWhatTheFrameworkTakes)
 {
     // Each call runs with every hostile number for v, on a fresh state of one

@@ -1,6 +1,7 @@
 #include "app/TreskChildWindow.h"
 
 #include "app/TreskChildWindowContainer.h"
+#include "app/TreskClickToFront.h"
 #include "foundation/TreskChildWindowContent.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "app/TreskWindowManager.h"
@@ -77,6 +78,30 @@ void TreskChildWindow::moved()
 
     if (owner != nullptr)
         owner->windowChanged (this);
+}
+
+void TreskChildWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    TreskClickToFront::follow (*this);
+}
+
+void TreskChildWindow::focusGained (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusGained (cause);
+    TreskClickToFront::follow (*this);
+}
+
+void TreskChildWindow::focusLost (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusLost (cause);
+    TreskClickToFront::follow (*this);
+}
+
+void TreskChildWindow::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusOfChildComponentChanged (cause);
+    TreskClickToFront::follow (*this);
 }
 
 void TreskChildWindow::closeButtonPressed()

@@ -35,6 +35,10 @@ public:
     void resized() override;
     void moved() override;
     void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     bool keyStateChanged (bool, juce::Component*) override { return false; }

@@ -139,6 +139,7 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
     }
 
     TreskAlertLayout::keepFieldsClearOfIcon (window);
+    TreskAlertLayout::focusTextFieldsFirst (window);
 
     TextAnswer answer;
     answer.result = window.runModalLoop();

@@ -1,4 +1,5 @@
 #include "app/TreskStandaloneWindow.h"
+#include "app/TreskClickToFront.h"
 
 #include "foundation/TreskDialogs.h"
 #include "app/TreskEditor.h"
@@ -264,6 +265,30 @@ void TreskStandaloneWindow::moved()
 
     if (settings != nullptr)
         settings->setValue (windowStateKey, getWindowStateAsString());
+}
+
+void TreskStandaloneWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    TreskClickToFront::follow (*this);
+}
+
+void TreskStandaloneWindow::focusGained (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusGained (cause);
+    TreskClickToFront::follow (*this);
+}
+
+void TreskStandaloneWindow::focusLost (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusLost (cause);
+    TreskClickToFront::follow (*this);
+}
+
+void TreskStandaloneWindow::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusOfChildComponentChanged (cause);
+    TreskClickToFront::follow (*this);
 }
 
 void TreskStandaloneWindow::closeButtonPressed()

@@ -38,6 +38,10 @@ public:
     void resized() override;
     void moved() override;
     void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     /** The manager's settings file, or null when it has no settings store. */
     juce::PropertiesFile* getGlobalSettings();

@@ -68,3 +68,20 @@ void TreskAlertLayout::keepFieldsClearOfIcon (juce::AlertWindow& window)
 
     window.setSize (window.getWidth(), window.getHeight() + shift);
 }
+
+void TreskAlertLayout::focusTextFieldsFirst (juce::AlertWindow& window)
+{
+    bool anyField = false;
+    for (auto* child : window.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child);
+            field != nullptr && field->isVisible() && ! field->isReadOnly() && field->getWantsKeyboardFocus())
+        {
+            field->setExplicitFocusOrder (1);
+            anyField = true;
+        }
+
+    if (anyField)
+        for (auto* child : window.getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr)
+                child->setExplicitFocusOrder (2);
+}

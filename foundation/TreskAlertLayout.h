@@ -17,6 +17,13 @@ public:
         and buttons, before it is shown. */
     static void keepFieldsClearOfIcon (juce::AlertWindow& window);
 
+    /** Puts the editable text fields before the buttons in the keyboard
+        focus order (the framework gives its buttons the first place), so
+        the first field has the focus when the window opens and what is
+        typed goes there. Once the window has all its fields and buttons,
+        before it is shown. */
+    static void focusTextFieldsFirst (juce::AlertWindow& window);
+
     /** The area the framework's looks draw the icon in, for the window's
         present height (empty without an icon). */
     static juce::Rectangle<int> iconArea (const juce::AlertWindow& window);

@@ -247,6 +247,7 @@ namespace AlertWindowBindings
         TreskLuaUi::requireMessageThread();
 
         TreskAlertLayout::keepFieldsClearOfIcon (window);
+        TreskAlertLayout::focusTextFieldsFirst (window);
         const int result = window.runModalLoop();
         window.setVisible (false);
 

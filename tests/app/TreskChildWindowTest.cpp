@@ -4,6 +4,7 @@
 #include "app/TreskJuceDialogs.h"
 #include "app/TreskPanelWindowManager.h"
 #include "app/TreskTempDialogWindow.h"
+#include "TreskTypedKeys.h"
 
 TEST_F (TreskToolWindowTest, ANewWindowIsAHiddenGrey800By500ChildWindowOnTopOnlyInAHost)
 {
@@ -196,6 +197,37 @@ TEST_F (TreskToolWindowTest, ModalDialogOfAZeroSizedComponentIs400By500AndEscape
 }
 
 //==============================================================================
+// Bringing a window forward asks the window manager to activate it, which
+// some answer with an event that closes the menu the same click opened: only
+// a window that is not the focused one is brought forward by a click.
+TEST_F (TreskToolWindowTest, AClickBringsForwardOnlyAWindowThatIsNotFocused)
+{
+    RecordingOwner owner (*manager);
+    TreskChildWindow first (&owner), second (&owner);
+    auto content = std::make_unique<TreskTestWindowContent>();
+    content->setWantsKeyboardFocus (true);
+    first.setContent (std::move (content));
+    content = std::make_unique<TreskTestWindowContent>();
+    content->setWantsKeyboardFocus (true);
+    second.setContent (std::move (content));
+    first.setBounds (40, 40, 300, 200);
+    second.setBounds (400, 40, 300, 200);
+    first.setVisible (true);
+    second.setVisible (true);
+
+    for (auto* focused : { &first, &second, &first })
+    {
+        auto* other = focused == &first ? &second : &first;
+        SCOPED_TRACE (focused == &first ? "first focused" : "second focused");
+        focused->toFront (true);
+        ASSERT_TRUE (pumpUntil ([&] { return focused->hasKeyboardFocus (true) && focused->isActiveWindow()
+                                             && ! other->isActiveWindow(); }));
+        EXPECT_FALSE (focused->isBroughtToFrontOnMouseClick());
+        EXPECT_TRUE (other->isBroughtToFrontOnMouseClick());
+    }
+}
+
+//==============================================================================
 TEST_F (TreskToolWindowTest, AlertIconsLeaveTheFieldsAndTheirLabelsClear)
 {
     // The framework's looks draw the icon at the top-left corner, up to 130
@@ -275,5 +307,63 @@ TEST_F (TreskToolWindowTest, AlertIconsLeaveTheFieldsAndTheirLabelsClear)
         for (auto& field : seen.fields)
             EXPECT_FALSE (field.intersects (seen.icon)) << field.toString() << " under the icon " << seen.icon.toString();
         EXPECT_LE (seen.buttonsBottom, seen.height);
+    }
+}
+
+//==============================================================================
+TEST_F (TreskToolWindowTest, TextQuestionsOpenWithTheKeyboardFocusInTheirField)
+{
+    // The framework puts its buttons first in the focus order: typed keys
+    // went to "OK" and Return kept the suggested name.
+    const TreskDialogs::ScopedOverride realDialogs (std::make_unique<TreskJuceDialogs>());
+    using Icon = juce::MessageBoxIconType;
+
+    // Types into the modal alert through its window, as keys arrive, once
+    // the alert holds the keyboard focus.
+    struct Typist : public juce::Timer
+    {
+        void timerCallback() override
+        {
+            auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            if (alert == nullptr || alert->getPeer() == nullptr || ! alert->hasKeyboardFocus (true))
+            {
+                if (++ticks > 500)
+                    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                        modal->exitModalState (-1);
+                return;
+            }
+
+            stopTimer();
+            typed = true;
+            typeKeys (*alert->getPeer(), "volumeChanged");
+            alert->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+
+        bool typed = false;
+        int ticks = 0;
+    };
+
+    TreskDialogs::Choices templates { "templateList", "Initialize from template", { "Empty", "Value change" } };
+    struct Case { const char* name; std::function<TreskDialogs::TextAnswer()> open; };
+    const Case cases[] = {
+        { "the new method box", [&] { return TreskDialogs::get().showTextQuestion (Icon::InfoIcon, "Add new method", {}, "methodName",
+                                                                                  "Method name", "myNewMethod",
+                                                                                  { "OK", "Cancel" }, templates); } },
+        { "a question with one field", [&] { return TreskDialogs::get().showTextQuestion (Icon::QuestionIcon, "Add method", "Name",
+                                                                                        "name", "Name", "myMethod",
+                                                                                        { "OK", "Cancel" }); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Typist typist;
+        typist.startTimer (10);
+        const auto answer = c.open();
+        typist.stopTimer();
+
+        ASSERT_TRUE (typist.typed);
+        EXPECT_EQ (answer.result, 1);
+        EXPECT_EQ (answer.text, "volumeChanged");
     }
 }

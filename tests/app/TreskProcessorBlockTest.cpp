@@ -26,7 +26,8 @@ class TreskProcessorBlockTest : public TreskProcessorTestBase {};
 TEST_F (TreskProcessorBlockTest, TheCounterSeesAllocations)
 {
     ASSERT_TRUE (treskAllocationsCounted());
-    EXPECT_GE (allocationsDuring ([] { delete new int (1); }), 1);
+    // Kept in a volatile, so that an optimised build cannot leave the pair out.
+    EXPECT_GE (allocationsDuring ([] { int* volatile p = new int (1); delete p; }), 1);
     EXPECT_GE (allocationsDuring ([] { juce::MidiBuffer b; b.ensureSize (4096); }), 1);
     EXPECT_EQ (allocationsDuring ([] {}), 0);
 }

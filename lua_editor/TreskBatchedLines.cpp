@@ -13,7 +13,7 @@ TreskBatchedLines::~TreskBatchedLines()
 
 void TreskBatchedLines::add (const juce::String& line)
 {
-    pending << line << "\n";
+    pending.add (line);
     triggerAsyncUpdate();
 }
 
@@ -24,8 +24,11 @@ void TreskBatchedLines::flush()
     if (pending.isEmpty())
         return;
 
-    const auto text = (options & cutsLongLines) != 0 ? TreskText::withLinesCut (pending) : pending;
+    pending.add ({});   // the end of the last line
+    const auto joined = pending.joinIntoString ("\n");
     pending.clear();
+
+    const auto text = (options & cutsLongLines) != 0 ? TreskText::withLinesCut (joined) : joined;
     editor.insertTextAtCaret (text);
 
     if ((options & forgetsUndo) != 0)

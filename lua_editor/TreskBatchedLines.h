@@ -34,7 +34,7 @@ private:
 
     juce::CodeEditorComponent& editor;
     const int options;
-    juce::String pending;
+    juce::StringArray pending;   // joined once at the flush: appending to one text copies it each time
 
     JUCE_DECLARE_NON_COPYABLE (TreskBatchedLines)
 };

@@ -14,7 +14,7 @@ int TreskScriptLock::getDepth() const noexcept
 
 bool TreskScriptLock::canTake (std::thread::id me, std::uint64_t ticket) const noexcept
 {
-    if (holder != std::thread::id())
+    if (owner.load() != std::thread::id())
         return false;
 
     // Let go while others waited, it is one of theirs: a thread that comes
@@ -28,14 +28,22 @@ bool TreskScriptLock::canTake (std::thread::id me, std::uint64_t ticket) const n
     return yielder != me || others == 0;
 }
 
-void TreskScriptLock::take (std::thread::id me) const noexcept
+bool TreskScriptLock::take (std::thread::id me) const noexcept
 {
-    holder = me;
+    auto none = std::thread::id();
+    if (! owner.compare_exchange_strong (none, me))
+        return false;
+
     yielder = {};
     promiseBelow = 0;
     promised = 0;
-    owner.store (me, std::memory_order_relaxed);
     depth = 1;
+    return true;
+}
+
+void TreskScriptLock::updateRestricted() const noexcept
+{
+    restricted.store (waiting > 0 || promiseBelow != 0 || yielder != std::thread::id());
 }
 
 bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id me, int milliseconds) const
@@ -43,8 +51,9 @@ bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id
     const auto ticket = nextTicket++;
     ++waiting;
     waitingCount.store (waiting, std::memory_order_relaxed);
+    updateRestricted();
 
-    const auto ready = [&] { return canTake (me, ticket); };
+    const auto ready = [&] { return canTake (me, ticket) && take (me); };
     bool got = true;
 
     if (milliseconds < 0)
@@ -65,6 +74,7 @@ bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id
         changed.notify_all();   // a thread that handed it over may wait for this one to go
     }
 
+    updateRestricted();
     return got;
 }
 
@@ -83,13 +93,26 @@ bool TreskScriptLock::enterWithin (int milliseconds) const noexcept
         return true;
     }
 
+    // Free and unrestricted: taken without the mutex.
+    if (! restricted.load())
+    {
+        auto none = std::thread::id();
+        if (owner.compare_exchange_strong (none, me))
+        {
+            depth = 1;
+            return true;
+        }
+    }
+
     std::unique_lock<std::mutex> guard (mutex);
 
-    if (! canTake (me, 0) && (milliseconds == 0 || ! wait (guard, me, milliseconds)))
-        return false;
+    if (canTake (me, 0) && take (me))
+    {
+        updateRestricted();
+        return true;
+    }
 
-    take (me);
-    return true;
+    return milliseconds != 0 && wait (guard, me, milliseconds);
 }
 
 bool TreskScriptLock::tryEnter() const noexcept
@@ -101,18 +124,36 @@ void TreskScriptLock::letGo (bool yielding) const noexcept
 {
     const auto me = std::this_thread::get_id();
     depth = 0;
+    bool released = false;
+
+    if (! yielding && ! restricted.load())
+    {
+        owner.store ({});
+
+        if (! restricted.load())
+            return;
+
+        // A thread began to wait meanwhile and may have seen it held: once
+        // the mutex is had, it waits for the signal or sees it free.
+        released = true;
+    }
 
     {
         const std::lock_guard<std::mutex> guard (mutex);
-        holder = {};
-        owner.store ({}, std::memory_order_relaxed);
-        yielder = yielding ? me : std::thread::id();
 
-        if (waiting > 0)
+        if (! released)
+        {
+            owner.store ({});
+            yielder = yielding ? me : std::thread::id();
+        }
+
+        if (waiting > 0 && owner.load() == std::thread::id())
         {
             promiseBelow = nextTicket;
             promised = waiting;
         }
+
+        updateRestricted();
     }
 
     changed.notify_all();

@@ -76,20 +76,37 @@ private:
     /** Whether the thread may take the lock now (ticket: its place among
         the waiting, 0 when it does not wait); under the mutex. */
     bool canTake (std::thread::id me, std::uint64_t ticket) const noexcept;
-    void take (std::thread::id me) const noexcept;
+
+    /** Takes the lock when it is free; under the mutex. */
+    bool take (std::thread::id me) const noexcept;
+
+    /** Opens the way in without the mutex only while nobody waits, nothing is
+        promised and nobody handed it over; under the mutex, after every
+        change of those. */
+    void updateRestricted() const noexcept;
+
     bool wait (std::unique_lock<std::mutex>& guard, std::thread::id me, int milliseconds) const;
     void letGo (bool yielding) const noexcept;
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    mutable std::thread::id holder;       // under the mutex
+
+    // The holder. Every take is a compare-and-swap from no thread, so a take
+    // without the mutex and one under it never both succeed.
+    mutable std::atomic<std::thread::id> owner {};
+
+    // True while the rules below decide who takes it next: then every take
+    // goes through the mutex. A waiter sets it before it looks at the owner,
+    // and a holder letting go without the mutex clears the owner before it
+    // looks at this, so one of the two always sees the other.
+    mutable std::atomic<bool> restricted { false };
+
     mutable std::thread::id yielder;      // the thread that handed it over last, until another takes it
     mutable std::uint64_t nextTicket = 1;     // under the mutex, as the next three
     mutable std::uint64_t promiseBelow = 0;   // let go while others waited: only tickets below may take it
     mutable int promised = 0;                 // how many of those still wait
     mutable int waiting = 0;              // under the mutex
     mutable std::atomic<int> waitingCount { 0 };
-    mutable std::atomic<std::thread::id> owner {};   // the holder, read without the mutex by the holder itself
     mutable int depth = 0;                // only the holder touches it
 
     JUCE_DECLARE_NON_COPYABLE (TreskScriptLock)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -143,4 +144,99 @@ TEST (TreskScriptLockTest, HandOverLetsTheWaitingInAndKeepsTheDepth)
     lock.exit();
     lock.exit();
     EXPECT_TRUE (freeForAnotherThread (lock));
+}
+
+TEST (TreskScriptLockTest, ThreadsTakingItEveryWayNeverHoldItTogether)
+{
+    // Every way in and out at once, from several threads: plain and nested
+    // enters, tries, timed enters, hand-overs and full releases. One thread
+    // at a time is inside, and no thread waits for ever (a lost wake-up
+    // would hang the test).
+    TreskScriptLock lock;
+    std::atomic<int> inside { 0 }, overlaps { 0 }, counted { 0 }, taken { 0 };
+    int unguarded = 0;   // counted only under the lock
+
+    const auto work = [&]
+    {
+        if (inside.fetch_add (1) != 0)
+            ++overlaps;
+        ++unguarded;
+        ++counted;
+        inside.fetch_sub (1);
+    };
+
+    constexpr int numThreads = 4, rounds = 4000;
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        threads.emplace_back ([&, t]
+        {
+            for (int i = 0; i < rounds; ++i)
+            {
+                switch ((i + t) % 5)
+                {
+                    case 0:
+                    {
+                        const TreskScriptLock::ScopedLockType sl (lock);
+                        work();
+                        break;
+                    }
+                    case 1:
+                    {
+                        if (lock.tryEnter())
+                        {
+                            lock.enter();   // nested
+                            work();
+                            lock.exit();
+                            lock.exit();
+                        }
+                        break;
+                    }
+                    case 2:
+                    {
+                        if (lock.enterWithin (50))
+                        {
+                            work();
+                            lock.exit();
+                        }
+                        break;
+                    }
+                    case 3:
+                    {
+                        const TreskScriptLock::ScopedLockType sl (lock);
+                        work();
+                        lock.handOver();
+                        work();
+                        break;
+                    }
+                    default:
+                    {
+                        lock.enter();
+                        lock.enter();
+                        work();
+                        {
+                            const TreskScriptLock::ScopedRelease released (&lock);
+                        }
+                        work();
+                        lock.exit();
+                        lock.exit();
+                        break;
+                    }
+                }
+
+                ++taken;
+            }
+        });
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (overlaps.load(), 0);
+    EXPECT_EQ (taken.load(), numThreads * rounds);
+    EXPECT_EQ (lock.getDepth(), 0);
+    EXPECT_TRUE (freeForAnotherThread (lock));
+    EXPECT_EQ (unguarded, counted.load());
+    EXPECT_GT (counted.load(), numThreads * rounds / 2);
 }

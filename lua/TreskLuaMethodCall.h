@@ -13,7 +13,6 @@ extern "C"
 
 #include <luabind/luabind.hpp>
 #include <luabind/detail/convert_to_lua.hpp>
-#include <luabind/detail/pcall.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -215,29 +214,46 @@ namespace TreskLuaCall
         std::conditional_t<kind == 4, std::optional<Held<juce::MouseEvent>>, std::nullptr_t> event {};
     };
 
-    /** One argument: objects of the caller that reach the script by pointer
-        (a graphics context, a buffer) are lent for the call only; the rest as
-        luabind converts them (components and the program's objects as
-        handles, values as copies). */
+    /** Whether an argument of the type is lent to the script: an object of
+        the caller's given by pointer that is no component or script target
+        (a graphics context, a buffer). */
     template <typename T>
-    void push (lua_State* L, TreskScriptLend& lend, const T& value)
+    constexpr bool isLent()
     {
         if constexpr (std::is_pointer_v<T>)
         {
             using P = std::remove_cv_t<std::remove_pointer_t<T>>;
-
-            if constexpr (std::is_class_v<P> && ! TreskScriptHandles::isWatched<P>)
-            {
-                if (value == nullptr)
-                    lua_pushnil (L);
-                else
-                    lend.push (L, *const_cast<P*> (value));
-
-                return;
-            }
+            return std::is_class_v<P> && ! TreskScriptHandles::isWatched<P>;
         }
+        else
+        {
+            return false;
+        }
+    }
 
-        luabind::detail::convert_to_lua (L, value);
+    /** What a call lends through when none of its arguments is lent. */
+    struct NoLend {};
+
+    /** One argument: objects of the caller that reach the script by pointer
+        (a graphics context, a buffer) are lent for the call only; the rest as
+        luabind converts them (components and the program's objects as
+        handles, values as copies). */
+    template <typename Lend, typename T>
+    void push (lua_State* L, Lend& lend, const T& value)
+    {
+        if constexpr (isLent<T>())
+        {
+            using P = std::remove_cv_t<std::remove_pointer_t<T>>;
+
+            if (value == nullptr)
+                lua_pushnil (L);
+            else
+                lend.push (L, *const_cast<P*> (value));
+        }
+        else
+        {
+            luabind::detail::convert_to_lua (L, value);
+        }
     }
 
     /** The text of a result of the wrong type, as luabind words it. */
@@ -288,8 +304,8 @@ namespace TreskLuaCall
 class TreskLuaMethodManager::RunningCall
 {
 public:
-    RunningCall (TreskLuaMethodManager& m, TreskLuaMethod* method)
-        : manager (m), running (juce::MessageManager::existsAndIsCurrentThread() ? method : nullptr)
+    RunningCall (TreskLuaMethodManager& m, TreskLuaMethod* method, bool onMessageThread)
+        : manager (m), running (onMessageThread ? method : nullptr)
     {
         if (running != nullptr)
             manager.runningMethods.push_back (running);
@@ -304,7 +320,7 @@ public:
         auto& calls = manager.runningMethods;
         calls.erase (std::find (calls.rbegin(), calls.rend(), running).base() - 1);
 
-        if (std::find (calls.begin(), calls.end(), running) == calls.end())
+        if (! manager.removedWhileRunning.isEmpty() && std::find (calls.begin(), calls.end(), running) == calls.end())
             manager.removedWhileRunning.removeObject (running);
     }
 
@@ -319,10 +335,19 @@ template <typename Result, typename... Args>
 Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks,
                                           Reporting reporting, const Args&... args)
 {
-    if (isPausedHere())
-        return holdCall (method, fallbacks, reporting, args...);
+    // Off the message thread the first test, which takes no lock, mostly
+    // answers already: only the message thread and a thread that holds its
+    // lock pass it.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool onMessageThread = messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager()
+                                 && messageManager->isThisTheMessageThread();
 
-    if (! canCallNow())
+    if (onMessageThread)
+    {
+        if (isDebuggerPaused())
+            return holdCall (method, fallbacks, reporting, args...);
+    }
+    else if (! canCallNowOffMessageThread (messageManager))
     {
         refusedForHost();
         return fallbacks.disabled;
@@ -350,7 +375,7 @@ Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallback
     if (function == nullptr || function->interpreter() == nullptr)
         return fallbacks.notValid;
 
-    const RunningCall running (*this, method);
+    const RunningCall running (*this, method, onMessageThread);
     const int top = lua_gettop (L);
     Result result = fallbacks.error;
     juce::String failure;
@@ -358,18 +383,22 @@ Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallback
 
     try
     {
-        TreskScriptLend lend;   // ends with the call
+        // Ends with the call.
+        std::conditional_t<(TreskLuaCall::isLent<Args>() || ...), TreskScriptLend, TreskLuaCall::NoLend> lend;
 
-        if (! lua_checkstack (L, (int) sizeof... (Args) + 2))
+        if (! lua_checkstack (L, (int) sizeof... (Args) + 3))
         {
             failure = "stack overflow";
         }
         else
         {
+            // The handler below the function, as luabind's calls have it;
+            // the stack is set back below it afterwards.
+            const int handler = pushErrorHandler (L);
             function->push (L);
             (TreskLuaCall::push (L, lend, args), ...);
 
-            if (luabind::detail::pcall (L, (int) sizeof... (Args), TreskLuaCall::Reader<Result>::count) != 0)
+            if (lua_pcall (L, (int) sizeof... (Args), TreskLuaCall::Reader<Result>::count, handler) != 0)
                 failure = errorValueText (L);
             else if (! TreskLuaCall::Reader<Result>::read (L, result))
                 failure = TreskLuaCall::castFailedText();

@@ -16,6 +16,14 @@
 
 #include "BuiltInResources.h"
 
+extern "C"
+{
+#include <lua.h>
+#include <lauxlib.h>
+}
+
+#include <luabind/error.hpp>
+
 #include <algorithm>
 
 /** Runs the held calls from the message loop once a wait has ended. */
@@ -641,6 +649,30 @@ TreskLuaMethodManager::CallState TreskLuaMethodManager::beginCall (TreskLuaMetho
     return CallState::run;
 }
 
+int TreskLuaMethodManager::pushErrorHandler (lua_State* L)
+{
+    const auto handler = luabind::get_pcall_callback();
+    if (handler == nullptr)
+        return 0;
+
+    if (handlerState == L && handlerReference != 0)
+    {
+        lua_rawgeti (L, LUA_REGISTRYINDEX, handlerReference);
+
+        // A script can reach the registry: whatever is there now is checked.
+        if (lua_tocfunction (L, -1) == handler)
+            return lua_gettop (L);
+
+        lua_pop (L, 1);
+    }
+
+    lua_pushcfunction (L, handler);
+    lua_pushvalue (L, -1);
+    handlerReference = luaL_ref (L, LUA_REGISTRYINDEX);
+    handlerState = L;
+    return lua_gettop (L);
+}
+
 juce::String TreskLuaMethodManager::errorValueText (lua_State* L)
 {
     if (lua_gettop (L) == 0 || ! lua_isstring (L, -1))
@@ -921,13 +953,16 @@ void TreskLuaMethodManager::leaveDebuggerWaits()
 bool TreskLuaMethodManager::canCallNow()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
-        return true;
 
-    if (mm->isThisTheMessageThread())
+    if (mm != nullptr && mm->isThisTheMessageThread())
         return ! isDebuggerPaused();
 
-    if (! mm->currentThreadHasLockedMessageManager())
+    return canCallNowOffMessageThread (mm);
+}
+
+bool TreskLuaMethodManager::canCallNowOffMessageThread (juce::MessageManager* mm)
+{
+    if (mm == nullptr || ! mm->currentThreadHasLockedMessageManager())
         return true;
 
     // The message thread is stopped at a message it dispatches: a wait there

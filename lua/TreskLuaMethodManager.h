@@ -296,8 +296,17 @@ private:
     Result holdCall (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks, Reporting reporting,
                      const Args&... args);
 
+    /** canCallNow for a thread that is not the message thread. */
+    bool canCallNowOffMessageThread (juce::MessageManager* messageManager);
+
     /** Logs a call a host's thread may not make now (canCallNow). */
     static void refusedForHost();
+
+    /** Pushes the error handler luabind's protected calls use
+        (add_file_and_line) and gives its index, 0 when there is none (then
+        nothing is pushed). The state keeps the handler, so a call makes
+        nothing new for the collector. Under the lock. */
+    int pushErrorHandler (lua_State* L);
 
     /** Runs the held work in order while no wait is active. */
     void runHeldCalls();
@@ -336,6 +345,8 @@ private:
                      const juce::String& newName);
 
     TreskScriptLock methodLock;
+    lua_State* handlerState = nullptr;   // where handlerReference is, under the lock
+    int handlerReference = 0;            // the error handler in the registry; 0 for none
     std::atomic<bool> traceCalls { false };
     std::atomic<int> debuggerWaits { 0 };
     std::vector<std::function<void()>> waitLeavers;   // message thread, innermost last

@@ -253,6 +253,32 @@ TEST_F (TreskLuaMethodCallTest, FailingMethodIsDisabledAndReportedInFull)
     }
 }
 
+TEST_F (TreskLuaMethodCallTest, AFailureIsLocatedAfterAScriptOverwroteTheRegistry)
+{
+    // The calls keep their error handler in the registry, which scripts can
+    // reach: one that replaces every C function kept under a number there
+    // still has its errors located.
+    auto* ok = method ("ok", "function ok() end");
+    EXPECT_TRUE (methods().call (ok));
+
+    ASSERT_TRUE (lua().runCode ("replaced = 0\n"
+                                "local r = debug.getregistry()\n"
+                                "for k, v in pairs(r) do\n"
+                                "  if type(k) == 'number' and type(v) == 'function' and debug.getinfo(v, 'S').what == 'C' then\n"
+                                "    r[k] = 'not a handler'; replaced = replaced + 1\n"
+                                "  end\n"
+                                "end"));
+    EXPECT_NE (eval ("replaced"), "0");
+
+    auto* failing = method ("failing", "function failing() error('boom') end");
+    EXPECT_FALSE (methods().call (failing));
+
+    const auto error = methods().getLastError();
+    EXPECT_TRUE (error.startsWith ("\nAt line [")) << error;
+    EXPECT_TRUE (error.endsWith ("boom")) << error;
+    EXPECT_TRUE (methods().call (ok));
+}
+
 TEST_F (TreskLuaMethodCallTest, ResizeFailureIsReportedWithoutABox)
 {
     auto* m = method ("resized", "function resized(p) error('bad size') end");

@@ -299,28 +299,36 @@ namespace TreskLuaCall
 
 /** A call on the message thread, which a removal of its method reached from
     inside it (a paused script, a modal box) must not free: the method object
-    lasts until the call has returned. A call on another thread holds the
-    lock for its whole run, and removal takes the lock. */
+    lasts until the call has returned. A thread that holds the message
+    thread's lock counts as the message thread, which waits meanwhile. A call
+    on another thread holds the lock for its whole run, and removal takes the
+    lock. */
 class TreskLuaMethodManager::RunningCall
 {
 public:
-    RunningCall (TreskLuaMethodManager& m, TreskLuaMethod* method, bool onMessageThread)
-        : manager (m), running (onMessageThread ? method : nullptr)
+    RunningCall (TreskLuaMethodManager& m, TreskLuaMethod* method, bool messageThreadOrItsLock)
+        : manager (m), running (messageThreadOrItsLock ? method : nullptr)
     {
         if (running != nullptr)
             manager.runningMethods.push_back (running);
     }
 
-    /** Under the lock: a call on the message thread never lets it go early. */
     ~RunningCall()
     {
         if (running == nullptr)
             return;
 
         auto& calls = manager.runningMethods;
-        calls.erase (std::find (calls.rbegin(), calls.rend(), running).base() - 1);
+        if (calls.back() == running)
+            calls.pop_back();
+        else
+            calls.erase (std::find (calls.rbegin(), calls.rend(), running).base() - 1);
 
-        if (! manager.removedWhileRunning.isEmpty() && std::find (calls.begin(), calls.end(), running) == calls.end())
+        // A method removed meanwhile goes once no call is inside it; only
+        // under the lock, which a failing call of a host's thread has let go
+        // (the manager deletes what is left).
+        if (! manager.removedWhileRunning.isEmpty() && std::find (calls.begin(), calls.end(), running) == calls.end()
+            && manager.methodLock.isHeldByCurrentThread())
             manager.removedWhileRunning.removeObject (running);
     }
 
@@ -335,25 +343,34 @@ template <typename Result, typename... Args>
 Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallbacks<Result>& fallbacks,
                                           Reporting reporting, const Args&... args)
 {
-    // Off the message thread the first test, which takes no lock, mostly
-    // answers already: only the message thread and a thread that holds its
-    // lock pass it.
+    // The message thread, or a thread that holds its lock (a plug-in host's)
+    // while it waits; asking takes no lock. Which of the two only matters
+    // while the debugger waits or another thread holds the script lock.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    const bool onMessageThread = messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager()
-                                 && messageManager->isThisTheMessageThread();
+    const bool messageThreadOrItsLock = messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager();
+    bool entered = false;
 
-    if (onMessageThread)
+    if (messageThreadOrItsLock)
     {
         if (isDebuggerPaused())
-            return holdCall (method, fallbacks, reporting, args...);
-    }
-    else if (! canCallNowOffMessageThread (messageManager))
-    {
-        refusedForHost();
-        return fallbacks.disabled;
+        {
+            if (messageManager->isThisTheMessageThread())
+                return holdCall (method, fallbacks, reporting, args...);
+
+            refusedForHost();
+            return fallbacks.disabled;
+        }
+
+        entered = methodLock.tryEnter();
+
+        if (! entered && ! messageManager->isThisTheMessageThread() && ! canCallNowOffMessageThread (messageManager))
+        {
+            refusedForHost();
+            return fallbacks.disabled;
+        }
     }
 
-    CallLock lock (methodLock);
+    CallLock lock (methodLock, entered);
 
     switch (beginCall (method))
     {
@@ -375,7 +392,7 @@ Result TreskLuaMethodManager::callMethod (TreskLuaMethod* method, const Fallback
     if (function == nullptr || function->interpreter() == nullptr)
         return fallbacks.notValid;
 
-    const RunningCall running (*this, method, onMessageThread);
+    const RunningCall running (*this, method, messageThreadOrItsLock);
     const int top = lua_gettop (L);
     Result result = fallbacks.error;
     juce::String failure;

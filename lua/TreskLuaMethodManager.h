@@ -279,7 +279,8 @@ private:
     class CallLock
     {
     public:
-        explicit CallLock (TreskScriptLock& l) : section (l) { section.enter(); }
+        /** Takes the lock, unless the calling thread entered it for this call already. */
+        CallLock (TreskScriptLock& l, bool entered) : section (l) { if (! entered) section.enter(); }
         ~CallLock() { release(); }
         void release() { if (held) { held = false; section.exit(); } }
 

@@ -78,32 +78,12 @@ bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id
     return got;
 }
 
-void TreskScriptLock::enter() const noexcept
-{
-    enterWithin (-1);
-}
-
 bool TreskScriptLock::enterWithin (int milliseconds) const noexcept
 {
-    const auto me = std::this_thread::get_id();
-
-    if (owner.load (std::memory_order_relaxed) == me)
-    {
-        ++depth;
+    if (enterAtOnce())
         return true;
-    }
 
-    // Free and unrestricted: taken without the mutex.
-    if (! restricted.load())
-    {
-        auto none = std::thread::id();
-        if (owner.compare_exchange_strong (none, me))
-        {
-            depth = 1;
-            return true;
-        }
-    }
-
+    const auto me = std::this_thread::get_id();
     std::unique_lock<std::mutex> guard (mutex);
 
     if (canTake (me, 0) && take (me))
@@ -113,11 +93,6 @@ bool TreskScriptLock::enterWithin (int milliseconds) const noexcept
     }
 
     return milliseconds != 0 && wait (guard, me, milliseconds);
-}
-
-bool TreskScriptLock::tryEnter() const noexcept
-{
-    return enterWithin (0);
 }
 
 void TreskScriptLock::letGo (bool yielding) const noexcept
@@ -157,15 +132,6 @@ void TreskScriptLock::letGo (bool yielding) const noexcept
     }
 
     changed.notify_all();
-}
-
-void TreskScriptLock::exit() const noexcept
-{
-    if (! isHeldByCurrentThread())
-        return;
-
-    if (--depth == 0)
-        letGo (false);
 }
 
 int TreskScriptLock::releaseAll() const noexcept

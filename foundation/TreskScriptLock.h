@@ -24,9 +24,14 @@ class TreskScriptLock
 public:
     TreskScriptLock() = default;
 
-    void enter() const noexcept;
-    bool tryEnter() const noexcept;
-    void exit() const noexcept;
+    void enter() const noexcept          { if (! enterAtOnce()) enterWithin (-1); }
+    bool tryEnter() const noexcept       { return enterAtOnce() || enterWithin (0); }
+
+    void exit() const noexcept
+    {
+        if (owner.load (std::memory_order_relaxed) == std::this_thread::get_id() && --depth == 0)
+            letGo (false);
+    }
 
     /** Waits at most that long for the lock (no limit when negative); true
         once it holds it. */
@@ -73,6 +78,26 @@ public:
     };
 
 private:
+    /** Takes it again, or takes it free and unrestricted without the mutex;
+        false when the way through the mutex must decide. */
+    bool enterAtOnce() const noexcept
+    {
+        const auto me = std::this_thread::get_id();
+
+        if (owner.load (std::memory_order_relaxed) == me)
+        {
+            ++depth;
+            return true;
+        }
+
+        auto none = std::thread::id();
+        if (restricted.load() || ! owner.compare_exchange_strong (none, me))
+            return false;
+
+        depth = 1;
+        return true;
+    }
+
     /** Whether the thread may take the lock now (ticket: its place among
         the waiting, 0 when it does not wait); under the mutex. */
     bool canTake (std::thread::id me, std::uint64_t ticket) const noexcept;

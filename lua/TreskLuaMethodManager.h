@@ -354,7 +354,7 @@ private:
     juce::String lastError;
     juce::ValueTree methodsTree;
     juce::OwnedArray<TreskLuaMethod> methods;
-    std::vector<TreskLuaMethod*> runningMethods;      // message thread, one entry per call (kept storage)
+    std::vector<TreskLuaMethod*> runningMethods;      // message thread or its lock's holder, one entry per call (kept storage)
     juce::OwnedArray<TreskLuaMethod> removedWhileRunning;
     TreskLuaManager& owner;
     juce::XmlElement templates { "methods" };

@@ -12,6 +12,7 @@
 #include "lua_editor/TreskTextSearch.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
+#include "panel_editor/TreskPanelCanvas.h"
 #include "foundation/TreskNumbers.h"
 
 namespace
@@ -118,6 +119,18 @@ void TreskLuaMethodCodeEditor::applyLook (const juce::ValueTree& state, bool inc
 void TreskLuaMethodCodeEditor::saveAndCompileDocument() { save (true); }
 void TreskLuaMethodCodeEditor::saveDocument()           { save (false); }
 
+namespace
+{
+    /** The component and everything in it drawn again, cached images
+        included. */
+    void repaintWithAllInside (juce::Component& component)
+    {
+        component.repaint();
+        for (auto* child : component.getChildren())
+            repaintWithAllInside (*child);
+    }
+}
+
 void TreskLuaMethodCodeEditor::save (bool compile)
 {
     const bool hadChanges = document.hasChangedSinceSavePoint();
@@ -130,6 +143,12 @@ void TreskLuaMethodCodeEditor::save (bool compile)
 
         if (stored && hadChanges && ! m->isSourceFile())
             owner.getOwner().luaManagerChanged();
+
+        // The method may draw a widget, its children or the canvas, or be a
+        // look's: the canvas shows the compiled code at once.
+        if (compile && stored && m->isValid())
+            if (auto* canvas = owner.getOwner().getExistingCanvas())
+                repaintWithAllInside (*canvas);
     }
     else
     {

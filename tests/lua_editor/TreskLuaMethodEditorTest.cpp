@@ -1,5 +1,9 @@
 #include "TreskLuaMethodEditorFixture.h"
 
+#include "modulators/TreskModulator.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "widgets/TreskComponent.h"
+
 #include <regex>
 
 TEST_F (TreskLuaMethodEditorTest, ShapeAndMenus)
@@ -381,4 +385,63 @@ TEST_F (TreskLuaMethodEditorTest, MethodTreeNamesItsRowsAndOpensOnDoubleClick)
 
     // The openness goes into the saved state.
     EXPECT_TRUE (scriptEditor->getCustomState().getProperty (TreskIds::luaMethodEditor).toString().contains ("Drum kit"));
+}
+
+// "Save and Compile" of a method that draws shows its new drawing at once:
+// before, the widget kept the old one until something else repainted it.
+TEST_F (TreskLuaMethodEditorTest, SaveAndCompileRedrawsWhatTheMethodDraws)
+{
+    // Counts the repaints that reach a component (through its cached image).
+    struct RepaintCounter : public juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& n) : count (n) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        void releaseResources() override {}
+        int& count;
+    };
+
+    auto& canvas = *panel->getCanvas();
+    canvas.setVisible (true);
+    if (canvas.getNumLayers() == 0)
+        canvas.addLayer();
+    auto* modulator = panel->createNewModulator (TreskIds::uiCustomComponent);
+    juce::ValueTree saved (TreskIds::component);
+    saved.setProperty (TreskIds::uiType, TreskIds::uiCustomComponent.toString(), nullptr);
+    modulator->replaceComponent (saved);
+    auto* custom = modulator->getComponent();
+    ASSERT_NE (custom, nullptr);
+    canvas.assignToLayer (custom, nullptr, false);
+    custom->setVisible (true);
+
+    auto& codeEditor = open ("drawIt", "function drawIt (c, g) end");
+
+    struct Road { const char* what; juce::Component* drawn; std::function<void()> use; };
+    const Road roads[] = {
+        { "paint method", custom, [&] { custom->setProperty (TreskIds::uiCustomPaintCallback, "drawIt"); } },
+        { "paint-over method", custom, [&]
+          {
+              custom->setProperty (TreskIds::uiCustomPaintCallback, "-- None");
+              custom->setProperty (TreskIds::uiCustomPaintOverChildrenCallback, "drawIt");
+          } },
+        { "canvas background", &canvas, [&] { canvas.getEditor().setProperty (TreskIds::luaPanelPaintBackground, "drawIt"); } },
+    };
+
+    int fill = 0;
+    for (auto& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        road.use();
+        int repaints = 0;
+        road.drawn->setCachedComponentImage (new RepaintCounter (repaints));
+
+        codeEditor.getDocument().replaceAllContent ("function drawIt (c, g) g:fillAll(Colour(0xff00ff" + juce::String (++fill) + "0)) end");
+        repaints = 0;
+        codeEditor.saveAndCompileDocument();
+        EXPECT_TRUE (codeEditor.getMethod()->isValid());
+        EXPECT_GT (repaints, 0);
+
+        road.drawn->setCachedComponentImage (nullptr);
+    }
 }

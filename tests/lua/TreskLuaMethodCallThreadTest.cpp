@@ -19,6 +19,16 @@ namespace
     {
         modulator->getProcessor().setValueGeneric ({ value, changedByLua });
     }
+
+    /** The method a script removes from inside its own call. */
+    TreskLuaMethodManager* removingManager = nullptr;
+    juce::Uuid removedUuid;
+
+    void removeRunningMethodForTest()
+    {
+        if (removingManager != nullptr)
+            removingManager->removeMethod (removedUuid);
+    }
 }
 
 /** A loaded panel whose stored methods are called from other threads. */
@@ -178,4 +188,43 @@ TEST_F (TreskLuaMethodCallThreadTest, CallsFromAnotherThreadWaitForThePausedScri
     EXPECT_EQ (evalLua (lua(), "last"), "7");
     EXPECT_EQ (methods().getNumHeldCalls(), 0);
     EXPECT_TRUE (counted->isValid());
+}
+
+TEST_F (TreskLuaMethodCallThreadTest, AMethodRemovedInsideACallOfAThreadHoldingTheMessageLockLastsUntilTheCallEnds)
+{
+    // A host's thread that holds the message thread's lock calls a method
+    // whose script has it removed and then fails: the report of the failure
+    // still reads the method, which is deleted only afterwards.
+    {
+        const TreskScriptLock::ScopedLockType sl (lua().getLock());
+        luabind::module (lua().getLuaState()) [ luabind::def ("removeRunningMethodForTest", &removeRunningMethodForTest) ];
+    }
+
+    auto* doomed = method ("doomed", "function doomed() removeRunningMethodForTest() error('removed') end");
+    ASSERT_NE (doomed, nullptr);
+    removingManager = &methods();
+    removedUuid = doomed->getUuid();
+
+    std::atomic<bool> done { false }, locked { false };
+    bool result = true;
+    std::thread host ([&]
+    {
+        const juce::MessageManagerLock messageLock;
+        locked = messageLock.lockWasGained();
+        if (locked)
+            result = methods().call (doomed);
+        done = true;
+    });
+
+    ASSERT_TRUE (pumpUntil ([&] { return done.load(); }, 60000));
+    host.join();
+    removingManager = nullptr;
+
+    ASSERT_TRUE (locked.load());
+    EXPECT_FALSE (result);
+    EXPECT_EQ (methods().getMethodByUuid (removedUuid), nullptr);
+    EXPECT_EQ (methods().getMethod ("doomed"), nullptr);
+
+    ASSERT_TRUE (pumpUntil ([&] { return countLogged (capture, TreskLog::LuaError, "Callback error: [doomed] ") > 0; }));
+    EXPECT_EQ (countLogged (capture, TreskLog::LuaError, "Callback error: [doomed] "), 1);
 }

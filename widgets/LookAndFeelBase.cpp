@@ -130,7 +130,8 @@ namespace
         }
         else if constexpr (std::is_same_v<R, juce::Rectangle<int>>)
         {
-            return TreskLuaUi::clampedPixels (luabind::object_cast<R> (luabind::object (luabind::from_stack (L, index))));
+            // Every such result becomes a component's bounds.
+            return TreskLuaUi::heldBounds (luabind::object_cast<R> (luabind::object (luabind::from_stack (L, index))));
         }
         else if constexpr (IsUniquePtr<R>::value)
         {

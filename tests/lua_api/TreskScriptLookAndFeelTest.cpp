@@ -121,6 +121,35 @@ TEST_F (TreskScriptLookAndFeelTest, ResultsAreConvertedOrAnsweredWithTheAfterErr
     EXPECT_EQ (look().getDefaultMenuBarHeight(), 0);
     EXPECT_EQ (look().getScrollbarEffect(), nullptr);
 
+    // Bounds become a component's: sizes held as a script's sizes are.
+    juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
+    juce::TabBarButton tab ("t", bar);
+    juce::Component extra;
+    juce::Rectangle<int> textArea (0, 0, 50, 20);
+    struct Row : juce::PropertyComponent { Row() : PropertyComponent ("row") {} void refresh() override {} } row;
+
+    struct Bounds { const char* method; std::function<juce::Rectangle<int>()> call; };
+    const Bounds bounds[] =
+    {
+        { "getTabButtonExtraComponentBounds", [&] { return look().getTabButtonExtraComponentBounds (tab, textArea, extra); } },
+        { "getPropertyComponentContentPosition", [&] { return look().getPropertyComponentContentPosition (row); } },
+    };
+
+    struct Held { const char* rectangle; juce::Rectangle<int> expected; };
+    const Held held[] =
+    {
+        { "Rectangle(-100, 5, 2^31 - 1, 2^31 - 1)", { -100, 5, TreskLuaUi::maxSize, TreskLuaUi::maxSize } },
+        { "Rectangle(2^31 - 1, 0, 30, 2^24)",       { TreskLuaUi::maxPixels, 0, 30, TreskLuaUi::maxSize } },
+        { "Rectangle(1, 2, 16384, 40)",             { 1, 2, 16384, 40 } },
+    };
+
+    for (const auto& b : bounds)
+        for (const auto& h : held)
+        {
+            ASSERT_TRUE (run (std::string ("lf:setMethod ('") + b.method + "', function () return " + h.rectangle + " end)"));
+            EXPECT_EQ (b.call(), h.expected) << b.method << " " << h.rectangle;
+        }
+
     // Two numbers set the popup item size (truncated); anything else leaves it.
     ASSERT_TRUE (run ("seen = ''"
                       "lf:setMethod ('getIdealPopupMenuItemSize', function (text, separator, standard, w, h)"

@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "lua_api/TreskLuaLimits.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
 
@@ -94,6 +95,20 @@ namespace BubbleBindings
         return *target;
     }
 
+    void checkText (const juce::AttributedString& text)
+    {
+        const auto length = text.getText().length();
+
+        if (length > TreskLuaLimits::maxBubbleTextLength)
+            TreskLuaArgs::outOfRange ("BubbleMessageComponent:showAt", "text length", length);
+    }
+
+    void checkText (const juce::String& text)
+    {
+        if (text.length() > TreskLuaLimits::maxBubbleTextLength)
+            TreskLuaArgs::outOfRange ("BubbleMessageComponent:showAt", "text length", text.length());
+    }
+
     /** The four forms: pointing at a component or at an area of the screen,
         with an attributed text or a plain one. */
     template <class Text>
@@ -102,6 +117,7 @@ namespace BubbleBindings
     {
         TreskLuaUi::requireMessageThread();
         auto& component = targetOf (target);
+        checkText (text);
         TreskLuaUi::requireDisplay ("BubbleMessageComponent:showAt");
 
         if constexpr (std::is_same_v<Text, juce::String>)
@@ -115,6 +131,7 @@ namespace BubbleBindings
                      bool removeWhenMouseClicked, bool deleteSelfAfterUse)
     {
         TreskLuaUi::requireMessageThread();
+        checkText (text);
         TreskLuaUi::requireDisplay ("BubbleMessageComponent:showAt");
         const auto screenArea = TreskLuaUi::clampedPixels (area);
 

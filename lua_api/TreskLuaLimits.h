@@ -44,6 +44,12 @@ namespace TreskLuaLimits
         square of the longest word, again at each change of the window. */
     constexpr int maxAlertTextLength = 2048;
 
+    /** Characters a bubble message lays out with balanced line lengths, twice
+        a show: a text of words there takes about 10 ms a layout in a
+        sanitized build (400 ms at 32 K, and its cost grows faster than the
+        length). */
+    constexpr int maxBubbleTextLength = 2048;
+
     /** Characters of a time format, and of the text it gives (field widths
         widen a short format to any length). */
     constexpr int maxTimeFormatLength = 1024;

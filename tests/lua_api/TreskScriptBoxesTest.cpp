@@ -144,6 +144,36 @@ TEST_F (TreskScriptBoxesTest, AlertWindowTextsAreHeldToWhatItLaysOut)
     EXPECT_EQ (eval ("(function () Component('c'):setName(long) return 'named' end)()"), "named");
 }
 
+TEST_F (TreskScriptBoxesTest, BubbleTextsAreHeldToWhatItLaysOut)
+{
+    // Laid out in balanced lines twice a show, in time that grows with the
+    // square of the longest word: every form holds its text to the bound.
+    ASSERT_TRUE (lua->runCode ("words = string.rep('word ', 410):sub(1, 2049) huge = string.rep('x', 100000)")) << lua->getLastError();
+
+    const char* const forms[] =
+    {
+        "BubbleMessageComponent(0):showAt(Rectangle(0, 0, 10, 10), %s, 10, false, false)",
+        "BubbleMessageComponent(0):showAt(Rectangle(0, 0, 10, 10), AttributedString(%s), 10, false, false)",
+        "BubbleMessageComponent(0):showAt(Component('c'), %s, 10, false, false)",
+        "BubbleMessageComponent(0):showAt(Component('c'), AttributedString(%s), 10, false, false)",
+    };
+
+    auto failureOf = [this] (const char* form, const char* text)
+    {
+        const auto code = juce::String (form).replace ("%s", text).toStdString();
+        return eval ("select(2, pcall(function () " + code + " end)) or 'no error'");
+    };
+
+    for (auto* form : forms)
+    {
+        EXPECT_TRUE (contains (failureOf (form, "words"), "BubbleMessageComponent:showAt: text length out of range (2049)")) << form;
+        EXPECT_TRUE (contains (failureOf (form, "huge"), "BubbleMessageComponent:showAt: text length out of range (100000)")) << form;
+
+        // At the bound the show goes on (here it needs a display to be shown on).
+        EXPECT_FALSE (contains (failureOf (form, "words:sub(1, 2048)"), "out of range")) << form;
+    }
+}
+
 TEST_F (TreskScriptBoxesTest, QueryTextFillsTheTable)
 {
     dialogs().answers = { 1 };

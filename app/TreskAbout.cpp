@@ -1,6 +1,7 @@
 #include "app/TreskAbout.h"
 
 #include "foundation/TreskLauncher.h"
+#include "foundation/TreskText.h"
 #include "foundation/TreskIds.h"
 #include "manager/TreskManager.h"
 #include "panel/TreskPanel.h"
@@ -195,7 +196,8 @@ void TreskAbout::fillPanelPart()
         addRow ("Donate", makeLink (donate, donate), 0.7f);
 
     panelDescription.reset (new juce::TextEditor ("panelDescription"));
-    panelDescription->setMultiLine (true, true);
+    const auto description = text (TreskIds::panelAuthorDesc);
+    panelDescription->setMultiLine (true, TreskText::longestWord (description) <= TreskText::maxWrappedWord);
     panelDescription->setReadOnly (true);
     panelDescription->setScrollbarsShown (false);
     panelDescription->setCaretVisible (false);
@@ -205,7 +207,7 @@ void TreskAbout::fillPanelPart()
     panelDescription->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     panelDescription->setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
     panelDescription->setColour (juce::TextEditor::textColourId, labelColour.withAlpha (0.6f));
-    panelDescription->setText (text (TreskIds::panelAuthorDesc), false);
+    panelDescription->setText (description, false);
     addAndMakeVisible (*panelDescription);
 }
 

@@ -133,6 +133,21 @@ int TreskText::longestLine (const juce::String& text)
     return longest;
 }
 
+int TreskText::longestWord (const juce::String& text)
+{
+    int longest = 0, current = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        if (juce::CharacterFunctions::isWhitespace (p.getAndAdvance()))
+            current = 0;
+        else
+            longest = juce::jmax (longest, ++current);
+    }
+
+    return longest;
+}
+
 juce::String TreskText::withLinesCut (const juce::String& text)
 {
     if (longestLine (text) <= maxLaidOutLine)

@@ -33,11 +33,23 @@ namespace TreskText
 
     /** The most characters laid out in one line (of a label, an output
         pane): the framework's glyph layout of a longer one takes memory by
-        the gigabyte and stalls. */
-    constexpr int maxLaidOutLine = 64 * 1024;
+        the gigabyte and stalls, and its text editor counts the characters of
+        a word in 16 bits. */
+    constexpr int maxLaidOutLine = 64 * 1024 - 1;
 
     /** The length of the text's longest line. */
     int longestLine (const juce::String& text);
+
+    /** The most characters of a word a text editor breaks into lines: it
+        lays the rest of such a word out again for each line, at every layout
+        (each change, paint and caret move). In a sanitized build a pass over
+        a word of 1024 characters takes 5 ms at 100 pixels wide and 80 ms at
+        one pixel; 2048 characters take four times that. */
+    constexpr int maxWrappedWord = 1024;
+
+    /** The length of the text's longest run of characters that are not
+        white space (a word, as the framework's text editor splits it). */
+    int longestWord (const juce::String& text);
 
     /** The text with every line longer than maxLaidOutLine cut there (an
         ellipsis ends it); the text itself when no line is that long. */

@@ -3,28 +3,221 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <luabind/luabind.hpp>
 
+#include "foundation/TreskText.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
 
 namespace
 {
+    using TreskLuaUi::requireMessageThread;
+
+    /** Whether the editor breaks lines at its width: multi-line and not made
+        otherwise here (the framework's own default is to wrap). */
+    const juce::Identifier wrapsId ("treskTextEditorWraps");
+
+    bool wraps (juce::TextEditor& e)
+    {
+        return e.isMultiLine() && (bool) e.getProperties().getWithDefault (wrapsId, true);
+    }
+
+    /** Throws the out-of-range error when the editor would lay the text out
+        without end: a line past what any editor takes, or, where it wraps, a
+        word past what it breaks in bounded time. */
+    void checkLaidOut (juce::TextEditor& e, const juce::String& text, const char* where)
+    {
+        TreskLuaUi::checkLaidOut (text, where, true);
+
+        if (wraps (e))
+        {
+            const auto word = TreskText::longestWord (text);
+
+            if (word > TreskText::maxWrappedWord)
+                TreskLuaArgs::outOfRange (where, "word length", word);
+        }
+    }
+
+    /** The text once the region is replaced as insertTextAtCaret replaces it. */
+    juce::String replaced (juce::TextEditor& e, juce::Range<int> region, const juce::String& text)
+    {
+        const auto inserted = e.isMultiLine() ? text : text.replaceCharacters ("\r\n", "  ");
+        const auto whole = e.getText();
+        return whole.substring (0, region.getStart()) + inserted + whole.substring (region.getEnd());
+    }
+
+    void checkReplaced (juce::TextEditor& e, juce::Range<int> region, const juce::String& text, const char* where)
+    {
+        checkLaidOut (e, replaced (e, region, text), where);
+    }
+
+    /** Puts back a selection and the end of it the caret was at. */
+    void select (juce::TextEditor& e, juce::Range<int> region, int caret)
+    {
+        if (region.isEmpty())
+        {
+            e.setCaretPosition (caret);
+            return;
+        }
+
+        e.setCaretPosition (caret == region.getStart() ? region.getEnd() : region.getStart());
+        e.setHighlightedRegion (region);
+    }
+
     void setText (juce::TextEditor& e, const juce::String& text, bool sendChange)
     {
-        TreskLuaUi::requireMessageThread();
-        TreskLuaUi::checkLaidOut (text, "TextEditor:setText", true);
+        requireMessageThread();
+        checkLaidOut (e, text, "TextEditor:setText");
         e.setText (text, sendChange);
     }
 
     void insertTextAtCaret (juce::TextEditor& e, const juce::String& text)
     {
-        TreskLuaUi::requireMessageThread();
-        TreskLuaUi::checkLaidOut (text, "TextEditor:insertTextAtCaret", true);
+        requireMessageThread();
+        checkReplaced (e, e.getHighlightedRegion(), text, "TextEditor:insertTextAtCaret");
         e.insertTextAtCaret (text);
+    }
+
+    // What a cut, a deletion or a paste replaces: the selection, else the
+    // character they take.
+    void cut (juce::TextEditor& e)
+    {
+        requireMessageThread();
+
+        if (! e.isReadOnly())
+            checkReplaced (e, e.getHighlightedRegion(), {}, "TextEditor:cut");
+
+        e.cut();
+    }
+
+    bool cutToClipboard (juce::TextEditor& e)
+    {
+        requireMessageThread();
+
+        if (! e.isReadOnly())
+            checkReplaced (e, e.getHighlightedRegion(), {}, "TextEditor:cutToClipboard");
+
+        return e.cutToClipboard();
+    }
+
+    void paste (juce::TextEditor& e)
+    {
+        requireMessageThread();
+
+        if (! e.isReadOnly())
+            checkReplaced (e, e.getHighlightedRegion(), juce::SystemClipboard::getTextFromClipboard(), "TextEditor:paste");
+
+        e.paste();
+    }
+
+    bool pasteFromClipboard (juce::TextEditor& e)
+    {
+        requireMessageThread();
+
+        if (! e.isReadOnly())
+            checkReplaced (e, e.getHighlightedRegion(), juce::SystemClipboard::getTextFromClipboard(),
+                           "TextEditor:pasteFromClipboard");
+
+        return e.pasteFromClipboard();
+    }
+
+    bool deleteForwards (juce::TextEditor& e, bool moveInWholeWordSteps)
+    {
+        requireMessageThread();
+        auto region = e.getHighlightedRegion();
+
+        if (region.isEmpty() && region.getStart() < e.getTotalNumChars())
+            region = { region.getStart(), region.getStart() + 1 };
+
+        if (! e.isReadOnly())
+            checkReplaced (e, region, {}, "TextEditor:deleteForwards");
+
+        return e.deleteForwards (moveInWholeWordSteps);
+    }
+
+    bool deleteBackwards (juce::TextEditor& e, bool moveInWholeWordSteps)
+    {
+        requireMessageThread();
+        const auto region = e.getHighlightedRegion();
+        const auto caret = e.getCaretPosition();
+
+        if (e.isReadOnly())
+            return e.deleteBackwards (moveInWholeWordSteps);
+
+        if (! moveInWholeWordSteps)
+        {
+            checkReplaced (e, region.isEmpty() && region.getStart() > 0 ? juce::Range<int> (region.getEnd() - 1, region.getEnd())
+                                                                         : region,
+                           {}, "TextEditor:deleteBackwards");
+            return e.deleteBackwards (false);
+        }
+
+        // The framework selects back to the word break it finds, then cuts.
+        e.moveCaretLeft (true, true);
+
+        try
+        {
+            checkReplaced (e, e.getHighlightedRegion(), {}, "TextEditor:deleteBackwards");
+        }
+        catch (...)
+        {
+            select (e, region, caret);
+            throw;
+        }
+
+        e.cut();
+        return true;
+    }
+
+    /** Undo and redo bring back any text the editor held, also one it held
+        before it wrapped: done without wrapping, and done back when the
+        editor could not wrap what they bring. */
+    bool undoOrRedo (juce::TextEditor& e, bool undo, const char* where)
+    {
+        requireMessageThread();
+
+        if (! wraps (e))
+            return undo ? e.undo() : e.redo();
+
+        e.setMultiLine (true, false);
+        const auto done = undo ? e.undo() : e.redo();
+        const auto word = TreskText::longestWord (e.getText());
+
+        if (word > TreskText::maxWrappedWord)
+        {
+            if (done && undo)
+                e.redo();
+            else if (done)
+                e.undo();
+
+            e.setMultiLine (true, true);
+            TreskLuaArgs::outOfRange (where, "word length", word);
+        }
+
+        e.setMultiLine (true, true);
+        return done;
+    }
+
+    bool undo (juce::TextEditor& e) { return undoOrRedo (e, true, "TextEditor:undo"); }
+    bool redo (juce::TextEditor& e) { return undoOrRedo (e, false, "TextEditor:redo"); }
+
+    void setMultiLine (juce::TextEditor& e, bool multiLine, bool wordWrap)
+    {
+        requireMessageThread();
+
+        if (multiLine && wordWrap)
+        {
+            const auto word = TreskText::longestWord (e.getText());
+
+            if (word > TreskText::maxWrappedWord)
+                TreskLuaArgs::outOfRange ("TextEditor:setMultiLine", "word length", word);
+        }
+
+        e.getProperties().set (wrapsId, wordWrap);
+        e.setMultiLine (multiLine, wordWrap);
     }
 
     void setTextToShowWhenEmpty (juce::TextEditor& e, const juce::String& text, juce::Colour colour)
     {
-        TreskLuaUi::requireMessageThread();
+        requireMessageThread();
         TreskLuaUi::checkLaidOut (text, "TextEditor:setTextToShowWhenEmpty");
         e.setTextToShowWhenEmpty (text, colour);
     }
@@ -49,7 +242,7 @@ void LTextEditor::wrapForLua (lua_State* L)
         TreskScriptHandles::scriptClass<B, juce::Component, ScriptTextEditor> ("TextEditor")
             .def (constructor<>())
             .def (constructor<const juce::String&>())
-            .def ("setMultiLine", TRESK_UI (&B::setMultiLine))
+            .def ("setMultiLine", &setMultiLine)
             .def ("isMultiLine", TRESK_UI (&B::isMultiLine))
             .def ("setReturnKeyStartsNewLine", TRESK_UI (&B::setReturnKeyStartsNewLine))
             .def ("getReturnKeyStartsNewLine", TRESK_UI (&B::getReturnKeyStartsNewLine))
@@ -82,9 +275,9 @@ void LTextEditor::wrapForLua (lua_State* L)
             .def ("getTextValue", TRESK_UI (&B::getTextValue))
             .def ("insertTextAtCaret", &insertTextAtCaret)
             .def ("clear", TRESK_UI (&B::clear))
-            .def ("cut", TRESK_UI (&B::cut))
+            .def ("cut", &cut)
             .def ("copy", TRESK_UI (&B::copy))
-            .def ("paste", TRESK_UI (&B::paste))
+            .def ("paste", &paste)
             .def ("getCaretPosition", TRESK_UI (&B::getCaretPosition))
             .def ("setCaretPosition", TRESK_UI (&B::setCaretPosition))
             .def ("scrollEditorToPositionCaret", TRESK_UI_GEOMETRY (&B::scrollEditorToPositionCaret))
@@ -112,14 +305,14 @@ void LTextEditor::wrapForLua (lua_State* L)
             .def ("moveCaretToTop", TRESK_UI (&B::moveCaretToTop))
             .def ("moveCaretToStartOfLine", TRESK_UI (&B::moveCaretToStartOfLine))
             .def ("moveCaretToEndOfLine", TRESK_UI (&B::moveCaretToEndOfLine))
-            .def ("deleteBackwards", TRESK_UI (&B::deleteBackwards))
-            .def ("deleteForwards", TRESK_UI (&B::deleteForwards))
+            .def ("deleteBackwards", &deleteBackwards)
+            .def ("deleteForwards", &deleteForwards)
             .def ("copyToClipboard", TRESK_UI (&B::copyToClipboard))
-            .def ("cutToClipboard", TRESK_UI (&B::cutToClipboard))
-            .def ("pasteFromClipboard", TRESK_UI (&B::pasteFromClipboard))
+            .def ("cutToClipboard", &cutToClipboard)
+            .def ("pasteFromClipboard", &pasteFromClipboard)
             .def ("selectAll", TRESK_UI (&B::selectAll))
-            .def ("undo", TRESK_UI (&B::undo))
-            .def ("redo", TRESK_UI (&B::redo))
+            .def ("undo", &undo)
+            .def ("redo", &redo)
             .def ("addPopupMenuItems", TRESK_UI (&B::addPopupMenuItems))
             .def ("setInputFilter", TRESK_UI (&B::setInputFilter))
             .def ("setInputRestrictions", TRESK_UI (&B::setInputRestrictions))

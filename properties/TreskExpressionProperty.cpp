@@ -2,6 +2,7 @@
 
 #include "BuiltInResources.h"
 #include "foundation/TreskDialogs.h"
+#include "foundation/TreskText.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "properties/TreskPropertyComponent.h"
 
@@ -32,7 +33,7 @@ TreskExpressionProperty::TreskExpressionProperty (const juce::Value& v)
     applyButton->setTooltip ("Compile expression, if it's valid set the property");
 
     editor->setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain));
-    editor->setText (value.toString(), false);
+    showValue();
     editor->addListener (this);
 
     setSize (256, 48);
@@ -52,7 +53,15 @@ void TreskExpressionProperty::resized()
 
 void TreskExpressionProperty::refresh()
 {
-    editor->setText (value.toString(), false);
+    showValue();
+}
+
+void TreskExpressionProperty::showValue()
+{
+    // A word too long to break in bounded time shows unwrapped.
+    const auto text = value.toString();
+    editor->setMultiLine (true, TreskText::longestWord (text) <= TreskText::maxWrappedWord);
+    editor->setText (text, false);
 }
 
 void TreskExpressionProperty::commitPendingEdit()

@@ -42,6 +42,8 @@ public:
     juce::Button& getApplyButton() noexcept { return *applyButton; }
 
 private:
+    void showValue();
+
     bool checkedAlready (const juce::String& text) const noexcept;
 
     juce::Value value;

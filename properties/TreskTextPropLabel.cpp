@@ -1,5 +1,7 @@
 #include "properties/TreskTextPropLabel.h"
 
+#include "foundation/TreskText.h"
+
 namespace
 {
     constexpr juce::juce_wchar maskCharacter = 0x2022;
@@ -63,7 +65,8 @@ juce::TextEditor* TreskTextPropLabel::createEditorComponent()
 
     if (multiLine)
     {
-        editor->setMultiLine (true, true);
+        // A word too long to break in bounded time shows unwrapped.
+        editor->setMultiLine (true, TreskText::longestWord (getText()) <= TreskText::maxWrappedWord);
         editor->setReturnKeyStartsNewLine (true);
         editor->setJustification (juce::Justification::topLeft);
     }

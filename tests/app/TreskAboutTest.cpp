@@ -140,6 +140,34 @@ TEST_F (TreskAboutTest, ProgramPartNamesTheProgramItsBuildAndItsLibraries)
                "Host your device as VST3 or LV2 plugins in your favorite DAW or as standalone software.");
 }
 
+TEST_F (TreskAboutTest, ThePanelsDescriptionWrapsUnlessAWordOfItWouldTakeLong)
+{
+    // The framework breaks a word wider than the editor in time that grows
+    // with the square of the word: past the bound the text shows unwrapped.
+    struct Case { juce::String text; bool wraps; };
+    const Case cases[] =
+    {
+        { juce::String::repeatedString ("word ", 400),   true },
+        { juce::String::repeatedString ("x", 1024),      true },
+        { juce::String::repeatedString ("x", 1025),      false },
+        { "short " + juce::String::repeatedString ("x", 60000), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.length());
+        closeAll();
+        authoredPanel ("", "").setProperty (TreskIds::panelAuthorDesc, c.text);
+        manager().setInstanceMode (TreskManager::InstanceSingle);
+
+        TreskAbout about (manager());
+        auto* description = findChild<juce::TextEditor> (about, [] (juce::TextEditor& t) { return t.getName() == "panelDescription"; });
+        ASSERT_NE (description, nullptr);
+        EXPECT_EQ (description->getText(), c.text);
+        EXPECT_EQ (description->getTextHeight() > 2 * description->getFont().getHeight(), c.wraps);
+    }
+}
+
 TEST (TreskAboutBuildTime, CompilerDateInTheLongForm)
 {
     struct Case { const char* date; const char* time; const char* expected; };

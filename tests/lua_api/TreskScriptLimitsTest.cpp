@@ -6,10 +6,12 @@
 #include "TreskScriptBindingsFixture.h"
 #include "TreskSyntheticMouse.h"
 
+#include "foundation/TreskText.h"
 #include "lua_api/TreskLuaLimits.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "widgets/LookAndFeelBase.h"
 #include "widgets/TreskCombo.h"
+#include "widgets/TreskLabel.h"
 #include "widgets/TreskSlider.h"
 
 namespace
@@ -282,4 +284,89 @@ TEST_F (TreskScriptLimitsTest, ALabelWidgetLaysOutTheStartOfAHugeTextAndKeepsItW
 
     EXPECT_EQ (eval ("#toLuaString(l:getText())"), "20000001");
     EXPECT_EQ (label.getProperty (TreskIds::uiLabelText).toString().length(), 20000001);
+
+    // Its editor counts every character it shows (the framework's editor
+    // counts those of a word in 16 bits).
+    TreskLabelInternal* inner = nullptr;
+    for (auto* child : label.getChildren())
+        if (auto* l = dynamic_cast<TreskLabelInternal*> (child))
+            inner = l;
+
+    ASSERT_NE (inner, nullptr);
+    inner->showEditor();
+    auto* editor = inner->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getTotalNumChars(), editor->getText().length());
+    EXPECT_EQ (editor->getTotalNumChars(), TreskText::maxLaidOutLine);
+    inner->hideEditor (true);
+}
+
+TEST_F (TreskScriptLimitsTest, AnEditorTakesNoLineOrWrappedWordItWouldLayOutWithoutEnd)
+{
+    // An editor that wraps breaks a word wider than itself in time that grows
+    // with the square of the word; any editor counts a word's characters in
+    // 16 bits. The text an edit would make is what counts: the words and
+    // lines around it joined.
+    ASSERT_TRUE (run ("x = string.rep('x', 1000) y = string.rep('y', 1000) "
+                      "function wrapped (text) local e = TextEditor('w') e:setMultiLine(true, true) e:setSize(100, 100) "
+                      "  e:setText(text or '', false) return e end "
+                      "function plain (text) local e = TextEditor('p') e:setSize(200, 30) e:setText(text or '', false) return e end"));
+
+    struct Case { const char* code; const char* failure; };
+    const Case cases[] =
+    {
+        { "wrapped(string.rep('x', 1025))",                                     "TextEditor:setText: word length out of range (1025)" },
+        { "wrapped(x):insertTextAtCaret(string.rep('x', 25))",                  "TextEditor:insertTextAtCaret: word length out of range (1025)" },
+        { "e = wrapped(x .. ' ' .. y) e:setCaretPosition(1001) e:deleteBackwards(false)", "TextEditor:deleteBackwards: word length out of range (2000)" },
+        { "e = wrapped(x .. '- ' .. y) e:setCaretPosition(1002) e:deleteBackwards(true)",  "TextEditor:deleteBackwards: word length out of range (2000)" },
+        { "e = wrapped(x .. ' ' .. y) e:setCaretPosition(1000) e:deleteForwards(false)",   "TextEditor:deleteForwards: word length out of range (2000)" },
+        { "e = wrapped(x .. ' ' .. y) e:setHighlightedRegion(Range(1000, 1001)) e:cut()",  "TextEditor:cut: word length out of range (2000)" },
+        { "e = wrapped(x .. ' ' .. y) e:setHighlightedRegion(Range(1000, 1001)) e:cutToClipboard()", "TextEditor:cutToClipboard: word length out of range (2000)" },
+        { "e = plain(x .. y) e:setMultiLine(true, true)",                        "TextEditor:setMultiLine: word length out of range (2000)" },
+        { "e = plain() e:insertTextAtCaret(x .. y) e:selectAll() e:cut() e:setMultiLine(true, true) e:undo()",
+          "TextEditor:undo: word length out of range (2000)" },
+        { "e = plain() e:insertTextAtCaret(x .. y) e:undo() e:setMultiLine(true, true) e:redo()",
+          "TextEditor:redo: word length out of range (2000)" },
+        { "plain(string.rep('x', 65536))",                                      "TextEditor:setText: line length out of range (65536)" },
+        { "e = plain(string.rep('x', 40000)) e:moveCaretToEnd() e:insertTextAtCaret(string.rep('x', 30000))",
+          "TextEditor:insertTextAtCaret: line length out of range (70000)" },
+        { "e = TextEditor('m') e:setMultiLine(true, false) e:setText(string.rep('x', 40000) .. '\\n' .. string.rep('x', 30000), false) "
+          "e:setCaretPosition(40001) e:deleteBackwards(false)",                 "TextEditor:deleteBackwards: line length out of range (70000)" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_TRUE (containsText (failureOf (c.code), c.failure)) << c.code << ": " << failureOf (c.code);
+
+    // A refused edit leaves the text, and the selection it made, as they were.
+    struct Left { const char* code; std::string result; };
+    const Left left[] =
+    {
+        { "(function () local e = wrapped(x .. '- ' .. y) e:setCaretPosition(1002) pcall(e.deleteBackwards, e, true) "
+          "return #e:getText() .. ' ' .. e:getCaretPosition() .. ' ' .. e:getHighlightedRegion():getLength() end)()", "2002 1002 0" },
+        { "(function () local e = wrapped(x .. ' ' .. y) e:setCaretPosition(1001) pcall(e.deleteBackwards, e, false) "
+          "return #e:getText() .. ' ' .. e:getCaretPosition() end)()", "2001 1001" },
+        { "(function () local e = plain() e:insertTextAtCaret(x .. y) e:selectAll() e:cut() e:setMultiLine(true, true) "
+          "pcall(e.undo, e) return #e:getText() .. ' ' .. tostring(e:isMultiLine()) end)()", "0 true" },
+        { "(function () local e = plain(x .. y) pcall(e.setMultiLine, e, true, true) return tostring(e:isMultiLine()) end)()", "false" },
+    };
+
+    for (auto& l : left)
+        EXPECT_EQ (eval (l.code), l.result) << l.code;
+
+    // Up to the bounds, and where the lines do not wrap, the framework's.
+    const Left taken[] =
+    {
+        { "wrapped(string.rep('x', 1024)):getTotalNumChars()", "1024" },
+        { "(function () local e = wrapped(x) e:moveCaretToEnd() e:insertTextAtCaret(' ' .. y) e:setCaretPosition(1002) "
+          "e:deleteBackwards(false) return e:getTotalNumChars() end)()", "2000" },
+        { "(function () local e = wrapped(string.rep('x', 400) .. ' ' .. y) e:setCaretPosition(401) e:deleteBackwards(true) "
+          "return e:getText() == y end)()", "true" },
+        { "(function () local e = TextEditor('m') e:setMultiLine(true, false) e:setText(x .. y, false) "
+          "e:moveCaretToEnd() e:insertTextAtCaret(x) e:undo() return e:getTotalNumChars() end)()", "2000" },
+        { "plain(string.rep('x', 65535)):getTotalNumChars()", "65535" },
+        { "(function () local e = plain(x) e:setMultiLine(true, true) e:undo() e:redo() return e:getTotalNumChars() end)()", "1000" },
+    };
+
+    for (auto& t : taken)
+        EXPECT_EQ (eval (t.code), t.result) << t.code;
 }

@@ -55,6 +55,33 @@ protected:
     }
 };
 
+TEST_F (TreskExpressionRowTest, TheFieldWrapsUnlessAWordOfTheTextWouldTakeLong)
+{
+    // The framework breaks a word wider than the field in time that grows
+    // with the square of the word: past the bound the text shows unwrapped.
+    struct Case { juce::String text; bool wraps; };
+    const Case cases[] =
+    {
+        { juce::String::repeatedString ("modulatorValue + ", 40), true },
+        { juce::String::repeatedString ("9", 1024),               true },
+        { juce::String::repeatedString ("9", 1025),               false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.length());
+        auto r = expressionRow (c.text);
+        auto& editor = editorOf (*r).getTextEditor();
+        EXPECT_EQ (editor.getText(), c.text);
+        EXPECT_EQ (editor.getTextHeight() > 2 * editor.getFont().getHeight(), c.wraps);
+
+        // And so when the property changes.
+        tree.setProperty (expressionId, c.wraps ? juce::String::repeatedString ("9", 2000) : "1 + 2", nullptr);
+        editorOf (*r).refresh();
+        EXPECT_EQ (editor.getTextHeight() > 2 * editor.getFont().getHeight(), false);
+    }
+}
+
 TEST_F (TreskExpressionRowTest, ReturnStoresOnlyTextsThatParse)
 {
     const juce::String deep = juce::String::repeatedString ("(", 400) + "1" + juce::String::repeatedString (")", 400);

@@ -151,6 +151,29 @@ TEST_F (TreskTextRowTest, TypedTextIsCutAtTheKindsLimitButACodeSetTextShowsWhole
     }
 }
 
+TEST_F (TreskTextRowTest, AMultiLineEditorWrapsUnlessAWordOfTheTextWouldTakeLong)
+{
+    // The framework breaks a word wider than the editor in time that grows
+    // with the square of the word: past the bound the text shows unwrapped.
+    struct Case { juce::String text; bool wraps; };
+    const Case cases[] =
+    {
+        { juce::String::repeatedString ("word ", 200), true },
+        { juce::String::repeatedString ("x", 1024),    true },
+        { juce::String::repeatedString ("x", 1025),    false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.length());
+        tree.setProperty (TreskIds::uiLabelText, c.text, nullptr);
+        auto r = row (TreskIds::uiLabelText);
+        auto& editor = startEditing (labelOf (*r));
+        EXPECT_EQ (editor.getText(), c.text);
+        EXPECT_EQ (editor.getTextHeight() > 2 * editor.getFont().getHeight(), c.wraps);
+    }
+}
+
 TEST_F (TreskTextRowTest, AChangeMadeElsewhereShowsWithoutARefresh)
 {
     auto r = row (TreskIds::panelAuthorName);

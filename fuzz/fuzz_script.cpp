@@ -21,8 +21,7 @@
 // TRESK_FUZZ_SCRIPT_PRINT=1 prints the classes that no object of the prelude
 // has, each program and how many of its calls failed, and how many of those
 // on deleted objects. Members that wait (for a user, or as long as an argument
-// says) are never called, nor, without a display, those that read the area of
-// a monitor.
+// says) are never called.
 #include "TreskFuzzSupport.h"
 
 #include "TreskScriptedDialogs.h"
@@ -164,19 +163,6 @@ namespace
                              { "Thread", { "wait", "waitForThreadToExit" } },
                              { "ThreadWithProgressWindow", { "wait" } } };
         v.leftOutStatics = { { "Time", { "waitForMillisecondCounter" } } };
-
-        // Without a display the framework reads one that is not there when a
-        // component with no parent asks for the area of its monitor.
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        {
-            const std::set<std::string> monitorMembers { "getParentWidth", "getParentHeight", "getParentMonitorArea",
-                                                         "setCentreRelative", "setBoundsRelative", "centreWithSize",
-                                                         "setBoundsInset" };
-            for (auto& [name, members] : v.methods)
-                for (auto& member : monitorMembers)
-                    if (members.count (member) > 0)
-                        v.leftOutMethods[name].insert (member);
-        }
 
         for (auto& [name, left] : v.leftOutMethods)
             for (auto& member : left)

@@ -76,7 +76,7 @@ juce::Array<juce::File> LFile::findChildren (const juce::File& folder, int whatT
             if (++visited > limit)
             {
                 TreskLog::log (juce::String (where) + ": stopped after " + juce::String (limit) + " entries in "
-                                   + folder.getFullPathName(), TreskLog::Warn);
+                                   + folder.getFullPathName(), TreskLog::LuaError);
                 return false;
             }
 

@@ -161,7 +161,8 @@ TEST_F (TreskFileBindingsTest, SearchesStopAfterTheirBoundOfEntriesWithAWarning)
     const auto warned = [&capture] (const juce::String& prefix)
     {
         emptyMessageQueue();
-        return countLogged (capture, TreskLog::Warn, prefix);
+        // Where the script's own errors go: its console shows them.
+        return countLogged (capture, TreskLog::LuaError, prefix);
     };
 
     const struct Restore { ~Restore() { TreskLuaLimits::setMaxEntriesVisitedForTests (0); } } restore;

@@ -39,6 +39,8 @@ namespace
             lua_pushnumber (L, (lua_Number) value);
         else if constexpr (std::is_same_v<T, juce::String>)
             lua_pushlstring (L, value.toRawUTF8(), value.getNumBytesAsUTF8());
+        else if constexpr (std::is_same_v<T, juce::Point<int>>)
+            luabind::detail::convert_to_lua (L, value.toFloat());      // scripts have the float point
         else if constexpr (std::is_pointer_v<T>)
         {
             using P = std::remove_cv_t<std::remove_pointer_t<T>>;

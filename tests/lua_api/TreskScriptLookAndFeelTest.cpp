@@ -133,6 +133,7 @@ TEST_F (TreskScriptLookAndFeelTest, ResultsAreConvertedOrAnsweredWithTheAfterErr
     {
         { "getTabButtonExtraComponentBounds", [&] { return look().getTabButtonExtraComponentBounds (tab, textArea, extra); } },
         { "getPropertyComponentContentPosition", [&] { return look().getPropertyComponentContentPosition (row); } },
+        { "getTooltipBounds", [&] { return look().getTooltipBounds ("tip", { 7, 9 }, { 0, 0, 100, 100 }); } },
     };
 
     struct Held { const char* rectangle; juce::Rectangle<int> expected; };
@@ -149,6 +150,12 @@ TEST_F (TreskScriptLookAndFeelTest, ResultsAreConvertedOrAnsweredWithTheAfterErr
             ASSERT_TRUE (run (std::string ("lf:setMethod ('") + b.method + "', function () return " + h.rectangle + " end)"));
             EXPECT_EQ (b.call(), h.expected) << b.method << " " << h.rectangle;
         }
+
+    // The tooltip's function gets its text, the screen position and the area.
+    ASSERT_TRUE (run ("lf:setMethod ('getTooltipBounds', function (text, at, area) "
+                      "  seen = text .. ' ' .. at:getX() .. ' ' .. at:getY() .. ' ' .. area:getWidth() return Rectangle(1, 2, 3, 4) end)"));
+    EXPECT_EQ (look().getTooltipBounds ("tip", { 7, 9 }, { 0, 0, 100, 50 }), juce::Rectangle<int> (1, 2, 3, 4));
+    EXPECT_EQ (eval ("seen"), "tip 7 9 100");
 
     // Two numbers set the popup item size (truncated); anything else leaves it.
     ASSERT_TRUE (run ("seen = ''"

@@ -1,19 +1,11 @@
 #include "app/TreskJuceDialogs.h"
 
 #include "app/TreskTempDialogWindow.h"
+#include "app/TreskWindowsRedraw.h"
 #include "foundation/TreskAlertLayout.h"
 
 namespace
 {
-    /** Every window of the program drawn again. A menu closed just before a
-        modal window starts (its item opened the window) leaves its picture
-        on the windows below: they miss the redraw of the area it covered. */
-    void redrawWindows()
-    {
-        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-            juce::ComponentPeer::getPeer (i)->getComponent().repaint();
-    }
-
     /** The room a window manager's title bar and borders take around a
         window, while the window manager has not told it yet. */
     const juce::BorderSize<int> assumedFrame (32, 4, 4, 4);
@@ -47,7 +39,7 @@ void TreskJuceDialogs::showMessageBoxAsync (Icon icon, const juce::String& title
 int TreskJuceDialogs::showModalBox (Icon icon, const juce::String& title, const juce::String& message,
                                     const juce::StringArray& buttons, const juce::String& textBlock)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     juce::AlertWindow window (title, message, icon);
 
     if (textBlock.isNotEmpty())
@@ -68,7 +60,7 @@ int TreskJuceDialogs::showModalBox (Icon icon, const juce::String& title, const 
 bool TreskJuceDialogs::showOkCancelBox (Icon icon, const juce::String& title, const juce::String& message,
                                         const juce::String& okText, const juce::String& cancelText)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, nullptr, nullptr);
 }
 
@@ -85,14 +77,14 @@ void TreskJuceDialogs::showOkCancelBoxAsync (Icon icon, const juce::String& titl
 
 bool TreskJuceDialogs::showYesNoBox (Icon icon, const juce::String& title, const juce::String& message)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     return juce::AlertWindow::showOkCancelBox (icon, title, message, "Yes", "No", nullptr, nullptr);
 }
 
 int TreskJuceDialogs::showLicenseBox (const juce::String& title, const juce::String& message,
                                      const juce::String& licenseText)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon);
 
     juce::TextEditor text;
@@ -118,7 +110,7 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
                                                               const juce::StringArray& buttons, const Choices& choices,
                                                               bool passwordField, bool keyShortcuts)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     juce::AlertWindow window (title, message, icon);
     window.addTextEditor (fieldName, initialText, fieldLabel, passwordField);
 
@@ -154,7 +146,7 @@ TreskDialogs::TextAnswer TreskJuceDialogs::showTextQuestion (Icon icon, const ju
 TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, const juce::String& title,
                                                                      const juce::String& message)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     const int result = juce::AlertWindow::showYesNoCancelBox (icon, title, message, "Save", "Discard", "Cancel",
                                                               nullptr, nullptr);
     return result == 1 ? save : (result == 2 ? discard : cancel);
@@ -163,7 +155,7 @@ TreskDialogs::SaveChoice TreskJuceDialogs::showSaveDiscardCancelBox (Icon icon, 
 juce::File TreskJuceDialogs::browseForFileToOpen (const juce::String& title, const juce::File& initial,
                                                   const juce::String& patterns, bool useNativeDialog)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
@@ -172,7 +164,7 @@ juce::File TreskJuceDialogs::browseForFileToSave (const juce::String& title, con
                                                   const juce::String& patterns, bool warnAboutOverwriting,
                                                   bool useNativeDialog)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
 }
@@ -182,7 +174,7 @@ juce::Array<juce::File> TreskJuceDialogs::browseForMultipleFilesToOpen (const ju
                                                                       const juce::String& patterns,
                                                                       bool useNativeDialog)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
     return chooser.browseForMultipleFilesToOpen() ? chooser.getResults() : juce::Array<juce::File>();
 }
@@ -219,7 +211,7 @@ std::function<void()> TreskJuceDialogs::launchAsyncComponent (const juce::String
 juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, const juce::File& initial,
                                                  bool useNativeDialog)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     juce::FileChooser chooser (title, initial, {}, useNativeDialog);
     return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
 }
@@ -227,7 +219,7 @@ juce::File TreskJuceDialogs::browseForDirectory (const juce::String& title, cons
 int TreskJuceDialogs::showModalComponent (const juce::String& title, juce::Component* component, bool resizable,
                                           juce::Component* componentToCentreAround, juce::Colour background)
 {
-    redrawWindows();
+    TreskWindowsRedraw::all();
     return TreskTempDialogWindow::showModalDialog (title, component, resizable, componentToCentreAround, background);
 }
 
@@ -242,7 +234,7 @@ int TreskJuceDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::Po
     const int result = copy.showMenu (options);
 
     // The caller may start a modal window at once.
-    redrawWindows();
+    TreskWindowsRedraw::all();
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "app/TreskManagerWindowManager.h"
+#include "app/TreskWindowsRedraw.h"
 
 #include "app/TreskChildWindow.h"
 #include "foundation/TreskChildWindowContent.h"
@@ -98,6 +99,8 @@ TreskChildWindow* TreskManagerWindowManager::show (int type, bool bringToFront)
 
     if (bringToFront && window != nullptr)
     {
+        // Opened from a menu: the windows below show again where the menu lay.
+        TreskWindowsRedraw::all();
         window->setVisible (true);
         window->toFront (true);
         return nullptr;

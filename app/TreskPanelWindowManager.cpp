@@ -1,4 +1,5 @@
 #include "app/TreskPanelWindowManager.h"
+#include "app/TreskWindowsRedraw.h"
 
 #include "app/TreskChildWindow.h"
 #include "foundation/TreskChildWindowContent.h"
@@ -132,6 +133,8 @@ void TreskPanelWindowManager::toggle (int type, bool force)
         return;
     }
 
+    // Opened from a menu: the windows below show again where the menu lay.
+    TreskWindowsRedraw::all();
     window->setVisible (true);
     window->toFront (true);
 }

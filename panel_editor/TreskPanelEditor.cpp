@@ -90,7 +90,10 @@ TreskPanelEditor::~TreskPanelEditor()
     if (auto* canvas = getCanvas())
         canvas->setLookAndFeel (nullptr);
 
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    // Without a default the framework falls back to a dark look of its own,
+    // which every later box and file chooser took.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (previousDefaultLook.get());
     viewPortResizedMethod = nullptr;
 
     notifier.reset();
@@ -289,6 +292,8 @@ void TreskPanelEditor::applyLookAndFeel (const juce::String& name)
         canvas->setLookAndFeel (look.get());
 
     setLookAndFeel (look.get());
+    if (auto* current = &juce::LookAndFeel::getDefaultLookAndFeel(); current != lookAndFeel.get())
+        previousDefaultLook = current;
     juce::LookAndFeel::setDefaultLookAndFeel (look.get());
     std::swap (lookAndFeel, look);
     look.reset();

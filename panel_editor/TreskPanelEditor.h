@@ -93,6 +93,9 @@ private:
     void enableCombos (bool enable);
 
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    /** The program's look before this editor's became the default; it is
+        the default again when this editor goes. */
+    juce::WeakReference<juce::LookAndFeel> previousDefaultLook;
     std::unique_ptr<TreskComponentSelection> selection;
     std::unique_ptr<TreskPanelProperties> properties;
     std::unique_ptr<juce::StretchableLayoutResizerBar> resizerBar;

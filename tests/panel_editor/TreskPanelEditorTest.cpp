@@ -472,3 +472,22 @@ TEST_F (TreskPanelEditorTest, CombosAreDisabledInEditModeWhenAsked)
     e.setProperty (TreskIds::uiPanelEditMode, false);
     EXPECT_TRUE (real.isEnabled());
 }
+
+//==============================================================================
+// The editor makes its panel's look the default of every box and chooser;
+// once it is gone, the look before it is the default again, not the
+// framework's own dark one.
+TEST_F (TreskPanelEditorTest, AnEditorThatGoesGivesBackTheDefaultLookItFound)
+{
+    juce::LookAndFeel_V4 programLook (juce::LookAndFeel_V4::getLightColourScheme());
+    juce::LookAndFeel::setDefaultLookAndFeel (&programLook);
+
+    auto& e = editor();
+    e.getObjectTree().setProperty (TreskIds::uiPanelLookAndFeel, "V4 Midnight", nullptr);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &e.getLookAndFeel());
+
+    editors.clear();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &programLook);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

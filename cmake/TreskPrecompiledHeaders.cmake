@@ -1,4 +1,4 @@
-# Precompiled framework headers. A header must be compiled with the same
+# Precompiled framework and luabind headers. A header must be compiled with the same
 # definitions as the units that use it, so there is one carrier target per
 # kind of unit: libraries or test programs, with or without luabind. Every
 # target of ours that sees the framework reuses the matching carrier.
@@ -61,6 +61,10 @@ function(tresk_precompiled_carrier kind lua out)
         list(APPEND headers "${PROJECT_SOURCE_DIR}/lua_api/TreskLuaConverters.h")
     endif()
     list(APPEND headers "${here}/TreskPrecompiled.h")
+    if(lua STREQUAL "lua")
+        # Most units that see luabind include it; parsed once here.
+        list(APPEND headers <luabind/luabind.hpp>)
+    endif()
     if(kind STREQUAL "programs")
         add_executable(${name} "${here}/TreskPrecompiledMain.cpp")
         tresk_test_program_options(${name})

@@ -44,11 +44,15 @@ target_include_directories(tresk_juce
         $<TARGET_PROPERTY:tresk_juce,INCLUDE_DIRECTORIES>)
 
 # The VST3 and LV2 hosting classes are compiled in for the plug-in host test,
-# which declares them for itself; the plug-ins' wrappers are told (see
-# plugin/), so that the VST3 SDK is compiled once. As options rather than
-# definitions, they stay out of the usage requirements above: the units of
-# our own libraries keep their command lines.
-target_compile_options(tresk_juce PRIVATE -DJUCE_PLUGINHOST_VST3=1 -DJUCE_PLUGINHOST_LV2=1)
+# which declares them for itself, in a build that has it; the plug-ins'
+# wrappers are told (see plugin/), so that the VST3 SDK is compiled once. As
+# options rather than definitions, they stay out of the usage requirements
+# above: the units of our own libraries keep their command lines.
+set(TRESK_PLUGIN_HOSTING OFF)
+if(TRESK_PLUGIN AND TRESK_BUILD_TESTS AND NOT TRESK_FUZZ)
+    set(TRESK_PLUGIN_HOSTING ON)
+    target_compile_options(tresk_juce PRIVATE -DJUCE_PLUGINHOST_VST3=1 -DJUCE_PLUGINHOST_LV2=1)
+endif()
 
 # The framework's GIF reader begins every image by copying the two bytes
 # before its buffer (they belong to the reader object, so no memory is read

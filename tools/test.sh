@@ -71,7 +71,10 @@ stage "tests: sanitizers"
 
 if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
     stage "build: thread sanitizer"
-    cmake -S "$here" -B "$here/build-tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread >/dev/null
+    # Without the plug-ins: none of these tests loads one, and the framework
+    # is then built without the hosting classes.
+    cmake -S "$here" -B "$here/build-tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread \
+        -DTRESK_PLUGIN=OFF >/dev/null
     cmake --build "$here/build-tsan" --target tresk_thread_tests
     stage "tests: thread sanitizer"
     cd "$here/build-tsan"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TreskWindowImageKeeper.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<TreskChildWindowContainer> container;
     std::unique_ptr<TreskChildWindowContent> content;
     juce::TooltipWindow tooltipWindow;
+    TreskWindowImageKeeper imageKeeper { *this };
     juce::Rectangle<int> normalBounds;
 
     JUCE_DECLARE_NON_COPYABLE (TreskChildWindow)

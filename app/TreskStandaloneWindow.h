@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TreskWindowImageKeeper.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <functional>
 
@@ -64,6 +66,7 @@ private:
 
     std::unique_ptr<juce::AudioProcessor> filter;
     std::unique_ptr<TreskShortcutKeys> shortcutKeys;
+    TreskWindowImageKeeper imageKeeper { *this };
     TreskProcessor* processor = nullptr;
     juce::PropertiesFile* settings = nullptr;
     bool restoring = true;

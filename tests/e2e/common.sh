@@ -315,3 +315,22 @@ menu_by_keys() {
 
 # title_is <text>: the title of the window $id is exactly the text.
 title_is() { [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; }
+
+# own_display: a server of the check's own, which no client has used yet;
+# DISPLAY names it from then on.
+own_display() {
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.txt" 2>&1 &
+    pids+=("$!")
+    exec 3>&-
+    wait_for 20 grep -q '[0-9]' "$work/display" || fail "the check's own display did not start ($(cat "$work/xvfb.txt"))"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# start_window_manager: openbox on the display, waiting until it manages it.
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+start_window_manager() {
+    openbox > "$work/openbox.txt" 2>&1 &
+    pids+=("$!")
+    wait_for 30 managed || fail "the window manager did not start ($(cat "$work/openbox.txt"))"
+}

@@ -15,12 +15,7 @@ for tool in xdotool xprop openbox Xvfb; do
 done
 
 # A server of the check's own, which no client has used yet.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.txt" 2>&1 &
-pids+=("$!")
-exec 3>&-
-wait_for 20 grep -q '[0-9]' "$work/display" || fail "the check's own display did not start ($(cat "$work/xvfb.txt"))"
-export DISPLAY=":$(head -n 1 "$work/display")"
+own_display
 
 # start: the program with no panel named; pid, and id of its main window.
 start() {
@@ -47,10 +42,7 @@ xprop -id "$id" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW \
 menu_by_keys "$id" 4 1 || fail "the keys did not walk the menu bar to 'MIDI'"
 settings="$(find_window '^Tresk Panel/Unknown$' 20)" || fail "'MIDI > Settings' showed no window"
 
-openbox > "$work/openbox.txt" 2>&1 &
-pids+=("$!")
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 30 managed || fail "the window manager did not start ($(cat "$work/openbox.txt"))"
+start_window_manager
 import -window root "$shots/late-window-manager.png"
 
 # The window manager's close of the settings window closes that window only.

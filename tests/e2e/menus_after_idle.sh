@@ -12,17 +12,9 @@ for tool in xdotool xprop xwininfo openbox Xvfb; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.txt" 2>&1 &
-pids+=("$!")
-exec 3>&-
-wait_for 20 grep -q '[0-9]' "$work/display" || fail "the check's own display did not start ($(cat "$work/xvfb.txt"))"
-export DISPLAY=":$(head -n 1 "$work/display")"
+own_display
 
-openbox > "$work/openbox.txt" 2>&1 &
-pids+=("$!")
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 30 managed || fail "the window manager did not start ($(cat "$work/openbox.txt"))"
+start_window_manager
 
 "$exe" > "$work/out.txt" 2>&1 &
 pid=$!; pids+=("$pid")

@@ -249,4 +249,11 @@ void TreskApplication::shutdown()
 {
     TreskQuitSignals::uninstall();
     mainWindow.reset();
+
+    // A fade of a window (a bubble that hid itself) leaves the window's image
+    // on the desktop as a window of its own until the fade ends. The
+    // framework closes its display connection before it deletes the desktop
+    // with its animator, and a window removed after that reaches the closed
+    // connection: such fades end here, while the connection is open.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
 }

@@ -13,6 +13,11 @@ work="$(mktemp -d)"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp"
 mkdir -p "$HOME" "$TMPDIR"
 
+# A copy started with the relaunch marker installs no crash handler of its
+# own: a crash goes to the sanitizer, whose report lands in the program's
+# output, and starts no crash-report copy that would stay on the display.
+export TRESK_CRASH_RELAUNCHED=1
+
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
@@ -67,12 +72,25 @@ hold_display() {
     fail "cannot reach the display ($(cat "$work/hold-errors.txt" 2>/dev/null))"
 }
 
+# program_report: a sanitizer's report in the output of the program that
+# open_window started, else the output's last lines.
+program_report() {
+    local out="$work/out.txt"
+    [ -f "$out" ] || return 0
+    if grep -q 'Sanitizer\|runtime error' "$out"; then
+        sed -n '/Sanitizer\|runtime error/,$p' "$out" | head -n 80
+    else
+        tail -n 20 "$out"
+    fi
+}
+
 # quit_on_sigint <pid>: the program quits on SIGINT with exit code 0.
 quit_on_sigint() {
     kill -INT "$1"
     wait_for 30 bash -c "! kill -0 $1" || fail "the program did not quit on SIGINT"
     wait "$1"; local code=$?
-    [ "$code" = "0" ] || fail "exit code $code after SIGINT"
+    [ "$code" = "0" ] || fail "exit code $code after SIGINT
+$(program_report)"
 }
 
 # find_window <title regex> [seconds]: the id of the first window with that

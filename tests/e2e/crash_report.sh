@@ -3,6 +3,8 @@
 # the program exactly once, and the relaunched copy never relaunches again.
 exe="$1"; closer="$2"
 source "$(dirname "$0")/common.sh"
+# This check is about the program's own crash handler.
+unset TRESK_CRASH_RELAUNCHED
 
 press_return_on_alert() {
     local id

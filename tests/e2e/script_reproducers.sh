@@ -3,7 +3,8 @@
 # widgets go, looks that hand over what is not theirs, sizes, numbers and
 # texts no framework member can take) and one whose file holds a huge editor
 # split: each opens in the real program, shows its window, runs its load
-# method to the end and stays alive with bounded memory, then quits.
+# method to the end and stays alive with bounded memory, then quits (one
+# while a bubble that hid itself still fades out).
 exe="$(readlink -f "$1")"; closer="$2"; shots="$3"; panels="$4"
 source "$(dirname "$0")/common.sh"
 

@@ -6,9 +6,11 @@
 # build-plain/: no unity batches, no sanitizer, no optimisation) makes the LV2 bundle for the
 # host that cannot load a sanitized one, and every other unit of that
 # configuration is compiled on its own for syntax only, so a file that does
-# not include what it uses fails here. Then the test programs marked THREADS
-# are built again with ThreadSanitizer (in build-tsan/) and run. The time of
-# each stage is printed at the end.
+# not include what it uses fails here. The test programs marked THREADS are
+# built again with ThreadSanitizer (in build-tsan/) and run; that build runs
+# beside the sanitizer tests at the lowest priority, on the processor time
+# they leave while they wait on the display and on their programs. The time
+# of each stage is printed at the end.
 #   TRESK_TEST_SANITIZE   sanitizers of the first build (default
 #                         address,undefined,float-cast-overflow; empty for a plain build)
 #   TRESK_SKIP_TSAN=1     leaves out the ThreadSanitizer run
@@ -62,6 +64,25 @@ if [ -n "$sanitize" ]; then
     python3 "$here/tools/check_units.py" "$here/build-plain" "$jobs"
 fi
 
+tsan=""
+if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
+    tsan="$here/build-tsan"
+    tsan_log="$(mktemp)"
+    # Without the plug-ins: none of these tests loads one, and the framework
+    # is then built without the hosting classes.
+    set -m   # a process group of its own, stopped as one
+    (
+        cmake -S "$here" -B "$tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread \
+            -DTRESK_PLUGIN=OFF >/dev/null &&
+        exec nice -n 19 cmake --build "$tsan" --target tresk_thread_tests -- -j "$jobs"
+    ) > "$tsan_log" 2>&1 &
+    tsan_pid=$!
+    set +m
+    tsan_start=$SECONDS
+    # A run that stops early stops the build too.
+    trap 'kill -- "-$tsan_pid" 2>/dev/null; summary' EXIT
+fi
+
 stage "tests: sanitizers"
 (cd "$build" && \
     ASAN_OPTIONS="detect_leaks=1" \
@@ -69,15 +90,22 @@ stage "tests: sanitizers"
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" ${TRESK_CTEST_ARGS:-})
 
-if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
-    stage "build: thread sanitizer"
-    # Without the plug-ins: none of these tests loads one, and the framework
-    # is then built without the hosting classes.
-    cmake -S "$here" -B "$here/build-tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread \
-        -DTRESK_PLUGIN=OFF >/dev/null
-    cmake --build "$here/build-tsan" --target tresk_thread_tests
+if [ -n "$tsan" ]; then
+    stage "build: thread sanitizer (the rest)"
+    tsan_status=0
+    wait "$tsan_pid" || tsan_status=$?
+    trap summary EXIT
+    echo "the build took $(( SECONDS - tsan_start )) s, beside the tests"
+    if [ "$tsan_status" != 0 ]; then
+        cat "$tsan_log"
+        rm -f "$tsan_log"
+        echo "=== the thread sanitizer build failed (exit $tsan_status)"
+        exit 1
+    fi
+    tail -n 1 "$tsan_log"
+    rm -f "$tsan_log"
     stage "tests: thread sanitizer"
-    cd "$here/build-tsan"
+    cd "$tsan"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --output-on-failure -j "$jobs" -L threads
 fi

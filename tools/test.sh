@@ -28,7 +28,7 @@ stage_start=$SECONDS
 run_start=$SECONDS
 stage() {
     if [ -n "$stage_name" ]; then
-        stages+=("$(printf '%-34s %4d:%02d' "$stage_name" $(( (SECONDS - stage_start) / 60 )) $(( (SECONDS - stage_start) % 60 )))")
+        stages+=("$(printf '%-38s %4d:%02d' "$stage_name" $(( (SECONDS - stage_start) / 60 )) $(( (SECONDS - stage_start) % 60 )))")
     fi
     stage_name="$1"
     stage_start=$SECONDS
@@ -39,7 +39,7 @@ summary() {
     stage ""
     echo "=== stage times (minutes:seconds), $jobs jobs"
     printf '%s\n' "${stages[@]}"
-    printf '%-34s %4d:%02d%s\n' "all" $(( (SECONDS - run_start) / 60 )) $(( (SECONDS - run_start) % 60 )) \
+    printf '%-38s %4d:%02d%s\n' "all" $(( (SECONDS - run_start) / 60 )) $(( (SECONDS - run_start) % 60 )) \
         "$([ "$rc" = 0 ] || echo "  (failed, exit $rc)")"
 }
 trap summary EXIT

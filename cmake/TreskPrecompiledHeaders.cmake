@@ -40,13 +40,24 @@ function(tresk_compiles_with target wanted out)
     set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# In a sanitized build the units of the test programs build at -O0: the
-# code they test is in the libraries, and they are the larger part of the
-# build. A precompiled header is used only with the same level.
-function(tresk_test_program_options target)
+# In a sanitized build our own units build at -O0: they compile in about
+# half the time of -O1, and the sanitizers see every access the code makes.
+# The framework, Lua and luabind keep -O1: most of the tests' running time
+# is spent there. A precompiled header is used only with the same level.
+function(tresk_sanitized_level target)
     if(TRESK_SANITIZE)
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
     endif()
+endfunction()
+
+function(tresk_use_sanitized_level)
+    tresk_own_targets(targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE")
+            tresk_sanitized_level(${target})
+        endif()
+    endforeach()
 endfunction()
 
 function(tresk_precompiled_carrier kind lua out)
@@ -67,7 +78,6 @@ function(tresk_precompiled_carrier kind lua out)
     endif()
     if(kind STREQUAL "programs")
         add_executable(${name} "${here}/TreskPrecompiledMain.cpp")
-        tresk_test_program_options(${name})
         target_link_libraries(${name} PRIVATE tresk_test_harness)
         if(TRESK_TEST_HOOKS)
             target_compile_definitions(${name} PRIVATE TRESK_TEST_HOOKS=1)
@@ -77,6 +87,7 @@ function(tresk_precompiled_carrier kind lua out)
         add_library(${name} STATIC "${here}/TreskPrecompiledEmpty.cpp")
         target_link_libraries(${name} PRIVATE tresk_options tresk_juce)
     endif()
+    tresk_sanitized_level(${name})
     if(lua STREQUAL "lua")
         target_link_libraries(${name} PRIVATE tresk_lua_bindings)
     endif()
@@ -116,7 +127,6 @@ function(tresk_use_precompiled_headers)
                 continue()
             endif()
             set(kind programs)
-            tresk_test_program_options(${target})
         else()
             continue()
         endif()

@@ -19,7 +19,7 @@ namespace
         }
     };
 
-    std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
+    std::vector<MenuItem> menuItemsOf (const juce::PopupMenu& menu)
     {
         std::vector<MenuItem> items;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -76,8 +76,8 @@ TEST (TreskChildWindowContainer, ContentWithoutMenusGetsADisabledCloseUnderFile)
             container.setContent (&content);
 
         EXPECT_EQ (container.getMenuBarNames(), juce::StringArray ("File"));
-        EXPECT_EQ (itemsOf (container.getMenuForIndex (0, "File")), (std::vector<MenuItem> { { 1, "Close", false } }));
-        EXPECT_TRUE (itemsOf (container.getMenuForIndex (1, "Edit")).empty());
+        EXPECT_EQ (menuItemsOf (container.getMenuForIndex (0, "File")), (std::vector<MenuItem> { { 1, "Close", false } }));
+        EXPECT_TRUE (menuItemsOf (container.getMenuForIndex (1, "Edit")).empty());
 
         if (withContent)
         {
@@ -109,10 +109,10 @@ TEST (TreskChildWindowContainer, AMenuOfSeparatorsFallsBackOnlyForItsOwnIndex)
     container.setContent (&content);
 
     EXPECT_EQ (container.getMenuBarNames(), content.menuNames);
-    EXPECT_EQ (itemsOf (container.getMenuForIndex (0, "File")), (std::vector<MenuItem> { { 1, "Close", false } }));
-    EXPECT_EQ (itemsOf (container.getMenuForIndex (1, "View")),
+    EXPECT_EQ (menuItemsOf (container.getMenuForIndex (0, "File")), (std::vector<MenuItem> { { 1, "Close", false } }));
+    EXPECT_EQ (menuItemsOf (container.getMenuForIndex (1, "View")),
                (std::vector<MenuItem> { { 0, "-", true }, { 7, "Zoom", true } }));
-    EXPECT_TRUE (itemsOf (container.getMenuForIndex (2, "Help")).empty());
+    EXPECT_TRUE (menuItemsOf (container.getMenuForIndex (2, "Help")).empty());
 
     container.menuItemSelected (7, 1);
     EXPECT_EQ (content.selected, (std::vector<std::pair<int, int>> { { 7, 1 } }));

@@ -6,7 +6,7 @@ namespace
 {
     /** Each channel within the tolerance (the snapshot keeps colours
         premultiplied, so light alpha costs a little precision). */
-    ::testing::AssertionResult near (juce::Colour actual, juce::uint32 expected, int tolerance = 3)
+    ::testing::AssertionResult nearArgb (juce::Colour actual, juce::uint32 expected, int tolerance = 3)
     {
         const juce::Colour e (expected);
         auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
@@ -60,7 +60,7 @@ TEST_F (TreskDocumentPanelTest, BackgroundIsADarkerLightGrey)
 {
     documents().setSize (60, 40);
     const auto image = documents().createComponentSnapshot (documents().getLocalBounds());
-    EXPECT_TRUE (near (image.getPixelAt (30, 20), 0xffafafaf, 0));
+    EXPECT_TRUE (nearArgb (image.getPixelAt (30, 20), 0xffafafaf, 0));
     EXPECT_EQ (documents().getWidth(), 60);
 }
 
@@ -207,12 +207,12 @@ TEST_F (TreskDocumentPanelTest, CloseButtonDrawsItsCrossForEachState)
 
         // A pixel inside one stroke only (the two overlap in the middle).
         const auto under = row.background ? juce::Colour (*row.background) : juce::Colour();
-        EXPECT_TRUE (near (image.getPixelAt (12, 7), under.overlaidWith (juce::Colour (row.cross)).getARGB()));
-        EXPECT_TRUE (near (image.getPixelAt (7, 7), under.overlaidWith (juce::Colour (row.cross)).getARGB()));
+        EXPECT_TRUE (nearArgb (image.getPixelAt (12, 7), under.overlaidWith (juce::Colour (row.cross)).getARGB()));
+        EXPECT_TRUE (nearArgb (image.getPixelAt (7, 7), under.overlaidWith (juce::Colour (row.cross)).getARGB()));
 
         // Beside the cross, inside the rounded square.
         if (row.background)
-            EXPECT_TRUE (near (image.getPixelAt (3, 10), *row.background));
+            EXPECT_TRUE (nearArgb (image.getPixelAt (3, 10), *row.background));
         else
             EXPECT_EQ (image.getPixelAt (3, 10).getAlpha(), 0);
 

@@ -17,7 +17,7 @@ namespace
         return { text, level, time };
     }
 
-    std::vector<int> tokensOf (const juce::String& text)
+    std::vector<int> logTokenTypesOf (const juce::String& text)
     {
         juce::CodeDocument document;
         document.replaceAllContent (text);
@@ -45,7 +45,7 @@ namespace
         return darkest;
     }
 
-    ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected)
+    ::testing::AssertionResult nearInRgb (juce::Colour actual, juce::Colour expected)
     {
         const auto off = [] (int a, int b) { return std::abs (a - b) > 2; };
         if (off (actual.getRed(), expected.getRed()) || off (actual.getGreen(), expected.getGreen())
@@ -226,7 +226,7 @@ TEST (TreskLogViewerTokeniser, OneTokenPerTaggedLineInItsLevelsType)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        EXPECT_EQ (tokensOf (c.text), c.types);
+        EXPECT_EQ (logTokenTypesOf (c.text), c.types);
     }
 }
 
@@ -259,8 +259,8 @@ TEST_F (TreskLogViewerTest, LinesAreDrawnInTheirLevelsColourElseTheDefaultText)
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
     const int line = editor.getLineHeight();
 
-    EXPECT_TRUE (near (darkestIn (image, 1, line - 1), juce::Colour (0xffb6b600)));
-    EXPECT_TRUE (near (darkestIn (image, line + 1, 2 * line - 1), juce::Colour (0xff2050a0)));
+    EXPECT_TRUE (nearInRgb (darkestIn (image, 1, line - 1), juce::Colour (0xffb6b600)));
+    EXPECT_TRUE (nearInRgb (darkestIn (image, line + 1, 2 * line - 1), juce::Colour (0xff2050a0)));
 }
 
 TEST_F (TreskLogViewerTest, ADeletedViewerGetsNothingMore)

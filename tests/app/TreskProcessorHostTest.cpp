@@ -11,7 +11,7 @@ namespace
 {
     using Events = std::vector<std::pair<int, juce::String>>;   // position, bytes
 
-    juce::String bytesOf (const juce::MidiMessage& m)
+    juce::String hexOfMessage (const juce::MidiMessage& m)
     {
         return juce::String::toHexString (m.getRawData(), m.getRawDataSize());
     }
@@ -30,7 +30,7 @@ namespace
 
             Events out;
             for (const auto m : midi)
-                out.push_back ({ m.samplePosition, bytesOf (m.getMessage()) });
+                out.push_back ({ m.samplePosition, hexOfMessage (m.getMessage()) });
             return out;
         }
     };

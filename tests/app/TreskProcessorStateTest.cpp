@@ -11,7 +11,7 @@
 
 namespace
 {
-    juce::MemoryBlock block (juce::uint32 magic, juce::uint32 length, const juce::String& text, int extra = 2)
+    juce::MemoryBlock stateBlock (juce::uint32 magic, juce::uint32 length, const juce::String& text, int extra = 2)
     {
         juce::MemoryOutputStream out;
         out.writeInt ((int) magic);
@@ -69,14 +69,14 @@ TEST_F (TreskProcessorStateTest, ReadStateXmlChecksEveryField)
 
     struct Case { const char* what; juce::MemoryBlock data; bool parses; };
     const Case cases[] = {
-        { "complete", block (0x1040, l, xml), true },
-        { "eight bytes", block (0x1040, l, {}, 0), false },
-        { "wrong magic", block (0x1041, l, xml), false },
-        { "length 0", block (0x1040, 0, xml), false },
-        { "top bit set", block (0x1040, 0x80000000u | l, xml), false },
-        { "length beyond the data", block (0x1040, l + 500, xml, 0), true },
-        { "length cuts the text", block (0x1040, l - 3, xml), false },
-        { "text ends inside a character", cutAfter (block (0x1040, l + 40, xml, 0), "\xe2\x82"), true },
+        { "complete", stateBlock (0x1040, l, xml), true },
+        { "eight bytes", stateBlock (0x1040, l, {}, 0), false },
+        { "wrong magic", stateBlock (0x1041, l, xml), false },
+        { "length 0", stateBlock (0x1040, 0, xml), false },
+        { "top bit set", stateBlock (0x1040, 0x80000000u | l, xml), false },
+        { "length beyond the data", stateBlock (0x1040, l + 500, xml, 0), true },
+        { "length cuts the text", stateBlock (0x1040, l - 3, xml), false },
+        { "text ends inside a character", cutAfter (stateBlock (0x1040, l + 40, xml, 0), "\xe2\x82"), true },
     };
 
     for (const auto& c : cases)
@@ -94,7 +94,7 @@ TEST_F (TreskProcessorStateTest, ReadStateXmlChecksEveryField)
     // A host blob longer than the parser takes is refused before any text is
     // made of it.
     const auto padded = xml + juce::String::repeatedString (" ", TreskXmlLimits::maxTextLength - l + 1);
-    const auto over = block (0x1040, (juce::uint32) padded.getNumBytesAsUTF8(), padded);
+    const auto over = stateBlock (0x1040, (juce::uint32) padded.getNumBytesAsUTF8(), padded);
     EXPECT_EQ (TreskProcessor::readStateXml (over.getData(), (int) over.getSize()), nullptr);
 }
 
@@ -104,7 +104,7 @@ TEST_F (TreskProcessorStateTest, BrokenBlocksRestoreNothing)
     auto& tree = processor->getManager()->getManagerTree();
     const auto before = tree.createCopy();
 
-    const auto bad = block (0x1040, 0x80000010u, "<manager treskX=\"1\"/>");
+    const auto bad = stateBlock (0x1040, 0x80000010u, "<manager treskX=\"1\"/>");
     processor->setStateInformation (bad.getData(), (int) bad.getSize());
 
     EXPECT_TRUE (tree.isEquivalentTo (before));

@@ -18,7 +18,7 @@ namespace
         return bytes;
     }
 
-    juce::uint8* bytesOf (juce::MemoryBlock& block) { return static_cast<juce::uint8*> (block.getData()); }
+    juce::uint8* writableBytesOf (juce::MemoryBlock& block) { return static_cast<juce::uint8*> (block.getData()); }
 
     void putBigEndian16 (juce::uint8* at, int value)
     {
@@ -81,21 +81,21 @@ TEST (TreskImageHeader, HeadersThatAnnounceTooManyPixelsDoNotFit)
     auto png = encoded (juce::PNGImageFormat(), 2, 2);
     for (int i = 0; i < 4; ++i)
     {
-        bytesOf (png)[16 + i] = (juce::uint8) (100000 >> (24 - 8 * i));
-        bytesOf (png)[20 + i] = (juce::uint8) (100000 >> (24 - 8 * i));
+        writableBytesOf (png)[16 + i] = (juce::uint8) (100000 >> (24 - 8 * i));
+        writableBytesOf (png)[20 + i] = (juce::uint8) (100000 >> (24 - 8 * i));
     }
 
     auto jpeg = encoded (juce::JPEGImageFormat(), 2, 2);
     const auto frame = frameMarkerOf (jpeg);
     ASSERT_GT (frame, 0u);
-    putBigEndian16 (bytesOf (jpeg) + frame + 5, 60000);
-    putBigEndian16 (bytesOf (jpeg) + frame + 7, 60000);
+    putBigEndian16 (writableBytesOf (jpeg) + frame + 5, 60000);
+    putBigEndian16 (writableBytesOf (jpeg) + frame + 7, 60000);
 
     juce::MemoryBlock gif (oneByOneGif, sizeof (oneByOneGif));
     for (size_t i : { gifImageWidth, gifImageWidth + 2 })
     {
-        bytesOf (gif)[i] = 0xff;
-        bytesOf (gif)[i + 1] = 0xff;
+        writableBytesOf (gif)[i] = 0xff;
+        writableBytesOf (gif)[i + 1] = 0xff;
     }
 
     // Each with the length of its header.

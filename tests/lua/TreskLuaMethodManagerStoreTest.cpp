@@ -16,7 +16,7 @@ namespace
         return n;
     }
 
-    juce::ValueTree savedMethod (const juce::String& name, const juce::String& code, const juce::String& uuid)
+    juce::ValueTree storedMethod (const juce::String& name, const juce::String& code, const juce::String& uuid)
     {
         juce::ValueTree m (TreskIds::luaMethod);
         m.setProperty (TreskIds::luaMethodName, name, nullptr);
@@ -189,13 +189,13 @@ TEST_F (TreskLuaMethodTest, RestoreKeepsGroupsOrderAndIgnoresSavedValidity)
     juce::ValueTree saved (TreskIds::luaManagerMethods);
     auto outer = savedGroup ("Outer", uuidOf (7));
     auto inner = savedGroup ("Inner", uuidOf (8));
-    saved.appendChild (savedMethod ("A", noting ("A"), uuidOf (11)), nullptr);
+    saved.appendChild (storedMethod ("A", noting ("A"), uuidOf (11)), nullptr);
     saved.appendChild (outer, nullptr);
-    outer.appendChild (savedMethod ("B", noting ("B"), uuidOf (12)), nullptr);
+    outer.appendChild (storedMethod ("B", noting ("B"), uuidOf (12)), nullptr);
     outer.appendChild (inner, nullptr);
-    inner.appendChild (savedMethod ("C", noting ("C"), uuidOf (13)), nullptr);
-    outer.appendChild (savedMethod ("D", noting ("D"), uuidOf (14)), nullptr);
-    saved.appendChild (savedMethod ("E", noting ("E"), uuidOf (15)), nullptr);
+    inner.appendChild (storedMethod ("C", noting ("C"), uuidOf (13)), nullptr);
+    outer.appendChild (storedMethod ("D", noting ("D"), uuidOf (14)), nullptr);
+    saved.appendChild (storedMethod ("E", noting ("E"), uuidOf (15)), nullptr);
 
     methods().restoreState (saved);
 
@@ -270,7 +270,7 @@ TEST_F (TreskLuaMethodTest, UtilitiesReplaceTheirSavedCopies)
     auto builtIn = savedGroup ("Built-In", juce::Uuid().toString());
     saved.appendChild (builtIn, nullptr);
     for (int i = 0; i < 6; ++i)
-        builtIn.appendChild (savedMethod (methods().getUtilityName (i), "-- old", uuidOf (i + 1)), nullptr);
+        builtIn.appendChild (storedMethod (methods().getUtilityName (i), "-- old", uuidOf (i + 1)), nullptr);
 
     juce::ValueTree savedManager (TreskIds::luaManager);
     savedManager.appendChild (saved, nullptr);

@@ -35,6 +35,12 @@ inline std::string evalLua (TreskLuaManager& lua, const std::string& expression)
     return result;
 }
 
+/** Whether the text (a script's result or message) holds the part. */
+inline bool textContains (const std::string& text, const char* part)
+{
+    return text.find (part) != std::string::npos;
+}
+
 /** Runs the message loop until the Lua expression is true in the engine's
     state; false on time-out. */
 inline bool luaBecomes (TreskLuaManager& lua, const std::string& expression, int timeoutMs = 20000)

@@ -8,9 +8,7 @@
 
 namespace
 {
-    struct Case { const char* expression; const char* result; };
-
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
+    struct UtilsCase { const char* expression; const char* result; };
 
     using Icon = juce::MessageBoxIconType;
 
@@ -29,7 +27,7 @@ namespace
 
 TEST_F (TreskLuaUtilsTest, NumbersAndTextsOnTheObjectAndOnTheClass)
 {
-    const Case cases[] =
+    const UtilsCase cases[] =
     {
         { "U.getVersionMajor()",            "5" },
         { "U.getVersionMinor()",            "6" },
@@ -84,8 +82,8 @@ TEST_F (TreskLuaUtilsTest, NumbersAndTextsOnTheObjectAndOnTheClass)
     }
 
     EXPECT_EQ (eval ("class_info(utils.getVersionString()).name"), "string");
-    EXPECT_TRUE (contains (eval ("utils.base64_encode(5)"), "No matching overload")) << eval ("utils.base64_encode(5)");
-    EXPECT_TRUE (contains (eval ("utils:getVersionMajor()"), "No matching overload"));
+    EXPECT_TRUE (textContains (eval ("utils.base64_encode(5)"), "No matching overload")) << eval ("utils.base64_encode(5)");
+    EXPECT_TRUE (textContains (eval ("utils:getVersionMajor()"), "No matching overload"));
 }
 
 TEST_F (TreskLuaUtilsTest, SevenBitPackingAndUnpacking)
@@ -95,7 +93,7 @@ TEST_F (TreskLuaUtilsTest, SevenBitPackingAndUnpacking)
                       "unpack = function (h) return hex(utils.unpackDsiData(MemoryBlock(h))) end "
                       "ramp = function (n) local t = {} for i = 1, n do t[i] = (i * 37) % 256 end return MemoryBlock(t) end"));
 
-    const Case cases[] =
+    const UtilsCase cases[] =
     {
         { "pack('')",                          "00" },
         { "pack('80')",                        "01 00" },
@@ -134,7 +132,7 @@ TEST_F (TreskLuaUtilsTest, SevenBitPackingAndUnpacking)
                          "return utils.unpackDsiData(utils.packDsiData(m)):toHexString(0) == m:toHexString(0) end)()"),
                    "true") << n;
 
-    EXPECT_TRUE (contains (eval ("utils.packDsiData('80')"), "No matching overload"));
+    EXPECT_TRUE (textContains (eval ("utils.packDsiData('80')"), "No matching overload"));
 }
 
 TEST_F (TreskLuaUtilsTest, MessageAndQuestionWindows)
@@ -326,7 +324,7 @@ TEST_F (TreskLuaUtilsTest, WindowsCalledOffTheMessageThreadRaiseAndOpenNothing)
 
 TEST_F (TreskLuaUtilsTest, MidiPortNamesComeFromThePortSeamInItsOrder)
 {
-    const Case cases[] =
+    const UtilsCase cases[] =
     {
         { "class_info(utils.getMidiOutputDevices()).name",  "StringArray" },
         { "utils.getMidiOutputDevices():joinIntoString(',', 0, -1)",  "Loop A,Loop B,Loop C" },

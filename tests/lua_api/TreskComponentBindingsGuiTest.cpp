@@ -12,8 +12,6 @@
 
 namespace
 {
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-
     /** Closes every open pop-up menu once one is open. */
     struct MenuCloser : juce::Timer
     {
@@ -61,7 +59,7 @@ TEST_F (TreskScriptWindowsTest, AScriptComponentOpensItsOwnWindow)
     ASSERT_TRUE (run ("w = nil collectgarbage() collectgarbage()"));
 
     // Only a script's own component has it.
-    EXPECT_TRUE (contains (eval ("ComboBox():addToDesktop(8)"), "No matching overload")) << eval ("ComboBox():addToDesktop(8)");
+    EXPECT_TRUE (textContains (eval ("ComboBox():addToDesktop(8)"), "No matching overload")) << eval ("ComboBox():addToDesktop(8)");
     EXPECT_EQ (eval ("class_info(ModifierKeys.getCurrentModifiersRealtime()).name"), "ModifierKeys");
 }
 

@@ -19,16 +19,14 @@
 
 namespace
 {
-    struct Case { const char* expression; std::string result; };
-
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
+    struct ComponentCase { const char* expression; std::string result; };
 
     std::string number (int value) { return std::to_string (value); }
 }
 
 TEST_F (TreskScriptBindingsTest, ComponentAndInputConstants)
 {
-    const Case cases[] =
+    const ComponentCase cases[] =
     {
         { "ComponentPeer.windowHasTitleBar + ComponentPeer.windowIsResizable", "24" },
         { "ComponentPeer.windowIsSemiTransparent", "-2147483648" },
@@ -65,7 +63,7 @@ TEST_F (TreskScriptBindingsTest, ComponentAndInputConstants)
 
 TEST_F (TreskScriptBindingsTest, ConstructorsAndInputValues)
 {
-    const Case cases[] =
+    const ComponentCase cases[] =
     {
         { "ModifierKeys(5):isShiftDown()", "true" },
         { "ModifierKeys(ModifierKeys.shiftModifier + ModifierKeys.altModifier):isAltDown()", "true" },
@@ -98,9 +96,9 @@ TEST_F (TreskScriptBindingsTest, ConstructorsAndInputValues)
 
     // No constructor, or none that fits.
     for (auto* expression : { "Slider()", "Label()", "Button()", "ModifierKeys()", "TextButton()", "MouseInputSource()" })
-        EXPECT_TRUE (contains (eval (expression), "error: ")) << expression;
+        EXPECT_TRUE (textContains (eval (expression), "error: ")) << expression;
 
-    EXPECT_TRUE (contains (eval ("TextButton()"), "No matching overload")) << eval ("TextButton()");
+    EXPECT_TRUE (textContains (eval ("TextButton()"), "No matching overload")) << eval ("TextButton()");
 }
 
 TEST_F (TreskScriptBindingsTest, WithoutADisplayAComponentWithoutAParentMeasuresNothing)
@@ -109,7 +107,7 @@ TEST_F (TreskScriptBindingsTest, WithoutADisplayAComponentWithoutAParentMeasures
     const TreskNoDisplay none;
     ASSERT_TRUE (run ("c = Component('c') c:setSize(40, 30)"));
 
-    const Case cases[] =
+    const ComponentCase cases[] =
     {
         { "c:getParentWidth() .. ' ' .. c:getParentHeight()", "0 0" },
         { "c:getParentMonitorArea():isEmpty()", "true" },
@@ -122,14 +120,14 @@ TEST_F (TreskScriptBindingsTest, WithoutADisplayAComponentWithoutAParentMeasures
         EXPECT_EQ (eval (c.expression), c.result) << c.expression;
 
     const auto made = eval ("AlertWindow('t', 'm', 0)");
-    EXPECT_TRUE (contains (made, "AlertWindow:AlertWindow: there is no display to show it on")) << made;
+    EXPECT_TRUE (textContains (made, "AlertWindow:AlertWindow: there is no display to show it on")) << made;
 }
 
 TEST_F (TreskScriptBindingsTest, ComponentsDoWhatTheFrameworkDoes)
 {
     ASSERT_TRUE (run ("c = Component('w') c:setSize(40, 30)"));
 
-    const Case cases[] =
+    const ComponentCase cases[] =
     {
         { "(function () c:addAndMakeVisible(Component('k'), -1) return c:getNumChildComponents() end)()", "1" },
         { "(function () c:addAndMakeVisible(nil, 0) c:addChildComponent(nil, 0) return c:getNumChildComponents() end)()", "1" },
@@ -162,7 +160,7 @@ TEST_F (TreskScriptBindingsTest, ComponentsDoWhatTheFrameworkDoes)
         EXPECT_EQ (eval (c.expression), c.result) << c.expression;
 
     for (auto* unregistered : { "c:createFocusTraverser()", "c:getPosition()", "c:getProperties()" })
-        EXPECT_TRUE (contains (eval (unregistered), "Trying to use unregistered class")) << unregistered << ": " << eval (unregistered);
+        EXPECT_TRUE (textContains (eval (unregistered), "Trying to use unregistered class")) << unregistered << ": " << eval (unregistered);
 }
 
 TEST_F (TreskScriptBindingsTest, LuaOwnedComponentsAreDeletedOnce)
@@ -184,7 +182,7 @@ TEST_F (TreskScriptBindingsTest, LuaOwnedComponentsAreDeletedOnce)
     EXPECT_EQ (eval ("modal:isCurrentlyModal(false)"), "true");
     ASSERT_TRUE (run ("modal:exitModalState(0)"));
     EXPECT_TRUE (pumpUntil ([&] { return modal == nullptr; }));
-    EXPECT_TRUE (contains (eval ("modal:getWidth()"), "the object was deleted")) << eval ("modal:getWidth()");
+    EXPECT_TRUE (textContains (eval ("modal:getWidth()"), "the object was deleted")) << eval ("modal:getWidth()");
     ASSERT_TRUE (run ("modal = nil collectgarbage() collectgarbage()"));
 
     // A component Lua does not own stays its owner's.
@@ -300,7 +298,7 @@ TEST_F (TreskScriptEventsTest, ASliderHandsItsMouseEventToTheScript)
 
     slider.mouseDown (treskMouseEvent (slider, { 12.0f, 7.0f }, 2));
 
-    const Case cases[] =
+    const ComponentCase cases[] =
     {
         { "x", "12" }, { "y", "7" }, { "left", "true" }, { "clicks", "2" }, { "downX", "12" },
         { "sourceClass", "MouseInputSource" }, { "hasComponent", "true" }, { "ok", "false" },
@@ -308,7 +306,7 @@ TEST_F (TreskScriptEventsTest, ASliderHandsItsMouseEventToTheScript)
     for (auto& c : cases)
         EXPECT_EQ (eval (c.expression), c.result) << c.expression;
 
-    EXPECT_TRUE (contains (eval ("positionError"), "Trying to use unregistered class")) << eval ("positionError");
+    EXPECT_TRUE (textContains (eval ("positionError"), "Trying to use unregistered class")) << eval ("positionError");
 }
 
 TEST_F (TreskScriptEventsTest, ACustomComponentHandsKeysToTheScript)
@@ -340,10 +338,10 @@ TEST_F (TreskScriptBindingsTest, ASnapshotLargerThanTheByteLimitIsRefused)
     ASSERT_TRUE (run ("c = Component('c') c:setSize(8, 8)"));
 
     const auto refused = eval ("c:createComponentSnapshot(Rectangle(0, 0, 20000, 20000), true, 1)");
-    EXPECT_TRUE (contains (refused, "Component:createComponentSnapshot: area out of range (1600000000)")) << refused;
+    EXPECT_TRUE (textContains (refused, "Component:createComponentSnapshot: area out of range (1600000000)")) << refused;
 
     const auto scaled = eval ("c:createComponentSnapshot(Rectangle(0, 0, 1000, 1000), true, 100)");
-    EXPECT_TRUE (contains (scaled, "out of range")) << scaled;
+    EXPECT_TRUE (textContains (scaled, "out of range")) << scaled;
 
     // A small one is made and reaches the script as an "Image".
     const auto small = eval ("class_info (c:createComponentSnapshot(Rectangle(0, 0, 8, 8), true, 1)).name");

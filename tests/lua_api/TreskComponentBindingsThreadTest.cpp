@@ -5,11 +5,6 @@
 
 #include <thread>
 
-namespace
-{
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-}
-
 TEST_F (TreskScriptBindingsTest, ComponentsRefuseOtherThreadsValuesDoNot)
 {
     std::thread ([this]
@@ -26,7 +21,7 @@ TEST_F (TreskScriptBindingsTest, ComponentsRefuseOtherThreadsValuesDoNot)
         EXPECT_EQ (eval (ok), "false") << ok;
 
     for (auto* error : { "componentError", "menuError", "editorError", "realtimeError" })
-        EXPECT_TRUE (contains (eval (error), "must be called on the message thread")) << error << ": " << eval (error);
+        EXPECT_TRUE (textContains (eval (error), "must be called on the message thread")) << error << ": " << eval (error);
 
     EXPECT_EQ (eval ("shift"), "true");
     EXPECT_EQ (eval ("code"), std::to_string (juce::KeyPress::returnKey));

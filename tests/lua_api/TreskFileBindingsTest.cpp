@@ -12,7 +12,7 @@
 
 namespace
 {
-    void write (const juce::File& f, const juce::String& text = "x")
+    void writeFile (const juce::File& f, const juce::String& text = "x")
     {
         ASSERT_TRUE (f.getParentDirectory().createDirectory().wasOk());
         ASSERT_TRUE (f.replaceWithText (text));
@@ -46,7 +46,7 @@ protected:
 
 TEST_F (TreskFileBindingsTest, FilesAnswerForTheirPathsAndContent)
 {
-    write (dir.getChildFile ("a.txt"), "hello");
+    writeFile (dir.getChildFile ("a.txt"), "hello");
 
     expectAll ({
         { "File(''):isValid()",                                         "false" },
@@ -95,7 +95,7 @@ TEST_F (TreskFileBindingsTest, FilesAnswerForTheirPathsAndContent)
 TEST_F (TreskFileBindingsTest, ChildFilesGoIntoTheScriptsTable)
 {
     for (auto* name : { "one.txt", "two.txt", "three.wav" })
-        write (dir.getChildFile (name));
+        writeFile (dir.getChildFile (name));
 
     ASSERT_TRUE (run ("t = { 'a', 'b', 'c', 'd', x = 'y' } File(dir):findChildFiles(t, File.findFiles, false, '*')"));
     expectAll ({
@@ -123,17 +123,17 @@ TEST_F (TreskFileBindingsTest, ChildFilesGoIntoTheScriptsTable)
     EXPECT_TRUE (isScriptError (eval ("File(dir):findChildFiles({}, 2, true, string.rep('*', 2000))"), "pattern out of range"));
 
     // A pattern the framework's matcher would take ages over matches at once.
-    write (dir.getChildFile (juce::String::repeatedString ("a", 200)));
+    writeFile (dir.getChildFile (juce::String::repeatedString ("a", 200)));
     EXPECT_EQ (eval ("(function() local t = {} File(dir):findChildFiles(t, File.findFiles, true, string.rep('*a', 40) .. 'b') return #t end)()"), "0");
 }
 
 TEST_F (TreskFileBindingsTest, RecursiveSearchesSkipHiddenFilesAndWalkALinkedFolderOnce)
 {
-    write (dir.getChildFile ("top.txt"));
-    write (dir.getChildFile ("sub/inner.txt"));
-    write (dir.getChildFile ("sub/inner.wav"));
-    write (dir.getChildFile ("sub/.hidden.txt"));
-    write (dir.getChildFile (".secret/deep.txt"));
+    writeFile (dir.getChildFile ("top.txt"));
+    writeFile (dir.getChildFile ("sub/inner.txt"));
+    writeFile (dir.getChildFile ("sub/inner.wav"));
+    writeFile (dir.getChildFile ("sub/.hidden.txt"));
+    writeFile (dir.getChildFile (".secret/deep.txt"));
     ASSERT_TRUE (dir.getChildFile ("sub/back").createSymbolicLink (dir, true) || true);
     ASSERT_EQ (::symlink (dir.getFullPathName().toRawUTF8(), dir.getChildFile ("self").getFullPathName().toRawUTF8()), 0);
 
@@ -152,9 +152,9 @@ TEST_F (TreskFileBindingsTest, SearchesStopAfterTheirBoundOfEntriesWithAWarning)
     // Three folders of four files, and a hidden folder that is looked at too.
     for (auto* folder : { "a", "b", "c" })
         for (auto* name : { "1.txt", "2.txt", "3.txt", "4.txt" })
-            write (dir.getChildFile (folder).getChildFile (name));
+            writeFile (dir.getChildFile (folder).getChildFile (name));
 
-    write (dir.getChildFile (".h/x.txt"));
+    writeFile (dir.getChildFile (".h/x.txt"));
 
     TreskLog log;
     TreskLogCapture capture (log);
@@ -201,7 +201,7 @@ TEST_F (TreskFileBindingsTest, LargeFilesAndWholeReadsStayWithinTheirNumbers)
     if (juce::File ("/dev/zero").exists())
         EXPECT_TRUE (isScriptError (eval ("File('/dev/zero'):loadFileAsString()"), "size out of range (1048577)"));
 
-    write (dir.getChildFile ("small.txt"), juce::String::repeatedString ("x", 1000));
+    writeFile (dir.getChildFile ("small.txt"), juce::String::repeatedString ("x", 1000));
     EXPECT_EQ (eval ("#File(dir .. '/small.txt'):loadFileAsString()"), "1000");
     EXPECT_EQ (eval ("(function() local m = MemoryBlock(1048000) return tostring(pcall(File.loadFileAsData, File(dir .. '/small.txt'), m)) .. m:getSize() end)()"),
                "false1048000");
@@ -230,9 +230,9 @@ TEST_F (TreskFileBindingsTest, SpecialLocationsByName)
 TEST_F (TreskFileBindingsTest, OpeningGoesThroughTheLauncher)
 {
     const auto tool = dir.getChildFile ("tool.sh");
-    write (tool, "#!/bin/sh\n");
+    writeFile (tool, "#!/bin/sh\n");
     ASSERT_TRUE (tool.setExecutePermission (true));
-    write (dir.getChildFile ("notes.txt"));
+    writeFile (dir.getChildFile ("notes.txt"));
 
     expectAll ({
         { "URL('https://example.org'):launchInDefaultBrowser()",  "true" },

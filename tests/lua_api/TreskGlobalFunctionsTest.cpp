@@ -7,7 +7,7 @@
 
 namespace
 {
-    struct Case { const char* expression; const char* result; };
+    struct GlobalCase { const char* expression; const char* result; };
 
     bool isError (const std::string& text, const char* part)
     {
@@ -19,7 +19,7 @@ namespace
 
 TEST_F (TreskScriptBindingsTest, GlobalNumberFunctions)
 {
-    const Case cases[] =
+    const GlobalCase cases[] =
     {
         // 64-bit values arrive as doubles, clamped to the 64-bit range first.
         { "int64ToInt(4294967297)",                "1" },
@@ -97,7 +97,7 @@ TEST_F (TreskScriptBindingsTest, GlobalNumberFunctions)
 
 TEST_F (TreskScriptBindingsTest, GlobalTextSleepAndFactoryFunctions)
 {
-    const Case cases[] =
+    const GlobalCase cases[] =
     {
         // Lua strings become one character per byte, up to the first zero.
         { "class_info(J('\\195\\169')).name",                          "String" },

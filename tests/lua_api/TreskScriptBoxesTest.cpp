@@ -11,8 +11,6 @@
 
 namespace
 {
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-
     class TreskScriptBoxesTest : public TreskPanelTest
     {
     protected:
@@ -133,7 +131,7 @@ TEST_F (TreskScriptBoxesTest, AlertWindowTextsAreHeldToWhatItLaysOut)
     for (auto& c : cases)
     {
         const auto text = eval ("select(2, pcall(function () " + std::string (c.code) + " end)) or 'no error'");
-        EXPECT_TRUE (contains (text, c.failure)) << c.code << ": " << text;
+        EXPECT_TRUE (textContains (text, c.failure)) << c.code << ": " << text;
     }
 
     // Up to the bounds, and what a refusal leaves, is the framework's.
@@ -166,11 +164,11 @@ TEST_F (TreskScriptBoxesTest, BubbleTextsAreHeldToWhatItLaysOut)
 
     for (auto* form : forms)
     {
-        EXPECT_TRUE (contains (failureOf (form, "words"), "BubbleMessageComponent:showAt: text length out of range (2049)")) << form;
-        EXPECT_TRUE (contains (failureOf (form, "huge"), "BubbleMessageComponent:showAt: text length out of range (100000)")) << form;
+        EXPECT_TRUE (textContains (failureOf (form, "words"), "BubbleMessageComponent:showAt: text length out of range (2049)")) << form;
+        EXPECT_TRUE (textContains (failureOf (form, "huge"), "BubbleMessageComponent:showAt: text length out of range (100000)")) << form;
 
         // At the bound the show goes on (here it needs a display to be shown on).
-        EXPECT_FALSE (contains (failureOf (form, "words:sub(1, 2048)"), "out of range")) << form;
+        EXPECT_FALSE (textContains (failureOf (form, "words:sub(1, 2048)"), "out of range")) << form;
     }
 }
 
@@ -206,7 +204,7 @@ TEST_F (TreskScriptBoxesTest, QueryTextFillsTheTable)
     dialogs().records.clear();
     ASSERT_TRUE (lua->runCode ("ok, e = pcall(AlertWindow.queryText, 0, 'T', 'M', 'i', 'L', 'OK', 'Cancel', false, 5)"));
     EXPECT_EQ (eval ("ok"), "false");
-    EXPECT_TRUE (contains (eval ("e"), "attempt to index a number value")) << eval ("e");
+    EXPECT_TRUE (textContains (eval ("e"), "attempt to index a number value")) << eval ("e");
     EXPECT_TRUE (dialogs().records.empty());
 }
 
@@ -229,7 +227,7 @@ TEST_F (TreskScriptBoxesTest, ModalBoxesRefuseOtherThreads)
 
     EXPECT_EQ (eval ("#errors"), "8");
     for (int i = 1; i <= 8; ++i)
-        EXPECT_TRUE (contains (eval ("errors[" + std::to_string (i) + "]"), "must be called on the message thread"))
+        EXPECT_TRUE (textContains (eval ("errors[" + std::to_string (i) + "]"), "must be called on the message thread"))
             << i << ": " << eval ("errors[" + std::to_string (i) + "]");
 
     EXPECT_TRUE (dialogs().records.empty());

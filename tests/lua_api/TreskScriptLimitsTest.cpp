@@ -16,17 +16,6 @@
 
 namespace
 {
-
-    /** The framework label a slider shows its value in, if any. */
-    juce::Label* textBoxOf (juce::Slider& slider)
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label;
-
-        return nullptr;
-    }
-
     constexpr size_t megabytes = 1024 * 1024;
 }
 

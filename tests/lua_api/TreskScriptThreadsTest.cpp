@@ -13,8 +13,6 @@
 
 namespace
 {
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-
     /** Whether the process still has a thread of that system id. */
     bool threadExists (const std::string& id)
     {
@@ -185,13 +183,13 @@ TEST_F (TreskScriptThreadsTest, AWorkerMayNotTouchTheHooks)
     ASSERT_TRUE (becomes ("not w:isThreadRunning()"));
 
     for (auto* error : { "hookError", "pauseError" })
-        EXPECT_TRUE (contains (eval (error), "must be called on the message thread")) << error << ": " << eval (error);
+        EXPECT_TRUE (textContains (eval (error), "must be called on the message thread")) << error << ": " << eval (error);
 
     EXPECT_EQ (eval ("okHook"), "false");
     EXPECT_EQ (eval ("okPause"), "false");
 
     // A coroutine a worker made keeps the hand-over, from anywhere.
-    EXPECT_TRUE (contains (eval ("select(2, pcall(debug.sethook, co, function() end, 'l'))"),
+    EXPECT_TRUE (textContains (eval ("select(2, pcall(debug.sethook, co, function() end, 'l'))"),
                            "must be called on the message thread"));
 
     // The message thread's own hook stays the script's.

@@ -10,8 +10,6 @@
 
 namespace
 {
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-
     juce::TextButton* buttonOf (juce::Component& window, const juce::String& text)
     {
         for (auto* child : window.getChildren())
@@ -248,7 +246,7 @@ TEST_F (TreskScriptWindowsGuiTest, ModalMembersRunOnlyFromTheMessageThread)
                       "t:startThread() t:waitForThreadToExit(-1)"));
     EXPECT_EQ (eval ("#errors"), "3");
     for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE (contains (eval ("errors[" + std::to_string (i) + "]"), "must be called on the message thread"))
+        EXPECT_TRUE (textContains (eval ("errors[" + std::to_string (i) + "]"), "must be called on the message thread"))
             << eval ("errors[" + std::to_string (i) + "]");
 
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
@@ -299,8 +297,8 @@ TEST_F (TreskScriptWindowsGuiTest, AFailingHandlerFailsTheLoopOnceTheWindowIsClo
         const auto yes = press ("Yes");
         ASSERT_TRUE (run ("ok, e = pcall(function() return w:runModalLoop() end)"));
         EXPECT_EQ (eval ("ok"), "false");
-        EXPECT_TRUE (contains (eval ("e"), "handler failed")) << eval ("e");
-        EXPECT_TRUE (contains (eval ("e"), "At line")) << eval ("e");
+        EXPECT_TRUE (textContains (eval ("e"), "handler failed")) << eval ("e");
+        EXPECT_TRUE (textContains (eval ("e"), "At line")) << eval ("e");
         EXPECT_EQ (eval ("shownDuring"), "false");
         EXPECT_EQ (eval ("w:isCurrentlyModal(false)"), "false");
     }
@@ -322,7 +320,7 @@ TEST_F (TreskScriptWindowsGuiTest, AnAlertWindowsFieldsAndLists)
 
     // What the window hands out goes with it.
     ASSERT_TRUE (run ("box = w:getComboBoxComponent('x') w = nil collectgarbage() collectgarbage()"));
-    EXPECT_TRUE (pumpUntil ([&] { return contains (eval ("select(2, pcall(function() return box:getNumItems() end))"),
+    EXPECT_TRUE (pumpUntil ([&] { return textContains (eval ("select(2, pcall(function() return box:getNumItems() end))"),
                                                    "the object was deleted"); }));
 }
 
@@ -340,7 +338,7 @@ TEST_F (TreskScriptWindowsGuiTest, CustomComponentsStayWithTheWindow)
     ASSERT_TRUE (run ("w:addComboBox('list', StringArray(), 'l') "
                       "okForeign, foreignError = pcall(function() w:addCustomComponent(w:getComboBoxComponent('list')) end)"));
     EXPECT_EQ (eval ("okForeign"), "false");
-    EXPECT_TRUE (contains (eval ("foreignError"), "only a component that the script made")) << eval ("foreignError");
+    EXPECT_TRUE (textContains (eval ("foreignError"), "only a component that the script made")) << eval ("foreignError");
 
     ASSERT_TRUE (run ("removed = w:removeCustomComponent(0)"));
     EXPECT_EQ (eval ("w:getNumCustomComponents()"), "0");
@@ -373,7 +371,7 @@ TEST_F (TreskScriptWindowsGuiTest, ABubbleDeletedAfterUseIsFreedOnce)
     ASSERT_TRUE (run ("kept = BubbleMessageComponent(0) kept:showAt(target, 'again', 50, false, true)"));
     EXPECT_EQ (eval ("select('#', kept:getContentSize())"), "2");
     EXPECT_EQ (eval ("select(1, kept:getContentSize()) > 20"), "true");
-    EXPECT_TRUE (pumpUntil ([&] { return contains (eval ("select(2, pcall(function() return kept:getContentSize() end))"),
+    EXPECT_TRUE (pumpUntil ([&] { return textContains (eval ("select(2, pcall(function() return kept:getContentSize() end))"),
                                                    "the object was deleted"); }));
     ASSERT_TRUE (run ("kept = nil collectgarbage() collectgarbage()"));
     emptyMessageQueue();
@@ -392,7 +390,7 @@ TEST_F (TreskScriptWindowsGuiTest, ABubbleLuaKeepsHidesAndGoesWithItsObject)
     ASSERT_TRUE (run ("b = nil collectgarbage() collectgarbage()"));
     EXPECT_TRUE (pumpUntil ([&] { return bubble == nullptr; }));
 
-    EXPECT_TRUE (contains (eval ("select(2, pcall(function() BubbleMessageComponent(0):showAt(nil, 'x', 10, false, false) end))"),
+    EXPECT_TRUE (textContains (eval ("select(2, pcall(function() BubbleMessageComponent(0):showAt(nil, 'x', 10, false, false) end))"),
                            "a component to point at is needed"));
 }
 

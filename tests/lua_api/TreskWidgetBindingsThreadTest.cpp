@@ -8,8 +8,6 @@
 
 namespace
 {
-    bool contains (const std::string& text, const char* part) { return text.find (part) != std::string::npos; }
-
     class TreskWidgetScriptThreadTest : public TreskWidgetBindingsTest
     {
     protected:
@@ -79,7 +77,7 @@ TEST_F (TreskWidgetScriptThreadTest, ChangesArePostedInOrderReadsAreRefused)
         EXPECT_EQ (eval (r.first), r.second) << r.first;
 
     for (auto* error : { "readError", "sizeError" })
-        EXPECT_TRUE (contains (eval (error), "must be called on the message thread")) << error << ": " << eval (error);
+        EXPECT_TRUE (textContains (eval (error), "must be called on the message thread")) << error << ": " << eval (error);
 }
 
 TEST_F (TreskWidgetScriptThreadTest, AReadOnTheInputThreadEndsTheMethodWithTheError)

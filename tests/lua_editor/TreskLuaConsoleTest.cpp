@@ -10,7 +10,7 @@ namespace
 {
     /** "id text" per item, "-" for a separator, "[text: ...]" for a submenu;
         a ticked item ends with " *". */
-    juce::String describe (const juce::PopupMenu& menu)
+    juce::String describeMenu (const juce::PopupMenu& menu)
     {
         juce::StringArray parts;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -19,7 +19,7 @@ namespace
             if (item.isSeparator)
                 parts.add ("-");
             else if (item.subMenu != nullptr)
-                parts.add ("[" + item.text + ": " + describe (*item.subMenu) + "]");
+                parts.add ("[" + item.text + ": " + describeMenu (*item.subMenu) + "]");
             else
                 parts.add (juce::String (item.itemID) + " " + item.text + (item.isTicked ? " *" : ""));
         }
@@ -279,14 +279,14 @@ TEST_F (TreskLuaConsoleTest, MenusListTheSnipsAndTheInputRemovalSetting)
     auto& console = makeConsole();
 
     EXPECT_EQ (console.getMenuBarNames(), juce::StringArray ({ "File", "View" }));
-    EXPECT_EQ (describe (console.getMenuForIndex (0, "File")),
+    EXPECT_EQ (describeMenu (console.getMenuForIndex (0, "File")),
                "2 Add input to snips|[Run snip: 1024 x = 1|1025 console (\"two\")]"
                "|[Remove snip: 4096 x = 1|4097 console (\"two\")]");
     panel->setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, false);
-    EXPECT_EQ (describe (console.getMenuForIndex (1, "View")), "3 Toggle input removal after run");
+    EXPECT_EQ (describeMenu (console.getMenuForIndex (1, "View")), "3 Toggle input removal after run");
 
     panel->setProperty (TreskIds::uiLuaConsoleInputRemoveAfterRun, true);
-    EXPECT_EQ (describe (console.getMenuForIndex (1, "View")), "3 Toggle input removal after run *");
+    EXPECT_EQ (describeMenu (console.getMenuForIndex (1, "View")), "3 Toggle input removal after run *");
 }
 
 TEST_F (TreskLuaConsoleTest, SnipMenusStopBeforeTheirIdRangesMeet)

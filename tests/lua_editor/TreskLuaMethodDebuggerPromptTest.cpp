@@ -36,7 +36,7 @@ namespace
         return rows;
     }
 
-    juce::Image snapshotOf (juce::Component& c)
+    juce::Image snapshotUnclipped (juce::Component& c)
     {
         return c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f);
     }
@@ -201,7 +201,7 @@ TEST_F (TreskLuaMethodDebuggerPromptTest, ButtonsShowTheirOwnIconsAndTellTheirLa
         EXPECT_EQ (button.getTooltip(), labels[i]);
         EXPECT_EQ (button.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
         ASSERT_TRUE (button.getNormalImage().isValid());
-        shots.push_back (snapshotOf (button));
+        shots.push_back (snapshotUnclipped (button));
         EXPECT_TRUE (hasInk (shots.back()));
     }
 

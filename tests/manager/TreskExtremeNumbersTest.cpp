@@ -17,8 +17,8 @@
 
 namespace
 {
-    const double notANumber = std::numeric_limits<double>::quiet_NaN();
-    constexpr int intMax = std::numeric_limits<int>::max();
+    const double quietNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr int largestInt = std::numeric_limits<int>::max();
 
     /** Which tree of the panel a property belongs to. */
     enum class Owner { panel, editor, modulator, knob, fader, box, method };
@@ -32,7 +32,7 @@ namespace
 
     /** A property with a number its reader cannot take, and the value it is
         read as; context holds what the property needs to take effect. */
-    struct Row
+    struct ExtremeRow
     {
         const char* what;
         Setting extreme;
@@ -41,53 +41,53 @@ namespace
     };
 
     /** Made on first use: the identifiers exist only once the program's statics do. */
-    const std::vector<Row>& rows()
+    const std::vector<ExtremeRow>& extremeRows()
     {
-        static const std::vector<Row> table {
+        static const std::vector<ExtremeRow> table {
             { "decimal places 10^8",            { Owner::knob, TreskIds::uiSliderDecimalPlaces, "100000000" }, 0 },
             { "decimal places 10^8, a number",  { Owner::knob, TreskIds::uiSliderDecimalPlaces, 1.0e8 }, 0 },
             { "decimal places below 0",         { Owner::knob, TreskIds::uiSliderDecimalPlaces, -7 }, 0 },
             { "value decimal places 10^8",      { Owner::knob, TreskIds::componentValueDecimalPlaces, "100000000" }, 0 },
-            { "snap size 2^31-1",               { Owner::knob, TreskIds::componentSnapSize, intMax }, 0 },
-            { "mouse cursor 2^31-1",            { Owner::knob, TreskIds::componentMouseCursor, intMax }, 2 },
-            { "mouse cursor NaN",               { Owner::knob, TreskIds::componentMouseCursor, notANumber }, 2 },
-            { "text box position 2^31-1",       { Owner::knob, TreskIds::uiSliderValuePosition, intMax }, 4 },
+            { "snap size 2^31-1",               { Owner::knob, TreskIds::componentSnapSize, largestInt }, 0 },
+            { "mouse cursor 2^31-1",            { Owner::knob, TreskIds::componentMouseCursor, largestInt }, 2 },
+            { "mouse cursor NaN",               { Owner::knob, TreskIds::componentMouseCursor, quietNaN }, 2 },
+            { "text box position 2^31-1",       { Owner::knob, TreskIds::uiSliderValuePosition, largestInt }, 4 },
             { "text box position 1e300",        { Owner::knob, TreskIds::uiSliderValuePosition, 1.0e300 }, 4 },
-            { "text box width 2^31-1",          { Owner::knob, TreskIds::uiSliderValueWidth, intMax }, 64 },
+            { "text box width 2^31-1",          { Owner::knob, TreskIds::uiSliderValueWidth, largestInt }, 64 },
             { "text box height 1e300",          { Owner::knob, TreskIds::uiSliderValueHeight, 1.0e300 }, 12 },
             { "range maximum 1e300",            { Owner::knob, TreskIds::uiSliderMax, 1.0e300 }, 127 },
-            { "range minimum NaN",              { Owner::knob, TreskIds::uiSliderMin, notANumber }, 0 },
-            { "range interval NaN",             { Owner::knob, TreskIds::uiSliderInterval, notANumber }, 1 },
+            { "range minimum NaN",              { Owner::knob, TreskIds::uiSliderMin, quietNaN }, 0 },
+            { "range interval NaN",             { Owner::knob, TreskIds::uiSliderInterval, quietNaN }, 1 },
             { "value 1e300",                    { Owner::modulator, TreskIds::modulatorValue, 1.0e300 }, 0 },
-            { "value NaN",                      { Owner::modulator, TreskIds::modulatorValue, notANumber }, 0 },
-            { "spring value NaN",               { Owner::knob, TreskIds::uiSliderSpringValue, notANumber }, 0 },
-            { "double-click value NaN",         { Owner::knob, TreskIds::uiSliderDoubleClickValue, notANumber }, 0 },
+            { "value NaN",                      { Owner::modulator, TreskIds::modulatorValue, quietNaN }, 0 },
+            { "spring value NaN",               { Owner::knob, TreskIds::uiSliderSpringValue, quietNaN }, 0 },
+            { "double-click value NaN",         { Owner::knob, TreskIds::uiSliderDoubleClickValue, quietNaN }, 0 },
             { "velocity threshold 1e300",       { Owner::knob, TreskIds::uiSliderVelocityThreshold, 1.0e300 }, 1 },
-            { "velocity sensitivity NaN",       { Owner::knob, TreskIds::uiSliderVelocitySensitivity, notANumber }, 1.0 },
-            { "wheel interval NaN",             { Owner::knob, TreskIds::uiSliderMouseWheelInterval, notANumber }, 1 },
+            { "velocity sensitivity NaN",       { Owner::knob, TreskIds::uiSliderVelocitySensitivity, quietNaN }, 1.0 },
+            { "wheel interval NaN",             { Owner::knob, TreskIds::uiSliderMouseWheelInterval, quietNaN }, 1 },
             { "radio group 1e300",              { Owner::knob, TreskIds::componentRadioGroupId, 1.0e300 }, 0 },
-            { "label width 2^31-1",             { Owner::knob, TreskIds::componentLabelWidth, intMax }, 0 },
+            { "label width 2^31-1",             { Owner::knob, TreskIds::componentLabelWidth, largestInt }, 0 },
             { "label height 1e300",             { Owner::knob, TreskIds::componentLabelHeight, "1e300" }, "14" },
             { "shadow radius 1e300",            { Owner::knob, TreskIds::componentEffectRadius, 1.0e300 }, 1,
                                                 { { Owner::knob, TreskIds::componentEffect, "Shadow" } } },
-            { "shadow radius 2^31-1",           { Owner::knob, TreskIds::componentEffectRadius, intMax }, 1,
+            { "shadow radius 2^31-1",           { Owner::knob, TreskIds::componentEffectRadius, largestInt }, 1,
                                                 { { Owner::knob, TreskIds::componentEffect, "Shadow" } } },
-            { "shadow offset 2^31-1",           { Owner::knob, TreskIds::componentEffectOffsetX, intMax }, 0,
+            { "shadow offset 2^31-1",           { Owner::knob, TreskIds::componentEffectOffsetX, largestInt }, 0,
                                                 { { Owner::knob, TreskIds::componentEffect, "Shadow" } } },
-            { "glow radius NaN",                { Owner::knob, TreskIds::componentEffectRadius, notANumber }, 1,
+            { "glow radius NaN",                { Owner::knob, TreskIds::componentEffectRadius, quietNaN }, 1,
                                                 { { Owner::knob, TreskIds::componentEffect, "Glow" } } },
             { "track corner 1e300",             { Owner::fader, TreskIds::uiSliderTrackCornerSize, 1.0e300 }, 5 },
             { "thumb width 1e300",              { Owner::fader, TreskIds::uiSliderThumbWidth, 1.0e300 }, 0 },
-            { "thumb corner NaN",               { Owner::fader, TreskIds::uiSliderThumbCornerSize, notANumber }, 3 },
+            { "thumb corner NaN",               { Owner::fader, TreskIds::uiSliderThumbCornerSize, quietNaN }, 3 },
             { "group gradient type 1e300",      { Owner::box, TreskIds::uiGroupBackgroundGradientType, 1.0e300 }, 0 },
-            { "group outline gradient 2^31-1",  { Owner::box, TreskIds::uiGroupOutlineGradientType, intMax }, 0 },
+            { "group outline gradient 2^31-1",  { Owner::box, TreskIds::uiGroupOutlineGradientType, largestInt }, 0 },
             { "canvas gradient type 1e300",     { Owner::editor, TreskIds::uiPanelBackgroundGradientType, 1.0e300 }, 0,
                                                 { { Owner::editor, TreskIds::uiPanelBackgroundColour1, "ff204080" } } },
-            { "canvas grid 2^31-1",             { Owner::editor, TreskIds::uiPanelSnapSize, intMax }, 8 },
-            { "canvas zoom NaN",                { Owner::editor, TreskIds::uiPanelZoom, notANumber }, 1.0 },
+            { "canvas grid 2^31-1",             { Owner::editor, TreskIds::uiPanelSnapSize, largestInt }, 8 },
+            { "canvas zoom NaN",                { Owner::editor, TreskIds::uiPanelZoom, quietNaN }, 1.0 },
             { "output channel 1e300",           { Owner::panel, TreskIds::panelMidiOutputChannelDevice, 1.0e300 }, 1 },
-            { "input channel NaN",              { Owner::panel, TreskIds::panelMidiInputChannelDevice, notANumber }, 1 },
-            { "global delay NaN",               { Owner::panel, TreskIds::panelMidiGlobalDelay, notANumber }, 0 },
+            { "input channel NaN",              { Owner::panel, TreskIds::panelMidiInputChannelDevice, quietNaN }, 1 },
+            { "global delay NaN",               { Owner::panel, TreskIds::panelMidiGlobalDelay, quietNaN }, 0 },
             { "snapshot delay 1e300",           { Owner::panel, TreskIds::panelMidiSnapshotDelay, 1.0e300 }, 10 },
             { "program 1e300",                  { Owner::panel, TreskIds::panelMidiProgram, 1.0e300 }, 0 },
             { "version 1e300",                  { Owner::panel, TreskIds::panelVersionMajor, 1.0e300 }, 1 },
@@ -96,7 +96,7 @@ namespace
             { "globals beyond the int range",   { Owner::panel, TreskIds::panelGlobalVariables, "99999999999:1e300:7" },
                                                 "-1:-1:7" },
             { "method source 1e300",            { Owner::method, TreskIds::luaMethodSource, 1.0e300 }, 0 },
-            { "thumb colour NaN",               { Owner::fader, TreskIds::uiSliderThumbColour, notANumber }, "nan" },
+            { "thumb colour NaN",               { Owner::fader, TreskIds::uiSliderThumbColour, quietNaN }, "nan" },
             { "label colour 1e300",             { Owner::knob, TreskIds::componentLabelColour, 1.0e300 },
                                                 juce::var (1.0e300).toString() },
         };
@@ -124,7 +124,7 @@ namespace
         return copy;
     }
 
-    juce::String describe (double v) { return TreskNumbers::toText (v); }
+    juce::String numberText (double v) { return TreskNumbers::toText (v); }
 }
 
 class TreskExtremeNumbersTest : public TreskManagerTest
@@ -289,16 +289,16 @@ protected:
             auto& widget = *modulator.getComponent();
             auto& slider = sliderOf (panel, name);
 
-            add ("range", describe (slider.getMinimum()) + " " + describe (slider.getMaximum()) + " "
-                              + describe (slider.getInterval()));
-            add ("value", describe (slider.getValue()) + " " + describe (modulator.getModulatorValue()));
-            add ("modulator range", describe (modulator.getMinModulatorValue()) + " "
-                                        + describe (modulator.getMaxModulatorValue()));
+            add ("range", numberText (slider.getMinimum()) + " " + numberText (slider.getMaximum()) + " "
+                              + numberText (slider.getInterval()));
+            add ("value", numberText (slider.getValue()) + " " + numberText (modulator.getModulatorValue()));
+            add ("modulator range", numberText (modulator.getMinModulatorValue()) + " "
+                                        + numberText (modulator.getMaxModulatorValue()));
             add ("decimals", juce::String (slider.getNumDecimalPlacesToDisplay()));
             add ("text", slider.getTextFromValue (2.5) + " " + widget.getTextForValue (2.5));
             add ("text box", juce::String ((int) slider.getTextBoxPosition()) + " " + juce::String (slider.getTextBoxWidth())
                                  + " " + juce::String (slider.getTextBoxHeight()));
-            add ("double-click value", describe (slider.getDoubleClickReturnValue()));
+            add ("double-click value", numberText (slider.getDoubleClickReturnValue()));
             add ("bounds", widget.getBounds().toString());
             add ("normal cursor", juce::String ((int) (widget.getMouseCursor() == juce::MouseCursor::NormalCursor)));
             add ("radio group", juce::String (widget.getRadioGroupId()));
@@ -312,7 +312,7 @@ protected:
         for (int kind = 0; kind < 5; ++kind)
             add ("channel", juce::String (panel.getMidiChannel (kind)));
 
-        add ("global delay", describe (panel.getGlobalMidiDelay()));
+        add ("global delay", numberText (panel.getGlobalMidiDelay()));
         add ("snapshot delay", juce::String (panel.getMidiSnapshot().getDelay()));
         add ("version", panel.getVersionString (false, false, "."));
 
@@ -365,7 +365,7 @@ TEST_F (TreskExtremeNumbersTest, PanelFilesWithExtremeNumbersOpenWithTheDefaults
 {
     for (auto* extension : { "panel", "bpanel" })
     {
-        for (const auto& row : rows())
+        for (const auto& row : extremeRows())
         {
             SCOPED_TRACE (juce::String (row.what) + " in a ." + extension);
 
@@ -395,7 +395,7 @@ TEST_F (TreskExtremeNumbersTest, PanelFilesWithExtremeNumbersOpenWithTheDefaults
 
 TEST_F (TreskExtremeNumbersTest, ExtremeNumbersSetOnARunningPanelReadAsTheDefaults)
 {
-    for (const auto& row : rows())
+    for (const auto& row : extremeRows())
     {
         SCOPED_TRACE (row.what);
 

@@ -122,7 +122,7 @@ namespace
         ShellLog& log;
     };
 
-    juce::ValueTree savedPanel (const juce::String& name)
+    juce::ValueTree namedPanelTree (const juce::String& name)
     {
         juce::ValueTree tree (TreskIds::panel);
         tree.setProperty (TreskIds::name, name, nullptr);
@@ -159,8 +159,8 @@ TEST_F (TreskScriptedShellTest, TheManagerAsksItsShellForItsPartsAndEachPanelFor
     manager->attachToTree();
     EXPECT_EQ (countChildren (manager->getManagerTree(), TreskIds::uiWindowManager), 1);
 
-    auto* a = manager->addPanel (savedPanel ("A"));
-    auto* b = manager->addPanel (savedPanel ("B"));
+    auto* a = manager->addPanel (namedPanelTree ("A"));
+    auto* b = manager->addPanel (namedPanelTree ("B"));
     EXPECT_EQ (log.calls, juce::StringArray ({ "panel windows", "add A", "panel windows", "add B" }));
     EXPECT_EQ (manager->getActivePanel(), b);
     EXPECT_EQ (countChildren (a->getObjectTree(), TreskIds::uiWindowManager), 1);
@@ -179,7 +179,7 @@ TEST_F (TreskScriptedShellTest, TheManagerAsksItsShellForItsPartsAndEachPanelFor
 TEST_F (TreskScriptedShellTest, ThePanelsWindowsKeepItOpenAndSavedWindowStatesReachTheirOwners)
 {
     manager->attachToTree();
-    auto* panel = manager->addPanel (savedPanel ("A"));
+    auto* panel = manager->addPanel (namedPanelTree ("A"));
     log.calls.clear();
 
     log.scriptEditorMayClose = false;
@@ -196,7 +196,7 @@ TEST_F (TreskScriptedShellTest, ThePanelsWindowsKeepItOpenAndSavedWindowStatesRe
     juce::ValueTree windows (TreskIds::uiWindowManager);
     windows.setProperty ("mark", "global", nullptr);
     state.appendChild (windows, nullptr);
-    auto panelState = savedPanel ("B");
+    auto panelState = namedPanelTree ("B");
     juce::ValueTree panelWindows (TreskIds::uiWindowManager);
     panelWindows.setProperty ("mark", "B's", nullptr);
     panelState.appendChild (panelWindows, nullptr);
@@ -212,7 +212,7 @@ TEST_F (TreskScriptedShellTest, TheEditorIsToldThroughItsInterfaceAndForgottenWh
     manager->attachToTree();
     manager->setInstanceMode (TreskManager::InstanceSingle);
     manager->getManagerTree().setProperty (TreskIds::treskNativeAlerts, true, nullptr);
-    manager->addPanel (savedPanel ("Solo"))->getEditor (false)->setProperty (TreskIds::uiPanelCanvasRectangle, "0 0 640 480");
+    manager->addPanel (namedPanelTree ("Solo"))->getEditor (false)->setProperty (TreskIds::uiPanelCanvasRectangle, "0 0 640 480");
     log.calls.clear();
 
     {
@@ -234,7 +234,7 @@ TEST_F (TreskScriptedShellTest, TheEditorIsToldThroughItsInterfaceAndForgottenWh
 TEST_F (TreskScriptedShellTest, ItsWindowsGoFirstAndItsDocumentsBeforeThePanels)
 {
     manager->attachToTree();
-    manager->addPanel (savedPanel ("A"));
+    manager->addPanel (namedPanelTree ("A"));
     log.calls.clear();
 
     manager.reset();
@@ -259,8 +259,8 @@ TEST_F (TreskManagerWithoutShellTest, PanelsOpenPlaySaveAndCloseWithoutWindows)
     EXPECT_EQ (manager->getWindows(), nullptr);
     EXPECT_EQ (countChildren (manager->getManagerTree(), TreskIds::uiWindowManager), 0);
 
-    auto* a = manager->addPanel (savedPanel ("A"));
-    auto* b = manager->addPanel (savedPanel ("B"));
+    auto* a = manager->addPanel (namedPanelTree ("A"));
+    auto* b = manager->addPanel (namedPanelTree ("B"));
     ASSERT_NE (a, nullptr);
     EXPECT_EQ (a->getPanelWindows(), nullptr);
     EXPECT_EQ (countChildren (a->getObjectTree(), TreskIds::uiWindowManager), 0);

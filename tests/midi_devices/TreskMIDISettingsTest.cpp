@@ -12,7 +12,7 @@
 
 namespace
 {
-    juce::String itemsOf (const juce::ComboBox& box)
+    juce::String boxItemsOf (const juce::ComboBox& box)
     {
         juce::StringArray items;
         for (int i = 0; i < box.getNumItems(); ++i)
@@ -82,14 +82,14 @@ TEST_F (TreskMIDISettingsTest, DevicesPageOfANewPanelListsEveryPortAfterNone)
 
     for (auto* box : { &page.inputDevice, &page.controllerDevice, &page.outputDevice })
     {
-        EXPECT_EQ (itemsOf (*box), "1=-- None, 2=Loop A, 3=Loop B, 4=Loop C");
+        EXPECT_EQ (boxItemsOf (*box), "1=-- None, 2=Loop A, 3=Loop B, 4=Loop C");
         EXPECT_EQ (box->getSelectedId(), 0) << "\"-- None\" names no device";
         EXPECT_EQ (box->getTextWhenNothingSelected(), "No device selected");
         EXPECT_EQ (box->getTextWhenNoChoicesAvailable(), "No devices available");
         EXPECT_FALSE (box->isTextEditable());
     }
 
-    EXPECT_EQ (itemsOf (page.oscProtocol), "1=Default, 2=UDP, 3=Local/UNIX, 5=TCP");
+    EXPECT_EQ (boxItemsOf (page.oscProtocol), "1=Default, 2=UDP, 3=Local/UNIX, 5=TCP");
     EXPECT_EQ (page.inputChannel.getNumItems(), 17);
     EXPECT_EQ (page.inputChannel.getItemText (0), "All");
     EXPECT_EQ (page.outputChannel.getItemText (0), "1");

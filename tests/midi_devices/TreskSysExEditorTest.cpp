@@ -31,13 +31,13 @@ namespace
     /** Lets pending change messages arrive. */
     void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (40); }
 
-    bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
+    bool colourNear (juce::Colour a, juce::Colour b, int tolerance = 2)
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
             && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
     }
 
-    juce::String describe (juce::Colour c) { return c.toDisplayString (true); }
+    juce::String describeColour (juce::Colour c) { return c.toDisplayString (true); }
 }
 
 /** An editor on a panel of a manager with the program's manufacturer list,
@@ -213,7 +213,7 @@ TEST_F (TreskSysExEditorTest, EmptyNewCellsStandOutFromTheBackgroundInEverySchem
             const auto cell = e.getCell (index)->getBounds();
             const auto edge = image.getPixelAt (cell.getCentreX(), cell.getY());
             EXPECT_GE (std::abs (edge.getPerceivedBrightness() - background.getPerceivedBrightness()), 0.1f)
-                << "cell " << index + 1 << ": " << describe (edge) << " on " << describe (background);
+                << "cell " << index + 1 << ": " << describeColour (edge) << " on " << describeColour (background);
         }
 
         e.setLookAndFeel (nullptr);
@@ -566,14 +566,14 @@ TEST_F (TreskSysExEditorTest, PaintsTheBackgroundTheHeaderBandAndTheRowLines)
     const auto background = e.findColour (juce::TextEditor::backgroundColourId);
     const auto text = e.findColour (juce::TextEditor::textColourId);
 
-    EXPECT_TRUE (near (image.getPixelAt (600, 200), background)) << describe (image.getPixelAt (600, 200));
-    EXPECT_TRUE (near (image.getPixelAt (300, 47), text)) << describe (image.getPixelAt (300, 47));
+    EXPECT_TRUE (colourNear (image.getPixelAt (600, 200), background)) << describeColour (image.getPixelAt (600, 200));
+    EXPECT_TRUE (colourNear (image.getPixelAt (300, 47), text)) << describeColour (image.getPixelAt (300, 47));
 
     const auto band = image.getPixelAt (300, 31);
     for (const auto channel : { band.getRed(), band.getGreen(), band.getBlue() })
     {
-        EXPECT_GE ((int) channel, 0x76 - 2) << describe (band);
-        EXPECT_LE ((int) channel, 0xd6 + 2) << describe (band);
+        EXPECT_GE ((int) channel, 0x76 - 2) << describeColour (band);
+        EXPECT_LE ((int) channel, 0xd6 + 2) << describeColour (band);
     }
 
     // The band is lighter at its top than at its bottom.

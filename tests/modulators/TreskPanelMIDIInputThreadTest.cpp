@@ -21,7 +21,7 @@ namespace
         return result;
     }
 
-    struct RecordingListener : public TreskPanel::Listener
+    struct ReceivedMidiRecorder : public TreskPanel::Listener
     {
         void midiReceived (const juce::MidiMessage& m, int value) override
         {
@@ -72,7 +72,7 @@ TEST_F (TreskPanelMIDIInputThreadTest, AControllerFromThePortSetsTheModulatorThe
         return juce::var();
     };
 
-    RecordingListener listener;
+    ReceivedMidiRecorder listener;
     panel->addPanelListener (&listener);
     panel->setProperty (TreskIds::panelMidiInputDevice, "Loop A");
 

@@ -6,11 +6,6 @@
 
 namespace
 {
-    juce::String bytesOf (const juce::String& formula)
-    {
-        return hexOf (TreskSysexProcessor::sysexFormulaToParts (formula).midiMessage);
-    }
-
     /** A processor serving an owner with its own variables and channel. */
     struct OwnedProcessor
     {

@@ -12,9 +12,9 @@
 
 namespace
 {
-    struct RecordingListener : public TreskPanel::Listener
+    struct ModulatorEventLog : public TreskPanel::Listener
     {
-        RecordingListener (std::vector<juce::String>& l, const juce::String& n) : log (l), name (n) {}
+        ModulatorEventLog (std::vector<juce::String>& l, const juce::String& n) : log (l), name (n) {}
 
         void modulatorAdded (TreskModulator* m) override   { log.push_back (name + " added " + m->getName()); }
         void modulatorRemoved (TreskModulator* m) override
@@ -33,7 +33,7 @@ namespace
 TEST_F (TreskModulatorTest, NewWidgetsGetUniqueNamesAndHostIndices)
 {
     std::vector<juce::String> told;
-    RecordingListener listener (told, "L");
+    ModulatorEventLog listener (told, "L");
     panel->addPanelListener (&listener);
 
     auto& first = add();
@@ -266,7 +266,7 @@ TEST_F (TreskModulatorTest, EditModeAndInternalFunctions)
 TEST_F (TreskModulatorTest, ListenersAreToldLastRegisteredFirstAndMayLeave)
 {
     std::vector<juce::String> told;
-    RecordingListener first (told, "1"), second (told, "2"), third (told, "3");
+    ModulatorEventLog first (told, "1"), second (told, "2"), third (told, "3");
     for (auto* l : { &first, &second, &third })
         panel->addPanelListener (l);
 
@@ -284,7 +284,7 @@ TEST_F (TreskModulatorTest, ListenersAreToldLastRegisteredFirstAndMayLeave)
 TEST_F (TreskModulatorTest, ValueChangeReachesWidgetScriptAndListenersInOrder)
 {
     std::vector<juce::String> told;
-    RecordingListener listener (told, "L");
+    ModulatorEventLog listener (told, "L");
     auto& m = add();
     panel->addPanelListener (&listener);
 

@@ -13,7 +13,7 @@
 namespace
 {
     /** Counts the change messages of a broadcaster. */
-    struct ChangeCounter : juce::ChangeListener
+    struct BroadcastCounter : juce::ChangeListener
     {
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
         int count = 0;
@@ -271,7 +271,7 @@ TEST_F (TreskCanvasEditingTest, SelectionResetsTransformsAndAnEmptyClearIsSilent
     auto& plain = widgetAt (canvas, 100, 0);
     selection.dispatchPendingMessages();
 
-    ChangeCounter changes;
+    BroadcastCounter changes;
     selection.addChangeListener (&changes);
 
     selection.clearSelection();
@@ -705,7 +705,7 @@ TEST_F (TreskCanvasEditingTest, DeletingRemovesWidgetsModulatorsAndHostNumbers)
     ASSERT_GE (indexA, 0);
     ASSERT_GE (indexB, 0);
 
-    ChangeCounter changes;
+    BroadcastCounter changes;
     canvas.addChangeListener (&changes);
     auto& selection = canvas.getEditor().getSelection();
     selection.addToSelection (&a);

@@ -2,8 +2,6 @@
 
 namespace
 {
-    enum Kind { text, boolean, integer, real, colour };
-
     juce::String windowColourText (const juce::String& look, std::function<juce::Colour (juce::Colour)> change = {})
     {
         auto lf = lookAndFeelFromName (look);
@@ -17,6 +15,7 @@ TEST_F (TreskPanelEditorTest, NewEditorTreeHoldsTheTableInOrderWithItsDefaults)
     auto& e = editor();
     const auto& tree = e.getObjectTree();
 
+    enum Kind { text, boolean, integer, real, colour };
     struct Row { const juce::Identifier& id; Kind kind; juce::var value; };
     auto light = lookAndFeelFromName ("V4 Light");
     auto lookColour = [&] (int id) { return juce::var (light->findColour (id).toString()); };

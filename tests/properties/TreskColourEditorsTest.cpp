@@ -15,7 +15,7 @@
 namespace
 {
     /** Opaque and within the tolerance in each of red, green and blue. */
-    bool near (juce::Colour a, juce::Colour b, int tolerance = 8)
+    bool opaqueAndNear (juce::Colour a, juce::Colour b, int tolerance = 8)
     {
         return a.getAlpha() > 250
             && std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
@@ -29,7 +29,7 @@ namespace
         area = area.getIntersection (image.getBounds());
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if (near (image.getPixelAt (x, y), colour, tolerance))
+                if (opaqueAndNear (image.getPixelAt (x, y), colour, tolerance))
                     ++n;
         return n;
     }
@@ -346,7 +346,7 @@ TEST (TreskColourPickerPaint, FillsInTheButtonColourWithAnEyedropperThatStandsOu
 
         // Outside the icon's area (12..28 both ways) only the fill.
         for (auto p : { juce::Point<int> (6, 20), juce::Point<int> (20, 6), juce::Point<int> (33, 33) })
-            EXPECT_TRUE (near (image.getPixelAt (p.x, p.y), fill, 2)) << p.toString();
+            EXPECT_TRUE (opaqueAndNear (image.getPixelAt (p.x, p.y), fill, 2)) << p.toString();
 
         const juce::Rectangle<int> iconArea (12, 12, 16, 16);
         EXPECT_GT (countNear (image, iconArea, c.icon, 16), 20) << fill.toString();

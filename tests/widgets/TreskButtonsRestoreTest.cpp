@@ -16,10 +16,10 @@ namespace
         int changes = 0;
     };
 
-    using Saved = std::vector<std::pair<juce::Identifier, juce::var>>;
+    using SavedButtonProperties = std::vector<std::pair<juce::Identifier, juce::var>>;
 
     /** Every property of each type set away from what a new widget has. */
-    Saved everyProperty (const juce::Identifier& type, const juce::String& look)
+    SavedButtonProperties everyProperty (const juce::Identifier& type, const juce::String& look)
     {
         using namespace TreskIds;
         if (type == uiButton)

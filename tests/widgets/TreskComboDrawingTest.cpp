@@ -7,14 +7,14 @@
 
 namespace
 {
-    bool near (juce::Colour actual, juce::Colour expected, int tolerance = 2)
+    bool pixelNear (juce::Colour actual, juce::Colour expected, int tolerance = 2)
     {
         auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
         return close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed())
             && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue());
     }
 
-    juce::String text (juce::Colour c) { return c.toDisplayString (true); }
+    juce::String colourText (juce::Colour c) { return c.toDisplayString (true); }
 }
 
 class TreskComboDrawingTest : public TreskWidgetTest
@@ -69,13 +69,13 @@ TEST_F (TreskComboDrawingTest, TheButtonIsAGradientOverTheFrameworkAreaOrALozeng
             combo.getComboLookAndFeel().drawComboBox (g, 120, 40, false, 60, 0, 60, 40, box);
         }
 
-        EXPECT_TRUE (near (image.getPixelAt (0, 20), juce::Colours::black)) << "the frame";
-        EXPECT_TRUE (near (image.getPixelAt (30, 20), juce::Colours::white)) << "the background";
+        EXPECT_TRUE (pixelNear (image.getPixelAt (0, 20), juce::Colours::black)) << "the frame";
+        EXPECT_TRUE (pixelNear (image.getPixelAt (30, 20), juce::Colours::white)) << "the background";
 
         // The arrows sit in the rightmost 30 pixels, not in the framework's area.
-        EXPECT_TRUE (near (image.getPixelAt (105, 15), arrow)) << text (image.getPixelAt (105, 15));
-        EXPECT_TRUE (near (image.getPixelAt (105, 25), arrow)) << text (image.getPixelAt (105, 25));
-        EXPECT_FALSE (near (image.getPixelAt (90, 15), arrow, 40));
+        EXPECT_TRUE (pixelNear (image.getPixelAt (105, 15), arrow)) << colourText (image.getPixelAt (105, 15));
+        EXPECT_TRUE (pixelNear (image.getPixelAt (105, 25), arrow)) << colourText (image.getPixelAt (105, 25));
+        EXPECT_FALSE (pixelNear (image.getPixelAt (90, 15), arrow, 40));
 
         if (gradient)
         {
@@ -83,15 +83,15 @@ TEST_F (TreskComboDrawingTest, TheButtonIsAGradientOverTheFrameworkAreaOrALozeng
             for (int x : { 62, 70, 95 })
             {
                 const auto high = image.getPixelAt (x, 1), low = image.getPixelAt (x, 38);
-                EXPECT_TRUE (high.getRed() > 230 && high.getBlue() < 25) << x << " " << text (high);
-                EXPECT_TRUE (low.getBlue() > 230 && low.getRed() < 25) << x << " " << text (low);
+                EXPECT_TRUE (high.getRed() > 230 && high.getBlue() < 25) << x << " " << colourText (high);
+                EXPECT_TRUE (low.getBlue() > 230 && low.getRed() < 25) << x << " " << colourText (low);
             }
         }
         else
         {
             // The lozenge in the button colour, over the overridden width only.
-            EXPECT_TRUE (near (image.getPixelAt (95, 16), button, 4)) << text (image.getPixelAt (95, 16));
-            EXPECT_TRUE (near (image.getPixelAt (70, 16), juce::Colours::white)) << text (image.getPixelAt (70, 16));
+            EXPECT_TRUE (pixelNear (image.getPixelAt (95, 16), button, 4)) << colourText (image.getPixelAt (95, 16));
+            EXPECT_TRUE (pixelNear (image.getPixelAt (70, 16), juce::Colours::white)) << colourText (image.getPixelAt (70, 16));
         }
     }
 }
@@ -111,16 +111,16 @@ TEST_F (TreskComboDrawingTest, ARibbedPopupOnATransparentBackgroundShowsTheRibCo
     const juce::Colour rib (0x2badd8e6);
     for (int x : { 2, 25, 47 })
     {
-        EXPECT_TRUE (near (image.getPixelAt (x, 3), rib, 4)) << x << " " << text (image.getPixelAt (x, 3));
-        EXPECT_TRUE (near (image.getPixelAt (x, 6), rib, 4)) << x << " " << text (image.getPixelAt (x, 6));
+        EXPECT_TRUE (pixelNear (image.getPixelAt (x, 3), rib, 4)) << x << " " << colourText (image.getPixelAt (x, 3));
+        EXPECT_TRUE (pixelNear (image.getPixelAt (x, 6), rib, 4)) << x << " " << colourText (image.getPixelAt (x, 6));
         EXPECT_EQ (image.getPixelAt (x, 4).getAlpha(), 0) << x;
         EXPECT_EQ (image.getPixelAt (x, 5).getAlpha(), 0) << x;
     }
 
     // The frame in the look's own popup text colour at 0.6.
     const auto frame = lf.findColour (juce::PopupMenu::textColourId).withAlpha (0.6f);
-    EXPECT_TRUE (near (image.getPixelAt (0, 10), frame, 3)) << text (image.getPixelAt (0, 10));
-    EXPECT_TRUE (near (image.getPixelAt (49, 10), frame, 3)) << text (image.getPixelAt (49, 10));
+    EXPECT_TRUE (pixelNear (image.getPixelAt (0, 10), frame, 3)) << colourText (image.getPixelAt (0, 10));
+    EXPECT_TRUE (pixelNear (image.getPixelAt (49, 10), frame, 3)) << colourText (image.getPixelAt (49, 10));
 
     // Not ribbed: the background alone.
     combo.setProperty (TreskIds::uiComboMenuBackgroundRibbed, false);
@@ -155,7 +155,7 @@ TEST_F (TreskComboDrawingTest, PopupItemsAndSeparators)
     {
         for (int y = 0; y < h; ++y)
             for (int x = (h * 5) / 4; x < w; ++x)
-                if (near (image.getPixelAt (x, y), colour, 60))
+                if (pixelNear (image.getPixelAt (x, y), colour, 60))
                     return true;
         return false;
     };
@@ -178,8 +178,8 @@ TEST_F (TreskComboDrawingTest, PopupItemsAndSeparators)
     const auto lineColour = lf.findColour (juce::ComboBox::textColourId);
     for (int x : { 6, 50, w - 7 })
     {
-        EXPECT_TRUE (near (separator.getPixelAt (x, h / 2), lineColour.withAlpha (0.3f))) << x;
-        EXPECT_TRUE (near (separator.getPixelAt (x, h / 2 + 1), lineColour.withAlpha (0.6f))) << x;
+        EXPECT_TRUE (pixelNear (separator.getPixelAt (x, h / 2), lineColour.withAlpha (0.3f))) << x;
+        EXPECT_TRUE (pixelNear (separator.getPixelAt (x, h / 2 + 1), lineColour.withAlpha (0.6f))) << x;
         EXPECT_EQ (separator.getPixelAt (x, h / 2 - 1).getAlpha(), 0) << x;
         EXPECT_EQ (separator.getPixelAt (x, h / 2 + 2).getAlpha(), 0) << x;
     }

@@ -11,7 +11,7 @@ namespace
 {
     const char* const comboWaves = "Saw=0\nSquare=32\n=64\nNoise=96";
 
-    juce::String itemsOf (juce::ComboBox& box)
+    juce::String comboItemsOf (juce::ComboBox& box)
     {
         juce::StringArray items;
         for (int i = 0; i < box.getNumItems(); ++i)
@@ -123,7 +123,7 @@ TEST_F (TreskComboTest, ChoicesSendTheMappedValueOfTheirPlaceInTheMap)
     backend->clearSentBlocks();
 
     // The entry without text makes no item but keeps its place.
-    EXPECT_EQ (itemsOf (box), "1:Saw 2:Square 4:Noise");
+    EXPECT_EQ (comboItemsOf (box), "1:Saw 2:Square 4:Noise");
     EXPECT_DOUBLE_EQ (combo.getComponentMaxValue(), 3.0);
 
     choose (combo, 4);
@@ -276,34 +276,34 @@ TEST_F (TreskComboTest, DynamicContentListsTheModulatorsOrTheRoots)
     auto& box = *combo.getOwnedComboBox();
 
     combo.setProperty (uiComboDynamicContent, 1);
-    EXPECT_EQ (itemsOf (box), "1:Wave 2:Cutoff 3:Resonance");
+    EXPECT_EQ (comboItemsOf (box), "1:Wave 2:Cutoff 3:Resonance");
     EXPECT_DOUBLE_EQ ((double) modulator->getProperty (modulatorMax), 2.0);
     combo.setComponentValue (2, false);
 
     // Names changed while editing show once editing ends; the shown item stays.
     editor->setProperty (uiPanelEditMode, true);
     second.setProperty (name, "Filter");
-    EXPECT_EQ (itemsOf (box), "1:Wave 2:Cutoff 3:Resonance");
+    EXPECT_EQ (comboItemsOf (box), "1:Wave 2:Cutoff 3:Resonance");
     leaveEditMode();
-    EXPECT_EQ (itemsOf (box), "1:Wave 2:Filter 3:Resonance");
+    EXPECT_EQ (comboItemsOf (box), "1:Wave 2:Filter 3:Resonance");
     EXPECT_EQ (combo.getComponentText(), "Resonance");
 
     // A removed modulator is no longer offered.
     panel->removeModulator (&second);
     leaveEditMode();
-    EXPECT_EQ (itemsOf (box), "1:Wave 2:Resonance");
+    EXPECT_EQ (comboItemsOf (box), "1:Wave 2:Resonance");
     EXPECT_DOUBLE_EQ ((double) modulator->getProperty (modulatorMax), 1.0);
     EXPECT_EQ (combo.getComponentText(), "Resonance");
     EXPECT_DOUBLE_EQ (combo.getComponentValue(), 1.0);
 
     combo.setProperty (uiComboDynamicContent, 2);
-    EXPECT_EQ (itemsOf (box), "1:/");
+    EXPECT_EQ (comboItemsOf (box), "1:/");
 
     // Any other kind leaves the entries; 0 takes the content again.
     combo.setProperty (uiComboDynamicContent, 5);
-    EXPECT_EQ (itemsOf (box), "1:/");
+    EXPECT_EQ (comboItemsOf (box), "1:/");
     combo.setProperty (uiComboDynamicContent, 0);
-    EXPECT_EQ (itemsOf (box), "1:Saw 2:Square 4:Noise");
+    EXPECT_EQ (comboItemsOf (box), "1:Saw 2:Square 4:Noise");
 }
 
 TEST_F (TreskComboTest, AfterADynamicRefillTheModulatorFollowsWhatTheBoxShows)

@@ -94,16 +94,16 @@ namespace
         std::map<int, int> done;   // the widget's own work bits
     };
 
-    using Saved = std::initializer_list<std::pair<juce::Identifier, juce::var>>;
+    using SavedDisplayProperties = std::initializer_list<std::pair<juce::Identifier, juce::var>>;
 
     /** One type: its saved tree with every property of its own set, what its
         inner component shows before and after the restore, and a colour to
         edit later. */
-    struct Row
+    struct RestoreRow
     {
         const char* name;
         const juce::Identifier* type;
-        Saved saved;
+        SavedDisplayProperties saved;
         std::function<std::unique_ptr<TreskComponent> (TreskModulator&)> make;
         std::function<std::map<int, int>& (TreskComponent&)> done;
         std::function<void (TreskComponent&)> beforeRestore, afterRestore;
@@ -146,7 +146,7 @@ TEST_F (TreskDisplayWidgetsRestoreTest, ARestoredWidgetSetsItsInnerComponentUpOn
 
     using namespace TreskIds;
 
-    const Row rows[] = {
+    const RestoreRow rows[] = {
         { "label", &uiLabel,
           { { uiLabelBgColour, "ff010203" }, { uiLabelTextColour, "ff040506" }, { uiLabelOutline, 2 },
             { uiLabelOutlineColour, "ff070809" }, { uiLabelJustification, "topLeft" }, { uiLabelFitFont, true },

@@ -9,7 +9,7 @@
 
 namespace
 {
-    juce::String text (juce::Rectangle<int> r) { return r.toString(); }
+    juce::String rectText (juce::Rectangle<int> r) { return r.toString(); }
 }
 
 TEST (TreskFilmStripPainter, CutsWholeFramesAlongTheStrip)
@@ -49,8 +49,8 @@ TEST (TreskFilmStripPainter, CutsWholeFramesAlongTheStrip)
         EXPECT_EQ (painter.frameHeight, row.frameHeight) << row.what;
         if (row.count > 0)
         {
-            EXPECT_EQ (text (painter.frames.front()), text (row.first)) << row.what;
-            EXPECT_EQ (text (painter.frames.back()), text (row.last)) << row.what;
+            EXPECT_EQ (rectText (painter.frames.front()), rectText (row.first)) << row.what;
+            EXPECT_EQ (rectText (painter.frames.back()), rectText (row.last)) << row.what;
         }
 
         // The orientation of the moment of the cut holds until the next cut.
@@ -145,7 +145,7 @@ TEST (TreskFilmStripPainter, TheFrameFollowsTheValueAndTheRange)
         if (row.frame < 0)
             EXPECT_TRUE (frame.isEmpty()) << what << ": " << frame.toString();
         else
-            EXPECT_EQ (text (frame), text ({ 0, row.frame * 4, 4, 4 })) << what;
+            EXPECT_EQ (rectText (frame), rectText ({ 0, row.frame * 4, 4, 4 })) << what;
     }
 }
 

@@ -19,10 +19,10 @@ namespace
     };
 
     /** Records the modulators the panel reports as changed. */
-    struct ChangeRecorder : public TreskPanel::Listener
+    struct ModulatorChangeRecorder : public TreskPanel::Listener
     {
-        explicit ChangeRecorder (TreskPanel& p) : panel (p) { panel.addPanelListener (this); }
-        ~ChangeRecorder() override { panel.removePanelListener (this); }
+        explicit ModulatorChangeRecorder (TreskPanel& p) : panel (p) { panel.addPanelListener (this); }
+        ~ModulatorChangeRecorder() override { panel.removePanelListener (this); }
 
         void modulatorChanged (TreskModulator* m) override { changed.push_back (m); }
 
@@ -181,7 +181,7 @@ TEST_F (TreskLabelTest, ReturnCommitsAnEditAndEscapeDiscardsIt)
         auto label = makeLabel (*type, { { TreskIds::uiLabelEditOnDoubleClick, true },
                                          { TreskIds::uiLabelChangedCbk, "onText" } });
         auto& m = label.widget.getOwner();
-        ChangeRecorder changes (*panel);
+        ModulatorChangeRecorder changes (*panel);
         recordScriptCalls();
 
         const bool handsValue = *type == TreskIds::uiLabel;

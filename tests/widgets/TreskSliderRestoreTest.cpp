@@ -15,7 +15,7 @@ namespace
 {
     /** One saved slider: the panel it is made in, and what its saved tree
         holds besides a fresh slider's values. */
-    struct Row
+    struct SliderRow
     {
         const char* name;
         const char* panelLook;      // uiPanelLookAndFeel of the panel
@@ -27,7 +27,7 @@ namespace
         int valuePosition;
     };
 
-    const Row rows[] = {
+    const SliderRow sliderRows[] = {
         { "newV4Dark",      "V4 Light", false, true,  "LinearHorizontal",   "V4 Dark",     true,  1 },
         { "newV2IncDec",    "V4 Light", false, true,  "IncDecButtons",      "V2",          false, 2 },
         { "oldV3Bar",       "V2",       false, true,  "LinearBar",          "V3",          true,  3 },
@@ -88,7 +88,7 @@ namespace
 
     /** Everything a user and the rest of the program can see of a slider
         widget, one "key = value" line each. */
-    juce::StringArray describe (TreskSlider& widget)
+    juce::StringArray describeSlider (TreskSlider& widget)
     {
         juce::StringArray lines;
         auto add = [&lines] (const juce::String& key, const juce::String& value) { lines.add (key + " = " + value); };
@@ -187,7 +187,7 @@ namespace
 
     /** A fresh slider's tree with the row's values: every slider property
         (and some of the base's) away from what a new slider has. */
-    juce::ValueTree savedTreeFor (const Row& row, const juce::ValueTree& fresh)
+    juce::ValueTree savedTreeFor (const SliderRow& row, const juce::ValueTree& fresh)
     {
         using namespace TreskIds;
 
@@ -279,7 +279,7 @@ namespace
 class TreskSliderRestoreTest : public TreskSliderTest
 {
 protected:
-    void usePanelLook (const Row& row)
+    void usePanelLook (const SliderRow& row)
     {
         editor->setProperty (TreskIds::uiPanelLookAndFeel, row.panelLook);
         editor->setProperty (TreskIds::uiPanelLegacyMode, row.legacy);
@@ -338,14 +338,14 @@ TEST_F (TreskSliderRestoreTest, ARestoredSliderEqualsTheRecordedOne)
 {
     std::vector<std::pair<juce::String, juce::StringArray>> described;
 
-    for (auto& row : rows)
+    for (auto& row : sliderRows)
     {
         usePanelLook (row);
         const auto saved = savedTreeFor (row, freshTree());
         undo().clearUndoHistory();
 
         auto& widget = restoreSlider (saved);
-        described.push_back ({ row.name, describe (widget) });
+        described.push_back ({ row.name, describeSlider (widget) });
         EXPECT_TRUE (undoHistoryIsEmpty()) << row.name;
     }
 
@@ -356,7 +356,7 @@ TEST_F (TreskSliderRestoreTest, ARestoredSliderEqualsTheRecordedOne)
 // nothing to undo and nothing to save, and equal what was recorded.
 TEST_F (TreskSliderRestoreTest, ARestoredPanelOfSlidersEqualsTheRecordedOne)
 {
-    usePanelLook (rows[0]);
+    usePanelLook (sliderRows[0]);
 
     juce::ValueTree saved (TreskIds::panel);
     saved.setProperty (TreskIds::name, "Sliders", nullptr);
@@ -367,7 +367,7 @@ TEST_F (TreskSliderRestoreTest, ARestoredPanelOfSlidersEqualsTheRecordedOne)
     saved.appendChild (editorTree, nullptr);
 
     std::vector<juce::String> names;
-    for (auto& row : rows)
+    for (auto& row : sliderRows)
     {
         if (juce::String (row.panelLook) != "V4 Light" || row.legacy)
             continue;
@@ -395,7 +395,7 @@ TEST_F (TreskSliderRestoreTest, ARestoredPanelOfSlidersEqualsTheRecordedOne)
         auto* widget = dynamic_cast<TreskSlider*> (p.getModulatorByName (name)->getComponent());
         ASSERT_NE (widget, nullptr) << name;
         EXPECT_NE (widget->getParentComponent(), nullptr) << name;
-        described.push_back ({ "panel." + name, describe (*widget) });
+        described.push_back ({ "panel." + name, describeSlider (*widget) });
     }
 
     compareOrRecord (described);
@@ -447,7 +447,7 @@ namespace
 // value font (which the box is built with) builds one again.
 TEST_F (TreskSliderRestoreTest, ARestoredSliderBuildsItsTextBoxOnce)
 {
-    for (auto& row : rows)
+    for (auto& row : sliderRows)
     {
         if (row.full && row.valuePosition == 0)
             continue;
@@ -510,7 +510,7 @@ namespace
 TEST_F (TreskSliderTypesRestoreTest, ARestoredSliderBuildsItsTextBoxOnce)
 {
     using namespace TreskIds;
-    const TypeRow rows[] = {
+    const TypeRow sliderRows[] = {
         { "fixedInheritedLook", uiFixedSlider, "V4 Light",
           { { uiFixedSliderContent, "A\nB\nC" }, { uiSliderLookAndFeel, "V4 Dark" }, { uiSliderValueSuffix, " x" } }, false },
         { "fixedInheritedBar", uiFixedSlider, "V4 Light",
@@ -526,7 +526,7 @@ TEST_F (TreskSliderTypesRestoreTest, ARestoredSliderBuildsItsTextBoxOnce)
           { { uiFixedSliderContent, "A\nB\nC\nD" }, { uiSliderValuePosition, 3 }, { uiSliderDecimalPlaces, 2 } }, true },
     };
 
-    for (auto& row : rows)
+    for (auto& row : sliderRows)
     {
         editor->setProperty (uiPanelLookAndFeel, row.panelLook);
         TreskComponentFactory::unregisterType (row.type);

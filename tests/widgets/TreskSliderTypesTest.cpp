@@ -17,10 +17,10 @@ namespace
     using SavedProperties = std::vector<std::pair<juce::Identifier, juce::var>>;
 
     /** The properties of a tree that change, in order, each once. */
-    struct ChangeRecorder : public juce::ValueTree::Listener
+    struct PropertyChangeRecorder : public juce::ValueTree::Listener
     {
-        explicit ChangeRecorder (juce::ValueTree& t) : tree (t) { tree.addListener (this); }
-        ~ChangeRecorder() override { tree.removeListener (this); }
+        explicit PropertyChangeRecorder (juce::ValueTree& t) : tree (t) { tree.addListener (this); }
+        ~PropertyChangeRecorder() override { tree.removeListener (this); }
 
         void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& id) override
         {
@@ -73,7 +73,7 @@ TEST_F (TreskSliderTypesTest, ALookChangeRewritesExactlyTheColoursOfTheType)
         widget.setProperty (uiSliderLookAndFeelIsCustom, false);
         undo().clearUndoHistory();
 
-        ChangeRecorder recorder (widget.getObjectTree());
+        PropertyChangeRecorder recorder (widget.getObjectTree());
         widget.setProperty (uiSliderLookAndFeel, "V4 Dark");
 
         std::set<juce::String> expected { uiSliderLookAndFeel.toString(), uiSliderLookAndFeelIsCustom.toString() };

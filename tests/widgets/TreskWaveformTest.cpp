@@ -153,7 +153,7 @@ namespace
         return b;
     }
 
-    bool near (juce::Colour a, juce::Colour b, int tolerance = 4)
+    bool nearWaveColour (juce::Colour a, juce::Colour b, int tolerance = 4)
     {
         return std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance
             && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
@@ -439,8 +439,8 @@ TEST_F (TreskWaveformTest, Drawing)
     EXPECT_EQ (image.getPixelAt (0, 64), juce::Colour (0xff000000)) << "the outline";
     EXPECT_EQ (image.getPixelAt (128, 0), juce::Colour (0xff000000));
     EXPECT_EQ (image.getPixelAt (255, 127), juce::Colour (0xff000000));
-    EXPECT_TRUE (near (image.getPixelAt (128, 1), juce::Colour (0x79ffffff))) << image.getPixelAt (128, 1).toString();
-    EXPECT_TRUE (near (image.getPixelAt (128, 126), juce::Colour (0x79a0a0a0))) << image.getPixelAt (128, 126).toString();
+    EXPECT_TRUE (nearWaveColour (image.getPixelAt (128, 1), juce::Colour (0x79ffffff))) << image.getPixelAt (128, 1).toString();
+    EXPECT_TRUE (nearWaveColour (image.getPixelAt (128, 126), juce::Colour (0x79a0a0a0))) << image.getPixelAt (128, 126).toString();
     for (int y = 1; y < 127; ++y)
         for (int x = 1; x < 255; ++x)
         {

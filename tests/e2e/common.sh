@@ -121,7 +121,9 @@ open_window() {
     local title="$1"; shift
     "$exe" "$@" > "$work/out.txt" 2>&1 &
     pid=$!; pids+=("$pid")
-    id="$(find_window "$title")"
+    # window_wait: how long the window may take to show, in seconds (30
+    # unless a check sets it).
+    id="$(find_window "$title" "${window_wait:-30}")"
     [ -n "$id" ] || fail "no window titled '$title' ($(cat "$work/out.txt"))"
     # The first press then reaches a window that already has the focus: a
     # press that also raises and focuses the window can lose its release.

@@ -18,6 +18,11 @@ done_mark="$TMPDIR/done"
 export TRESK_REPRO_DONE="$done_mark"
 marked() { [ -s "$done_mark" ]; }
 
+# A panel's window shows once its load method has run, and one of them walks
+# the file system from its root to the bound of 100,000 entries: in the
+# sanitizer build on a loaded two-core machine that takes more than 30 s.
+window_wait=180
+
 count=0
 for panel in "$panels"/*.panel; do
     name="$(sed -n 's/.*<panel name="\([^"]*\)".*/\1/p' "$panel" | head -n 1)"

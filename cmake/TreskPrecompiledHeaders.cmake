@@ -40,12 +40,16 @@ function(tresk_compiles_with target wanted out)
     set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# In a sanitized build our own units build at -O0: they compile in about
-# half the time of -O1, and the sanitizers see every access the code makes.
-# The framework, Lua and luabind keep -O1: most of the tests' running time
-# is spent there. A precompiled header is used only with the same level.
-function(tresk_sanitized_level target)
-    if(TRESK_SANITIZE)
+# In a sanitized build the units of the test programs build at -O0, and with
+# the address sanitizer all our own units do: they compile in about half the
+# time of -O1, and the sanitizers see every access the code makes. The
+# framework, Lua and luabind keep -O1: most of the tests' running time is
+# spent there. The thread sanitizer's libraries keep -O1 too: its tests flood
+# a lock from one thread while another waits for it, and unoptimised code
+# there kept the waiting thread out past the time-out on two cores. A
+# precompiled header is used only with the same level.
+function(tresk_sanitized_level target kind)
+    if(TRESK_SANITIZE AND (kind STREQUAL "programs" OR NOT TRESK_SANITIZE MATCHES "thread"))
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
     endif()
 endfunction()
@@ -54,8 +58,15 @@ function(tresk_use_sanitized_level)
     tresk_own_targets(targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE")
-            tresk_sanitized_level(${target})
+        if(type STREQUAL "STATIC_LIBRARY")
+            tresk_sanitized_level(${target} libs)
+        elseif(type STREQUAL "EXECUTABLE")
+            tresk_compiles_with(${target} tresk_test_harness is_program)
+            if(is_program)
+                tresk_sanitized_level(${target} programs)
+            else()
+                tresk_sanitized_level(${target} libs)
+            endif()
         endif()
     endforeach()
 endfunction()
@@ -87,7 +98,7 @@ function(tresk_precompiled_carrier kind lua out)
         add_library(${name} STATIC "${here}/TreskPrecompiledEmpty.cpp")
         target_link_libraries(${name} PRIVATE tresk_options tresk_juce)
     endif()
-    tresk_sanitized_level(${name})
+    tresk_sanitized_level(${name} ${kind})
     if(lua STREQUAL "lua")
         target_link_libraries(${name} PRIVATE tresk_lua_bindings)
     endif()

@@ -34,8 +34,9 @@ stage() {
     stage_start=$SECONDS
     [ -z "$1" ] || echo "=== $1"
 }
+# summary [exit code]: the stage table; the code defaults to the exit's own.
 summary() {
-    local rc=$?
+    local rc="${1:-$?}"
     stage ""
     echo "=== stage times (minutes:seconds), $jobs jobs"
     printf '%s\n' "${stages[@]}"
@@ -72,6 +73,7 @@ if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
     # is then built without the hosting classes.
     set -m   # a process group of its own, stopped as one
     (
+        trap - EXIT   # the stage table is the run's own
         cmake -S "$here" -B "$tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread \
             -DTRESK_PLUGIN=OFF >/dev/null &&
         exec nice -n 19 cmake --build "$tsan" --target tresk_thread_tests -- -j "$jobs"
@@ -80,7 +82,7 @@ if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
     set +m
     tsan_start=$SECONDS
     # A run that stops early stops the build too.
-    trap 'kill -- "-$tsan_pid" 2>/dev/null; summary' EXIT
+    trap 'rc=$?; kill -- "-$tsan_pid" 2>/dev/null; rm -f "$tsan_log"; summary "$rc"' EXIT
 fi
 
 stage "tests: sanitizers"
@@ -98,12 +100,12 @@ if [ -n "$tsan" ]; then
     echo "the build took $(( SECONDS - tsan_start )) s, beside the tests"
     if [ "$tsan_status" != 0 ]; then
         cat "$tsan_log"
-        rm -f "$tsan_log"
         echo "=== the thread sanitizer build failed (exit $tsan_status)"
-        exit 1
+    else
+        tail -n 1 "$tsan_log"
     fi
-    tail -n 1 "$tsan_log"
     rm -f "$tsan_log"
+    [ "$tsan_status" = 0 ] || exit 1
     stage "tests: thread sanitizer"
     cd "$tsan"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -55,18 +55,13 @@ namespace
     }
 
     /** The standalone window's state goes to disk now, so the new copy reads
-        the settings this one was restarted for. */
+        the settings this one was restarted for, and takes this copy's place
+        among the running copies. */
     void saveStandaloneState()
     {
         for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        {
             if (auto* window = dynamic_cast<TreskStandaloneWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            {
-                window->saveState();
-                if (auto* settings = window->getGlobalSettings())
-                    settings->saveIfNeeded();
-            }
-        }
+                window->handOverSession();
     }
 }
 

@@ -12,6 +12,8 @@
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
+#include "manager/TreskSessionSlots.h"
+#include "manager/TreskSettingsStore.h"
 #include "panel/TreskPanel.h"
 #include "app/TreskWindowManager.h"
 
@@ -73,8 +75,24 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
     }
     else
     {
-        if (auto xml = TreskXmlLimits::parse (settings->getValue (filterStateKey)))
+        // The manager's own settings hold the sessions of every running copy.
+        if (! findSettings)
+            sessionStore = manager.getSettingsStore();
+
+        auto xml = sessionStore != nullptr
+                       ? sessionStore->takeSession (manager.getInstanceMode() == TreskManager::InstanceMulti)
+                       : TreskXmlLimits::parse (settings->getValue (filterStateKey));
+
+        if (xml != nullptr)
             processor->setStateFromXml (xml.get());
+
+        if (sessionStore != nullptr)
+        {
+            juce::ValueTree properties (manager.getManagerTree().getType());
+            properties.copyPropertiesFrom (manager.getManagerTree(), nullptr);
+            if (auto restored = properties.createXml())
+                sessionStore->sessionRestored (TreskSessionSlots::propertiesOf (*restored));
+        }
 
         auto* editor = processor->createEditorIfNeeded();
 
@@ -214,6 +232,7 @@ TreskStandaloneWindow::~TreskStandaloneWindow()
     }
 
     settings = nullptr;
+    sessionStore = nullptr;
     processor = nullptr;
     filter.reset();
 }
@@ -238,9 +257,26 @@ void TreskStandaloneWindow::saveState()
     juce::MemoryBlock block;
     processor->getStateInformation (block);
 
-    if (block.getSize() > 0)
-        if (auto xml = TreskProcessor::readStateXml (block.getData(), (int) block.getSize()))
-            settings->setValue (filterStateKey, oneLine (*xml));
+    auto xml = block.getSize() > 0 ? TreskProcessor::readStateXml (block.getData(), (int) block.getSize()) : nullptr;
+
+    if (sessionStore != nullptr)
+    {
+        // Written at once, beside what other running copies keep there.
+        if (xml != nullptr)
+            sessionStore->keepSession (*xml);
+    }
+    else if (xml != nullptr)
+    {
+        settings->setValue (filterStateKey, oneLine (*xml));
+    }
+}
+
+void TreskStandaloneWindow::handOverSession()
+{
+    keepState();
+
+    if (sessionStore != nullptr)
+        sessionStore->endSession();
 }
 
 void TreskStandaloneWindow::keepState()

@@ -8,6 +8,7 @@
 class TreskProcessor;
 class TreskShortcutKeys;
 class TreskManager;
+class TreskSettingsStore;
 
 /** The program's main window: it owns the processor (which owns the
     manager), shows the processor's editor, keeps its own state and the
@@ -54,6 +55,11 @@ public:
     /** saveState, and the settings file written at once. */
     void keepState();
 
+    /** keepState, then the copy lets go of its part of the kept session, so
+        that a copy started next (a restart) takes its place; this copy
+        keeps no panels from then on. */
+    void handOverSession();
+
     void actionListenerCallback (const juce::String& message) override;
 
     /** Renews the title. */
@@ -69,6 +75,7 @@ private:
     TreskWindowImageKeeper imageKeeper { *this };
     TreskProcessor* processor = nullptr;
     juce::PropertiesFile* settings = nullptr;
+    TreskSettingsStore* sessionStore = nullptr;
     bool restoring = true;
     std::function<void()> requestQuit;
     std::function<juce::PropertiesFile* (TreskManager&)> findSettings;

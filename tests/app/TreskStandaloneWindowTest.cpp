@@ -10,6 +10,7 @@
 #include "TreskScriptedLauncher.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskUtilities.h"
+#include "manager/TreskSessionSlots.h"
 #include "manager/TreskSettingsStore.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelUndoManager.h"
@@ -365,12 +366,16 @@ TEST_F (TreskStandaloneWindowTest, ARestartPutsTheChangedSettingsOnDiskBeforeThe
     auto& launcher = dynamic_cast<TreskScriptedLauncher&> (TreskLauncher::get());
     launcher.processes.clear();
     juce::String stateOnDisk;
+    int slotOfNewCopy = -1;
     launcher.onStartProcess = [&] (const juce::StringArray&)
     {
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile reread (file, options);
         stateOnDisk = reread.getValue ("TRESK_FILTER_STATE");
+
+        // The new copy takes this one's place, not one beside it.
+        slotOfNewCopy = TreskSessionSlots (manager().getSettingsStore()->getSessionLockFile()).getSlot();
     };
 
     auto savedQuit = TreskSettings::quitRequest();
@@ -386,6 +391,7 @@ TEST_F (TreskStandaloneWindowTest, ARestartPutsTheChangedSettingsOnDiskBeforeThe
 
     EXPECT_EQ (launcher.processes, juce::StringArray (host().moduleFile.getFullPathName()));
     EXPECT_TRUE (stateOnDisk.contains ("treskMenuBarHeight=\"41\"")) << stateOnDisk;
+    EXPECT_EQ (slotOfNewCopy, 0);
     EXPECT_EQ (restartQuits, 1);
 }
 

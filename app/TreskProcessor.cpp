@@ -27,6 +27,15 @@ namespace
 {
     constexpr juce::uint32 stateMagic = 0x00001040;
 
+    /** The processor and parameter this thread is telling the host of now. */
+    struct TellingHost
+    {
+        const TreskProcessor* processor = nullptr;
+        int index = -1;
+    };
+
+    thread_local TellingHost tellingHost;
+
 
     juce::ValueTree treeFromElement (const juce::XmlElement& element)
     {
@@ -127,6 +136,7 @@ TreskProcessor::TreskProcessor (WithoutManager)
 TreskProcessor::~TreskProcessor()
 {
     const HostCallLock hostCall (manager.get());
+    stopTimer();
     cancelPendingUpdate();
     log = nullptr;
 
@@ -423,23 +433,36 @@ float TreskProcessor::getParameter (int index)
 
 void TreskProcessor::setParameter (int index, float newValue)
 {
+    // The framework hands what a modulator tells the host (notifyHostOfParameter)
+    // back to here: that is no host's change, and the modulator holds it already.
+    if (tellingHost.processor == this && tellingHost.index == index)
+        return;
+
+    const auto arrival = TreskModulatorProcessor::takeArrivalStamp();
+
     // A value from the host may run the modulator's script, which waits for
     // the script lock: any other thread (the audio thread above all) only
-    // posts it to the message thread.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // posts it to the message thread. There it waits behind the changes
+    // that came before it.
+    if (! juce::MessageManager::existsAndIsCurrentThread() || parameterChangesScheduled.load())
     {
-        if (! hostParameters.push ({ index, newValue }))
+        if (! hostParameters.push ({ index, newValue, arrival }))
             ++droppedParameterChanges;
 
-        triggerAsyncUpdate();
+        scheduleParameterChanges();
         return;
     }
 
-    handleAsyncUpdate();   // what came before it first
-    applyHostParameter (index, newValue);
+    applyHostParameter (index, newValue, arrival);
 }
 
-void TreskProcessor::applyHostParameter (int index, float newValue)
+void TreskProcessor::scheduleParameterChanges()
+{
+    if (! parameterChangesScheduled.exchange (true))
+        triggerAsyncUpdate();
+}
+
+void TreskProcessor::applyHostParameter (int index, float newValue, juce::uint64 arrival)
 {
     auto* modulator = mappedModulator (index);
     if (modulator == nullptr)
@@ -452,23 +475,55 @@ void TreskProcessor::applyHostParameter (int index, float newValue)
 
         if (methods.isPausedHere())
         {
-            methods.runWhenResumed ([weak = juce::WeakReference<TreskModulator> (modulator), newValue]
+            methods.runWhenResumed ([weak = juce::WeakReference<TreskModulator> (modulator), newValue, arrival]
             {
                 if (auto* m = weak.get())
-                    m->getProcessor().setValueFromHost (newValue);
+                    m->getProcessor().setValueFromHost (newValue, arrival);
             });
             return;
         }
     }
 
-    modulator->getProcessor().setValueFromHost (newValue);
+    modulator->getProcessor().setValueFromHost (newValue, arrival);
+}
+
+void TreskProcessor::applyWaitingParameterChanges()
+{
+    HostParameterChange change;
+
+    for (int applied = 0; applied < maxParameterChangesPerTurn; ++applied)
+    {
+        if (! hostParameters.pop (change))
+        {
+            // One pushed after the last pop and before this saw no need to ask.
+            parameterChangesScheduled = false;
+
+            if (hostParameters.hasPublished())
+                scheduleParameterChanges();
+
+            return;
+        }
+
+        applyHostParameter (change.index, change.value, change.arrival);
+    }
+
+    // More may wait. Not posted at once: the framework's loop delivers every
+    // posted message before it looks at input and signals again, so a queue
+    // that others keep filling would hold it here for good.
+    if (! isTimerRunning())
+        startTimer (1);
+}
+
+void TreskProcessor::timerCallback()
+{
+    stopTimer();
+    applyWaitingParameterChanges();
 }
 
 void TreskProcessor::handleAsyncUpdate()
 {
-    std::pair<int, float> change;
-    while (hostParameters.pop (change))
-        applyHostParameter (change.first, change.second);
+    if (! isTimerRunning())
+        applyWaitingParameterChanges();
 
     const int drops = droppedForHost.load();
     if (drops != reportedDrops)
@@ -625,6 +680,8 @@ void TreskProcessor::addMidiToOutputQueue (const juce::MidiBuffer& buffer)
 
 void TreskProcessor::notifyHostOfParameter (int index, float normalisedValue)
 {
+    const juce::ScopedValueSetter<TellingHost> telling (tellingHost, TellingHost { this, index });
+
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     setParameterNotifyingHost (index, normalisedValue);
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -21,7 +21,8 @@ class TreskModulator;
 class TreskProcessor : public juce::AudioProcessor,
                        public juce::ChangeBroadcaster,
                        public TreskPanelProcessorHost,
-                       private juce::AsyncUpdater
+                       private juce::AsyncUpdater,
+                       private juce::Timer
 {
 public:
     /** Everything the program needs: overrides, log, manager, start-up. */
@@ -95,6 +96,11 @@ public:
         beyond them a change is dropped (and counted). */
     static constexpr int maxQueuedParameterChanges = 4096;
 
+    /** The most waiting host parameter changes one turn of the message loop
+        applies; the rest wait for a later turn, after the loop has seen to
+        its other work (input, paint, a quit). */
+    static constexpr int maxParameterChangesPerTurn = 64;
+
     int getNumDroppedParameterChanges() const noexcept { return droppedParameterChanges.load(); }
 
     /** Queues MIDI for the host; an event at position 0 is stamped 1. */
@@ -163,11 +169,20 @@ private:
     TreskModulator* mappedModulator (int index) const;
 
     /** A host value for the modulator at the index, on the message thread:
-        held while its panel's script waits in the debugger. */
-    void applyHostParameter (int index, float normalisedValue);
+        held while its panel's script waits in the debugger. The arrival
+        stamp keeps it from replacing a value set after it came. */
+    void applyHostParameter (int index, float normalisedValue, juce::uint64 arrival);
 
-    /** Applies the host values that other threads queued. Message thread. */
+    /** Asks the message thread to apply the waiting host changes. */
+    void scheduleParameterChanges();
+
+    /** Applies up to maxParameterChangesPerTurn of the host changes that
+        other threads queued, in order; more left wait for the timer.
+        Message thread. */
+    void applyWaitingParameterChanges();
+
     void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     /** Queues one event under the queue lock; false when it was dropped. */
     bool queueForHostLocked (const juce::uint8* data, int numBytes, int stamp);
@@ -206,7 +221,15 @@ private:
     std::atomic<int> droppedForHost { 0 };
     int reportedDrops = 0;                           // message thread
 
-    TreskLockFreeQueue<std::pair<int, float>> hostParameters { (size_t) maxQueuedParameterChanges };
+    struct HostParameterChange
+    {
+        int index;
+        float value;
+        juce::uint64 arrival;
+    };
+
+    TreskLockFreeQueue<HostParameterChange> hostParameters { (size_t) maxQueuedParameterChanges };
+    std::atomic<bool> parameterChangesScheduled { false };   // a turn is asked for, or the changes wait for the timer
     std::atomic<int> droppedParameterChanges { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (TreskProcessor)

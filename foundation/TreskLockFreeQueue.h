@@ -62,6 +62,14 @@ public:
         }
     }
 
+    /** Whether a pushed value is published for the popper to take. The one
+        popping thread only. */
+    bool hasPublished() const noexcept
+    {
+        const auto sequence = slots[readPosition & mask].sequence.load (std::memory_order_acquire);
+        return (std::ptrdiff_t) sequence - (std::ptrdiff_t) (readPosition + 1) >= 0;
+    }
+
     /** False when nothing is published. The one popping thread only. */
     bool pop (T& value) noexcept
     {

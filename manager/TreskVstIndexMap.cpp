@@ -34,13 +34,16 @@ void TreskVstIndexMap::addModulator (TreskModulator* modulator, int index)
 
     if (found != registrations.end())
     {
-        entries.erase (found->second);
+        erase (found->second);
         found->second = entry;
     }
     else
     {
         registrations.emplace (modulator, entry);
     }
+
+    // Found under the number only when it is the first there.
+    modulator->getProcessor().setHostParameterMirror (entries.find (index) == entry);
 }
 
 void TreskVstIndexMap::removeModulator (TreskModulator* modulator)
@@ -49,8 +52,20 @@ void TreskVstIndexMap::removeModulator (TreskModulator* modulator)
     if (found == registrations.end())
         return;
 
-    entries.erase (found->second);
+    erase (found->second);
     registrations.erase (found);
+    modulator->getProcessor().setHostParameterMirror (false);
+}
+
+void TreskVstIndexMap::erase (Entries::iterator entry)
+{
+    const int number = entry->first;
+    const bool wasFound = entries.find (number) == entry;
+    const auto next = entries.erase (entry);
+
+    // The next one under the number is found there now.
+    if (wasFound && next != entries.end() && next->first == number)
+        next->second->getProcessor().setHostParameterMirror (true);
 }
 
 TreskModulator* TreskVstIndexMap::getModulator (int index) const

@@ -7,8 +7,9 @@
 class TreskModulator;
 
 /** Which modulator a plug-in host reaches under which parameter number. A
-    number may be registered more than once; lookups find the earliest. The
-    map owns nothing. */
+    number may be registered more than once; lookups find the earliest, and
+    only that modulator is marked as the host's parameter
+    (TreskModulatorProcessor::isHostParameter). The map owns nothing. */
 class TreskVstIndexMap
 {
 public:
@@ -35,6 +36,10 @@ public:
 private:
     using Entries = std::multimap<int, TreskModulator*>;
     Entries::const_iterator find (TreskModulator* modulator) const;
+
+    /** Removes the entry; the modulator found under its number next is told
+        so (the one removed is not told anything). */
+    void erase (Entries::iterator entry);
 
     Entries entries;                                           // by number, equal numbers in the order added
     std::unordered_map<TreskModulator*, Entries::iterator> registrations;   // at most one per modulator

@@ -124,8 +124,17 @@ void TreskModulatorProcessor::writeWithScripts (MethodSlot slot, Body&& body)
     }
 }
 
+juce::uint64 TreskModulatorProcessor::takeArrivalStamp() noexcept
+{
+    static std::atomic<juce::uint64> counter { 0 };
+    return counter.fetch_add (1, std::memory_order_relaxed) + 1;
+}
+
 void TreskModulatorProcessor::storeLocked (const TreskModulatorValue& value)
 {
+    if (value.source != changedByHost)
+        ownValueArrival = takeArrivalStamp();
+
     current = value;
     valueSnapshot.store (value.value, std::memory_order_release);
 }
@@ -301,6 +310,11 @@ void TreskModulatorProcessor::prefetchForMidi() const noexcept
 
 void TreskModulatorProcessor::setValueFromHost (float normalised)
 {
+    setValueFromHost (normalised, takeArrivalStamp());
+}
+
+void TreskModulatorProcessor::setValueFromHost (float normalised, juce::uint64 arrival)
+{
     double min, max;
     {
         const juce::ScopedReadLock sl (lock);
@@ -319,13 +333,22 @@ void TreskModulatorProcessor::setValueFromHost (float normalised)
             return;
     }
 
+    bool stored = false;
+
     writeWithScripts (forwardMethod, [&]
     {
+        // A script, the user or MIDI set a value after the host's change
+        // arrived: that one is newer.
+        if (arrival < ownValueArrival)
+            return;
+
         storeLocked ({ (double) value, changedByHost });
+        stored = true;
         sendLocked();
     });
 
-    publishLater();
+    if (stored)
+        publishLater();
 }
 
 void TreskModulatorProcessor::setParameterNotifyingHost()
@@ -343,8 +366,10 @@ void TreskModulatorProcessor::setParameterNotifyingHost()
 
 void TreskModulatorProcessor::notifyHost (double value, double min, double max)
 {
+    // Another modulator under the same number (a second copy of the panel)
+    // is the host's parameter there: what the host reads of it is that one's.
     const int index = vstIndexMirror.load();
-    if (index < 0 || ! exportedMirror.load())
+    if (index < 0 || ! exportedMirror.load() || ! hostParameterMirror.load())
         return;
 
     auto* host = ownerPanel.getOwner().getProcessorHost();

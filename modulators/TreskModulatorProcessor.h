@@ -65,6 +65,17 @@ public:
     /** A normalised host value mapped onto the range, rounded, stored and sent. */
     void setValueFromHost (float normalised);
 
+    /** The same for a host change that arrived with that stamp
+        (takeArrivalStamp): nothing when a value from anywhere else was
+        stored after it arrived, so a late host change never replaces a
+        newer value. */
+    void setValueFromHost (float normalised, juce::uint64 arrival);
+
+    /** A number larger than every one taken before, from one counter for the
+        whole program: the order in which host changes and other values
+        arrive. Any thread. */
+    static juce::uint64 takeArrivalStamp() noexcept;
+
     /** Writes the MIDI value of the current value into the main message and
         sends it, unless the modulator restores or is muted. */
     void sendMidiMessage();
@@ -135,6 +146,12 @@ public:
     void setCustomIndexMirror (int index) noexcept { customIndexMirror.store (index); }
     void setExportedMirror (bool exported) noexcept { exportedMirror.store (exported); }
     int getVstIndexMirror() const noexcept { return vstIndexMirror.load(); }
+
+    /** Whether the host reaches this modulator under its number: kept by the
+        host-parameter map, which finds the earliest of the modulators that
+        share a number. Only that one tells the host its value. */
+    void setHostParameterMirror (bool reached) noexcept { hostParameterMirror.store (reached); }
+    bool isHostParameter() const noexcept { return hostParameterMirror.load(); }
     int getCustomIndexMirror() const noexcept { return customIndexMirror.load(); }
 
     /** The three script methods; a name no method has clears the reference. */
@@ -288,12 +305,14 @@ private:
     std::atomic<int> vstIndexMirror { -1 };
     std::atomic<int> customIndexMirror { 0 };
     std::atomic<bool> exportedMirror { false };
+    std::atomic<bool> hostParameterMirror { false };
     std::atomic<bool> publishPending { false };   // an asynchronous update is on its way
     std::atomic<bool> publishQueued { false };    // ... in the panel's queue or a batch for it
 
     juce::ReadWriteLock lock;
     juce::Expression forwardExpression, reverseExpression;
     int globalIndex = -1;
+    juce::uint64 ownValueArrival = 0;   // the stamp of the last value stored that was not a host's
     bool reverseCounted = false;   // told the panel of a reverse method
     TreskValueMap valueMap;
     // Last: they are made from the fields above, and keep out of the way of

@@ -5,6 +5,10 @@
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelProcessor.h"
 
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -393,6 +397,171 @@ TEST_F (TreskProcessorHostTest, ASavedPanelInTheStateBlockAnswersTheHost)
 
     processor->setParameter (1, 1.0f);
     EXPECT_EQ (host.block(), (Events { { 0, "b0 0a 7f" } }));
+}
+
+namespace
+{
+    /** What the processor tells its listeners (a plug-in wrapper: the host). */
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            told.push_back ({ index, value });
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<std::pair<int, float>> told;
+    };
+
+    /** The values a panel sends, from any thread. */
+    struct SentValues
+    {
+        explicit SentValues (TreskPanel& panel)
+        {
+            panel.sendObserver = [this] (TreskMidiMessage& message, double)
+            {
+                const std::lock_guard<std::mutex> l (lock);
+                values.push_back (message.getValue());
+            };
+        }
+
+        std::vector<int> take()
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            return std::exchange (values, {});
+        }
+
+        std::mutex lock;
+        std::vector<int> values;
+    };
+}
+
+// Host changes made on other threads are applied on the message thread in
+// the order they came; one that came before a value set by the program (the
+// user, a script) does not replace that newer value.
+TEST_F (TreskProcessorHostTest, HostChangesApplyInOrderAndNeverOverANewerValue)
+{
+    auto& panel = makePanel();
+    auto& m = exported (panel, 7);
+    m.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, CC);
+    SentValues sent (panel);
+
+    const auto fromHostThread = [&] (std::initializer_list<float> values)
+    {
+        std::thread host ([&] { for (auto v : values) processor->setParameter (7, v); });
+        host.join();
+    };
+
+    fromHostThread ({ 0.1f, 0.2f, 0.3f });
+    processor->setParameter (7, 0.4f);   // the message thread's own waits behind them
+    EXPECT_TRUE (pumpUntil ([&] { return m.getProcessor().getValue() == 40.0; }));
+    EXPECT_EQ (sent.take(), (std::vector<int> { 10, 20, 30, 40 }));
+    EXPECT_EQ (m.getProcessor().getCurrent().source, changedByHost);
+
+    // Set by the user after they came, before the message thread got to them.
+    fromHostThread ({ 0.5f, 0.6f });
+    m.getProcessor().setValueGeneric ({ 90.0, changedByGUI });
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    EXPECT_TRUE (pumpUntil ([&] { return *delivered; }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! m.getProcessor().isUpdatePending(); }));
+    EXPECT_EQ (m.getProcessor().getValue(), 90.0);
+    EXPECT_EQ (m.getProcessor().getCurrent().source, changedByGUI);
+    EXPECT_EQ (sent.take(), (std::vector<int> { 90 }));
+
+    // One that comes after it is applied.
+    fromHostThread ({ 0.7f });
+    EXPECT_TRUE (pumpUntil ([&] { return m.getProcessor().getValue() == 70.0; }));
+    EXPECT_EQ (sent.take(), (std::vector<int> { 70 }));
+}
+
+// The host's parameter is the modulator the map finds under the number: a
+// second copy of the panel, whose modulator has the same number, does not
+// tell the host, and what one copy tells the host never moves the other.
+TEST_F (TreskProcessorHostTest, ASecondCopysModulatorIsNotTheHostsParameter)
+{
+    auto& first = makePanel ("Drums");
+    auto& second = makePanel ("Drums");
+    auto& a = exported (first, 7);
+    auto& b = exported (second, 7);
+    ASSERT_EQ (processor->getManager()->getVstIndexMap().getModulator (7), &a);
+
+    HostListener host;
+    processor->addListener (&host);
+
+    const double untouched = a.getProcessor().getValue();
+    b.getProcessor().setValueGeneric ({ 30.0, changedByGUI });
+    EXPECT_TRUE (host.told.empty());
+    EXPECT_EQ (a.getProcessor().getValue(), untouched);
+
+    a.getProcessor().setValueGeneric ({ 20.0, changedByGUI });
+    EXPECT_EQ (host.told, (std::vector<std::pair<int, float>> { { 7, 0.2f } }));
+    EXPECT_EQ (b.getProcessor().getValue(), 30.0);
+    EXPECT_EQ (a.getProcessor().getCurrent().source, changedByGUI);   // its own word did not come back
+
+    // The host's change reaches the first copy only.
+    processor->setParameter (7, 0.5f);
+    EXPECT_EQ (a.getProcessor().getValue(), 50.0);
+    EXPECT_EQ (b.getProcessor().getValue(), 30.0);
+
+    // Once the first copy is gone the second one is the host's parameter.
+    panels.erase (panels.begin());
+    ASSERT_EQ (processor->getManager()->getVstIndexMap().getModulator (7), &b);
+    host.told.clear();
+    b.getProcessor().setValueGeneric ({ 40.0, changedByGUI });
+    EXPECT_EQ (host.told, (std::vector<std::pair<int, float>> { { 7, 0.4f } }));
+    EXPECT_EQ (b.getProcessor().getCurrent().source, changedByGUI);
+
+    processor->removeListener (&host);
+}
+
+// A host thread that keeps changing a parameter faster than the message
+// thread applies the changes: the message loop still turns to its other
+// work (here a pipe, as the quit signals use) while the changes keep coming.
+TEST_F (TreskProcessorHostTest, AFloodOfHostChangesLeavesTheMessageLoopItsOtherWork)
+{
+    auto& panel = makePanel();
+    auto& m = exported (panel, 7);
+    m.getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, CC);
+
+    int pipeEnds[2];
+    ASSERT_EQ (::pipe (pipeEnds), 0);
+    std::atomic<bool> pipeRead { false }, hostStillChanging { false }, hostStopped { false };
+    std::atomic<int> changes { 0 };
+
+    std::thread host ([&]
+    {
+        // Changing until the pipe was read, or for a long time at most.
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
+        for (int i = 0; ! pipeRead.load() && juce::Time::getMillisecondCounter() < end; ++i)
+        {
+            processor->setParameter (7, (i % 2) != 0 ? 0.25f : 0.75f);
+            ++changes;
+        }
+        hostStopped = true;
+    });
+
+    // The message thread is busy with the changes before the pipe has data.
+    EXPECT_TRUE (pumpUntil ([&] { return m.getProcessor().getCurrent().source == changedByHost; }, 20000));
+
+    juce::LinuxEventLoop::registerFdCallback (pipeEnds[0], [&] (int fd)
+    {
+        char byte;
+        juce::ignoreUnused (::read (fd, &byte, 1));
+        hostStillChanging = ! hostStopped.load();
+        pipeRead = true;
+    });
+    ASSERT_EQ (::write (pipeEnds[1], "q", 1), 1);
+
+    EXPECT_TRUE (pumpUntil ([&] { return pipeRead.load(); }, 90000));
+    pipeRead = true;
+    host.join();
+    juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+    ::close (pipeEnds[0]);
+    ::close (pipeEnds[1]);
+
+    EXPECT_TRUE (hostStillChanging.load()) << changes.load() << " changes";
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

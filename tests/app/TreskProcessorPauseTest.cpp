@@ -9,6 +9,8 @@
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "lua_editor/TreskLuaDebugger.h"
+#include "lua_editor/TreskLuaMethodDebuggerPrompt.h"
+#include "lua_editor/TreskLuaMethodEditArea.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
@@ -81,6 +83,19 @@ namespace
 
         std::function<bool()> condition;
         std::function<void()> step;
+    };
+
+    /** Calls the function from the message loop, nested loops included,
+        every few milliseconds while it lives. */
+    class Repeatedly : private juce::Timer
+    {
+    public:
+        explicit Repeatedly (std::function<void()> f) : function (std::move (f)) { startTimer (2); }
+        ~Repeatedly() override { stopTimer(); }
+
+    private:
+        void timerCallback() override { function(); }
+        std::function<void()> function;
     };
 
     /** Waits on another thread until the condition holds; false after the time. */
@@ -441,4 +456,92 @@ TEST_F (TreskProcessorPauseTest, AHostRestoreDuringAModalBoxReturnsAndRestoresNo
                 return true;
         return false;
     }));
+}
+
+// A script thread sets a value eight times while the message thread sits in
+// that value's change method, paused in the debugger, and Continue is
+// pressed at every stop: each value goes out once and in order, and none
+// comes back to the method as a host's change. What the program tells the
+// host is not a host's change.
+TEST_F (TreskProcessorPauseTest, AScriptThreadsValuesGoOutOnceInOrderThroughDebuggerStops)
+{
+    auto* volume = panel->createNewModulator (TreskIds::uiSlider);
+    volume->setProperty (TreskIds::name, "Volume");
+    volume->setProperty (TreskIds::modulatorMin, 0);
+    volume->setProperty (TreskIds::modulatorMax, 127);
+    volume->setProperty (TreskIds::modulatorVstExported, true);
+    volume->setProperty (TreskIds::vstIndex, 0);
+    volume->getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageType, CC);
+    volume->getPrimaryMidiMessage()->setProperty (TreskIds::midiMessageTreskNumber, 7);
+    ASSERT_EQ (processor->getManager()->getVstIndexMap().getModulator (0), volume);
+
+    std::mutex sentLock;
+    std::vector<int> sent;
+    panel->sendObserver = [&] (TreskMidiMessage& message, double)
+    {
+        const std::lock_guard<std::mutex> l (sentLock);
+        sent.push_back (message.getValue());
+    };
+
+    int stopsMade = 0, continued = 0;
+    onReached = [&] { ++stopsMade; };
+    method ("onVolume", "function onVolume(mod, value, source)\n"
+                        "  seen[#seen + 1] = string.format ('%d:%d', value, source)\n"
+                        "  stops = stops + 1\n"
+                        "  reached()\n"
+                        "  pause()\n"
+                        "end");
+    volume->setProperty (TreskIds::luaModulatorValueChange, "onVolume");
+
+    // Continue once at every stop.
+    const Repeatedly pressContinue ([&]
+    {
+        if (continued < stopsMade && methods().isDebuggerPaused())
+            if (auto* prompt = editor->getEditArea().getDebuggerPrompt (false))
+            {
+                prompt->sendCommand (TreskLuaMethodDebuggerPrompt::getCommandFor (TreskLuaMethodDebuggerPrompt::continueButton));
+                ++continued;
+            }
+    });
+
+    // The first value stops the method; the other seven are set while it waits.
+    auto& lua = *panel->getLuaManager();
+    ASSERT_TRUE (lua.runCode ("seen = {} stops = 0 done = false\n"
+                              "setter = Thread ('setter')\n"
+                              "setter:setThreadFunction (function ()\n"
+                              "  local m = panel:getModulatorByName ('Volume')\n"
+                              "  m:setValue (1, false)\n"
+                              "  while stops < 1 do setter:wait (5) end\n"
+                              "  for i = 2, 8 do m:setValue (i, false) setter:wait (5) end\n"
+                              "  done = true\n"
+                              "end)\n"
+                              "setter:startThread ()"));
+
+    const auto settled = [&]
+    {
+        return ! methods().isDebuggerPaused() && methods().getNumHeldCalls() == 0
+            && ! volume->getProcessor().isUpdatePending() && evalLua (lua, "done") == "true";
+    };
+
+    {
+        const Watchdog dog (120, "a script thread's values through debugger stops");
+        ASSERT_TRUE (pumpUntil ([&] { return settled(); }, 60000)) << evalLua (lua, "table.concat (seen, ' ')");
+
+        // Whatever was posted by then has run, and the modulator is quiet.
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        ASSERT_TRUE (pumpUntil ([&] { return *delivered && settled(); }, 60000));
+    }
+
+    EXPECT_GE (continued, 2);
+    EXPECT_EQ (continued, stopsMade);
+    EXPECT_EQ (volume->getProcessor().getValue(), 8.0);
+
+    const std::lock_guard<std::mutex> l (sentLock);
+    EXPECT_EQ (sent, (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
+
+    const auto seen = evalLua (lua, "table.concat (seen, ' ')");
+    EXPECT_EQ (seen.find (":1"), std::string::npos) << seen;   // changedByHost
+    EXPECT_EQ (seen.find ("1:"), 0u) << seen;
+    EXPECT_EQ (seen.substr (seen.size() - 3), "8:5") << seen;   // changedByLua, the last
 }

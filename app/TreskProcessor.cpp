@@ -145,6 +145,7 @@ TreskProcessor::~TreskProcessor()
         hostQueue.clear();
     }
 
+    liveManager = nullptr;
     overrides = {};
 
     // Panels leave the processor's list while they go.
@@ -158,6 +159,7 @@ void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBac
     moduleFile = TreskHostEnvironment::get().getModuleFile();
     overridesFile = getOverridesFileFor (moduleFile);
     overrides = readOverrides (overridesFile);
+    leastParameters = leastParameterCount (overrides.getProperty (TreskIds::treskMaxExportedVstParameters));
 
     const bool logToFile = (bool) overrides.getProperty (TreskIds::treskLogToFile);
 
@@ -173,6 +175,7 @@ void TreskProcessor::buildProgram (std::unique_ptr<TreskMidiPortBackend> midiBac
 
     manager = std::make_unique<TreskManager> (std::move (midiBackend), TreskProgramShell::create());
     manager->setProcessor (this);
+    liveManager = manager.get();
     manager->setOverrides (overrides);
 
     if (beforeStartUp)
@@ -402,17 +405,20 @@ int TreskProcessor::leastParameterCount (const juce::var& value)
 
 int TreskProcessor::getNumParameters()
 {
-    if (manager == nullptr)
+    // Other threads ask too (the framework does when a script or MIDI thread
+    // tells the host a value, also while the manager goes): only mirrors.
+    auto* m = liveManager.load();
+    if (m == nullptr)
         return 128;
 
     // The largest used number + 1, 0 when nothing is mapped.
-    const int next = manager->getVstIndexMap().getNextFreeIndex();
+    const int next = m->getVstIndexMap().getNextFreeIndexMirror();
     const int used = next > 0 ? next : 1;
 
-    if (TreskManager::isSingleMode (manager->getInstanceMode()))
+    if (TreskManager::isSingleMode (m->getInstanceMode()))
         return used;
 
-    return juce::jmax (leastParameterCount (overrides.getProperty (TreskIds::treskMaxExportedVstParameters)), used);
+    return juce::jmax (leastParameters, used);
 }
 
 float TreskProcessor::getParameter (int index)

@@ -202,6 +202,8 @@ private:
     juce::MidiBuffer sharedOutput;
     TreskLog* log = nullptr;
     std::unique_ptr<TreskManager> manager;
+    std::atomic<TreskManager*> liveManager { nullptr };   // the manager for other threads, cleared before it goes
+    int leastParameters = 0;                              // from the overrides, read once
     juce::File moduleFile, overridesFile;
     juce::ValueTree overrides;
 

@@ -314,7 +314,7 @@ private:
     TreskLog* log = nullptr;
     bool restoring = false;
     bool startupSettingsPosted = false;
-    int instanceMode = InstanceMulti;
+    std::atomic<int> instanceMode { InstanceMulti };   // read by the processor's host calls on any thread
     juce::ApplicationCommandManager commandManager;
     juce::OwnedArray<TreskPanel> panels;
     juce::Array<TreskModulator*> modulators;

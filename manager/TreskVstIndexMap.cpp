@@ -44,6 +44,7 @@ void TreskVstIndexMap::addModulator (TreskModulator* modulator, int index)
 
     // Found under the number only when it is the first there.
     modulator->getProcessor().setHostParameterMirror (entries.find (index) == entry);
+    nextFreeMirror.store (getNextFreeIndex());
 }
 
 void TreskVstIndexMap::removeModulator (TreskModulator* modulator)
@@ -55,6 +56,7 @@ void TreskVstIndexMap::removeModulator (TreskModulator* modulator)
     erase (found->second);
     registrations.erase (found);
     modulator->getProcessor().setHostParameterMirror (false);
+    nextFreeMirror.store (getNextFreeIndex());
 }
 
 void TreskVstIndexMap::erase (Entries::iterator entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <atomic>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +16,11 @@ class TreskVstIndexMap
 public:
     /** The largest used number plus 1, or 0 when none is used. */
     int getNextFreeIndex() const;
+
+    /** getNextFreeIndex as last changed, readable from any thread: a
+        modulator tells the host its value from script and MIDI threads, and
+        the framework counts the parameters there. */
+    int getNextFreeIndexMirror() const noexcept { return nextFreeMirror.load(); }
 
     /** The largest used number, 0 when none is used. */
     int getLargestUsedIndex() const;
@@ -43,4 +49,5 @@ private:
 
     Entries entries;                                           // by number, equal numbers in the order added
     std::unordered_map<TreskModulator*, Entries::iterator> registrations;   // at most one per modulator
+    std::atomic<int> nextFreeMirror { 0 };
 };

@@ -3,6 +3,7 @@
 #include "foundation/TreskLog.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "lua/TreskLuaManager.h"
 #include "manager/TreskManager.h"
 #include "manager/TreskVstIndexMap.h"
 #include "midi_devices/TreskMIDISettingsDialog.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -100,6 +102,13 @@ juce::String TreskPanel::getUniqueModulatorName (const juce::String& proposedNam
 
 void TreskPanel::removeModulator (TreskModulator* modulator)
 {
+    // Script threads use modulators under the script lock and hand it over
+    // between instructions: none is inside a call on this one while it goes
+    // (a check of its in-use count alone could come just before one began).
+    std::optional<TreskScriptLock::ScopedLockType> scripts;
+    if (auto* lua = getLuaManager())
+        scripts.emplace (lua->getLock());
+
     {
         const juce::ScopedLock sl (modulatorListLock);
         if (! modulators.contains (modulator))
@@ -145,6 +154,11 @@ void TreskPanel::removeModulator (TreskModulator* modulator)
 
 void TreskPanel::deleteAllModulators()
 {
+    // As in removeModulator: script threads may still run.
+    std::optional<TreskScriptLock::ScopedLockType> scripts;
+    if (auto* lua = getLuaManager())
+        scripts.emplace (lua->getLock());
+
     auto& vstMap = owner.getVstIndexMap();
 
     for (int i = modulators.size(); --i >= 0;)

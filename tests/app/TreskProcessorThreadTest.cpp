@@ -167,3 +167,43 @@ TEST_F (TreskProcessorAudioThreadTest, PanelsComeAndGoWhileBlocksRun)
     EXPECT_EQ (processor->getNumPanelProcessors(), 0);
     EXPECT_GT (processor->getNumPanelPasses(), 0);
 }
+
+// The framework counts the parameters on the thread on which a modulator
+// tells the host its value (a script or MIDI input thread), also while the
+// message thread opens and closes panels whose modulators change the count.
+TEST_F (TreskProcessorAudioThreadTest, TheParameterCountIsReadOnOtherThreadsWhilePanelsComeAndGo)
+{
+    auto processor = makeProcessor();
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 }, smallest { 1 << 30 }, largest { 0 };
+
+    std::thread counter ([&]
+    {
+        while (! stop.load())
+        {
+            const int n = processor->getNumParameters();
+            if (n < smallest.load()) smallest = n;
+            if (n > largest.load()) largest = n;
+            ++reads;
+        }
+    });
+
+    for (int round = 0; round < 30; ++round)
+    {
+        TreskPanel panel (*processor->getManager(), "Live");
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* m = panel.createNewModulator (TreskIds::uiSlider);
+            m->setProperty (TreskIds::modulatorVstExported, true);
+            m->setProperty (TreskIds::vstIndex, 100 + i);
+        }
+        EXPECT_EQ (processor->getNumParameters(), 104);
+    }
+
+    EXPECT_TRUE (pumpUntil ([&] { return reads.load() > 100; }));
+    stop = true;
+    counter.join();
+    EXPECT_EQ (processor->getNumParameters(), 64);
+    EXPECT_GE (smallest.load(), 64);
+    EXPECT_LE (largest.load(), 104);
+}

@@ -117,3 +117,32 @@ TEST_F (TreskScriptRoadTest, ScriptsOnAWorkerThreadAndTheMessageThreadShareAModu
     worker.join();
     EXPECT_TRUE (pumpUntil ([&] { return a.getObjectTree().hasProperty ("w"); }));
 }
+
+// A modulator deleted while a script thread keeps setting its value: the
+// deletion waits until the thread is between instructions, and the thread's
+// next use of it is a Lua error, never a use of freed memory (the address
+// and thread sanitizers see one).
+TEST_F (TreskScriptRoadTest, AModulatorDeletedWhileAScriptThreadSetsItsValue)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto& m = addController ("M", 1);
+        ASSERT_TRUE (run ("sets = 0 ended = nil\n"
+                          "worker = Thread ('worker')\n"
+                          "worker:setThreadFunction (function ()\n"
+                          "  local m = panel:getModulatorByName ('M')\n"
+                          "  local ok, error = pcall (function ()\n"
+                          "    while true do m:setValue (sets % 128, false) sets = sets + 1 end\n"
+                          "  end)\n"
+                          "  ended = tostring (error)\n"
+                          "end)\n"
+                          "worker:startThread ()"));
+        ASSERT_TRUE (luaBecomes (*lua, "sets > 50"));
+
+        panel->removeModulator (&m);
+        ASSERT_TRUE (luaBecomes (*lua, "ended ~= nil"));
+        EXPECT_TRUE (containsText (eval ("ended"), "the object was deleted")) << eval ("ended");
+        ASSERT_TRUE (luaBecomes (*lua, "not worker:isThreadRunning ()"));
+    }
+}

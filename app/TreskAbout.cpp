@@ -197,7 +197,7 @@ void TreskAbout::fillPanelPart()
 
     panelDescription.reset (new juce::TextEditor ("panelDescription"));
     const auto description = text (TreskIds::panelAuthorDesc);
-    panelDescription->setMultiLine (true, TreskText::longestWord (description) <= TreskText::maxWrappedWord);
+    panelDescription->setMultiLine (true, TreskShownText::wrapsInBoundedWork (description));
     panelDescription->setReadOnly (true);
     panelDescription->setScrollbarsShown (false);
     panelDescription->setCaretVisible (false);

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "foundation/TreskShownText.h"
+
 /** Text that comes from outside (files, the clipboard, other programs) and
     text as it is shown. */
 namespace TreskText
@@ -32,20 +34,15 @@ namespace TreskText
     juce::String forDisplay (const juce::String& text, int maxChars = maxDisplayLength);
 
     /** The most characters laid out in one line (of a label, an output
-        pane): the framework's glyph layout of a longer one takes memory by
-        the gigabyte and stalls, and its text editor counts the characters of
-        a word in 16 bits. */
-    constexpr int maxLaidOutLine = 64 * 1024 - 1;
+        pane, an editor): TreskShownText::maxChars. */
+    constexpr int maxLaidOutLine = TreskShownText::maxChars;
 
     /** The length of the text's longest line. */
     int longestLine (const juce::String& text);
 
-    /** The most characters of a word a text editor breaks into lines: it
-        lays the rest of such a word out again for each line, at every layout
-        (each change, paint and caret move). In a sanitized build a pass over
-        a word of 1024 characters takes 5 ms at 100 pixels wide and 80 ms at
-        one pixel; 2048 characters take four times that. */
-    constexpr int maxWrappedWord = 1024;
+    /** The most characters of a word a text editor breaks into lines:
+        TreskShownText::maxWrappedWord. */
+    constexpr int maxWrappedWord = TreskShownText::maxWrappedWord;
 
     /** The length of the text's longest run of characters that are not
         white space (a word, as the framework's text editor splits it). */

@@ -5,6 +5,16 @@
 
 #include "lua_api/TreskLuaUi.h"
 
+namespace
+{
+    /** A tooltip is laid out in balanced lines. */
+    void setButtonTooltip (juce::Button& b, TreskLuaUi::ShownBalanced text)
+    {
+        TreskLuaUi::requireMessageThread();
+        b.setTooltip (text);
+    }
+}
+
 void LButton::wrapForLua (lua_State* L)
 {
     using namespace luabind;
@@ -41,7 +51,7 @@ void LButton::wrapForLua (lua_State* L)
             .def ("setRepeatSpeed", TRESK_UI (&B::setRepeatSpeed))
             .def ("setTriggeredOnMouseDown", TRESK_UI (&B::setTriggeredOnMouseDown))
             .def ("getMillisecondsSinceButtonDown", TRESK_UI (&B::getMillisecondsSinceButtonDown))
-            .def ("setTooltip", TRESK_UI (&B::setTooltip))
+            .def ("setTooltip", &setButtonTooltip)
             .def ("getTooltip", TRESK_UI (&T::getTooltip))
             .def ("setConnectedEdges", TRESK_UI (&B::setConnectedEdges))
             .def ("getConnectedEdgeFlags", TRESK_UI (&B::getConnectedEdgeFlags))

@@ -20,6 +20,25 @@ namespace
         b.showPopup();
     }
 
+    /** Each item shows the start of a huge text, as addItem's. */
+    void addComboItemList (juce::ComboBox& b, const juce::StringArray& items, int firstItemId)
+    {
+        TreskLuaUi::requireMessageThread();
+        juce::StringArray shown;
+        shown.ensureStorageAllocated (items.size());
+
+        for (auto& item : items)
+            shown.add (TreskShownText::of (item));
+
+        b.addItemList (shown, firstItemId);
+    }
+
+    void setComboTooltip (juce::ComboBox& b, TreskLuaUi::ShownBalanced text)
+    {
+        TreskLuaUi::requireMessageThread();
+        b.setTooltip (text);
+    }
+
     /** What the constructors make: checked for the thread first. */
     struct ScriptComboBox : juce::ComboBox
     {
@@ -46,7 +65,7 @@ void LComboBox::wrapForLua (lua_State* L)
             .def ("setJustificationType", TRESK_UI (&B::setJustificationType))
             .def ("getJustificationType", TRESK_UI (&B::getJustificationType))
             .def ("addItem", TRESK_UI (&B::addItem))
-            .def ("addItemList", TRESK_UI (&B::addItemList))
+            .def ("addItemList", &addComboItemList)
             .def ("addSeparator", TRESK_UI (&B::addSeparator))
             .def ("addSectionHeading", TRESK_UI (&B::addSectionHeading))
             .def ("setItemEnabled", TRESK_UI (&B::setItemEnabled))
@@ -71,6 +90,6 @@ void LComboBox::wrapForLua (lua_State* L)
             .def ("setTextWhenNothingSelected", TRESK_UI (&B::setTextWhenNothingSelected))
             .def ("getTextWhenNothingSelected", TRESK_UI (&B::getTextWhenNothingSelected))
             .def ("setTextWhenNoChoicesAvailable", TRESK_UI (&B::setTextWhenNoChoicesAvailable))
-            .def ("setTooltip", TRESK_UI (&B::setTooltip))
+            .def ("setTooltip", &setComboTooltip)
     ];
 }

@@ -2,6 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "foundation/TreskText.h"
 #include "lua_api/LGraphics.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaUi.h"
@@ -46,11 +47,54 @@ namespace { namespace scriptGlyphs
         g.justifyGlyphs (start, countFrom (g, start, count, "GlyphArrangement:justifyGlyphs"), x, y, width, height, j);
     }
 
+    /** An arrangement is one text laid out: it holds at most
+        TreskShownText::maxChars glyphs, and each text added is the start of
+        what it can still take (an ellipsis ends a cut one). */
+    juce::String roomFor (const G& g, const juce::String& text)
+    {
+        const int room = TreskShownText::maxChars - g.getNumGlyphs();
+        return room > 0 ? TreskText::forDisplay (text, room) : juce::String();
+    }
+
+    void addLineOfText (G& g, const juce::Font& font, const juce::String& text, float x, float y)
+    {
+        g.addLineOfText (font, roomFor (g, text), x, y);
+    }
+
+    void addCurtailedLineOfText (G& g, const juce::Font& font, const juce::String& text, float x, float y, float maxWidth,
+                                 bool useEllipsis)
+    {
+        g.addCurtailedLineOfText (font, roomFor (g, text), x, y, maxWidth, useEllipsis);
+    }
+
+    void addJustifiedText (G& g, const juce::Font& font, const juce::String& text, float x, float y, float maxLineWidth,
+                           juce::Justification layout, float leading)
+    {
+        g.addJustifiedText (font, roomFor (g, text), x, y, maxLineWidth, layout, leading);
+    }
+
+    void addFittedText (G& g, const juce::Font& font, const juce::String& text, float x, float y, float width, float height,
+                        juce::Justification layout, int maximumLines, float minimumHorizontalScale)
+    {
+        g.addFittedText (font, roomFor (g, text), x, y, width, height, layout, maximumLines, minimumHorizontalScale);
+    }
+
     /** An arrangement added to itself is copied first: the framework would
-        read its own list while it grows it. */
+        read its own list while it grows it. Only the glyphs there is room
+        for are added. */
     void addGlyphArrangement (G& g, const G& other)
     {
-        g.addGlyphArrangement (&other == &g ? G (other) : other);
+        const int room = juce::jmax (0, TreskShownText::maxChars - g.getNumGlyphs());
+
+        if (&other != &g && other.getNumGlyphs() <= room)
+        {
+            g.addGlyphArrangement (other);
+            return;
+        }
+
+        G added (other);
+        added.removeRangeOfGlyphs (room, -1);
+        g.addGlyphArrangement (added);
     }
 
     /** Glyphs are drawn where they stand: each within the coordinates a
@@ -103,10 +147,10 @@ void LGlyphArrangement::wrapForLua (lua_State* L)
             .def ("getNumGlyphs", bindable (&G::getNumGlyphs))
             .def ("getGlyph", &getGlyph)
             .def ("clear", &G::clear)
-            .def ("addLineOfText", &G::addLineOfText)
-            .def ("addCurtailedLineOfText", &G::addCurtailedLineOfText)
-            .def ("addJustifiedText", &G::addJustifiedText)
-            .def ("addFittedText", &G::addFittedText)
+            .def ("addLineOfText", &addLineOfText)
+            .def ("addCurtailedLineOfText", &addCurtailedLineOfText)
+            .def ("addJustifiedText", &addJustifiedText)
+            .def ("addFittedText", &addFittedText)
             .def ("addGlyphArrangement", &addGlyphArrangement)
             .def ("addGlyph", &G::addGlyph)
             .def ("draw", &draw)

@@ -51,6 +51,9 @@ namespace { namespace scriptGraphics
     template <> struct ArgOf<float> { using type = Coordinate; };
     template <> struct ArgOf<int> { using type = WholeCoordinate; };
 
+    // A drawn text is laid out whole, however little of it shows.
+    template <> struct ArgOf<const juce::String&> { using type = TreskLuaUi::Shown; };
+
     template <class A>
     using Arg = typename ArgOf<A>::type;
 
@@ -66,7 +69,8 @@ namespace { namespace scriptGraphics
             return static_cast<A> (std::forward<V> (value));
     }
 
-    /** The member F of the graphics context with its positions and sizes held. */
+    /** The member F of the graphics context with its positions and sizes
+        held, and its text held to what the framework lays out. */
     template <auto F> struct Drawn;
 
     template <class R, class... A, bool E, R (Graphics::*F) (A...) noexcept (E)>

@@ -7,11 +7,12 @@
 
 namespace
 {
-    /** Made on the message thread only, as every component. */
+    /** Made on the message thread only, as every component; its text is
+        the start of a huge one, as setText's. */
     struct ScriptGroupComponent : juce::GroupComponent
     {
         ScriptGroupComponent (const juce::String& name, const juce::String& text)
-            : juce::GroupComponent (TreskLuaUi::checked (name), text) {}
+            : juce::GroupComponent (TreskLuaUi::checked (name), TreskShownText::of (text)) {}
     };
 }
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <luabind/luabind.hpp>
 
+#include "lua_api/TreskCheckedTextValue.h"
 #include "lua_api/TreskLuaUi.h"
 
 namespace
@@ -12,6 +13,18 @@ namespace
         TreskLuaUi::requireMessageThread();
         TreskLuaUi::checkLaidOut (text, "Label:setText");
         l.setText (text, notification);
+    }
+
+    /** The text as a value: set as setText sets it, checked the same way. */
+    juce::Value labelTextValue (juce::Label& l)
+    {
+        TreskLuaUi::requireMessageThread();
+
+        return TreskCheckedTextValue::of (l, l.getTextValue(), [] (juce::Component& c, const juce::String& text)
+        {
+            TreskLuaUi::checkLaidOut (text, "Value:setValue");
+            static_cast<juce::Label&> (c).setText (text, juce::sendNotification);
+        });
     }
 }
 
@@ -34,7 +47,7 @@ void LLabel::wrapForLua (lua_State* L)
             ]
             .def ("setText", &setText)
             .def ("getText", TRESK_UI (&B::getText))
-            .def ("getTextValue", TRESK_UI (&B::getTextValue))
+            .def ("getTextValue", &labelTextValue)
             .def ("setFont", TRESK_UI (&B::setFont))
             .def ("getFont", TRESK_UI (&B::getFont))
             .def ("setJustificationType", TRESK_UI (&B::setJustificationType))

@@ -8,11 +8,16 @@
 
 namespace
 {
-    /** What the constructors make: checked for the thread first. */
+    /** What the constructors make: checked for the thread first. The name
+        is the caption, the start of a huge one shown; the tooltip is laid
+        out in balanced lines. */
     struct ScriptTextButton : juce::TextButton
     {
-        explicit ScriptTextButton (const juce::String& name) : juce::TextButton (TreskLuaUi::checked (name)) {}
-        ScriptTextButton (const juce::String& name, const juce::String& tip) : juce::TextButton (TreskLuaUi::checked (name), tip) {}
+        explicit ScriptTextButton (const juce::String& name)
+            : juce::TextButton (TreskShownText::of (TreskLuaUi::checked (name))) {}
+
+        ScriptTextButton (const juce::String& name, const juce::String& tip)
+            : juce::TextButton (TreskShownText::of (TreskLuaUi::checked (name)), TreskShownText::balanced (tip)) {}
     };
 }
 

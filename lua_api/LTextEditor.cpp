@@ -4,6 +4,7 @@
 #include <luabind/luabind.hpp>
 
 #include "foundation/TreskText.h"
+#include "lua_api/TreskCheckedTextValue.h"
 #include "lua_api/TreskLuaUi.h"
 #include "lua_api/TreskScriptClass.h"
 
@@ -20,20 +21,32 @@ namespace
         return e.isMultiLine() && (bool) e.getProperties().getWithDefault (wrapsId, true);
     }
 
+    /** Throws the out-of-range error when an editor that wraps would break
+        the text's words into lines without end: a word past what it breaks in
+        bounded time, or long words that together make more work than that
+        (TreskShownText::wrapsInBoundedWork). */
+    void checkWrapped (const juce::String& text, const char* where)
+    {
+        const auto word = TreskText::longestWord (text);
+
+        if (word > TreskText::maxWrappedWord)
+            TreskLuaArgs::outOfRange (where, "word length", word);
+
+        const auto work = TreskShownText::wrapWork (text);
+
+        if (work > TreskShownText::maxWrapWork)
+            TreskLuaArgs::outOfRange (where, "wrapping work", (double) work);
+    }
+
     /** Throws the out-of-range error when the editor would lay the text out
-        without end: a line past what any editor takes, or, where it wraps, a
-        word past what it breaks in bounded time. */
+        without end: a line past what any editor takes, or, where it wraps,
+        words it cannot break in bounded work. */
     void checkLaidOut (juce::TextEditor& e, const juce::String& text, const char* where)
     {
         TreskLuaUi::checkLaidOut (text, where, true);
 
         if (wraps (e))
-        {
-            const auto word = TreskText::longestWord (text);
-
-            if (word > TreskText::maxWrappedWord)
-                TreskLuaArgs::outOfRange (where, "word length", word);
-        }
+            checkWrapped (text, where);
     }
 
     /** The text once the region is replaced as insertTextAtCaret replaces it. */
@@ -179,9 +192,9 @@ namespace
 
         e.setMultiLine (true, false);
         const auto done = undo ? e.undo() : e.redo();
-        const auto word = TreskText::longestWord (e.getText());
+        const auto text = e.getText();
 
-        if (word > TreskText::maxWrappedWord)
+        if (! TreskShownText::wrapsInBoundedWork (text))
         {
             if (done && undo)
                 e.redo();
@@ -189,7 +202,7 @@ namespace
                 e.undo();
 
             e.setMultiLine (true, true);
-            TreskLuaArgs::outOfRange (where, "word length", word);
+            checkWrapped (text, where);
         }
 
         e.setMultiLine (true, true);
@@ -204,15 +217,23 @@ namespace
         requireMessageThread();
 
         if (multiLine && wordWrap)
-        {
-            const auto word = TreskText::longestWord (e.getText());
-
-            if (word > TreskText::maxWrappedWord)
-                TreskLuaArgs::outOfRange ("TextEditor:setMultiLine", "word length", word);
-        }
+            checkWrapped (e.getText(), "TextEditor:setMultiLine");
 
         e.getProperties().set (wrapsId, wordWrap);
         e.setMultiLine (multiLine, wordWrap);
+    }
+
+    /** The text as a value: set as setText sets it, checked the same way. */
+    juce::Value editorTextValue (juce::TextEditor& e)
+    {
+        requireMessageThread();
+
+        return TreskCheckedTextValue::of (e, e.getTextValue(), [] (juce::Component& c, const juce::String& text)
+        {
+            auto& editor = static_cast<juce::TextEditor&> (c);
+            checkLaidOut (editor, text, "Value:setValue");
+            editor.setText (text);
+        });
     }
 
     void setTextToShowWhenEmpty (juce::TextEditor& e, const juce::String& text, juce::Colour colour)
@@ -272,7 +293,7 @@ void LTextEditor::wrapForLua (lua_State* L)
             .def ("getTextInRange", TRESK_UI (&B::getTextInRange))
             .def ("isEmpty", TRESK_UI (&B::isEmpty))
             .def ("setText", &setText)
-            .def ("getTextValue", TRESK_UI (&B::getTextValue))
+            .def ("getTextValue", &editorTextValue)
             .def ("insertTextAtCaret", &insertTextAtCaret)
             .def ("clear", TRESK_UI (&B::clear))
             .def ("cut", &cut)

@@ -12,7 +12,8 @@ namespace
     struct ScriptToggleButton : juce::ToggleButton
     {
         ScriptToggleButton() : juce::ToggleButton (TreskLuaUi::checked ({})) {}
-        explicit ScriptToggleButton (const juce::String& text) : juce::ToggleButton (TreskLuaUi::checked (text)) {}
+        explicit ScriptToggleButton (const juce::String& text)
+            : juce::ToggleButton (TreskShownText::of (TreskLuaUi::checked (text))) {}
     };
 }
 

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "foundation/TreskShownText.h"
+
 struct lua_State;
 
 namespace TreskLuaLimits
@@ -41,14 +43,15 @@ namespace TreskLuaLimits
     /** Characters an alert window lays out with balanced line lengths: its
         title, and its text blocks together. The framework cuts its message
         there; its layout of a text block takes time that grows with the
-        square of the longest word, again at each change of the window. */
-    constexpr int maxAlertTextLength = 2048;
+        square of the longest word, again at each change of the window
+        (TreskShownText::maxBalancedChars). */
+    constexpr int maxAlertTextLength = TreskShownText::maxBalancedChars;
 
     /** Characters a bubble message lays out with balanced line lengths, twice
         a show: a text of words there takes about 10 ms a layout in a
         sanitized build (400 ms at 32 K, and its cost grows faster than the
-        length). */
-    constexpr int maxBubbleTextLength = 2048;
+        length): TreskShownText::maxBalancedChars. */
+    constexpr int maxBubbleTextLength = TreskShownText::maxBalancedChars;
 
     /** Characters of a time format, and of the text it gives (field widths
         widen a short format to any length). */

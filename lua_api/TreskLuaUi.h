@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "foundation/TreskBounds.h"
+#include "foundation/TreskShownText.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaEnums.h"
 #include "lua_api/TreskScriptHandle.h"
@@ -140,6 +141,32 @@ namespace TreskLuaUi
     template <class A, bool Geometry = false>
     using Arg = typename ArgOf<A, Geometry>::type;
 
+    /** A text that a framework member lays out (a caption, an item, a
+        suffix, a heading, a drawn text): read as the start the layout takes
+        (TreskShownText::of). Every member bound through Guarded, and every
+        drawing call, reads its text arguments so. */
+    struct Shown
+    {
+        juce::String text;
+        operator const juce::String&() const noexcept { return text; }
+    };
+
+    /** A text laid out in balanced lines (a tooltip): TreskShownText::balanced. */
+    struct ShownBalanced
+    {
+        juce::String text;
+        operator const juce::String&() const noexcept { return text; }
+    };
+
+    template <class A> struct LaidOutOf { using type = A; };
+    template <> struct LaidOutOf<juce::String> { using type = Shown; };
+    template <> struct LaidOutOf<const juce::String&> { using type = Shown; };
+
+    /** The type a framework member's argument of type A is read as: Arg,
+        with its texts Shown. */
+    template <class A, bool Geometry = false>
+    using LaidOutArg = typename LaidOutOf<Arg<A, Geometry>>::type;
+
     /** The argument as the member takes it: geometry values clamped. */
     template <class A, bool Geometry, class V>
     decltype (auto) pass (V&& value)
@@ -196,14 +223,15 @@ namespace TreskLuaUi
 
     /** The member or static function F as a script sees it: it checks the
         thread, clamps its int and float arguments (positions and sizes
-        further with Geometry) and calls F. A result that refers into the
-        object is tied to it. */
+        further with Geometry), holds its texts to what the framework lays
+        out (Shown) and calls F. A result that refers into the object is tied
+        to it. */
     template <auto F, bool Geometry = false> struct Guarded;
 
     template <class R, class C, class... A, bool E, R (C::*F) (A...) noexcept (E), bool G>
     struct Guarded<F, G>
     {
-        static Result<R> call (C& self, Arg<A, G>... args)
+        static Result<R> call (C& self, LaidOutArg<A, G>... args)
         {
             requireMessageThread();
             return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A, G> (args)...); });
@@ -213,7 +241,7 @@ namespace TreskLuaUi
     template <class R, class C, class... A, bool E, R (C::*F) (A...) const noexcept (E), bool G>
     struct Guarded<F, G>
     {
-        static Result<R> call (const C& self, Arg<A, G>... args)
+        static Result<R> call (const C& self, LaidOutArg<A, G>... args)
         {
             requireMessageThread();
             return resultOf<R> (self, [&]() -> R { return (self.*F) (pass<A, G> (args)...); });
@@ -223,7 +251,7 @@ namespace TreskLuaUi
     template <class R, class... A, bool E, R (*F) (A...) noexcept (E), bool G>
     struct Guarded<F, G>
     {
-        static R call (Arg<A, G>... args) { requireMessageThread(); return F (pass<A, G> (args)...); }
+        static R call (LaidOutArg<A, G>... args) { requireMessageThread(); return F (pass<A, G> (args)...); }
     };
 
     /** Refuses a text for a framework label (more than a line's bound in
@@ -289,6 +317,27 @@ namespace luabind
         }
 
         void to (lua_State* L, TreskLuaUi::Proportion value)  { lua_pushnumber (L, value.value); }
+    };
+
+    template <>
+    struct default_converter<TreskLuaUi::Shown> : native_converter_base<TreskLuaUi::Shown>
+    {
+        static int compute_score (lua_State* L, int index)  { return TreskLuaText::isText (L, index) ? 0 : -1; }
+        TreskLuaUi::Shown from (lua_State* L, int index)    { return { TreskShownText::of (TreskLuaText::toText (L, index)) }; }
+        void to (lua_State* L, const TreskLuaUi::Shown& value)  { TreskLuaText::push (L, value.text); }
+    };
+
+    template <>
+    struct default_converter<TreskLuaUi::ShownBalanced> : native_converter_base<TreskLuaUi::ShownBalanced>
+    {
+        static int compute_score (lua_State* L, int index)  { return TreskLuaText::isText (L, index) ? 0 : -1; }
+
+        TreskLuaUi::ShownBalanced from (lua_State* L, int index)
+        {
+            return { TreskShownText::balanced (TreskLuaText::toText (L, index)) };
+        }
+
+        void to (lua_State* L, const TreskLuaUi::ShownBalanced& value)  { TreskLuaText::push (L, value.text); }
     };
 
     template <>

@@ -1,6 +1,7 @@
 #include "panel/TreskValueMap.h"
 
 #include "foundation/TreskLog.h"
+#include "foundation/TreskShownText.h"
 #include "foundation/TreskText.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ void TreskValueMap::fillCombo (juce::ComboBox& box, bool clearFirst) const
             if (marker->second.isEmpty())
                 box.addSeparator();
             else
-                box.addSectionHeading (marker->second);
+                box.addSectionHeading (TreskShownText::of (marker->second));
         }
 
         const int id = i + 1;
@@ -262,7 +263,7 @@ void TreskValueMap::fillCombo (juce::ComboBox& box, bool clearFirst) const
 
         const auto& text = pairs.getReference (i).textRepresentation;
         if (text.isNotEmpty() && id != 0)
-            box.addItem (text, id);
+            box.addItem (TreskShownText::of (text), id);
     }
 }
 

@@ -58,9 +58,9 @@ void TreskExpressionProperty::refresh()
 
 void TreskExpressionProperty::showValue()
 {
-    // A word too long to break in bounded time shows unwrapped.
+    // A text whose words an editor cannot break in bounded work shows unwrapped.
     const auto text = value.toString();
-    editor->setMultiLine (true, TreskText::longestWord (text) <= TreskText::maxWrappedWord);
+    editor->setMultiLine (true, TreskShownText::wrapsInBoundedWork (text));
     editor->setText (text, false);
 }
 

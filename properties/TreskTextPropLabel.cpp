@@ -65,8 +65,8 @@ juce::TextEditor* TreskTextPropLabel::createEditorComponent()
 
     if (multiLine)
     {
-        // A word too long to break in bounded time shows unwrapped.
-        editor->setMultiLine (true, TreskText::longestWord (getText()) <= TreskText::maxWrappedWord);
+        // A text whose words an editor cannot break in bounded work shows unwrapped.
+        editor->setMultiLine (true, TreskShownText::wrapsInBoundedWork (getText()));
         editor->setReturnKeyStartsNewLine (true);
         editor->setJustification (juce::Justification::topLeft);
     }

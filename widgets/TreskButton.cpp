@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -104,7 +105,7 @@ TreskButton::~TreskButton()
 void TreskButton::showIndex (int index)
 {
     valueMap.setCurrentNonMappedValue (index);
-    button.setButtonText (valueMap.getTextForIndex (index));
+    button.setButtonText (TreskShownText::of (valueMap.getTextForIndex (index)));
 }
 
 void TreskButton::setComponentValue (double newValue, bool sendChangeMessage)

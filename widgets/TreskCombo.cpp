@@ -3,6 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -144,12 +145,18 @@ int TreskCombo::getComponentMidiValue()
 
 juce::String TreskCombo::getComponentText()
 {
-    return box.getText();
+    return getText();
+}
+
+juce::String TreskCombo::getText() const
+{
+    // An item shows the start of a huge entry; the entry stays whole.
+    return TreskShownText::wholeOf (box.getText(), valueMap.getTextForIndex (box.getSelectedId() - 1));
 }
 
 void TreskCombo::setComponentText (const juce::String& text)
 {
-    box.setText (text, juce::sendNotificationAsync);
+    box.setText (TreskShownText::of (text), juce::sendNotificationAsync);
 }
 
 void TreskCombo::comboBoxChanged (juce::ComboBox* changed)
@@ -172,7 +179,7 @@ void TreskCombo::setSelectedItemIndex (int position, bool dontNotify)
 
 void TreskCombo::setText (const juce::String& text, bool dontNotify)
 {
-    box.setText (text, dontNotify ? juce::dontSendNotification : juce::sendNotificationSync);
+    box.setText (TreskShownText::of (text), dontNotify ? juce::dontSendNotification : juce::sendNotificationSync);
 }
 
 //==============================================================================

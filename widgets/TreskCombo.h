@@ -77,7 +77,7 @@ public:
     int getSelectedItemIndex() const { return box.getSelectedItemIndex(); }
     void setSelectedId (int id, bool dontNotify);
     void setSelectedItemIndex (int position, bool dontNotify);
-    juce::String getText() const { return box.getText(); }
+    juce::String getText() const;
     void setText (const juce::String& text, bool dontNotify);
 
     /** The text shown when nothing is selected and when there are no items. */

@@ -3,6 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResource.h"
@@ -110,7 +111,7 @@ TreskGroup::~TreskGroup()
 //==============================================================================
 juce::String TreskGroup::getComponentText()
 {
-    return caption->getText();
+    return TreskShownText::wholeOf (caption->getText(), getProperty (TreskIds::uiGroupText).toString());
 }
 
 void TreskGroup::setComponentText (const juce::String& text)
@@ -321,7 +322,7 @@ void TreskGroup::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (id == uiGroupText)
     {
-        caption->setText (getProperty (id).toString(), juce::dontSendNotification);
+        caption->setText (TreskShownText::of (getProperty (id).toString()), juce::dontSendNotification);
     }
     else if (id == uiGroupTextFont)
     {

@@ -4,6 +4,7 @@
 #include "foundation/TreskLog.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskShownText.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "panel/TreskPanel.h"
@@ -22,7 +23,7 @@ void TreskHyperlinkButton::setAddress (const juce::String& newAddress)
     // stays empty (and is never copied over: its assignment copies an empty
     // block from a null pointer).
     address = newAddress;
-    setTooltip (newAddress);
+    setTooltip (TreskShownText::balanced (newAddress));
 }
 
 void TreskHyperlinkButton::clicked()
@@ -68,7 +69,7 @@ TreskHyperlink::~TreskHyperlink()
 void TreskHyperlink::setComponentValue (double newValue, bool sendChangeMessage)
 {
     currentIndex = TreskModulatorProcessor::truncate (newValue);
-    button.setButtonText (valueMap.getTextForIndex (currentIndex));
+    button.setButtonText (TreskShownText::of (valueMap.getTextForIndex (currentIndex)));
 
     if (sendChangeMessage)
         owner.getProcessor().setValueGeneric ({ (double) currentIndex, changedByGUI }, true, false);
@@ -86,7 +87,7 @@ int TreskHyperlink::getComponentMidiValue()
 
 juce::String TreskHyperlink::getComponentText()
 {
-    return button.getButtonText();
+    return TreskShownText::wholeOf (button.getButtonText(), valueMap.getTextForIndex (currentIndex));
 }
 
 void TreskHyperlink::setComponentText (const juce::String& text)
@@ -101,7 +102,7 @@ void TreskHyperlink::buttonClicked (juce::Button*)
 
     const int next = TreskClickStep::next (currentIndex, valueMap.getMap().size());
 
-    button.setButtonText (valueMap.getTextForIndex (next));
+    button.setButtonText (TreskShownText::of (valueMap.getTextForIndex (next)));
     setComponentValue ((double) next, true);
 }
 

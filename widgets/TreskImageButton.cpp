@@ -3,6 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel/TreskPanelResource.h"
@@ -62,7 +63,7 @@ int TreskImageButton::getMode() const
 void TreskImageButton::showIndex (int index, bool on)
 {
     valueMap.setCurrentNonMappedValue (index);
-    button.setButtonText (valueMap.getTextForIndex (index));
+    button.setButtonText (TreskShownText::of (valueMap.getTextForIndex (index)));
 
     if (button.getClickingTogglesState())
         button.setToggleState (on, juce::dontSendNotification);
@@ -102,7 +103,7 @@ void TreskImageButton::setComponentMidiValue (int newValue, bool sendChangeMessa
 void TreskImageButton::stepTo (int index)
 {
     valueMap.setCurrentNonMappedValue (index);
-    button.setButtonText (valueMap.getTextForIndex (index));
+    button.setButtonText (TreskShownText::of (valueMap.getTextForIndex (index)));
     setComponentValue ((double) index, true);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
@@ -143,7 +144,7 @@ void TreskListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int 
         g.setFont (getFontManager().getFontFromString (getProperty (uiListBoxFont).toString()));
     }
 
-    g.drawText (valueMap.getTextForIndex (row), 0, 0, width, height,
+    g.drawText (TreskShownText::of (valueMap.getTextForIndex (row)), 0, 0, width, height,
                 juce::Justification (justificationFromText (getProperty (uiListBoxJustification).toString())), true);
 }
 

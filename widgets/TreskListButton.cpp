@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "widgets/TreskClickStep.h"
 
 std::function<bool (const juce::Component&)> TreskListButton::isHeldDown = [] (const juce::Component& component)
@@ -47,7 +48,8 @@ int TreskListButton::getComponentMidiValue()
 
 juce::String TreskListButton::getComponentText()
 {
-    return inner.getButtonText();
+    // The caption is the start of a huge entry; the entry stays whole.
+    return TreskShownText::wholeOf (inner.getButtonText(), valueMap.getCurrentText());
 }
 
 bool TreskListButton::getToggleState()

@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -148,7 +149,7 @@ bool TreskSliderCore::handleProperty (const juce::Identifier& id)
     else if (id == uiSliderValueOutlineColour)   textBoxColour (juce::Slider::textBoxOutlineColourId);
     else if (id == uiSliderValueSuffix)
     {
-        slider.setTextValueSuffix (value.toString());
+        slider.setTextValueSuffix (TreskShownText::of (value.toString()));
         slider.sendLookAndFeelChange();
     }
     else if (id == uiSliderValuePosition || id == uiSliderValueWidth || id == uiSliderValueHeight)

@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "widgets/TreskComponent.h"
 #include "widgets/TreskSliderDrawing.h"
 
@@ -114,7 +115,8 @@ juce::String TreskSliderInternal::getTextFromValue (double value)
     else
         text = juce::String (value, getNumDecimalPlacesToDisplay());
 
-    return text + getTextValueSuffix();
+    // The text box and the popup show the start of a huge entry.
+    return TreskShownText::of (TreskShownText::of (text) + getTextValueSuffix());
 }
 
 void TreskSliderInternal::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

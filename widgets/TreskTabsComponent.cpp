@@ -4,6 +4,7 @@
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "modulators/TreskModulator.h"
@@ -419,7 +420,7 @@ void TreskTabsComponent::addTabFor (juce::ValueTree tabTree)
     fill (uiTabsTabBackgroundImageLayout, 36);
     fill (uiTabsTabBackgroundImageAlpha, 255);
 
-    auto name = tabTree.getProperty (uiTabsTabName).toString();
+    auto name = TreskShownText::of (tabTree.getProperty (uiTabsTabName).toString());
     if (name.isEmpty())
         name = " ";   // the framework adds no tab without a name
 
@@ -544,7 +545,7 @@ void TreskTabsComponent::valueTreePropertyChanged (juce::ValueTree& tree, const 
                 continue;
 
             if (id == uiTabsTabName)
-                tabs->setTabName (i, tree.getProperty (id).toString());
+                tabs->setTabName (i, TreskShownText::of (tree.getProperty (id).toString()));
             else if (id == uiTabsTabBackgroundColour)
                 tabs->setTabBackgroundColour (i, colourFromText (tree.getProperty (id).toString()));
         }

@@ -4,7 +4,7 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
-#include "foundation/TreskText.h"
+#include "foundation/TreskShownText.h"
 #include "lua/TreskLuaMethod.h"
 #include "lua/TreskLuaMethodCall.h"
 #include "lua/TreskLuaMethodManager.h"
@@ -45,18 +45,8 @@ void TreskTextWidget::stopListening()
 //==============================================================================
 juce::String TreskTextWidget::getComponentText()
 {
-    const auto shown = inner.getText();
-
-    // A label lays out no more than a few screens of text: beyond that it
-    // shows the start of uiLabelText, and the whole stays the widget's.
-    if (shown.length() >= TreskText::maxLaidOutLine)
-    {
-        const auto whole = getProperty (TreskIds::uiLabelText).toString();
-        if (TreskText::forDisplay (whole, TreskText::maxLaidOutLine) == shown)
-            return whole;
-    }
-
-    return shown;
+    // A label shows the start of a huge uiLabelText; the whole stays the widget's.
+    return TreskShownText::wholeOf (inner.getText(), getProperty (TreskIds::uiLabelText).toString());
 }
 
 void TreskTextWidget::setComponentText (const juce::String& text)
@@ -149,10 +139,8 @@ void TreskTextWidget::applyText()
     if (! std::exchange (textShown, true))
         inner.setText (builtText(), juce::dontSendNotification);
 
-    // A label lays out no more than a few screens of text: the start of a
-    // longer one, the whole staying uiLabelText (getComponentText).
-    inner.setText (TreskText::forDisplay (getProperty (TreskIds::uiLabelText).toString(), TreskText::maxLaidOutLine),
-                   juce::sendNotificationSync);
+    // The start of a huge text, the whole staying uiLabelText (getComponentText).
+    inner.setText (TreskShownText::of (getProperty (TreskIds::uiLabelText).toString()), juce::sendNotificationSync);
 }
 
 void TreskTextWidget::performWork (juce::uint32 work)

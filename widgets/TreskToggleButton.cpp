@@ -2,6 +2,7 @@
 
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskShownText.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
 #include "panel_editor/TreskPanelEditor.h"
@@ -257,7 +258,7 @@ void TreskToggleButton::valueTreePropertyChanged (juce::ValueTree& tree, const j
     }
     else if (id == uiToggleButtonText)
     {
-        button.setButtonText (getProperty (id).toString());
+        button.setButtonText (TreskShownText::of (getProperty (id).toString()));
     }
     else if (id == uiButtonTrueValue || id == uiButtonFalseValue)
     {

@@ -25,7 +25,7 @@ void LGroupComponent::wrapForLua (lua_State* L)
 
     module (L)
     [
-        TreskScriptHandles::scriptClass<G, ScriptGroupComponent> ("GroupComponent")
+        TreskScriptHandles::scriptClass<G, juce::Component, ScriptGroupComponent> ("GroupComponent")
             .def (constructor<const juce::String&, const juce::String&>())
             .def ("setText", TRESK_UI (&G::setText))
             .def ("getText", TRESK_UI (&G::getText))

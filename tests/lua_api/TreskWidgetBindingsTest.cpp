@@ -60,7 +60,9 @@ TEST_F (TreskWidgetScriptTest, EveryWidgetTypeReachesScriptsUnderItsClassName)
         { "L(panel:getComponent('uiLabel'):getOwner():getName())", "uiLabel" },
         { "panel:getComponent('uiGroup'):getParentComponent() ~= nil", "true" },
         { "GroupComponent('g', 'Title'):getText()", "Title" },
-        { "GroupComponent('g', 'Title').getWidth == nil", "true" },
+        // A group a script makes is a component it can show.
+        { "(function () local c = Component('c') local g = GroupComponent('g', 'Title') c:addAndMakeVisible(g, -1) "
+          "g:setSize(50, 20) return c:getNumChildComponents() .. ' ' .. g:getWidth() end)()", "1 50" },
     };
 
     for (auto& c : cases)

@@ -17,7 +17,7 @@
 //                            messages, else collect garbage
 //   7    global function:    function index, result slot, arguments
 // An argument byte names a pool value, the object called (255) or an object
-// slot. The deletions (0 to 4) are left out when TRESK_FUZZ_SCRIPT_DELETIONS=0;
+// slot (the prelude's last slots hold huge texts for the framework's layouts). The deletions (0 to 4) are left out when TRESK_FUZZ_SCRIPT_DELETIONS=0;
 // TRESK_FUZZ_SCRIPT_PRINT=1 prints the classes that no object of the prelude
 // has, each program and how many of its calls failed, and how many of those
 // on deleted objects. Members that wait (for a user, or as long as an argument
@@ -398,6 +398,16 @@ put(function() return ThreadWithProgressWindow('t', false, false, 100, 'c') end)
 put(function() return CriticalSection() end)
 put(function() return ScopedTryLock(CriticalSection()) end)
 put(function() return TreskLuaComponentAnimator() end)
+-- Texts for the framework's layouts, after the objects so that their slots
+-- stay: four times what a layout takes, long words past what an editor
+-- wraps in bounded work, words past a balanced layout's bound; an editor one
+-- pixel wide that wraps, its text value and a label's.
+put(function() return string.rep('w', 4 * 65535 + 1) end)
+put(function() return string.rep(string.rep('x', 1000) .. ' ', 8) end)
+put(function() return string.rep('word ', 2000) end)
+put(function() local e = TextEditor('w') e:setMultiLine(true, true) e:setSize(1, 100) return e end)
+put(function() return O[#O]:getTextValue() end)
+put(function() return O[68]:getTextValue() end)
 )lua";
         return code;
     }

@@ -1,5 +1,6 @@
 #include "app/TreskJuceDialogs.h"
 
+#include "app/TreskSaveFileBox.h"
 #include "app/TreskTempDialogWindow.h"
 #include "app/TreskWindowsRedraw.h"
 #include "foundation/TreskAlertLayout.h"
@@ -165,8 +166,15 @@ juce::File TreskJuceDialogs::browseForFileToSave (const juce::String& title, con
                                                   bool useNativeDialog)
 {
     TreskWindowsRedraw::all();
-    juce::FileChooser chooser (title, initial, patterns, useNativeDialog);
-    return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
+
+    if (useNativeDialog && juce::FileChooser::isPlatformDialogAvailable())
+    {
+        juce::FileChooser chooser (title, initial, patterns, true);
+        return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
+    }
+
+    TreskSaveFileBox box (title, initial, patterns, warnAboutOverwriting);
+    return box.run();
 }
 
 juce::Array<juce::File> TreskJuceDialogs::browseForMultipleFilesToOpen (const juce::String& title,

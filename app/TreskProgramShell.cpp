@@ -28,10 +28,11 @@ std::unique_ptr<TreskPanelWindows> TreskProgramShell::createPanelWindows (TreskP
 
 void TreskProgramShell::attach (TreskManager& manager)
 {
-    // A panel file named on the command line.
+    // A panel file named on the command line, opened as File › Open Panel
+    // opens one: it enters the recent list.
     TreskApplication::panelFileOpener() = [self = juce::WeakReference<TreskManager> (&manager)] (const juce::File& file)
     {
-        if (self != nullptr)
-            self->openPanelFromFile (file);
+        if (self != nullptr && self->openPanelFromFile (file) != nullptr && self != nullptr)
+            self->addRecentFile (file.getFullPathName());
     };
 }

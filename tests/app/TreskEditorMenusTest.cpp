@@ -1,5 +1,6 @@
 #include "TreskEditorCommandFixture.h"
 
+#include "app/TreskApplication.h"
 #include "midi_devices/TreskMIDIDevice.h"
 #include "midi_devices/TreskMIDIDeviceManager.h"
 
@@ -291,6 +292,29 @@ TEST_F (TreskEditorMenusTest, RecentFilesAreItemsOfTheFileMenu)
     EXPECT_EQ (ids, juce::Array<int> ({ 0x9000, 0x9001 }));
     EXPECT_EQ (texts[0], "/a/One.panel");
     EXPECT_TRUE (texts[1].contains ("T;wo.panel"));
+}
+
+TEST_F (TreskEditorMenusTest, APanelNamedOnTheCommandLineIsARecentFileFromTheFirstStart)
+{
+    auto recent = [this] { return *find (menuNamed ("File"), "Open recent"); };
+    ASSERT_FALSE (recent().isEnabled);
+
+    const auto example = home.getChildFile ("Example.panel");
+    ASSERT_TRUE (example.replaceWithText ("<panel name=\"Example\"/>"));
+    const auto missing = home.getChildFile ("Missing.panel");
+
+    ASSERT_TRUE (TreskApplication::panelFileOpener() != nullptr);
+    TreskApplication::panelFileOpener() (example);
+    TreskApplication::panelFileOpener() (missing);
+    ASSERT_EQ (manager().getNumPanels(), 1);
+
+    const auto item = recent();
+    EXPECT_TRUE (item.isEnabled);
+    ASSERT_NE (item.subMenu, nullptr);
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (*item.subMenu); it.next();)
+        texts.add (it.getItem().text);
+    EXPECT_EQ (texts.joinIntoString (";"), example.getFullPathName()) << "a file that did not open is no recent file";
 }
 
 //==============================================================================

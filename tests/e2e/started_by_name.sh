@@ -84,12 +84,13 @@ xdotool key Down Down Down Down Down Return
 wait_for 20 test -s "$entry" || { import -window root "$shots/started-by-name-failed.png"; fail "no desktop entry was written"; }
 grep -qx "Exec=\"$bin/treskx\" %f" "$entry" || fail "the desktop entry runs $(grep '^Exec=' "$entry")"
 
-# File › Export (the sixth item) › Export instance (the sixth of its items);
-# the chooser proposes the panel's name in the user's home, and Return takes it.
+# File › Export (the seventh item: "Open recent" holds the panel named on
+# the command line) › Export instance (the sixth of its items); the chooser
+# proposes the panel's name in the user's home, and Return takes it.
 submenu_shown() { [ "$(windows)" -gt $(( base + 1 )) ]; }
 for attempt in 1 2 3; do
     open_file_menu || fail "the File menu does not open"
-    xdotool key Down Down Down Down Down Down Right
+    xdotool key Down Down Down Down Down Down Down Right
     wait_for 5 submenu_shown && break
     xdotool key Escape Escape
 done

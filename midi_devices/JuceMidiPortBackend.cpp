@@ -1,6 +1,7 @@
 #include "midi_devices/TreskMidiPortBackend.h"
 #include "midi_devices/LoopbackMidiPortBackend.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -100,6 +101,11 @@ std::unique_ptr<TreskMidiPortBackend> TreskMidiPortBackend::createDefault()
 
         return loopback;
     }
+   #else
+    // Only a build with the test entry points has the loopback ports.
+    if (std::getenv ("TRESK_MIDI_BACKEND") != nullptr)
+        std::fputs ("TRESK_MIDI_BACKEND is ignored: this build has no test entry points (-DTRESK_TEST_HOOKS=ON), "
+                    "so it uses the system's MIDI ports\n", stderr);
    #endif
 
     return createJuce();

@@ -304,7 +304,36 @@ namespace
         }
     }
 
-    juce::String refusedEntities (const juce::String& text, int depthLimit, size_t maxLength)
+    /** An entity the document type declares, as the parser finds it. */
+    struct Entity
+    {
+        juce::String value;
+        double bytes = 0.0;
+        bool checked = false;
+        const char* refusal = nullptr;
+    };
+
+    /** The entities of a document type: the first declaration of each name,
+        keyed by views of the declarations. */
+    struct EntityTable
+    {
+        juce::String declarations;
+        std::unordered_map<std::string_view, Entity> entities;
+
+        bool lookUp (const juce::String& name, juce::String& text) const
+        {
+            const auto found = entities.find (std::string_view (name.toRawUTF8(), name.getNumBytesAsUTF8()));
+            if (found == entities.end())
+                return false;
+
+            text = found->second.value;
+            return true;
+        }
+    };
+
+    /** Fills the table with the entities the parser will find, when the text
+        refers to any. */
+    juce::String refusedEntities (const juce::String& text, int depthLimit, size_t maxLength, EntityTable& table)
     {
         const auto* bytes = text.toRawUTF8();
         size_t numReferences = 0;
@@ -334,7 +363,7 @@ namespace
                 return {};
         }
 
-        juce::String declarations;
+        auto& declarations = table.declarations;
         const auto open = type.indexOfChar ('[');
 
         if (open > 0)
@@ -364,15 +393,7 @@ namespace
 
         // The first declaration of a name is the one the parser finds; each
         // is looked at once, when a reference first uses it.
-        struct Entity
-        {
-            juce::String value;
-            double bytes = 0.0;
-            bool checked = false;
-            const char* refusal = nullptr;
-        };
-
-        std::unordered_map<std::string_view, Entity> entities;
+        auto& entities = table.entities;
         {
             std::string_view previous, name;
             bool named = false;
@@ -441,6 +462,12 @@ int TreskXmlLimits::nestingDepth (const juce::String& xml, int limit)
 
 std::unique_ptr<juce::XmlElement> TreskXmlLimits::parse (const juce::String& xml, int limit, size_t maxLength)
 {
+    return parse (xml, limit, maxLength, TreskXmlReader::Decoding::whereCheaper);
+}
+
+std::unique_ptr<juce::XmlElement> TreskXmlLimits::parse (const juce::String& xml, int limit, size_t maxLength,
+                                                         TreskXmlReader::Decoding decoding)
+{
     if (xml.isEmpty() || xml.getNumBytesAsUTF8() > maxLength)
         return {};
 
@@ -460,11 +487,13 @@ std::unique_ptr<juce::XmlElement> TreskXmlLimits::parse (const juce::String& xml
     if (scan.cutTag)
         return {};
 
-    if (refusedEntities (text, limit, maxLength).isNotEmpty())
+    EntityTable entities;
+    if (refusedEntities (text, limit, maxLength, entities).isNotEmpty())
         return {};
 
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    return TreskXmlReader::read (text, [&entities] (const juce::String& name, juce::String& value)
+                                 { return entities.lookUp (name, value); },
+                                 decoding);
 }
 
 juce::String TreskXmlLimits::entityRefusal (const juce::String& xml, int limit, size_t maxLength)
@@ -472,7 +501,8 @@ juce::String TreskXmlLimits::entityRefusal (const juce::String& xml, int limit, 
     if (xml.isEmpty() || xml.getNumBytesAsUTF8() > maxLength)
         return {};
 
-    return refusedEntities (TreskText::valid (xml), limit, maxLength);
+    EntityTable entities;
+    return refusedEntities (TreskText::valid (xml), limit, maxLength, entities);
 }
 
 juce::ValueTree valueTreeFromXmlString (const juce::String& xml)

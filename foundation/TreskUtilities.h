@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "foundation/TreskXmlReader.h"
+
 /** A property tree from XML text; invalid when the text does not parse or
     is too large or too deeply nested to be a tree of ours. */
 juce::ValueTree valueTreeFromXmlString (const juce::String& xml);
@@ -44,9 +46,16 @@ namespace TreskXmlLimits
         is empty, longer than maxLength bytes, nested to the limit, holds a
         processing instruction after the declaration, ends inside a tag,
         uses entities that entityRefusal refuses, or does not parse.
-        Every XML text from outside is parsed through this. */
+        Every XML text from outside is parsed through this. It reads as the
+        framework's parser reads, in time close to linear in the text's
+        length (TreskXmlReader). */
     std::unique_ptr<juce::XmlElement> parse (const juce::String& xml, int limit = maxDepth,
                                              size_t maxLength = (size_t) maxTextLength);
+
+    /** The same, with the values the reader decodes itself chosen (tests
+        compare the choices). */
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& xml, int limit, size_t maxLength,
+                                             TreskXmlReader::Decoding decoding);
 
     /** Why parse refuses the entities that an XML text declares in its
         document type and uses ("its entities would expand to more than ...

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 /** The heap allocations (malloc, calloc, realloc, new) that this thread makes
@@ -7,6 +8,10 @@
     sanitized builds, otherwise through this program's own malloc in front of
     the C library's. */
 int treskAllocationsDuring (const std::function<void()>& f);
+
+/** The bytes those allocations ask for, in all, seen the same way: work
+    that copies a growing text at each step shows here as its square. */
+std::size_t treskBytesAllocatedDuring (const std::function<void()>& f);
 
 /** Whether allocations are seen at all (the hooks were taken). */
 bool treskAllocationsCounted();

@@ -2,6 +2,7 @@
 // the file opened through the manager, the text through the property that
 // holds it. Each ends in its error text or in a safe value.
 #include "TreskManagerFixture.h"
+#include "TreskAllocationCounter.h"
 
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskText.h"
@@ -10,6 +11,7 @@
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "panel_editor/TreskPanelCanvas.h"
+#include "widgets/TreskCombo.h"
 #include "widgets/TreskComponent.h"
 #include "panel/TreskValueMap.h"
 
@@ -413,4 +415,60 @@ TEST_F (TreskHostileInputTest, GarbageInEveryFormIsReported)
         EXPECT_TRUE (logged (TreskLog::Error, c.error));
         EXPECT_TRUE (alertShown (c.error));
     }
+}
+
+namespace
+{
+    /** A panel file as the framework writes one: a combo of that many
+        entries, its lines joined by character references, and a text of as
+        many references that no part of the program knows. */
+    std::string referenceHeavyPanel (int entries)
+    {
+        std::string content, notes;
+        for (int i = 0; i < entries; ++i)
+        {
+            content += (i > 0 ? "&#13;&#10;item " : "item ") + std::to_string (i);
+            notes += "a&#10;";
+        }
+
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<panel name=\"References\" panelNotes=\"" + notes + "\">"
+               "<modulator name=\"Choice\"><component uiType=\"uiCombo\" componentRectangle=\"10 10 200 30\" "
+               "uiComboContent=\"" + content + "\"/></modulator></panel>";
+    }
+}
+
+TEST_F (TreskHostileInputTest, PanelsFullOfCharacterReferencesOpenWithWorkInProportionToTheirSize)
+{
+    // The framework's parser copied a value at each of its references: a
+    // combo of 100,000 entries never opened, and a text of 300,000
+    // references took a minute and gigabytes. Twice as many take less than
+    // twice the work here (what any panel takes, and as much again for the
+    // entries); there they took three or four times.
+    ASSERT_TRUE (treskAllocationsCounted());
+    std::size_t bytes[2] = {};
+
+    for (int round = 0; round < 2; ++round)
+    {
+        const int entries = 10000 << round;
+        const auto text = referenceHeavyPanel (entries);
+        TreskPanel* panel = nullptr;
+
+        bytes[round] = treskBytesAllocatedDuring ([&]
+        {
+            panel = open ("references" + juce::String (round) + ".panel", juce::MemoryBlock (text.data(), text.size()));
+        });
+        ASSERT_NE (panel, nullptr);
+
+        EXPECT_EQ (panel->getProperty ("panelNotes").toString(), juce::String::repeatedString ("a\n", entries));
+        auto* choice = panel->getModulatorByName ("Choice");
+        ASSERT_NE (choice, nullptr);
+        auto* combo = dynamic_cast<TreskCombo*> (choice->getComponent());
+        ASSERT_NE (combo, nullptr);
+        auto& box = *combo->getOwnedComboBox();
+        ASSERT_EQ (box.getNumItems(), entries);
+        EXPECT_EQ (box.getItemText (entries - 1), "item " + juce::String (entries - 1));
+        EXPECT_EQ (choice->getProcessor().getValueMap().getTextForIndex (1), "item 1");
+    }
+
+    EXPECT_LT (bytes[1], 2 * bytes[0]) << bytes[0] << " then " << bytes[1] << " bytes";
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/** Reads an XML text into elements exactly as the framework's parser
+    (XmlDocument) does, in time close to linear in its length.
+
+    The parser appends each character reference of an attribute value to the
+    value on its own, and every append copies the whole value: a value of
+    300,000 references takes it a minute and gigabytes. Here each such value
+    is first decoded the way the parser decodes it (byte for byte, its
+    errors and its oddities included), the parser is handed a short mark in
+    its place, and the decoded value is put where the mark landed in the
+    elements it builds. Values whose appends cost less than that stay with
+    the parser. Only TreskXmlLimits::parse calls this, after its checks. */
+class TreskXmlReader
+{
+public:
+    /** The text the parser puts in place of a reference to a name that the
+        document type declares; false when it declares none (the name then
+        stands for itself). */
+    using EntityLookup = std::function<bool (const juce::String& name, juce::String& text)>;
+
+    enum class Decoding
+    {
+        whereCheaper,   // the values that would cost the parser more than putting them in place
+        everywhere,     // every value that holds a reference
+        never           // the parser alone, whatever it costs
+    };
+
+    /** The document element as XmlDocument (text).getDocumentElement() gives
+        it. Null where that gives none, and for a text that the parser would
+        read past its end, that stops inside a value, or that would take more
+        than maxWork. */
+    static std::unique_ptr<juce::XmlElement> read (const juce::String& text, const EntityLookup& entities,
+                                                   Decoding decoding = Decoding::whereCheaper);
+
+    /** The most work a text may ask for, in bytes the parser copies and
+        attributes walked to put values in place (16 bytes each): a few
+        seconds. */
+    static constexpr double maxWork = 2.0e9;
+};

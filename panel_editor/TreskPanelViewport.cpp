@@ -7,6 +7,7 @@
 #include "panel_editor/TreskPanelCanvas.h"
 #include "panel_editor/TreskPanelEditor.h"
 #include "panel_editor/TreskViewportImpl.h"
+#include "widgets/TreskComponent.h"
 
 #include <cmath>
 
@@ -17,6 +18,18 @@ std::function<bool()> TreskPanelViewport::isSpaceBarDown = []
 
 namespace
 {
+    /** Widgets size their effects by the pixels they cover on the screen. */
+    void tellWidgetsOfScale (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (auto* widget = dynamic_cast<TreskComponent*> (child))
+                widget->scaleChanged();
+
+            tellWidgetsOfScale (*child);
+        }
+    }
+
     TreskMagnifierComponent& makeMagnifier (TreskPanelEditor& editor, juce::Array<TreskPanelCanvas*>& canvases)
     {
         auto* canvas = new TreskPanelCanvas (editor);
@@ -62,6 +75,7 @@ void TreskPanelViewport::setZoom (double z, double anchorX, double anchorY)
     resized();
     magnifier.setScaleFactor (z);
     magnifier.applyScale();
+    tellWidgetsOfScale (magnifier);
 
     const auto back = viewport->getLocalPoint (canvas, onCanvas);
     const auto view = viewport->getViewPosition();

@@ -54,6 +54,9 @@ TreskComponent::TreskComponent (TreskModulator& o)
     componentTree.addListener (this);
     selfReference = this;
 
+    // Its own size and scale decide its effect.
+    addComponentListener (this);
+
     resizableBorder = std::make_unique<TreskComponentResizableBorder> (this);
     resizableBorder->setBorderThickness (juce::BorderSize<int> (6));
     resizableBorder->setAlwaysOnTop (true);
@@ -117,7 +120,9 @@ TreskComponent::~TreskComponent()
         selection->deselect (this);
     }
 
+    removeComponentListener (this);
     setComponentEffect (nullptr);
+    chosenEffect = nullptr;
     shadowEffect.reset();
     glowEffect.reset();
     resizableBorder.reset();
@@ -225,11 +230,34 @@ void TreskComponent::performWork (juce::uint32 work)
     if ((work & workLabel) != 0)
         applyLabelSettings();
 
+    if ((work & workEffect) != 0)
+        fitComponentEffect();
+
     if ((work & workLayout) != 0)
     {
         repaint();
         resized();
     }
+}
+
+void TreskComponent::componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized)
+{
+    // A new size, or a new transform (which tells of neither), of the
+    // widget itself; any change of an inner component lays the widget out.
+    if (&component == this)
+    {
+        if (wasResized || ! wasMoved)
+            requestWork (workEffect);
+        return;
+    }
+
+    TreskComponent::resized();
+}
+
+void TreskComponent::componentParentHierarchyChanged (juce::Component& component)
+{
+    if (&component == this)
+        requestWork (workEffect);
 }
 
 //==============================================================================
@@ -614,46 +642,77 @@ void TreskComponent::panelEditModeChanged (bool editMode)
 void TreskComponent::applyComponentEffect()
 {
     const auto effect = getProperty (TreskIds::componentEffect).toString();
-    const auto colour = colourFromText (getProperty (TreskIds::componentEffectColour).toString());
 
-    if (effect == "No Effect" && getComponentEffect() != nullptr)
-    {
-        setComponentEffect (nullptr);
-        repaint();
-    }
+    if (effect == "No Effect")
+        chosenEffect = nullptr;
 
     if (effect == "Shadow")
     {
         if (shadowEffect == nullptr)
             shadowEffect = std::make_unique<juce::DropShadowEffect>();
 
+        chosenEffect = shadowEffect.get();
+    }
+
+    if (effect == "Glow")
+    {
+        // The widget draws with the new one before the old one goes.
+        auto glow = std::make_unique<juce::GlowEffect>();
+        chosenEffect = glow.get();
+        fitComponentEffect();
+        glowEffect = std::move (glow);
+        repaint();
+        return;
+    }
+
+    fitComponentEffect();
+}
+
+void TreskComponent::fitComponentEffect()
+{
+    // The pixels the widget covers on the screen, the editor's zoom included.
+    const auto scale = (double) juce::Component::getApproximateScaleFactorForComponent (this);
+    const auto area = (double) getWidth() * (double) getHeight() * scale * scale;
+    const auto colour = colourFromText (getProperty (TreskIds::componentEffectColour).toString());
+    auto* effect = area <= maxEffectArea ? chosenEffect : nullptr;
+
+    if (effect != nullptr && effect == shadowEffect.get())
+    {
         const auto offset = [this] (const juce::Identifier& id)
         {
             return TreskNumbers::toInt (getProperty (id), 0, -maxEffectSize, maxEffectSize);
         };
 
-        shadowEffect->setShadowProperties (juce::DropShadow (colour,
-                                                             TreskNumbers::toInt (getProperty (TreskIds::componentEffectRadius),
-                                                                                  1, 0, maxEffectSize),
+        // Each pixel is blurred twice over 2 x radius (the scaled radius).
+        auto radius = TreskNumbers::toInt (getProperty (TreskIds::componentEffectRadius), 1, 0, maxEffectSize);
+        if (area > 0.0)
+            radius = (int) juce::jlimit (0.0, (double) radius, std::floor ((maxEffectWork / area - 1.0) / scale));
+
+        shadowEffect->setShadowProperties (juce::DropShadow (colour, radius,
                                                              { offset (TreskIds::componentEffectOffsetX),
                                                                offset (TreskIds::componentEffectOffsetY) }));
-
-        if (getComponentEffect() != shadowEffect.get())
+    }
+    else if (effect != nullptr)
+    {
+        // A kernel of 2 x radius (scaled) on each side for each pixel; one
+        // too small to hold a pixel draws no glow.
+        auto radius = TreskNumbers::toFloat (getProperty (TreskIds::componentEffectRadius), 1.0f, 0.0f, (float) maxEffectSize);
+        if (area > 0.0)
         {
-            setComponentEffect (shadowEffect.get());
-            repaint();
+            const auto kernel = std::floor (std::sqrt (juce::jmax (0.0, maxEffectWork / area - 1.0)));
+            radius = juce::jmin (radius, (float) ((kernel + 0.49) / (2.0 * scale)));
+
+            if (kernel < 1.0)
+                effect = nullptr;
         }
+
+        if (auto* glow = dynamic_cast<juce::GlowEffect*> (chosenEffect))
+            glow->setGlowProperties (radius, colour);
     }
 
-    if (effect == "Glow")
+    if (getComponentEffect() != effect)
     {
-        auto glow = std::make_unique<juce::GlowEffect>();
-        glow->setGlowProperties (TreskNumbers::toFloat (getProperty (TreskIds::componentEffectRadius), 1.0f, 0.0f,
-                                                        (float) maxEffectSize),
-                                 colour);
-
-        setComponentEffect (glow.get());
-        glowEffect = std::move (glow);
+        setComponentEffect (effect);
         repaint();
     }
 }

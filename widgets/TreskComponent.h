@@ -118,6 +118,15 @@ public:
 
     void applyComponentEffect();
 
+    /** The effect chosen by the effect properties, as the widget's size and
+        scale on the screen allow it: none past maxEffectArea pixels, and a
+        radius whose blur stays within maxEffectWork. Done again whenever
+        the size or the scale changes (scaleChanged for an ancestor's). */
+    void fitComponentEffect();
+
+    /** An ancestor's scale changed (the editor's zoom). */
+    void scaleChanged() { requestWork (workEffect); }
+
     /** A script's look-and-feel; nil means none. Anything else that is not a
         look-and-feel is logged and changes nothing. */
     void setCustomLookAndFeel (const luabind::adl::object& lookAndFeel);
@@ -143,6 +152,7 @@ public:
         workLook = 1u << 0,          // the inner component's framework look (text box, buttons) is rebuilt
         workLabel = 1u << 1,         // the name label's size, visibility, text, justification and order
         workLayout = 1u << 2,        // repaint and lay out (the handler's closing step)
+        workEffect = 1u << 3,        // the effect fitted to a new size or scale
         firstWidgetWork = 1u << 8
     };
 
@@ -192,7 +202,8 @@ public:
     void valueTreeParentChanged (juce::ValueTree&) override {}
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void componentMovedOrResized (juce::Component&, bool, bool) override { TreskComponent::resized(); }
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    void componentParentHierarchyChanged (juce::Component& component) override;
 
     void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable = false) override;
     const juce::var& getProperty (const juce::Identifier& name) const override;
@@ -220,6 +231,17 @@ public:
     static constexpr int maxRadioGroupId = 8192;
     static constexpr int maxSnapSize = 1024;
     static constexpr int maxEffectSize = 255;
+
+    /** The framework draws a widget with an effect whole into an image of
+        its size on the screen at every paint, whatever part shows: past this
+        many pixels a widget has no effect. */
+    static constexpr double maxEffectArea = 2048.0 * 2048.0;
+
+    /** The blur of an effect costs its pixels times its radius (a shadow)
+        or times the square of its kernel, twice the radius wide (a glow):
+        the radius drawn is bounded so that this stays under about this many
+        steps, a tenth of a second a paint in a sanitized build. */
+    static constexpr double maxEffectWork = 16.0e6;
 
     /** Registers the script class "TreskComponent". */
     static void wrapForLua (lua_State* L);
@@ -262,6 +284,7 @@ private:
 
     std::unique_ptr<juce::GlowEffect> glowEffect;
     std::unique_ptr<juce::DropShadowEffect> shadowEffect;
+    juce::ImageEffectFilter* chosenEffect = nullptr;   // one of the two, drawn when it fits
     std::array<juce::WeakReference<TreskLuaMethod>, numMouseCallbacks> mouseCallbacks;
     juce::Array<juce::Component*> internalComponents;
 

@@ -435,6 +435,14 @@ namespace
                "<modulator name=\"Choice\"><component uiType=\"uiCombo\" componentRectangle=\"10 10 200 30\" "
                "uiComboContent=\"" + content + "\"/></modulator></panel>";
     }
+
+    std::string panelOfWidgets (const std::vector<std::string>& components)
+    {
+        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<panel name=\"Effects\">";
+        for (size_t i = 0; i < components.size(); ++i)
+            s += "<modulator name=\"w" + std::to_string (i) + "\"><component uiType=\"uiSlider\" " + components[i] + "/></modulator>";
+        return s + "</panel>";
+    }
 }
 
 TEST_F (TreskHostileInputTest, PanelsFullOfCharacterReferencesOpenWithWorkInProportionToTheirSize)
@@ -471,4 +479,47 @@ TEST_F (TreskHostileInputTest, PanelsFullOfCharacterReferencesOpenWithWorkInProp
     }
 
     EXPECT_LT (bytes[1], 2 * bytes[0]) << bytes[0] << " then " << bytes[1] << " bytes";
+}
+
+TEST_F (TreskHostileInputTest, WidgetsTooLargeForTheirEffectsDrawWithout)
+{
+    // The framework draws a widget with an effect whole into an image at
+    // each paint and blurs it there: 64 MB and seconds a paint at 4,096 x
+    // 4,096 pixels, a gigabyte and a silent message thread at 16,384.
+    ASSERT_TRUE (treskAllocationsCounted());
+    const auto text = panelOfWidgets ({
+        "componentRectangle=\"0 0 4096 4096\" componentEffect=\"Shadow\" componentEffectRadius=\"4\"",
+        "componentRectangle=\"0 0 16384 16384\" componentEffect=\"Glow\" componentEffectRadius=\"8\"",
+        "componentRectangle=\"0 0 200 100\" componentEffect=\"Shadow\" componentEffectRadius=\"4\"",
+        "componentRectangle=\"0 0 200 100\" componentEffect=\"Glow\" componentEffectRadius=\"4\"",
+    });
+    auto* panel = open ("effects.panel", juce::MemoryBlock (text.data(), text.size()));
+    ASSERT_NE (panel, nullptr);
+
+    auto widget = [panel] (int i) { return panel->getModulatorByName ("w" + juce::String (i))->getComponent(); };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE (widget (i), nullptr);
+
+    EXPECT_EQ (widget (2)->getCurrentEffect(), widget (2)->getShadowEffect());
+    EXPECT_EQ (widget (3)->getCurrentEffect(), widget (3)->getGlowEffect());
+
+    for (int i : { 0, 1 })
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (widget (i)->getCurrentEffect(), nullptr);
+
+        juce::Image shown (juce::Image::ARGB, 400, 300, true);
+        const auto bytes = treskBytesAllocatedDuring ([&]
+        {
+            juce::Graphics g (shown);
+            widget (i)->paintEntireComponent (g, false);
+        });
+        EXPECT_LT (bytes, (std::size_t) 8 << 20);
+    }
+
+    // The effect follows the size: back when the widget is small again.
+    widget (0)->setProperty (TreskIds::componentRectangle, "0 0 300 200");
+    EXPECT_EQ (widget (0)->getCurrentEffect(), widget (0)->getShadowEffect());
+    widget (0)->setSize (3000, 3000);
+    EXPECT_EQ (widget (0)->getCurrentEffect(), nullptr);
 }

@@ -552,3 +552,43 @@ TEST_F (TreskComponentTest, LuaMouseCallbacksCallPanelMethods)
     widget.mouseUp (e);
     EXPECT_EQ (global ("failures"), 1);
 }
+
+TEST_F (TreskComponentTest, LargeWidgetsBlurTheirEffectsOverWhatTheyCanDrawInTime)
+{
+    // A blur costs the widget's pixels times the shadow's radius, or times
+    // the square of the glow's kernel: a shadow of radius 255 over 1,024 x
+    // 1,024 pixels took seconds a paint, a glow of 32 over 512 x 512 more.
+    // They keep their effect, over a shorter radius; small widgets keep theirs.
+    struct Square : TreskPlainTestWidget
+    {
+        using TreskPlainTestWidget::TreskPlainTestWidget;
+        void paint (juce::Graphics& g) override
+        {
+            g.setColour (juce::Colours::white);
+            g.fillRect (getLocalBounds().withSizeKeepingCentre (100, 100));
+        }
+    };
+
+    struct Case { const char* effect; int size; int radius; int distance; bool reaches; };
+    for (auto c : { Case { "Shadow", 1024, 255, 10, false }, Case { "Glow", 512, 32, 20, false },
+                    Case { "Shadow", 200, 40, 10, true }, Case { "Glow", 200, 8, 5, true } })
+    {
+        SCOPED_TRACE (juce::String (c.effect) + " " + juce::String (c.size));
+        Square widget (*modulator);
+        widget.restoreState (juce::ValueTree (TreskIds::component));
+        widget.setProperty (TreskIds::componentLabelVisible, false);
+        widget.setSize (c.size, c.size);
+        widget.setProperty (TreskIds::componentEffectRadius, c.radius);
+        widget.setProperty (TreskIds::componentEffect, c.effect);
+        ASSERT_NE (widget.getCurrentEffect(), nullptr);
+
+        juce::Image image (juce::Image::ARGB, c.size, c.size, true);
+        {
+            juce::Graphics g (image);
+            widget.paintEntireComponent (g, false);
+        }
+
+        const auto alpha = image.getPixelAt (c.size / 2 + 50 + c.distance, c.size / 2).getAlpha();
+        EXPECT_EQ (alpha > 0, c.reaches) << (int) alpha;
+    }
+}

@@ -3,9 +3,16 @@
 #include "foundation/TreskIds.h"
 #include "modulators/TreskModulator.h"
 
+#include <limits>
+
 int TreskVstIndexMap::getNextFreeIndex() const
 {
-    return entries.empty() ? 0 : entries.rbegin()->first + 1;
+    // Numbers come from files and scripts: the largest one may be the largest int.
+    if (entries.empty())
+        return 0;
+
+    const int largest = entries.rbegin()->first;
+    return largest < std::numeric_limits<int>::max() ? largest + 1 : largest;
 }
 
 int TreskVstIndexMap::getLargestUsedIndex() const

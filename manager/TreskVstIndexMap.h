@@ -14,7 +14,8 @@ class TreskModulator;
 class TreskVstIndexMap
 {
 public:
-    /** The largest used number plus 1, or 0 when none is used. */
+    /** The largest used number plus 1 (the largest int itself when that is
+        used), or 0 when none is used. */
     int getNextFreeIndex() const;
 
     /** getNextFreeIndex as last changed, readable from any thread: a

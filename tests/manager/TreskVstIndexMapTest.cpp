@@ -3,6 +3,9 @@
 #include "manager/TreskVstIndexMap.h"
 #include "modulators/TreskModulator.h"
 
+#include <algorithm>
+#include <limits>
+
 class TreskVstIndexMapTest : public TreskPanelTest {};
 
 TEST_F (TreskVstIndexMapTest, RegistersOnlyExportedModulators)
@@ -61,25 +64,31 @@ TEST_F (TreskVstIndexMapTest, RegistrationTable)
         std::vector<Step> steps;
         std::vector<std::pair<int, int>> lookups;                  // number -> modulator (-1: none)
         int nextFree;
+        std::vector<int> hostParameters;                           // the modulators found under their number
     };
 
+    constexpr int maxInt = std::numeric_limits<int>::max();
+
     const Row rows[] = {
-        { "empty map",                 {},                                        { { 0, -1 } },              0 },
-        { "same number twice",         { { 'a', 0, 5 }, { 'a', 1, 5 } },          { { 5, 0 } },               6 },
-        { "the first one removed",     { { 'a', 0, 5 }, { 'a', 1, 5 }, { 'r', 0, 0 } }, { { 5, 1 } },         6 },
-        { "3 to 7",                    { { 'a', 0, 3 }, { 'a', 0, 7 } },          { { 3, -1 }, { 7, 0 } },    8 },
-        { "gaps below are not reused", { { 'a', 0, 3 }, { 'a', 1, 9 }, { 'r', 1, 0 } }, { { 3, 0 }, { 9, -1 } }, 4 },
-        { "not exported",              { { 'a', 2, 4 } },                         { { 4, -1 } },              0 },
-        { "-1 keeps the number",       { { 'a', 0, 2 }, { 'a', 0, -1 } },         { { 2, 0 }, { -1, -1 } },   3 },
-        { "-1 first, then a number",   { { 'a', 0, -1 } },                        { { -1, 0 } },              0 },
-        { "... which replaces it",     { { 'a', 0, -1 }, { 'a', 0, 4 } },         { { -1, -1 }, { 4, 0 } },   5 },
-        { "again under its number: after the others", { { 'a', 0, 5 }, { 'a', 1, 5 }, { 'a', 0, 5 } }, { { 5, 1 } }, 6 },
+        { "empty map",                 {},                                        { { 0, -1 } },              0, {} },
+        { "same number twice",         { { 'a', 0, 5 }, { 'a', 1, 5 } },          { { 5, 0 } },               6, { 0 } },
+        { "the first one removed",     { { 'a', 0, 5 }, { 'a', 1, 5 }, { 'r', 0, 0 } }, { { 5, 1 } },         6, { 1 } },
+        { "3 to 7",                    { { 'a', 0, 3 }, { 'a', 0, 7 } },          { { 3, -1 }, { 7, 0 } },    8, { 0 } },
+        { "gaps below are not reused", { { 'a', 0, 3 }, { 'a', 1, 9 }, { 'r', 1, 0 } }, { { 3, 0 }, { 9, -1 } }, 4, { 0 } },
+        { "not exported",              { { 'a', 2, 4 } },                         { { 4, -1 } },              0, {} },
+        { "-1 keeps the number",       { { 'a', 0, 2 }, { 'a', 0, -1 } },         { { 2, 0 }, { -1, -1 } },   3, { 0 } },
+        { "-1 first, then a number",   { { 'a', 0, -1 } },                        { { -1, 0 } },              0, { 0 } },
+        { "... which replaces it",     { { 'a', 0, -1 }, { 'a', 0, 4 } },         { { -1, -1 }, { 4, 0 } },   5, { 0 } },
+        { "again under its number: after the others", { { 'a', 0, 5 }, { 'a', 1, 5 }, { 'a', 0, 5 } }, { { 5, 1 } }, 6, { 1 } },
+        { "the largest int",           { { 'a', 0, maxInt } },                    { { maxInt, 0 } },          maxInt, { 0 } },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         TreskVstIndexMap map;
+        for (auto* m : mods)
+            m->getProcessor().setHostParameterMirror (false);
 
         for (const auto& step : row.steps)
         {
@@ -93,7 +102,13 @@ TEST_F (TreskVstIndexMapTest, RegistrationTable)
             EXPECT_EQ (map.getModulator (number), expected < 0 ? nullptr : mods[expected]) << number;
 
         EXPECT_EQ (map.getNextFreeIndex(), row.nextFree);
+        EXPECT_EQ (map.getNextFreeIndexMirror(), row.nextFree);
         EXPECT_FALSE (map.isRegistered (&hidden));
+
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (mods[i]->getProcessor().isHostParameter(),
+                       std::find (row.hostParameters.begin(), row.hostParameters.end(), i) != row.hostParameters.end())
+                << i;
     }
 }
 

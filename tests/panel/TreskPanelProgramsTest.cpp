@@ -193,10 +193,12 @@ TEST_F (TreskPanelProgramsTest, ASnapshotFollowsAProgramOnlyWhenThePanelAsks)
         SCOPED_TRACE (after ? "snapshot after program" : "no snapshot");
         panel->setProperty (TreskIds::panelMidiSnapshotAfterProgramChange, after);
         panel->getMidiSnapshot().setDelay (0);
-        panel->setProgram (program ({ valueChild ("Cutoff", 5) }));
         takeSentBytes();
+        panel->setProgram (program ({ valueChild ("Cutoff", 5) }));
 
-        // A snapshot sends Cutoff and Reso again.
+        // The program sends Cutoff; a snapshot then sends Cutoff and Reso
+        // again. Its thread may send before setProgram returns, so both are
+        // taken together.
         if (after)
         {
             // Waited for by what it sends: a short snapshot may start and end
@@ -205,14 +207,15 @@ TEST_F (TreskPanelProgramsTest, ASnapshotFollowsAProgramOnlyWhenThePanelAsks)
             ASSERT_TRUE (pumpUntil ([&]
             {
                 sent.addArray (takeSentBytes());
-                return sent.size() >= 2 && ! panel->getMidiSnapshot().isBusy();
+                return sent.size() >= 3 && ! panel->getMidiSnapshot().isBusy();
             }, 10000));
-            EXPECT_EQ (sent, juce::StringArray ({ "B94A05", "B94700" }));
+            EXPECT_EQ (sent, juce::StringArray ({ "B94A05", "B94A05", "B94700" }));
         }
         else
         {
             pumpUntil ([] { return false; }, 0);
             EXPECT_FALSE (panel->getMidiSnapshot().isBusy());
+            EXPECT_EQ (takeSentBytes(), juce::StringArray ({ "B94A05" }));
         }
     }
 }

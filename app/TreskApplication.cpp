@@ -6,6 +6,7 @@
 #include "foundation/TreskDialogs.h"
 #include "foundation/TreskHostEnvironment.h"
 #include "app/TreskStandaloneWindow.h"
+#include "lua/TreskLuaRunWatch.h"
 
 #include <csignal>
 
@@ -207,6 +208,10 @@ void TreskApplication::initialise (const juce::String& commandLine)
    #if TRESK_TEST_HOOKS
     if (auto* launchLog = std::getenv ("TRESK_TEST_LAUNCH_LOG"))
         juce::File (launchLog).appendText (commandLine + "\n", false, false, "\n");
+
+    // Checks of the real program need not wait for the limit of a script run.
+    if (auto* limit = std::getenv ("TRESK_TEST_SCRIPT_LIMIT_MS"))
+        TreskLuaRunWatch::setLimitMs (juce::String (limit).getIntValue());
    #endif
 
     juce::Logger::writeToLog ("TRESK:initialise params \"" + commandLine + "\"");
@@ -228,12 +233,14 @@ void TreskApplication::initialise (const juce::String& commandLine)
         std::raise (SIGSEGV);
    #endif
 
+    // A run that ends on a signal keeps the open panels as a quit does; from
+    // before the window, whose panels' load methods may hold the start up.
+    TreskQuitSignals::install ([] { JUCEApplicationBase::quit(); });
+
     mainWindow = std::make_unique<TreskStandaloneWindow> (getApplicationName() + "/" + getApplicationVersion(),
                                                           juce::Colour (0xffd3d3d3));
 
-    // A run that ends on a signal, or loses its display, keeps the open
-    // panels as a quit does.
-    TreskQuitSignals::install ([] { JUCEApplicationBase::quit(); });
+    // So does a run that loses its display.
     TreskDisplaySession::keepOnDisplayLoss ([this]
     {
         if (mainWindow != nullptr)
@@ -247,8 +254,10 @@ void TreskApplication::initialise (const juce::String& commandLine)
 
 void TreskApplication::shutdown()
 {
-    TreskQuitSignals::uninstall();
+    // A signal while the window keeps the state only ends the scripts that
+    // hold it up; once it is kept, a signal ends the process at once.
     mainWindow.reset();
+    TreskQuitSignals::uninstall();
 
     // A fade of a window (a bubble that hid itself) leaves the window's image
     // on the desktop as a window of its own until the fade ends. The

@@ -2,6 +2,7 @@
 
 #include "app/TreskDocumentPanel.h"
 #include "foundation/TreskHostEnvironment.h"
+#include "foundation/TreskScriptRun.h"
 #include "app/TreskProcessor.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskBounds.h"
@@ -21,7 +22,11 @@ TreskEditor::TreskEditor (TreskProcessor& p, TreskManager& m)
     requestQuit = []
     {
         if (juce::JUCEApplicationBase::getInstance() != nullptr)
+        {
+            // A script still running (one whose box the quit closes) ends.
+            TreskScriptRun::askAllToEnd();
             juce::JUCEApplicationBase::quit();
+        }
     };
 
     lookAndFeel = std::make_unique<juce::LookAndFeel_V4> (juce::LookAndFeel_V4::getLightColourScheme());

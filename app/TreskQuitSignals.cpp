@@ -1,5 +1,7 @@
 #include "app/TreskQuitSignals.h"
 
+#include "foundation/TreskScriptRun.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cerrno>
@@ -9,7 +11,11 @@
 
 namespace
 {
+    // Made once and kept open: a handler on another thread may still write
+    // to it while the signals are given back, and a closed number could
+    // then name another file.
     int pipeFds[2] = { -1, -1 };
+    bool reading = false;
 
     std::function<void()>& quitFunction()
     {
@@ -20,6 +26,8 @@ namespace
     void signalled (int sig)
     {
         const int saved = errno;
+        TreskScriptRun::askAllToEnd();
+
         const auto byte = (unsigned char) sig;
         [[maybe_unused]] const auto written = write (pipeFds[1], &byte, 1);
         errno = saved;
@@ -38,7 +46,7 @@ namespace
 
 const std::vector<int>& TreskQuitSignals::signals()
 {
-    static const std::vector<int> handled { SIGTERM, SIGHUP };
+    static const std::vector<int> handled { SIGTERM, SIGHUP, SIGINT };
     return handled;
 }
 
@@ -49,15 +57,26 @@ void TreskQuitSignals::install (std::function<void()> quit)
     if (pipeFds[0] < 0)
     {
         if (pipe (pipeFds) != 0)
+        {
+            pipeFds[0] = pipeFds[1] = -1;
             return;
+        }
 
         for (auto fd : pipeFds)
         {
             fcntl (fd, F_SETFL, fcntl (fd, F_GETFL) | O_NONBLOCK);
             fcntl (fd, F_SETFD, FD_CLOEXEC);
         }
+    }
+
+    if (! reading)
+    {
+        // Signals of an earlier installation are not acted on.
+        unsigned char bytes[16];
+        while (read (pipeFds[0], bytes, sizeof (bytes)) > 0) {}
 
         juce::LinuxEventLoop::registerFdCallback (pipeFds[0], readSignals);
+        reading = true;
     }
 
     struct sigaction action {};
@@ -74,12 +93,10 @@ void TreskQuitSignals::uninstall()
     for (auto sig : signals())
         std::signal (sig, SIG_DFL);
 
-    if (pipeFds[0] >= 0)
+    if (reading)
     {
         juce::LinuxEventLoop::unregisterFdCallback (pipeFds[0]);
-        close (pipeFds[0]);
-        close (pipeFds[1]);
-        pipeFds[0] = pipeFds[1] = -1;
+        reading = false;
     }
 
     quitFunction() = nullptr;

@@ -4,10 +4,12 @@
 #include <vector>
 
 /** The signals that ask a program to end (SIGTERM from a session or a
-    process manager, SIGHUP when its terminal goes) end the run as a normal
-    quit does, so the open panels are kept. The handler only writes to a
-    pipe; the message thread reads it and calls the quit function. SIGINT
-    stays with the framework, which quits the same way. */
+    process manager, SIGHUP when its terminal goes, SIGINT from a terminal's
+    Ctrl+C) end the run as a normal quit does, so the open panels are kept.
+    The handler asks the scripts that run at that moment to end
+    (TreskScriptRun::askAllToEnd: a script that holds the message thread is
+    stopped where it stands) and writes to a pipe; the message thread reads
+    it and calls the quit function. */
 class TreskQuitSignals
 {
 public:
@@ -15,7 +17,8 @@ public:
         signal received. Installing again replaces the function. */
     static void install (std::function<void()> quit);
 
-    /** Gives the signals back to their default action. */
+    /** Gives the signals back to their default action. The program does it
+        once its state is kept: a signal before that only quits again. */
     static void uninstall();
 
     /** The signals handled. */

@@ -9,6 +9,7 @@
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskScriptRun.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
@@ -36,7 +37,12 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
 
 TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::Colour background, Options options)
     : juce::DocumentWindow (title, background, juce::DocumentWindow::allButtons, true),
-      requestQuit (options.requestQuit ? options.requestQuit : [] { juce::JUCEApplicationBase::quit(); }),
+      requestQuit (options.requestQuit ? options.requestQuit : []
+      {
+          // A script still running (one whose box the quit closes) ends.
+          TreskScriptRun::askAllToEnd();
+          juce::JUCEApplicationBase::quit();
+      }),
       findSettings (options.findSettings)
 {
     restoring = true;

@@ -80,6 +80,17 @@ bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id
 
 bool TreskScriptLock::enterWithin (int milliseconds) const noexcept
 {
+    if (! take (milliseconds))
+        return false;
+
+    if (marking)
+        TreskScriptRun::began();
+
+    return true;
+}
+
+bool TreskScriptLock::take (int milliseconds) const noexcept
+{
     if (enterAtOnce())
         return true;
 
@@ -149,7 +160,9 @@ void TreskScriptLock::reenter (int heldDepth) const noexcept
     if (heldDepth <= 0)
         return;
 
-    enter();
+    if (! enterAtOnce())
+        take (-1);
+
     depth = heldDepth;
 }
 

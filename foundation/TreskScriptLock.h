@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "foundation/TreskScriptRun.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -18,18 +20,38 @@
     that hands it over (handOver) to the threads waiting for it takes it back
     only once one of them has had it.
 
-    An exit by a thread that does not hold it does nothing. */
+    An exit by a thread that does not hold it does nothing.
+
+    A panel's script-method lock marks the runs of the threads that take it
+    (TreskScriptRun): each enter and exit, not the take-back after a wait. */
 class TreskScriptLock
 {
 public:
     TreskScriptLock() = default;
 
-    void enter() const noexcept          { if (! enterAtOnce()) enterWithin (-1); }
-    bool tryEnter() const noexcept       { return enterAtOnce() || enterWithin (0); }
+    enum MarksRuns { marksRuns };
+    explicit TreskScriptLock (MarksRuns) noexcept : marking (true) {}
+
+    void enter() const noexcept
+    {
+        if (! enterAtOnce())
+            take (-1);
+
+        if (marking)
+            TreskScriptRun::began();
+    }
+
+    bool tryEnter() const noexcept       { return enterWithin (0); }
 
     void exit() const noexcept
     {
-        if (owner.load (std::memory_order_relaxed) == std::this_thread::get_id() && --depth == 0)
+        if (owner.load (std::memory_order_relaxed) != std::this_thread::get_id())
+            return;
+
+        if (marking)
+            TreskScriptRun::ended();
+
+        if (--depth == 0)
             letGo (false);
     }
 
@@ -78,6 +100,9 @@ public:
     };
 
 private:
+    /** enterWithin without the run's mark. */
+    bool take (int milliseconds) const noexcept;
+
     /** Takes it again, or takes it free and unrestricted without the mutex;
         false when the way through the mutex must decide. */
     bool enterAtOnce() const noexcept
@@ -133,6 +158,7 @@ private:
     mutable int waiting = 0;              // under the mutex
     mutable std::atomic<int> waitingCount { 0 };
     mutable int depth = 0;                // only the holder touches it
+    const bool marking = false;
 
     JUCE_DECLARE_NON_COPYABLE (TreskScriptLock)
 };

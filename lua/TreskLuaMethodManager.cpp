@@ -9,6 +9,7 @@
 #include "foundation/TreskUtilities.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodMover.h"
+#include "lua/TreskLuaRunWatch.h"
 #include "modulators/TreskMidiMessage.h"
 #include "modulators/TreskModulator.h"
 #include "panel/TreskPanel.h"
@@ -725,6 +726,15 @@ void TreskLuaMethodManager::callFailed (TreskLuaMethod* method, const juce::Stri
     const auto title = "Callback error: " + name;
     const auto message = errorText + "\n\nMethod disabled";
     const auto logLine = "Callback error: [" + name + "] " + errorText + " " + lastError + ".\nMethod disabled";
+
+    // A script stopped because the program quits is only logged: a box would
+    // hold the quit up.
+    if (TreskLuaRunWatch::isQuitting())
+    {
+        TreskLog::log (logLine, TreskLog::LuaError);
+        writeErrorOutput (errorText);
+        return;
+    }
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {

@@ -345,7 +345,7 @@ private:
     bool renameNode (juce::ValueTree node, const juce::Identifier& type, const juce::Identifier& nameProperty,
                      const juce::String& newName);
 
-    TreskScriptLock methodLock;
+    TreskScriptLock methodLock { TreskScriptLock::marksRuns };
     lua_State* handlerState = nullptr;   // where handlerReference is, under the lock
     int handlerReference = 0;            // the error handler in the registry; 0 for none
     std::atomic<bool> traceCalls { false };

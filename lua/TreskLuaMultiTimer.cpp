@@ -10,6 +10,7 @@ extern "C"
 
 #include "foundation/TreskDialogs.h"
 #include "lua/TreskLuaManager.h"
+#include "lua/TreskLuaRunWatch.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaMainState.h"
 
@@ -91,6 +92,7 @@ void TreskLuaMultiTimer::timerCallback (int timerId)
 
     juce::String failure;
     bool failed = false;
+    bool quits = false;
 
     {
         const TreskScriptLock::ScopedLockType sl (owner.getLock());
@@ -138,11 +140,18 @@ void TreskLuaMultiTimer::timerCallback (int timerId)
         if (! failed)
             return;
 
+        quits = TreskLuaRunWatch::isQuitting();
+
         // Looked up again: the call may have changed the map.
         const auto entry = callbacks.find (timerId);
         if (entry != callbacks.end())
             entry->second.enabled = false;
     }
+
+    // A function stopped because the program quits is disabled without a
+    // box, which would hold the quit up; the stop is in the log.
+    if (quits)
+        return;
 
     // The box runs a message loop: no lock is held while it is open.
     try

@@ -9,8 +9,10 @@ extern "C"
 #include <luabind/detail/pcall.hpp>
 
 #include "foundation/TreskLog.h"
+#include "foundation/TreskScriptRun.h"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
+#include "lua/TreskLuaRunWatch.h"
 #include "lua/TreskLuaWeakTable.h"
 #include "lua_api/TreskLuaArguments.h"
 
@@ -23,9 +25,78 @@ extern "C"
 
 namespace
 {
-    // Registry keys: the threads object and the table of thread functions.
+    // Registry keys: the threads object, the table of thread functions and
+    // the hooks scripts set on Lua threads the watch runs on.
     char threadsKey;
     char functionsKey;
+    char scriptHooksKey;
+
+    /** The debug library's own hook (the one debug.sethook installs), seen
+        the first time a script sets a hook. */
+    lua_Hook scriptHookFunction = nullptr;
+
+    /** A hook a script set on a Lua thread that the watch runs on: its mask
+        and count, and how many of the watch's counts make one of its own. */
+    struct ScriptHook
+    {
+        int mask = 0;
+        int count = 0;
+        int every = 1;
+        int ticks = 0;
+    };
+
+    /** The script's hook of the Lua thread on top of the stack, which it pops;
+        null when it set none. */
+    ScriptHook* popScriptHook (lua_State* L)
+    {
+        TreskLuaWeakTable::push (L, &scriptHooksKey);
+        lua_insert (L, -2);
+        lua_rawget (L, -2);
+        auto* hook = static_cast<ScriptHook*> (lua_touserdata (L, -1));
+        lua_pop (L, 2);
+        return hook;
+    }
+
+    ScriptHook* ownScriptHook (lua_State* L)
+    {
+        lua_pushthread (L);
+        return popScriptHook (L);
+    }
+
+    /** Keeps (or, for a mask of 0, forgets) the script's hook of the Lua
+        thread on top of the stack, which it pops. */
+    void keepScriptHook (lua_State* L, int mask, int count, int watchCount)
+    {
+        TreskLuaWeakTable::push (L, &scriptHooksKey);
+        lua_insert (L, -2);
+
+        if (mask == 0)
+        {
+            lua_pushnil (L);
+        }
+        else
+        {
+            auto* hook = static_cast<ScriptHook*> (lua_newuserdata (L, sizeof (ScriptHook)));
+            *hook = ScriptHook { mask, count, juce::jmax (1, count / juce::jmax (1, watchCount)), 0 };
+        }
+
+        lua_rawset (L, -3);
+        lua_pop (L, 1);
+    }
+
+    /** The count the watch hook of a Lua thread fires at. */
+    int watchCountFor (const ScriptHook* hook)
+    {
+        const int watch = TreskLuaRunWatch::checkInstructions;
+        return hook != nullptr && (hook->mask & LUA_MASKCOUNT) != 0 && hook->count > 0 ? juce::jmin (hook->count, watch)
+                                                                                       : watch;
+    }
+
+    void everyInstruction (lua_State* L)
+    {
+        if (auto hook = lua_gethook (L))
+            lua_sethook (L, hook, lua_gethookmask (L), 1);
+    }
 
     constexpr int noReference = LUA_NOREF;
 
@@ -116,18 +187,27 @@ void TreskLuaScriptThreads::install()
     lua_getglobal (L, "debug");
     if (lua_istable (L, -1))
     {
-        lua_getfield (L, -1, "sethook");
-        if (lua_isfunction (L, -1))
+        const std::pair<const char*, lua_CFunction> guards[] { { "sethook", &guardedSetHook },
+                                                               { "gethook", &guardedGetHook } };
+
+        for (auto& [name, guard] : guards)
         {
-            lua_pushcclosure (L, &guardedSetHook, 1);
-            lua_setfield (L, -2, "sethook");
-        }
-        else
-        {
-            lua_pop (L, 1);
+            lua_getfield (L, -1, name);
+            if (lua_isfunction (L, -1))
+            {
+                lua_pushcclosure (L, guard, 1);
+                lua_setfield (L, -2, name);
+            }
+            else
+            {
+                lua_pop (L, 1);
+            }
         }
     }
     lua_pop (L, 1);
+
+    lua_sethook (L, &watchHook, LUA_MASKCOUNT, TreskLuaRunWatch::checkInstructions);
+    TreskLuaRunWatch::startBeat();
 }
 
 std::shared_ptr<TreskLuaScriptThreads> TreskLuaScriptThreads::find (lua_State* L)
@@ -317,32 +397,189 @@ void TreskLuaScriptThreads::raiseStopped()
 
 void TreskLuaScriptThreads::countHook (lua_State* L, lua_Debug*)
 {
+    if (Running::current == nullptr)
+        watchTurn (L);   // a script thread's coroutine resumed on a program thread
+    else
+        scriptThreadTurn (L);
+}
+
+void TreskLuaScriptThreads::watchHook (lua_State* L, lua_Debug*)
+{
+    if (Running::current != nullptr)
+        scriptThreadTurn (L);   // a coroutine of the main state resumed on a script thread
+    else
+        watchTurn (L);
+}
+
+void TreskLuaScriptThreads::watchAndScriptHook (lua_State* L, lua_Debug* record)
+{
+    if (record->event != LUA_HOOKCOUNT)
+    {
+        if (scriptHookFunction != nullptr)
+            scriptHookFunction (L, record);
+
+        // The instructions of a Lua hook run without hooks, and a count that
+        // ends inside one is lost: a loop whose steps each call it can lose
+        // them all. The watch also takes every so many of these events.
+        static thread_local int events = 0;
+
+        if (++events >= TreskLuaRunWatch::checkInstructions)
+        {
+            events = 0;
+            watchHook (L, record);
+        }
+
+        return;
+    }
+
+    if (auto* hook = ownScriptHook (L); hook != nullptr && (hook->mask & LUA_MASKCOUNT) != 0
+                                        && ++hook->ticks >= hook->every && scriptHookFunction != nullptr)
+    {
+        hook->ticks = 0;
+        scriptHookFunction (L, record);
+    }
+
+    watchHook (L, record);
+}
+
+void TreskLuaScriptThreads::scriptThreadTurn (lua_State* L)
+{
     auto* running = Running::current;
-    if (running == nullptr)
-        return;   // a script thread's coroutine resumed elsewhere
 
     if (currentMustEnd())
     {
         // Every instruction from now on, so that no pcall keeps it going.
         running->ended = true;
-        lua_sethook (L, &countHook, LUA_MASKCOUNT, 1);
+        everyInstruction (L);
         luaL_error (L, "%s", stoppedText);
         return;
     }
 
+    if (lua_gethookcount (L) == 1)
+        lua_sethook (L, lua_gethook (L), lua_gethookmask (L), handOverInstructions);   // after a stop of the watch
+
     running->threads.lock.handOver();
+}
+
+void TreskLuaScriptThreads::watchTurn (lua_State* L)
+{
+    bool stop = false;
+
+    {
+        const auto text = TreskLuaRunWatch::check (L);
+
+        if (text.isEmpty())
+        {
+            if (lua_gethookcount (L) == 1)
+            {
+                // The stop is over: the count of before.
+                const int count = lua_gethook (L) == &watchAndScriptHook ? watchCountFor (ownScriptHook (L))
+                                                                        : TreskLuaRunWatch::checkInstructions;
+                lua_sethook (L, lua_gethook (L), lua_gethookmask (L), count);
+            }
+        }
+        else
+        {
+            // Where the script stands, then why; every instruction from now
+            // on, here and on the main Lua thread that a coroutine returns
+            // to, so that no pcall keeps it going.
+            const auto where = TreskLuaRunWatch::whereText (L);
+            const auto message = (where.isNotEmpty() ? where + ": " : juce::String()) + text;
+            lua_pushlstring (L, message.toRawUTF8(), message.getNumBytesAsUTF8());
+
+            everyInstruction (L);
+            if (auto threads = find (L))
+                everyInstruction (threads->mainState);
+
+            stop = true;
+        }
+    }
+
+    // Nothing of C++ is left to unwind here.
+    if (stop)
+        lua_error (L);
 }
 
 int TreskLuaScriptThreads::guardedSetHook (lua_State* L)
 {
-    auto* target = lua_isthread (L, 1) ? lua_tothread (L, 1) : L;
+    const bool threadGiven = lua_isthread (L, 1);
+    auto* target = threadGiven ? lua_tothread (L, 1) : L;
 
     if (onScriptThread() || lua_gethook (target) == &countHook)
         return luaL_error (L, "must be called on the message thread");
 
+    // The Lua thread stays below the call.
+    if (threadGiven)
+        lua_pushvalue (L, 1);
+    else
+        lua_pushthread (L);
+
+    lua_insert (L, 1);
+    lua_pushvalue (L, lua_upvalueindex (1));
+    lua_insert (L, 2);
+    lua_call (L, lua_gettop (L) - 2, 0);
+
+    // The script's hook runs beside the watch, which is never taken away.
+    const auto hook = lua_gethook (target);
+    const int mask = hook != nullptr ? lua_gethookmask (target) : 0;
+    const int count = lua_gethookcount (target);
+    const int watch = TreskLuaRunWatch::checkInstructions;
+
+    if (hook != nullptr && hook != &watchHook && hook != &watchAndScriptHook)
+        scriptHookFunction = hook;
+
+    keepScriptHook (L, mask, count, watch);
+
+    if (mask == 0)
+    {
+        lua_sethook (target, &watchHook, LUA_MASKCOUNT, watch);
+    }
+    else
+    {
+        const ScriptHook kept { mask, count, 1, 0 };
+        lua_sethook (target, &watchAndScriptHook, mask | LUA_MASKCOUNT, watchCountFor (&kept));
+    }
+
+    return 0;
+}
+
+int TreskLuaScriptThreads::guardedGetHook (lua_State* L)
+{
+    const bool threadGiven = lua_isthread (L, 1);
+    auto* target = threadGiven ? lua_tothread (L, 1) : L;
+    const auto hook = lua_gethook (target);
+
     lua_pushvalue (L, lua_upvalueindex (1));
     lua_insert (L, 1);
-    lua_call (L, lua_gettop (L) - 1, LUA_MULTRET);
+
+    if (hook != &watchHook && hook != &watchAndScriptHook)
+    {
+        lua_call (L, lua_gettop (L) - 1, LUA_MULTRET);
+        return lua_gettop (L);
+    }
+
+    // The debug library reads the script's hook as it set it.
+    const int mask = lua_gethookmask (target);
+    const int count = lua_gethookcount (target);
+
+    if (threadGiven)
+        lua_pushvalue (L, 2);
+    else
+        lua_pushthread (L);
+
+    const auto* kept = popScriptHook (L);
+
+    if (hook == &watchAndScriptHook && kept != nullptr)
+        lua_sethook (target, scriptHookFunction, kept->mask, kept->count);
+    else
+        lua_sethook (target, nullptr, 0, 0);
+
+    const int status = lua_pcall (L, lua_gettop (L) - 1, LUA_MULTRET, 0);
+    lua_sethook (target, hook, mask, count);
+
+    if (status != 0)
+        return lua_error (L);
+
     return lua_gettop (L);
 }
 
@@ -350,20 +587,30 @@ bool TreskLuaScriptThreads::waitWithoutLock (lua_State* L, int timeoutMs, const 
 {
     const auto threads = find (L);
     const bool scriptThread = onScriptThread();
+    const bool watched = ! scriptThread && TreskScriptRun::holds() > 0;
+    juce::String stop;   // the watch's, on a program thread
     bool done = false;
 
     {
         const TreskScriptLock::ScopedRelease released (threads != nullptr ? &threads->lock : nullptr);
 
-        if (! scriptThread)
+        if (! scriptThread && ! watched)
         {
             done = step (timeoutMs);
         }
         else
         {
             const auto start = juce::Time::getMillisecondCounter();
+            const auto mustStop = [&]
+            {
+                if (scriptThread)
+                    return currentMustEnd();
 
-            while (! currentMustEnd())
+                stop = TreskLuaRunWatch::check (nullptr);
+                return stop.isNotEmpty();
+            };
+
+            while (! mustStop())
             {
                 int chunk = waitStepMs;
 
@@ -390,6 +637,13 @@ bool TreskLuaScriptThreads::waitWithoutLock (lua_State* L, int timeoutMs, const 
 
     if (scriptThread && currentMustEnd())
         raiseStopped();
+
+    if (stop.isNotEmpty())
+    {
+        const auto where = TreskLuaRunWatch::whereText (L);
+        TreskLuaArgs::installErrorHandler();
+        throw TreskLuaArgumentError (((where.isNotEmpty() ? where + ": " : juce::String()) + stop).toStdString());
+    }
 
     return done;
 }

@@ -31,10 +31,13 @@ public:
     TreskLuaScriptThreads (TreskScriptLock& scriptLock, lua_State* mainState);
     ~TreskLuaScriptThreads();
 
-    /** Puts the threads into the state's registry (find) and guards
-        debug.sethook: aimed at a script thread's Lua thread, or called on
-        one, it raises "must be called on the message thread", so that no
-        script removes the hand-over. */
+    /** Puts the threads into the state's registry (find), sets the watch
+        hook of the main state (TreskLuaRunWatch; the coroutines made from it
+        inherit it) and guards debug.sethook: aimed at a script thread's Lua
+        thread, or called on one, it raises "must be called on the message
+        thread", so that no script removes the hand-over; elsewhere the hook
+        a script sets runs beside the watch, and debug.gethook shows the
+        script's own. */
     void install();
 
     /** The threads of the engine that built the state; null for a state no
@@ -118,8 +121,9 @@ public:
     /** Waits with the script lock given up, when the calling thread holds it:
         step waits at most the milliseconds given (no limit when negative) and
         is true once what it waits for came; the result is step's. On a script
-        thread the wait goes in short steps, and one that must end is ended
-        with the stopped error once the lock is back. */
+        thread, and inside a run of a program thread, the wait goes in short
+        steps: one that must end (a closing engine; the watch's limit or a
+        quit) is ended with its error once the lock is back. */
     static bool waitWithoutLock (lua_State* L, int timeoutMs, const std::function<bool (int)>& step);
 
 private:
@@ -133,7 +137,20 @@ private:
     void reportFailure (const Worker& worker, const juce::String& error);
 
     static void countHook (lua_State* L, struct lua_Debug* record);
+    static void watchHook (lua_State* L, struct lua_Debug* record);
+    static void watchAndScriptHook (lua_State* L, struct lua_Debug* record);
+
+    /** A script thread's turn at its count: ends it when it must end, else
+        hands the lock over. */
+    static void scriptThreadTurn (lua_State* L);
+
+    /** The watch's turn on a program thread: stops the run with the error
+        when it must stop, on this Lua thread and the main one every
+        instruction until it has been left. */
+    static void watchTurn (lua_State* L);
+
     static int guardedSetHook (lua_State* L);
+    static int guardedGetHook (lua_State* L);
     static bool currentMustEnd() noexcept;
     [[noreturn]] static void raiseStopped();
 

@@ -4,6 +4,7 @@
 #include "app/TreskApplication.h"
 #include "app/TreskCrashHandler.h"
 #include "app/TreskQuitSignals.h"
+#include "foundation/TreskScriptLock.h"
 
 #include <csignal>
 
@@ -230,8 +231,11 @@ TEST_F (TreskCrashReportTest, TracesAnnouncingHugeSizesAreRefusedBeforeAnyAlloca
 TEST (TreskApplication, EndingSignalsQuitOnTheMessageThreadAsAQuitDoes)
 {
     // A session or a process manager ends the program with SIGTERM, a closed
-    // terminal with SIGHUP: both quit as the Quit command does, so the open
-    // panels are kept; the process is not ended by the signal itself.
+    // terminal with SIGHUP, Ctrl+C in it with SIGINT: each quits as the Quit
+    // command does, so the open panels are kept; the process is not ended
+    // by the signal itself. Each also asks the scripts that run at that
+    // moment to end (a script holding the message thread would never let
+    // the quit through); what runs later is not asked.
     int quits = 0;
     bool onMessageThread = true;
     TreskQuitSignals::install ([&]
@@ -240,17 +244,25 @@ TEST (TreskApplication, EndingSignalsQuitOnTheMessageThreadAsAQuitDoes)
         onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
     });
 
-    for (auto sig : { SIGTERM, SIGHUP, SIGTERM })
+    const TreskScriptLock scriptLock (TreskScriptLock::marksRuns);
+
+    for (auto sig : { SIGTERM, SIGHUP, SIGINT, SIGTERM })
     {
         SCOPED_TRACE (sig);
         const int before = quits;
+
+        scriptLock.enter();
+        ASSERT_FALSE (TreskScriptRun::askedToEnd());
         ASSERT_EQ (std::raise (sig), 0);
+        EXPECT_TRUE (TreskScriptRun::askedToEnd());
+        scriptLock.exit();
+
         EXPECT_TRUE (pumpUntil ([&] { return quits == before + 1; }, 5000));
     }
 
-    EXPECT_EQ (quits, 3);
+    EXPECT_EQ (quits, 4);
     EXPECT_TRUE (onMessageThread);
-    EXPECT_EQ (TreskQuitSignals::signals(), (std::vector<int> { SIGTERM, SIGHUP }));
+    EXPECT_EQ (TreskQuitSignals::signals(), (std::vector<int> { SIGTERM, SIGHUP, SIGINT }));
 
     TreskQuitSignals::uninstall();
     struct sigaction now {};

@@ -2,6 +2,7 @@
 
 #include "foundation/TreskText.h"
 #include "lua/TreskLuaMethodManager.h"
+#include "lua/TreskLuaRunWatch.h"
 
 namespace
 {
@@ -205,6 +206,28 @@ TEST_F (TreskLuaDebuggerTest, APausedScriptWalksOnWithThePanesCommands)
 
     // "run" leaves the views' commands for the next stop.
     EXPECT_EQ (link().getQueuedCommands(), juce::StringArray ("trace", "vars"));
+}
+
+TEST_F (TreskLuaDebuggerTest, TheTimeAScriptStandsPausedIsNotCountedAgainstItsRun)
+{
+    // The script runs less than the run limit before and after the pause,
+    // and stands paused longer than it: the pause is the user's time.
+    auto& lua = *panel->getLuaManager();
+    TreskLuaRunWatch::setLimitMs (1500);
+    onNextWait ([&]
+    {
+        pumpUntil ([] { return false; }, 1800);
+        prompt().sendCommand ("run");
+    });
+
+    const bool ran = lua.runCode ("local function runFor (ms) local t = Time.getMillisecondCounter ()\n"
+                                  "  while Time.getMillisecondCounter () - t < ms do end end\n"
+                                  "runFor (300) pause ()\n"
+                                  "runFor (300) walked = true\n", "paused");
+    TreskLuaRunWatch::setLimitMs (0);
+
+    EXPECT_TRUE (ran) << lua.getLastError();
+    EXPECT_TRUE (lua.runCode ("assert (walked)")) << lua.getLastError();
 }
 
 TEST_F (TreskLuaDebuggerTest, EachStopWritesItsViewsOnceAndRunLeavesNoStopShown)

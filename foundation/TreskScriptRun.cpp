@@ -1,0 +1,55 @@
+#include "foundation/TreskScriptRun.h"
+
+#include <chrono>
+
+std::atomic<std::uint64_t> TreskScriptRun::endRequests { 0 };
+
+namespace
+{
+    struct Run
+    {
+        int holds = 0;
+        std::uint64_t taken = 0;
+        juce::int64 start = 0;
+        std::uint64_t endRequestsAtStart = 0;
+    };
+
+    thread_local Run run;
+}
+
+void TreskScriptRun::began() noexcept
+{
+    if (run.holds++ == 0)
+    {
+        run.start = nowMs();
+        run.endRequestsAtStart = endRequests.load();
+    }
+
+    ++run.taken;
+}
+
+void TreskScriptRun::ended() noexcept
+{
+    if (run.holds > 0)
+        --run.holds;
+}
+
+int TreskScriptRun::holds() noexcept                { return run.holds; }
+std::uint64_t TreskScriptRun::holdsTaken() noexcept { return run.taken; }
+juce::int64 TreskScriptRun::startMs() noexcept      { return run.start; }
+
+bool TreskScriptRun::askedToEnd() noexcept
+{
+    return run.holds > 0 && endRequests.load() != run.endRequestsAtStart;
+}
+
+void TreskScriptRun::askAllToEnd() noexcept
+{
+    endRequests.fetch_add (1);
+}
+
+juce::int64 TreskScriptRun::nowMs() noexcept
+{
+    using namespace std::chrono;
+    return (juce::int64) duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+
+/** The script run of the calling thread: from the first script-method lock
+    it takes until it has let go of the last one. A wait that gives a lock up
+    and takes it back stays inside the run. The locks mark it (TreskScriptLock
+    built with marksRuns); what watches scripts reads it.
+
+    A quit asks every run that goes on at that moment to end (askAllToEnd);
+    runs that begin later are not asked. */
+class TreskScriptRun
+{
+public:
+    /** By a marking lock, each time the thread takes it (not when it takes it
+        back after a wait). */
+    static void began() noexcept;
+
+    /** By a marking lock, each time the thread lets go of one of its holds. */
+    static void ended() noexcept;
+
+    /** How many holds of marking locks the thread has (0: no run). */
+    static int holds() noexcept;
+
+    /** How many holds the thread has taken so far, over all its runs. */
+    static std::uint64_t holdsTaken() noexcept;
+
+    /** When the thread's run began, in milliseconds of nowMs. */
+    static juce::int64 startMs() noexcept;
+
+    /** True when the thread's run began before the last askAllToEnd. */
+    static bool askedToEnd() noexcept;
+
+    /** Asks every run that goes on now to end; any thread, and a signal
+        handler too (it only counts up an atomic). */
+    static void askAllToEnd() noexcept;
+
+    /** A steady clock in milliseconds. */
+    static juce::int64 nowMs() noexcept;
+
+private:
+    static std::atomic<std::uint64_t> endRequests;
+    static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "askAllToEnd runs in signal handlers");
+};

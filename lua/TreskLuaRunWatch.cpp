@@ -1,0 +1,151 @@
+#include "lua/TreskLuaRunWatch.h"
+
+extern "C"
+{
+#include <lua.h>
+}
+
+#include <juce_events/juce_events.h>
+
+#include "foundation/TreskLog.h"
+#include "foundation/TreskScriptRun.h"
+
+std::atomic<int> TreskLuaRunWatch::limitMs { defaultLimitMs };
+std::atomic<juce::int64> TreskLuaRunWatch::lastBeatMs { 0 };
+
+namespace
+{
+    /** The level of a run that was stopped: the holds of the run and how
+        many it had taken when the stop came. While it lasts every check gives
+        the stop again without a new log line; a new hold (a call the program
+        makes while it reports the stop) or leaving the level ends it, and the
+        run is judged afresh: what goes on of it past the limit is stopped
+        again. */
+    struct Stop
+    {
+        bool active = false;
+        int holds = 0;
+        std::uint64_t taken = 0;
+        bool quit = false;
+    };
+
+    thread_local Stop stop;
+
+    bool isCurrent (const Stop& s) noexcept
+    {
+        return s.active && TreskScriptRun::holds() == s.holds && TreskScriptRun::holdsTaken() == s.taken;
+    }
+}
+
+//==============================================================================
+/** Notes the time whenever the message loop runs; it runs inside the boxes,
+    menus and debugger waits a script opens. */
+class TreskLuaRunWatch::Beat : public juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    Beat() { startTimer (beatIntervalMs); }
+
+    ~Beat() override
+    {
+        stopTimer();
+        if (instance == this)
+            instance = nullptr;
+    }
+
+    static Beat* instance;   // message thread
+
+private:
+    void timerCallback() override { lastBeatMs.store (TreskScriptRun::nowMs()); }
+};
+
+TreskLuaRunWatch::Beat* TreskLuaRunWatch::Beat::instance = nullptr;
+
+//==============================================================================
+void TreskLuaRunWatch::setLimitMs (int milliseconds) noexcept
+{
+    limitMs.store (milliseconds > 0 ? milliseconds : defaultLimitMs);
+}
+
+int TreskLuaRunWatch::getLimitMs() noexcept
+{
+    return limitMs.load();
+}
+
+void TreskLuaRunWatch::startBeat()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return;
+
+    if (! messageManager->isThisTheMessageThread())
+    {
+        juce::MessageManager::callAsync ([] { startBeat(); });
+        return;
+    }
+
+    if (Beat::instance == nullptr)
+        Beat::instance = new Beat();
+}
+
+juce::String TreskLuaRunWatch::limitText()
+{
+    const int ms = getLimitMs();
+    const auto seconds = ms % 1000 == 0 ? juce::String (ms / 1000)
+                                        : juce::String (ms / 1000.0, 3).trimCharactersAtEnd ("0");
+    return juce::String (limitWords) + " " + seconds + " s";
+}
+
+juce::String TreskLuaRunWatch::whereText (lua_State* L)
+{
+    if (L == nullptr)
+        return {};
+
+    lua_Debug record;
+
+    for (int level = 0; lua_getstack (L, level, &record) != 0; ++level)
+        if (lua_getinfo (L, "Sl", &record) != 0 && record.currentline >= 0)
+            return juce::String (record.short_src) + ":" + juce::String (record.currentline);
+
+    return {};
+}
+
+bool TreskLuaRunWatch::isQuitting() noexcept
+{
+    return TreskScriptRun::askedToEnd();
+}
+
+juce::String TreskLuaRunWatch::check (lua_State* L)
+{
+    const int holds = TreskScriptRun::holds();
+    if (holds == 0)
+        return {};   // Lua the program does not run (a bare state)
+
+    if (isCurrent (stop))
+        return stop.quit ? juce::String (quitWords) : limitText();
+
+    stop.active = false;
+    const bool quit = TreskScriptRun::askedToEnd();
+
+    if (! quit)
+    {
+        const auto now = TreskScriptRun::nowMs();
+        auto since = TreskScriptRun::startMs();
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            since = juce::jmax (since, lastBeatMs.load());
+
+        if (now - since <= getLimitMs())
+            return {};
+    }
+
+    stop.active = true;
+    stop.holds = holds;
+    stop.taken = TreskScriptRun::holdsTaken();
+    stop.quit = quit;
+
+    const auto text = quit ? juce::String (quitWords) : limitText();
+    const auto where = whereText (L);
+    TreskLog::log ("TreskLuaRunWatch: " + text + (where.isNotEmpty() ? " (at " + where + ")" : juce::String()),
+                   TreskLog::LuaError);
+    return text;
+}

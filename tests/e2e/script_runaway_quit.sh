@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Scripts that never end, in the real program: "while true do end" typed into
+# Panel › LUA Console and a timer's function that loops for ever, each ended
+# by SIGTERM; a script that loops while the quit keeps the state, ended by a
+# second signal that follows SIGHUP; and the console's loop stopped by the
+# run limit, after which the window's close button pressed during the freeze
+# quits. Each quit ends in bounded time with exit code 0 and keeps the panel,
+# which comes back at the next start. Screenshots go to e2e-screens/.
+source "$(dirname "$0")/common.sh"
+gui_check exe closer reader shots -- "$@"
+
+marks="$TMPDIR/marks"
+export TRESK_RUNAWAY_MARK="$marks"
+
+# The panel "Runaway": mark() appends a line to the marks; TRESK_RUNAWAY
+# chooses what loops: "timer" (a timer's function, once the panel has
+# loaded); the method that fills the saved state loops once the marks' file
+# ending in ".armed" exists.
+panel="$TMPDIR/Runaway.panel"
+
+# method <name> <Lua code> <number>: a method element with the code, its
+# uuid made of the number.
+method() {
+    local code
+    code="$(printf '%s' "$2" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' \
+                                    -e ':a;N;$!ba;s/\n/\&#10;/g')"
+    echo "<luaMethod luaMethodName=\"$1\" uuid=\"$(printf '%032x' $3)\" luaMethodCode=\"$code\"/>"
+}
+
+cat > "$panel" <<PANEL
+<?xml version="1.0" encoding="UTF-8"?>
+<panel name="Runaway" panelUID="e2eRunaway" panelMidiSnapshotAfterLoad="0" luaPanelLoaded="loaded"
+       luaPanelSaveState="saving">
+  <uiPanelEditor uiPanelEditMode="0" uiPanelCanvasRectangle="0 0 400 200"/>
+  <luaManager>
+    <luaManagerMethods>
+      $(method loaded "function mark (what) local f = io.open (os.getenv ('TRESK_RUNAWAY_MARK'), 'a') f:write (what .. '\n') f:close () end
+function loaded ()
+  if os.getenv ('TRESK_RUNAWAY') == 'timer' then
+    timer:setCallback (1, function () timer:stopTimer (1) mark ('looping') while true do end end)
+    timer:startTimer (1, 50)
+  end
+end" 1)
+      $(method saving "function saving (data)
+  local armed = io.open (os.getenv ('TRESK_RUNAWAY_MARK') .. '.armed')
+  if armed then armed:close () mark ('saving') while true do end end
+end" 2)
+    </luaManagerMethods>
+  </luaManager>
+</panel>
+PANEL
+
+settings_file() { echo "$XDG_CONFIG_HOME/TreskX/TreskX.settings"; }
+marked() { grep -qx "$1" "$marks" 2>/dev/null; }
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+# start <what loops> [panel file]: a fresh session (or, without a panel
+# file, the session of the last run) with the panel's window.
+start() {
+    export TRESK_RUNAWAY="$1"
+    if [ $# -ge 2 ]; then
+        export XDG_CONFIG_HOME="$work/config-$RANDOM"
+        mkdir -p "$XDG_CONFIG_HOME"
+    fi
+    rm -f "$marks"
+    open_window '^TreskX - Runaway$' "${@:2}"
+}
+
+# ends_cleanly <how>: the program ends within the time with exit code 0.
+ends_cleanly() {
+    wait_for 30 ended || fail "the program did not end after $1 ($(program_report))"
+    wait "$pid"; local code=$?
+    [ "$code" = "0" ] || fail "exit code $code after $1
+$(program_report)"
+}
+
+# kept: the saved state holds the panel, as after a normal quit.
+kept() {
+    "$reader" "$(settings_file)" TRESK_FILTER_STATE > "$work/kept.txt" || fail "$1: no saved state"
+    grep -q 'e2eRunaway' "$work/kept.txt" || fail "$1: the saved state does not hold the panel"
+}
+
+# console_runs <code>: Panel › LUA Console ("LUA Console" is the seventh
+# item of "Panel"), the code typed into its input and run with Return.
+console_runs() {
+    menu_by_keys "$id" 3 7 || fail "the keys did not walk the menu bar to 'Panel'"
+    local console
+    console="$(find_window '^Runaway/LUA Console$' 20)" || fail "no console window"
+    eval "$(xdotool getwindowgeometry --shell "$console")"
+    xdotool mousemove --sync $(( X + WIDTH / 2 )) $(( Y + HEIGHT - 80 )) click 1
+    xdotool type --delay 20 -- "$1"
+    xdotool key Return
+}
+
+# 1. The console's endless loop, ended by SIGTERM; the panel comes back.
+start none "$panel"
+console_runs "mark ('console') while true do end"
+wait_for 60 marked console || fail "the console did not run the loop ($(program_report))"
+import -window root "$shots/runaway-console.png"
+kill -TERM "$pid"
+ends_cleanly "SIGTERM during the console's loop"
+kept "the console's loop"
+grep -q 'the script was stopped: the program quits' "$work/out.txt" || fail "no word of the stopped script"
+
+start none
+kill -0 "$pid" 2>/dev/null || fail "the program did not start again with the kept panel"
+quit_on_sigint "$pid"
+
+# 2. A timer's function that loops for ever, ended by SIGTERM.
+start timer "$panel"
+wait_for 60 marked looping || fail "the timer's function did not run ($(program_report))"
+kill -TERM "$pid"
+ends_cleanly "SIGTERM during the timer's loop"
+kept "the timer's loop"
+
+# 3. SIGHUP, then a second signal while the quit keeps the state and a
+# script loops there: the second signal ends that script, and the state is
+# kept all the same.
+start none "$panel"
+touch "$marks.armed"
+kill -HUP "$pid"
+wait_for 60 marked saving || fail "the quit did not keep the state ($(program_report))"
+rm -f "$marks.armed"
+sleep "0.0$(( RANDOM % 10 ))"
+kill -TERM "$pid"
+ends_cleanly "SIGHUP and SIGTERM"
+kept "the second signal"
+
+# 4. The run limit (short here) stops the console's loop, and the close
+# button pressed during the freeze then quits.
+export TRESK_TEST_SCRIPT_LIMIT_MS=3000
+start none "$panel"
+console_runs "mark ('limited') while true do end"
+wait_for 60 marked limited || fail "the console did not run the loop ($(program_report))"
+"$closer" "$id"
+ends_cleanly "the close button during the loop"
+kept "the close button"
+grep -q 'the script was stopped: it ran without a break for more than 3 s' "$work/out.txt" \
+    || fail "no word of the limit ($(program_report))"
+unset TRESK_TEST_SCRIPT_LIMIT_MS
+
+echo "PASS"

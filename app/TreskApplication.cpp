@@ -254,10 +254,11 @@ void TreskApplication::initialise (const juce::String& commandLine)
 
 void TreskApplication::shutdown()
 {
-    // A signal while the window keeps the state only ends the scripts that
-    // hold it up; once it is kept, a signal ends the process at once.
+    // A signal from now on (a second one after the first, which quit) only
+    // ends the scripts that hold the keeping of the state up: the state is
+    // kept and the process ends as a quit does.
+    TreskQuitSignals::quitUnderWay();
     mainWindow.reset();
-    TreskQuitSignals::uninstall();
 
     // A fade of a window (a bubble that hid itself) leaves the window's image
     // on the desktop as a window of its own until the fade ends. The

@@ -88,6 +88,17 @@ void TreskQuitSignals::install (std::function<void()> quit)
         sigaction (sig, &action, nullptr);
 }
 
+void TreskQuitSignals::quitUnderWay()
+{
+    if (reading)
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (pipeFds[0]);
+        reading = false;
+    }
+
+    quitFunction() = nullptr;
+}
+
 void TreskQuitSignals::uninstall()
 {
     for (auto sig : signals())

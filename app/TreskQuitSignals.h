@@ -17,8 +17,13 @@ public:
         signal received. Installing again replaces the function. */
     static void install (std::function<void()> quit);
 
-    /** Gives the signals back to their default action. The program does it
-        once its state is kept: a signal before that only quits again. */
+    /** The quit is under way (the program shuts down): from now on a signal
+        only asks the scripts that run at that moment to end, which a script
+        holding up the keeping of the state does; the process is not ended by
+        it and the quit function is not called again. */
+    static void quitUnderWay();
+
+    /** Gives the signals back to their default action. */
     static void uninstall();
 
     /** The signals handled. */

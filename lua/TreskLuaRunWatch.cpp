@@ -9,6 +9,8 @@ extern "C"
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskScriptRun.h"
+#include "lua/TreskLuaScriptThreads.h"
+#include "lua_api/TreskLuaArguments.h"
 
 std::atomic<int> TreskLuaRunWatch::limitMs { defaultLimitMs };
 std::atomic<juce::int64> TreskLuaRunWatch::lastBeatMs { 0 };
@@ -148,4 +150,33 @@ juce::String TreskLuaRunWatch::check (lua_State* L)
     TreskLog::log ("TreskLuaRunWatch: " + text + (where.isNotEmpty() ? " (at " + where + ")" : juce::String()),
                    TreskLog::LuaError);
     return text;
+}
+
+void TreskLuaRunWatch::sleep (lua_State* L, int milliseconds)
+{
+    milliseconds = juce::jmax (0, milliseconds);
+
+    if (TreskScriptRun::holds() == 0 || TreskLuaScriptThreads::onScriptThread())
+    {
+        juce::Thread::sleep (milliseconds);
+        return;
+    }
+
+    const auto end = TreskScriptRun::nowMs() + milliseconds;
+
+    for (;;)
+    {
+        if (const auto text = check (L); text.isNotEmpty())
+        {
+            const auto where = whereText (L);
+            TreskLuaArgs::installErrorHandler();
+            throw TreskLuaArgumentError (((where.isNotEmpty() ? where + ": " : juce::String()) + text).toStdString());
+        }
+
+        const auto left = end - TreskScriptRun::nowMs();
+        if (left <= 0)
+            return;
+
+        juce::Thread::sleep ((int) juce::jmin<juce::int64> (left, 10));
+    }
 }

@@ -45,6 +45,10 @@ public:
         the place the script stands at in L (may be null). */
     static juce::String check (lua_State* L);
 
+    /** A script's sleep: on a program thread inside a run it goes in short
+        steps and ends, with the stop's error, when the run must stop. */
+    static void sleep (lua_State* L, int milliseconds);
+
     /** True while the calling thread's run is one that a quit asked to end:
         what fails in it is logged, not shown in a box, which would hold the
         quit up. */

@@ -11,6 +11,7 @@
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskUtilities.h"
+#include "lua/TreskLuaRunWatch.h"
 #include "lua_api/TreskLuaArguments.h"
 #include "lua_api/TreskLuaBytes.h"
 #include "lua_api/TreskNative.h"
@@ -142,9 +143,11 @@ namespace TreskGlobalFunctions
         return TreskNative::getNativeObject (manager).release();
     }
 
-    void sleep (int milliseconds)
+    /** Holds the calling thread, and the script lock with it; on a program
+        thread the run watch can end it. */
+    void sleep (lua_State* L, int milliseconds)
     {
-        juce::Thread::sleep (juce::jmax (0, milliseconds));
+        TreskLuaRunWatch::sleep (L, milliseconds);
     }
 
     void logDebug (const juce::String& text)

@@ -264,6 +264,16 @@ TEST (TreskApplication, EndingSignalsQuitOnTheMessageThreadAsAQuitDoes)
     EXPECT_TRUE (onMessageThread);
     EXPECT_EQ (TreskQuitSignals::signals(), (std::vector<int> { SIGTERM, SIGHUP, SIGINT }));
 
+    // Once the quit is under way (the state is being kept), a further signal
+    // only asks the running scripts to end.
+    TreskQuitSignals::quitUnderWay();
+    scriptLock.enter();
+    ASSERT_EQ (std::raise (SIGTERM), 0);
+    EXPECT_TRUE (TreskScriptRun::askedToEnd());
+    scriptLock.exit();
+    pumpUntil ([] { return false; }, 100);
+    EXPECT_EQ (quits, 4);
+
     TreskQuitSignals::uninstall();
     struct sigaction now {};
     ASSERT_EQ (sigaction (SIGTERM, nullptr, &now), 0);

@@ -22,6 +22,9 @@ marked() { [ -s "$done_mark" ]; }
 # the file system from its root to the bound of 100,000 entries: in the
 # sanitizer build on a loaded two-core machine that takes more than 30 s.
 window_wait=180
+# That walk is one script run, which may take longer than the run limit
+# (60 s) there: the limit is raised for these panels.
+export TRESK_TEST_SCRIPT_LIMIT_MS=600000
 
 count=0
 for panel in "$panels"/*.panel; do

@@ -140,21 +140,37 @@ TEST_F (TreskLuaRunWatchTest, AStoppedMethodOrTimerIsDisabledAndReportedAsAFaili
     expectScriptsRunOn();
 }
 
-TEST_F (TreskLuaRunWatchTest, AWaitOnTheMessageThreadIsStoppedToo)
+TEST_F (TreskLuaRunWatchTest, WaitsThatHoldTheMessageThreadAreStoppedToo)
 {
-    // Waiting for a script thread that never ends holds the message thread
-    // as a loop does; the wait gives the lock up, so the thread runs on.
+    // Waiting for a script thread that never ends, or sleeping, holds the
+    // message thread as a loop does. The wait for the thread gives the lock
+    // up, so the thread runs on; the sleep keeps it.
     ASSERT_TRUE (lua->runCode ("t = Thread ('forever') "
                                "t:setThreadFunction (function () while not t:threadShoudExit () do t:wait (5) end end) "
                                "t:startThread ()"));
 
-    EXPECT_FALSE (lua->runCode ("t:waitForThreadToExit (-1)", "waits"));
-    EXPECT_TRUE (lua->getLastError().contains (TreskLuaRunWatch::limitWords)) << lua->getLastError();
-    EXPECT_TRUE (lua->getLastError().contains ("waits\"]:1:")) << lua->getLastError();
-    EXPECT_EQ (eval ("t:isThreadRunning ()"), "true");
+    struct Case { const char* name; const char* code; };
+    const Case cases[] =
+    {
+        { "the end of a thread", "t:waitForThreadToExit (-1)" },
+        { "a sleep",             "sleep (600000)" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_FALSE (lua->runCode (c.code, "waits"));
+        EXPECT_TRUE (lua->getLastError().contains (TreskLuaRunWatch::limitWords)) << lua->getLastError();
+        EXPECT_TRUE (lua->getLastError().contains ("waits\"]:1:")) << lua->getLastError();
+        EXPECT_EQ (eval ("t:isThreadRunning ()"), "true");
+    }
 
     ASSERT_TRUE (lua->runCode ("t:signalThreadShouldExit () t:notify ()"));
     ASSERT_TRUE (luaBecomes (*lua, "not t:isThreadRunning ()"));
+
+    // A short sleep sleeps.
+    EXPECT_TRUE (lua->runCode ("local t = Time.getMillisecondCounter () sleep (50) slept = Time.getMillisecondCounter () - t"));
+    EXPECT_EQ (eval ("slept >= 50"), "true");
 }
 
 TEST_F (TreskLuaRunWatchTest, WhatRunsLongButEndsIsNotStopped)

@@ -1,8 +1,11 @@
 #include "foundation/TreskScriptRun.h"
 
+#include <juce_events/juce_events.h>
+
 #include <chrono>
 
 std::atomic<std::uint64_t> TreskScriptRun::endRequests { 0 };
+std::atomic<bool> TreskScriptRun::messageThreadInRun { false };
 
 namespace
 {
@@ -23,6 +26,9 @@ void TreskScriptRun::began() noexcept
     {
         run.start = nowMs();
         run.endRequestsAtStart = endRequests.load();
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            messageThreadInRun.store (true);
     }
 
     ++run.taken;
@@ -30,8 +36,8 @@ void TreskScriptRun::began() noexcept
 
 void TreskScriptRun::ended() noexcept
 {
-    if (run.holds > 0)
-        --run.holds;
+    if (run.holds > 0 && --run.holds == 0 && juce::MessageManager::existsAndIsCurrentThread())
+        messageThreadInRun.store (false);
 }
 
 int TreskScriptRun::holds() noexcept                { return run.holds; }

@@ -41,7 +41,11 @@ public:
     /** A steady clock in milliseconds. */
     static juce::int64 nowMs() noexcept;
 
+    /** True while the message thread is inside a run; any thread. */
+    static bool isMessageThreadInRun() noexcept { return messageThreadInRun.load(); }
+
 private:
     static std::atomic<std::uint64_t> endRequests;
+    static std::atomic<bool> messageThreadInRun;
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "askAllToEnd runs in signal handlers");
 };

@@ -7,6 +7,8 @@ extern "C"
 
 #include <juce_events/juce_events.h>
 
+#include <mutex>
+
 #include "foundation/TreskLog.h"
 #include "foundation/TreskScriptRun.h"
 #include "lua/TreskLuaScriptThreads.h"
@@ -40,27 +42,36 @@ namespace
 }
 
 //==============================================================================
-/** Notes the time whenever the message loop runs; it runs inside the boxes,
-    menus and debugger waits a script opens. */
-class TreskLuaRunWatch::Beat : public juce::Timer, private juce::DeletedAtShutdown
+/** Notes the time whenever the message loop runs while a script runs on the
+    message thread: the loop runs inside the boxes, menus and debugger waits a
+    script opens. A thread of its own posts the notes, one at a time, only
+    while a run goes on; it ends before the framework does. */
+class TreskLuaRunWatch::Beat : private juce::Thread, private juce::DeletedAtShutdown
 {
 public:
-    Beat() { startTimer (beatIntervalMs); }
-
-    ~Beat() override
-    {
-        stopTimer();
-        if (instance == this)
-            instance = nullptr;
-    }
-
-    static Beat* instance;   // message thread
+    Beat() : juce::Thread ("Script run beat") { startThread (juce::Thread::Priority::low); }
+    ~Beat() override { stopThread (1000); }
 
 private:
-    void timerCallback() override { lastBeatMs.store (TreskScriptRun::nowMs()); }
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            wait (beatIntervalMs);
+
+            if (TreskScriptRun::isMessageThreadInRun() && ! pending.exchange (true))
+                juce::MessageManager::callAsync ([]
+                {
+                    lastBeatMs.store (TreskScriptRun::nowMs());
+                    pending.store (false);
+                });
+        }
+    }
+
+    static std::atomic<bool> pending;
 };
 
-TreskLuaRunWatch::Beat* TreskLuaRunWatch::Beat::instance = nullptr;
+std::atomic<bool> TreskLuaRunWatch::Beat::pending { false };
 
 //==============================================================================
 void TreskLuaRunWatch::setLimitMs (int milliseconds) noexcept
@@ -75,18 +86,15 @@ int TreskLuaRunWatch::getLimitMs() noexcept
 
 void TreskLuaRunWatch::startBeat()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr)
-        return;
+    static std::mutex startLock;
+    static bool started = false;
+    const std::lock_guard<std::mutex> guard (startLock);
 
-    if (! messageManager->isThisTheMessageThread())
+    if (! started && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
-        juce::MessageManager::callAsync ([] { startBeat(); });
-        return;
+        started = true;
+        new Beat();   // deleted at the framework's shutdown
     }
-
-    if (Beat::instance == nullptr)
-        Beat::instance = new Beat();
 }
 
 juce::String TreskLuaRunWatch::limitText()

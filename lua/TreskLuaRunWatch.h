@@ -36,8 +36,8 @@ public:
     static constexpr int checkInstructions = 1000;
     static constexpr int beatIntervalMs = 250;
 
-    /** Starts the beat of the message loop, once for the process. On another
-        thread it is started from the message loop. */
+    /** Starts the beat of the message loop, once for the process (it ends
+        with the framework). */
     static void startBeat();
 
     /** The error text the calling thread's run must be stopped with now, or

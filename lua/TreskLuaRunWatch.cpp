@@ -155,7 +155,8 @@ juce::String TreskLuaRunWatch::check (lua_State* L)
 
     const auto text = quit ? juce::String (quitWords) : limitText();
     const auto where = whereText (L);
-    TreskLog::log ("TreskLuaRunWatch: " + text + (where.isNotEmpty() ? " (at " + where + ")" : juce::String()),
+    TreskLog::log ("TreskLuaRunWatch: " + text + (where.isNotEmpty() ? " (at " + where + ")" : juce::String())
+                       + (quit ? "" : "; work that takes this long belongs on a script Thread"),
                    TreskLog::LuaError);
     return text;
 }

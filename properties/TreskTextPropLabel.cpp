@@ -14,6 +14,43 @@ namespace
     {
         return juce::LookAndFeel::getDefaultLookAndFeel().findColour (colourId);
     }
+
+    /** Whether the text has more than that many runs of characters that are
+        not white space; it is read only that far. */
+    bool textHasMoreWordsThan (const juce::String& text, int limit)
+    {
+        int words = 0;
+        bool inWord = false;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const bool blank = juce::CharacterFunctions::isWhitespace (*p);
+
+            if (! blank && ! inWord && ++words > limit)
+                return true;
+
+            inWord = ! blank;
+        }
+
+        return false;
+    }
+
+    /** The editor of a text row: the select-all key selects nothing in a
+        text too long to be drawn selected whole. */
+    class TextRowEditor : public juce::TextEditor
+    {
+    public:
+        using juce::TextEditor::TextEditor;
+
+        bool keyPressed (const juce::KeyPress& key) override
+        {
+            if (key == juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)
+                 && textHasMoreWordsThan (getText(), TreskTextPropLabel::maxWordsSelectedWhole))
+                return true;
+
+            return juce::TextEditor::keyPressed (key);
+        }
+    };
 }
 
 TreskTextPropLabel::TreskTextPropLabel (TreskTextPropertyComponent& o, int maxChars, bool multi, bool legible,
@@ -41,7 +78,20 @@ TreskTextPropLabel::TreskTextPropLabel (TreskTextPropertyComponent& o, int maxCh
 
 juce::TextEditor* TreskTextPropLabel::createEditorComponent()
 {
-    auto* editor = juce::Label::createEditorComponent();
+    // As the framework's label makes its editor.
+    auto* editor = new TextRowEditor (getName());
+    editor->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
+    copyAllExplicitColoursTo (*editor);
+
+    const auto copyIfSpecified = [this, editor] (int colourId, int editorColourId)
+    {
+        if (isColourSpecified (colourId) || getLookAndFeel().isColourSpecified (colourId))
+            editor->setColour (editorColourId, findColour (colourId));
+    };
+    copyIfSpecified (textWhenEditingColourId, juce::TextEditor::textColourId);
+    copyIfSpecified (backgroundWhenEditingColourId, juce::TextEditor::backgroundColourId);
+    copyIfSpecified (outlineWhenEditingColourId, juce::TextEditor::focusedOutlineColourId);
+
     editor->setInputRestrictions (maximumCharacters);
     editor->setJustification (juce::Justification::centredLeft);
 
@@ -76,6 +126,13 @@ juce::TextEditor* TreskTextPropLabel::createEditorComponent()
         editor->setPasswordCharacter (maskCharacter);
 
     return editor;
+}
+
+void TreskTextPropLabel::editorShown (juce::TextEditor* editor)
+{
+    // The framework's label shows its editor with the whole text selected.
+    if (editor != nullptr && textHasMoreWordsThan (editor->getText(), maxWordsSelectedWhole))
+        editor->setHighlightedRegion ({});
 }
 
 void TreskTextPropLabel::textWasEdited()

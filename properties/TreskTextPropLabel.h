@@ -15,8 +15,15 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** The most words of a text that its editor selects whole: the framework
+        draws a selection as one rectangle per word, each merged with every
+        one before it, at each paint. A longer text opens with the caret at
+        its start, and the select-all key selects nothing in it. */
+    static constexpr int maxWordsSelectedWhole = 4096;
+
 protected:
     juce::TextEditor* createEditorComponent() override;
+    void editorShown (juce::TextEditor* editor) override;
     void textWasEdited() override;
 
 private:

@@ -174,6 +174,36 @@ TEST_F (TreskTextRowTest, AMultiLineEditorWrapsUnlessAWordOfTheTextWouldTakeLong
     }
 }
 
+TEST_F (TreskTextRowTest, AnEditorSelectsAllOfATextOnlyWhereItDrawsTheSelectionInBoundedWork)
+{
+    // The framework draws a selection as one rectangle per word, each merged
+    // with every one before it: a combo of 100,000 entries, selected whole
+    // as a click opens its editor, held the program for minutes at a paint.
+    const auto bound = TreskTextPropLabel::maxWordsSelectedWhole;
+    const auto selectAll = juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0);
+
+    for (int words : { bound, bound + 1 })
+    {
+        SCOPED_TRACE (words);
+        const auto text = juce::String::repeatedString ("w\n", words);
+        tree.setProperty (TreskIds::uiComboContent, text, nullptr);
+        auto r = row (TreskIds::uiComboContent);
+        auto& editor = startEditing (labelOf (*r));
+
+        const int selected = words <= bound ? text.length() : 0;
+        EXPECT_EQ (editor.getHighlightedRegion().getLength(), selected);
+        editor.setHighlightedRegion ({});
+        editor.keyPressed (selectAll);
+        EXPECT_EQ (editor.getHighlightedRegion().getLength(), selected);
+
+        // The text is edited as any other.
+        editor.setCaretPosition (0);
+        editor.insertTextAtCaret ("first\n");
+        loseFocus (editor);
+        EXPECT_EQ (tree[TreskIds::uiComboContent].toString(), "first\n" + text);
+    }
+}
+
 TEST_F (TreskTextRowTest, AChangeMadeElsewhereShowsWithoutARefresh)
 {
     auto r = row (TreskIds::panelAuthorName);

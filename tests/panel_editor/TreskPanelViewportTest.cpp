@@ -163,3 +163,23 @@ TEST_F (TreskPanelViewportTest, ColumnPaintsItsBackgroundColour)
     auto image = snapshot (e.getViewport());
     EXPECT_EQ (image.getPixelAt (400, 300).getARGB(), 0xff204060u);
 }
+
+TEST_F (TreskPanelViewportTest, AWidgetsEffectFollowsThePixelsItCoversAtTheZoom)
+{
+    // The framework draws a widget with an effect whole, at the zoom, into
+    // an image at each paint: zoomed in, a widget of 1,200 pixels a side
+    // would cover 2,400.
+    auto& e = bigCanvas();
+    auto& column = e.getViewport();
+    auto& canvas = canvasOf (e);
+    auto& widget = *add().getComponent();
+    canvas.assignToLayer (&widget, nullptr, true);
+    widget.setBounds (0, 0, 1200, 1200);
+    widget.setProperty (TreskIds::componentEffect, "Shadow");
+    ASSERT_EQ (widget.getCurrentEffect(), widget.getShadowEffect());
+
+    column.setZoom (2.0, 0, 0);
+    EXPECT_EQ (widget.getCurrentEffect(), nullptr);
+    column.setZoom (1.0, 0, 0);
+    EXPECT_EQ (widget.getCurrentEffect(), widget.getShadowEffect());
+}

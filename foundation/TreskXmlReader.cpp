@@ -1,5 +1,6 @@
 #include "foundation/TreskXmlReader.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,36 @@ namespace
             return juce::String (juce::CharPointer_UTF8 (data.data()), juce::CharPointer_UTF8 (data.data() + data.size()));
         }
     };
+
+    /** Whether the block that the framework's tree conversion makes of an
+        attribute named "base64:..." fits in its text: it reads the value as
+        a byte count (blanks, a minus and digits, modulo 2^32, as an int), a
+        point and base-64 digits, and sizes the block by the count alone. A
+        negative count asks for all memory and throws, a large one takes
+        gigabytes; a count no larger than the number of its digits is read
+        as before. A value without a point stays a text. */
+    bool binaryValueFits (const std::string& value)
+    {
+        const auto dot = value.find ('.');
+        if (dot == std::string::npos)
+            return true;
+
+        const juce::String count (juce::CharPointer_UTF8 (value.data()), juce::CharPointer_UTF8 (value.data() + dot));
+        auto p = count.getCharPointer().findEndOfWhitespace();
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+
+        juce::uint32 digits = 0;
+        for (auto c = p.getAndAdvance(); c >= '0' && c <= '9'; c = p.getAndAdvance())
+            digits = digits * 10 + (juce::uint32) (c - '0');
+
+        const auto bytes = (juce::int64) (int) (negative ? 0u - digits : digits);
+        const auto characters = (juce::int64) juce::String (juce::CharPointer_UTF8 (value.data() + dot + 1),
+                                                            juce::CharPointer_UTF8 (value.data() + value.size())).length();
+
+        return bytes >= 0 && bytes <= characters;
+    }
 
     /** An attribute value that the parser is given as a mark. */
     struct MarkedValue
@@ -244,6 +275,8 @@ namespace
 
                     if (attNameEnd != input)
                     {
+                        const bool binary = attNameEnd.getAddress() - input.getAddress() >= 7
+                                             && std::memcmp (input.getAddress(), "base64:", 7) == 0;
                         input = attNameEnd;
                         skipNextWhiteSpace();
 
@@ -254,7 +287,7 @@ namespace
 
                             if (nextChar == '"' || nextChar == '\'')
                             {
-                                readQuotedString (element, attribute++);
+                                readQuotedString (element, attribute++, binary);
 
                                 if (refused)
                                     return true;
@@ -426,7 +459,7 @@ namespace
             inEntityText = oldInEntity;
         }
 
-        void readQuotedString (int element, int attribute)
+        void readQuotedString (int element, int attribute, bool binary)
         {
             const auto start = input;
             ValueBytes value;
@@ -497,6 +530,12 @@ namespace
                     if (closed)
                         break;
                 }
+            }
+
+            if (binary && ! binaryValueFits (value.data))
+            {
+                refused = true;
+                return;
             }
 
             if (references == 0)
@@ -746,7 +785,7 @@ std::unique_ptr<juce::XmlElement> TreskXmlReader::read (const juce::String& text
         return parse (text);
 
     // Without a reference every append is a whole run of text.
-    if (! text.containsChar ('&'))
+    if (! text.containsChar ('&') && ! text.contains ("base64:"))
         return parse (text);
 
     DocumentWalker walker (text, entities, decoding);

@@ -14,7 +14,9 @@
     errors and its oddities included), the parser is handed a short mark in
     its place, and the decoded value is put where the mark landed in the
     elements it builds. Values whose appends cost less than that stay with
-    the parser. Only TreskXmlLimits::parse calls this, after its checks. */
+    the parser. The walk also refuses a binary value that the framework's
+    tree conversion would size past its text. Only TreskXmlLimits::parse
+    calls this, after its checks. */
 class TreskXmlReader
 {
 public:
@@ -32,8 +34,10 @@ public:
 
     /** The document element as XmlDocument (text).getDocumentElement() gives
         it. Null where that gives none, and for a text that the parser would
-        read past its end, that stops inside a value, or that would take more
-        than maxWork. */
+        read past its end, that stops inside a value, that would take more
+        than maxWork, or whose attribute named "base64:..." holds a byte count
+        larger than its digits (ValueTree::fromXml sizes the block by the
+        count: a negative one throws, a large one takes gigabytes). */
     static std::unique_ptr<juce::XmlElement> read (const juce::String& text, const EntityLookup& entities,
                                                    Decoding decoding = Decoding::whereCheaper);
 

@@ -523,3 +523,41 @@ TEST_F (TreskHostileInputTest, WidgetsTooLargeForTheirEffectsDrawWithout)
     widget (0)->setSize (3000, 3000);
     EXPECT_EQ (widget (0)->getCurrentEffect(), nullptr);
 }
+
+TEST_F (TreskHostileInputTest, BinaryValuesWhoseCountTheirDigitsCannotFillAreRefused)
+{
+    // The framework's tree conversion reads a "base64:" value as a byte
+    // count, a point and digits, and sizes the block by the count: a file of
+    // a hundred bytes asked for all memory (the program ended) or for four
+    // gigabytes. Binary values as the framework writes them still read.
+    struct Case { const char* value; bool reads; };
+    const Case cases[] =
+    {
+        { "-1.AAAA", false },
+        { "4294967295.AAAA", false },
+        { "2000000000.AAAA", false },
+        { "5.AAAA", false },
+        { " 4.AAAA", true },
+        { "3.AAAA", true },
+        { "4294967296.", true },   // the count read modulo 2^32: none
+        { "no point", true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<panel name=\"Binary\" base64:panelNotes=\""
+                                 + std::string (c.value) + "\"/>";
+        auto* panel = open ("binary.panel", juce::MemoryBlock (text.data(), text.size()));
+        EXPECT_EQ (panel != nullptr, c.reads);
+        EXPECT_EQ (valueTreeFromXmlString (text.substr (text.find ("<panel"))).isValid(), c.reads);
+    }
+
+    // Written by the framework, read back the same.
+    juce::ValueTree tree ("panel");
+    const char bytes[] = { 0, 1, 2, (char) 0xff, 'x' };
+    tree.setProperty ("block", juce::var (juce::MemoryBlock (bytes, sizeof (bytes))), nullptr);
+    const auto back = valueTreeFromXmlString (tree.toXmlString());
+    ASSERT_TRUE (back["block"].isBinaryData());
+    EXPECT_EQ (*back["block"].getBinaryData(), juce::MemoryBlock (bytes, sizeof (bytes)));
+}

@@ -53,6 +53,29 @@ xdotool() {
     command xdotool "$@"
 }
 
+# xml_attribute <text>: the text as an XML attribute value, its lines
+# joined with &#10; as the program writes a script.
+xml_attribute() {
+    printf '%s' "$1" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' \
+                           -e ':a;N;$!ba;s/\n/\&#10;/g'
+}
+
+# memory_mb <VmRSS|VmHWM> <pid>: the process's resident memory, or its peak,
+# in MB.
+memory_mb() { awk -v key="$1:" '$1 == key { print int ($2 / 1024) }' "/proc/$2/status" 2>/dev/null; }
+
+# lives_within <name> <VmRSS|VmHWM> <MB>: the program still runs, its window
+# stands and its memory is below the limit; then it quits on SIGINT.
+lives_within() {
+    kill -0 "$pid" 2>/dev/null || fail "$1: the program ended ($(program_report))"
+    window_exists "^TreskX - $1" || fail "$1: the window is gone"
+    local mb
+    mb="$(memory_mb "$2" "$pid")"
+    [ -n "$mb" ] && [ "$mb" -lt "$3" ] || fail "$1: $mb MB ($2)"
+    echo "$1: $mb MB ($2)"
+    quit_on_sigint "$pid"
+}
+
 window_exists() { xdotool search --name "$1" >/dev/null 2>&1; }
 
 fail() { echo "FAIL: $*"; exit 1; }

@@ -10,7 +10,6 @@ prepare_gui_check "$closer" "$shots"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 
 # The most memory the program held resident at any time, in MB.
-peak_mb() { awk '/^VmHWM:/ { print int ($2 / 1024) }' "/proc/$1/status" 2>/dev/null; }
 limit_mb=1536
 
 # huge_panel <file> <name> <component attributes, where TEXT stands for the line>
@@ -61,13 +60,7 @@ for panel in "$work"/button.panel "$work"/toggle.panel "$work"/combo.panel; do
         wait_for 60 painted || fail "$name: the widget was not painted again"
     done
 
-    kill -0 "$pid" 2>/dev/null || fail "$name: the program ended ($(program_report))"
-    window_exists "^TreskX - $name" || fail "$name: the window is gone"
-    mb="$(peak_mb "$pid")"
-    [ -n "$mb" ] && [ "$mb" -lt "$limit_mb" ] || fail "$name: $mb MB resident at its peak"
-    echo "$name: $mb MB at its peak"
-
-    quit_on_sigint "$pid"
+    lives_within "$name" VmHWM "$limit_mb"
     count=$(( count + 1 ))
 done
 

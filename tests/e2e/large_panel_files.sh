@@ -12,8 +12,6 @@ source "$(dirname "$0")/common.sh"
 prepare_gui_check "$closer" "$shots"
 command -v python3 >/dev/null || fail "python3 is missing"
 
-# Resident memory of a process, in MB.
-resident_mb() { awk '/^VmRSS:/ { print int ($2 / 1024) }' "/proc/$1/status" 2>/dev/null; }
 limit_mb=1024
 
 # Each took from a minute to past any patience before its window showed
@@ -90,12 +88,7 @@ for panel in "$panels"/*.panel; do
     done
     popup_gone || fail "$name: the menu stays"
 
-    kill -0 "$pid" 2>/dev/null || fail "$name: the program ended ($(program_report))"
-    mb="$(resident_mb "$pid")"
-    [ -n "$mb" ] && [ "$mb" -lt "$limit_mb" ] || fail "$name: $mb MB resident"
-    echo "$name: $mb MB"
-
-    quit_on_sigint "$pid"
+    lives_within "$name" VmRSS "$limit_mb"
     count=$(( count + 1 ))
 done
 

@@ -10,8 +10,6 @@ source "$(dirname "$0")/common.sh"
 
 prepare_gui_check "$closer" "$shots"
 
-# Resident memory of a process, in MB.
-resident_mb() { awk '/^VmRSS:/ { print int ($2 / 1024) }' "/proc/$1/status" 2>/dev/null; }
 limit_mb=2048
 
 done_mark="$TMPDIR/done"
@@ -49,13 +47,7 @@ for panel in "$panels"/*.panel; do
         import -window root "$shots/reproducer-$(basename "$panel" .panel).png"
     done
 
-    kill -0 "$pid" 2>/dev/null || fail "$name: the program ended ($(tail -n 20 "$work/out.txt"))"
-    window_exists "^TreskX - $name" || fail "$name: the window is gone"
-    mb="$(resident_mb "$pid")"
-    [ -n "$mb" ] && [ "$mb" -lt "$limit_mb" ] || fail "$name: $mb MB resident"
-    echo "$name: $mb MB"
-
-    quit_on_sigint "$pid"
+    lives_within "$name" VmRSS "$limit_mb"
     count=$(( count + 1 ))
 done
 

@@ -22,8 +22,7 @@ panel="$TMPDIR/Runaway.panel"
 # uuid made of the number.
 method() {
     local code
-    code="$(printf '%s' "$2" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' \
-                                    -e ':a;N;$!ba;s/\n/\&#10;/g')"
+    code="$(xml_attribute "$2")"
     echo "<luaMethod luaMethodName=\"$1\" uuid=\"$(printf '%032x' $3)\" luaMethodCode=\"$code\"/>"
 }
 

@@ -19,8 +19,7 @@ function loaded ()
 $3
 end
 "
-    code="$(printf '%s' "$code" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' \
-                                    -e ':a;N;$!ba;s/\n/\&#10;/g')"
+    code="$(xml_attribute "$code")"
     cat > "$1" <<PANEL
 <?xml version="1.0" encoding="UTF-8"?>
 <panel name="$2" panelUID="e2e$2" panelMidiSnapshotAfterLoad="0" luaPanelLoaded="loaded">

@@ -40,8 +40,7 @@ code="function loaded ()
   end
 end
 "
-code="$(printf '%s' "$code" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' \
-                                -e ':a;N;$!ba;s/\n/\&#10;/g')"
+code="$(xml_attribute "$code")"
 panel="$TMPDIR/Busy.panel"
 cat > "$panel" <<PANEL
 <?xml version="1.0" encoding="UTF-8"?>

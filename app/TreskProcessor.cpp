@@ -27,15 +27,6 @@ namespace
 {
     constexpr juce::uint32 stateMagic = 0x00001040;
 
-    /** The processor and parameter this thread is telling the host of now. */
-    struct TellingHost
-    {
-        const TreskProcessor* processor = nullptr;
-        int index = -1;
-    };
-
-    thread_local TellingHost tellingHost;
-
 
     juce::ValueTree treeFromElement (const juce::XmlElement& element)
     {
@@ -439,11 +430,6 @@ float TreskProcessor::getParameter (int index)
 
 void TreskProcessor::setParameter (int index, float newValue)
 {
-    // The framework hands what a modulator tells the host (notifyHostOfParameter)
-    // back to here: that is no host's change, and the modulator holds it already.
-    if (tellingHost.processor == this && tellingHost.index == index)
-        return;
-
     const auto arrival = TreskModulatorProcessor::takeArrivalStamp();
 
     // A value from the host may run the modulator's script, which waits for
@@ -686,11 +672,9 @@ void TreskProcessor::addMidiToOutputQueue (const juce::MidiBuffer& buffer)
 
 void TreskProcessor::notifyHostOfParameter (int index, float normalisedValue)
 {
-    const juce::ScopedValueSetter<TellingHost> telling (tellingHost, TellingHost { this, index });
-
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    setParameterNotifyingHost (index, normalisedValue);
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    // The host's listeners only: the framework's own road would first hand the
+    // value back to setParameter as if the host had set it.
+    sendParamChangeMessageToListeners (index, normalisedValue);
 }
 
 void TreskProcessor::addMidiToOutputQueue (const juce::MidiMessage& message)

@@ -107,7 +107,7 @@ public:
     void addMidiToOutputQueue (const juce::MidiBuffer& buffer) override;
     void addMidiToOutputQueue (const juce::MidiMessage& message) override;
 
-    /** Through the framework's parameter notification. */
+    /** Tells the host's listeners; the value never comes back to setParameter. */
     void notifyHostOfParameter (int index, float normalisedValue) override;
 
     /** Takes out what was queued for the host, at the stamped positions. */

@@ -6,29 +6,29 @@
 #include "modulators/TreskMidiMessage.h"
 #include "panel/TreskPanelUndoManager.h"
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-
 /** A host that records what it is told and, like a real host, hands the
     value straight back to the modulator registered under the index. */
-class TreskRecordingHost : public TreskProcessor
+class TreskRecordingHost : public TreskProcessor, private juce::AudioProcessorListener
 {
 public:
-    explicit TreskRecordingHost (TreskManager& m) : TreskProcessor (WithoutManager()), manager (m) {}
+    explicit TreskRecordingHost (TreskManager& m) : TreskProcessor (WithoutManager()), manager (m) { addListener (this); }
+    ~TreskRecordingHost() override { removeListener (this); }
 
     int getNumParameters() override { return 64; }
 
-    void setParameter (int index, float value) override
+    TreskManager& manager;
+    std::vector<std::pair<int, float>> told;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         told.push_back ({ index, value });
         if (auto* modulator = manager.getVstIndexMap().getModulator (index))
             modulator->getProcessor().setValueFromHost (value);
     }
 
-    TreskManager& manager;
-    std::vector<std::pair<int, float>> told;
+    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
 };
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 class TreskModulatorProcessorTest : public TreskModulatorTest
 {

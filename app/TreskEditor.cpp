@@ -2,8 +2,8 @@
 
 #include "app/TreskDocumentPanel.h"
 #include "foundation/TreskHostEnvironment.h"
-#include "foundation/TreskScriptRun.h"
 #include "app/TreskProcessor.h"
+#include "app/TreskQuitSignals.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskNumbers.h"
@@ -19,15 +19,7 @@ TreskEditor::TreskEditor (TreskProcessor& p, TreskManager& m)
       processor (p)
 {
     clock = [] { return juce::Time::currentTimeMillis(); };
-    requestQuit = []
-    {
-        if (juce::JUCEApplicationBase::getInstance() != nullptr)
-        {
-            // A script still running (one whose box the quit closes) ends.
-            TreskScriptRun::askAllToEnd();
-            juce::JUCEApplicationBase::quit();
-        }
-    };
+    requestQuit = [] { TreskQuitSignals::quitApplication(); };
 
     lookAndFeel = std::make_unique<juce::LookAndFeel_V4> (juce::LookAndFeel_V4::getLightColourScheme());
     setLookAndFeel (lookAndFeel.get());

@@ -88,6 +88,15 @@ void TreskQuitSignals::install (std::function<void()> quit)
         sigaction (sig, &action, nullptr);
 }
 
+void TreskQuitSignals::quitApplication()
+{
+    if (juce::JUCEApplicationBase::getInstance() == nullptr)
+        return;
+
+    TreskScriptRun::askAllToEnd();
+    juce::JUCEApplicationBase::quit();
+}
+
 void TreskQuitSignals::quitUnderWay()
 {
     if (reading)

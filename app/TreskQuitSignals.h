@@ -17,6 +17,11 @@ public:
         signal received. Installing again replaces the function. */
     static void install (std::function<void()> quit);
 
+    /** Quits the application as a signal does: a script still running (one
+        whose box the quit closes) is asked to end. Nothing without an
+        application (a plug-in). */
+    static void quitApplication();
+
     /** The quit is under way (the program shuts down): from now on a signal
         only asks the scripts that run at that moment to end, which a script
         holding up the keeping of the state does; the process is not ended by

@@ -5,11 +5,11 @@
 #include "app/TreskEditor.h"
 #include "app/TreskDocumentPanel.h"
 #include "app/TreskProcessor.h"
+#include "app/TreskQuitSignals.h"
 #include "app/TreskShortcutKeys.h"
 #include "foundation/TreskBounds.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
-#include "foundation/TreskScriptRun.h"
 #include "foundation/TreskText.h"
 #include "foundation/TreskUtilities.h"
 #include "manager/TreskManager.h"
@@ -37,12 +37,7 @@ TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::C
 
 TreskStandaloneWindow::TreskStandaloneWindow (const juce::String& title, juce::Colour background, Options options)
     : juce::DocumentWindow (title, background, juce::DocumentWindow::allButtons, true),
-      requestQuit (options.requestQuit ? options.requestQuit : []
-      {
-          // A script still running (one whose box the quit closes) ends.
-          TreskScriptRun::askAllToEnd();
-          juce::JUCEApplicationBase::quit();
-      }),
+      requestQuit (options.requestQuit ? options.requestQuit : [] { TreskQuitSignals::quitApplication(); }),
       findSettings (options.findSettings)
 {
     restoring = true;

@@ -15,6 +15,7 @@ namespace
         std::uint64_t taken = 0;
         juce::int64 start = 0;
         std::uint64_t endRequestsAtStart = 0;
+        bool onMessageThread = false;
     };
 
     thread_local Run run;
@@ -26,8 +27,9 @@ void TreskScriptRun::began() noexcept
     {
         run.start = nowMs();
         run.endRequestsAtStart = endRequests.load();
+        run.onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
 
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (run.onMessageThread)
             messageThreadInRun.store (true);
     }
 
@@ -36,7 +38,7 @@ void TreskScriptRun::began() noexcept
 
 void TreskScriptRun::ended() noexcept
 {
-    if (run.holds > 0 && --run.holds == 0 && juce::MessageManager::existsAndIsCurrentThread())
+    if (run.holds > 0 && --run.holds == 0 && run.onMessageThread)
         messageThreadInRun.store (false);
 }
 

@@ -738,6 +738,9 @@ void TreskLuaMethodManager::callFailed (TreskLuaMethod* method, const juce::Stri
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        // The box runs the message loop inside this run: what it delivers
+        // (a timer, a value change) is not the failed call going on.
+        TreskLuaRunWatch::loopRuns();
         TreskDialogs::get().showModalBox (juce::MessageBoxIconType::WarningIcon, title, message, { "OK" });
         TreskLog::log (logLine, TreskLog::LuaError);
         writeErrorOutput (errorText);   // a call inside the box's loop may have set another last error

@@ -35,6 +35,12 @@ namespace
 
     thread_local Stop stop;
 
+    /** The beat while it runs: the framework deletes it at its shutdown, and
+        a framework started again in the same process (a plug-in host) gets a
+        new one. */
+    std::mutex beatLock;
+    bool beatRuns = false;
+
     bool isCurrent (const Stop& s) noexcept
     {
         return s.active && TreskScriptRun::holds() == s.holds && TreskScriptRun::holdsTaken() == s.taken;
@@ -49,8 +55,18 @@ namespace
 class TreskLuaRunWatch::Beat : private juce::Thread, private juce::DeletedAtShutdown
 {
 public:
-    Beat() : juce::Thread ("Script run beat") { startThread (juce::Thread::Priority::low); }
-    ~Beat() override { stopThread (1000); }
+    Beat() : juce::Thread ("Script run beat")
+    {
+        pending.store (false);   // a note posted before a shutdown is never delivered
+        startThread (juce::Thread::Priority::low);
+    }
+
+    ~Beat() override
+    {
+        stopThread (1000);
+        const std::lock_guard<std::mutex> guard (beatLock);
+        beatRuns = false;
+    }
 
 private:
     void run() override
@@ -62,7 +78,7 @@ private:
             if (TreskScriptRun::isMessageThreadInRun() && ! pending.exchange (true))
                 juce::MessageManager::callAsync ([]
                 {
-                    lastBeatMs.store (TreskScriptRun::nowMs());
+                    loopRuns();
                     pending.store (false);
                 });
         }
@@ -86,15 +102,18 @@ int TreskLuaRunWatch::getLimitMs() noexcept
 
 void TreskLuaRunWatch::startBeat()
 {
-    static std::mutex startLock;
-    static bool started = false;
-    const std::lock_guard<std::mutex> guard (startLock);
+    const std::lock_guard<std::mutex> guard (beatLock);
 
-    if (! started && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    if (! beatRuns && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
-        started = true;
+        beatRuns = true;
         new Beat();   // deleted at the framework's shutdown
     }
+}
+
+void TreskLuaRunWatch::loopRuns() noexcept
+{
+    lastBeatMs.store (TreskScriptRun::nowMs());
 }
 
 juce::String TreskLuaRunWatch::limitText()
@@ -117,6 +136,18 @@ juce::String TreskLuaRunWatch::whereText (lua_State* L)
             return juce::String (record.short_src) + ":" + juce::String (record.currentline);
 
     return {};
+}
+
+juce::String TreskLuaRunWatch::messageAt (lua_State* L, const juce::String& text)
+{
+    const auto where = whereText (L);
+    return (where.isNotEmpty() ? where + ": " : juce::String()) + text;
+}
+
+void TreskLuaRunWatch::raise (lua_State* L, const juce::String& text)
+{
+    TreskLuaArgs::installErrorHandler();
+    throw TreskLuaArgumentError (messageAt (L, text).toStdString());
 }
 
 bool TreskLuaRunWatch::isQuitting() noexcept
@@ -176,11 +207,7 @@ void TreskLuaRunWatch::sleep (lua_State* L, int milliseconds)
     for (;;)
     {
         if (const auto text = check (L); text.isNotEmpty())
-        {
-            const auto where = whereText (L);
-            TreskLuaArgs::installErrorHandler();
-            throw TreskLuaArgumentError (((where.isNotEmpty() ? where + ": " : juce::String()) + text).toStdString());
-        }
+            raise (L, text);
 
         const auto left = end - TreskScriptRun::nowMs();
         if (left <= 0)

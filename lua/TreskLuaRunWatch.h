@@ -40,6 +40,11 @@ public:
         with the framework). */
     static void startBeat();
 
+    /** Notes that the message loop runs now, inside the message thread's
+        run (a box the program opens in it): the time until now is not the
+        run's. */
+    static void loopRuns() noexcept;
+
     /** The error text the calling thread's run must be stopped with now, or
         an empty text. The first time for a stop it is logged (LUA ERR) with
         the place the script stands at in L (may be null). */
@@ -63,6 +68,12 @@ public:
 
     /** "source:line" of the first Lua level of the state, or an empty text. */
     static juce::String whereText (lua_State* L);
+
+    /** The stop's text behind the place the script stands at ("source:line: "). */
+    static juce::String messageAt (lua_State* L, const juce::String& text);
+
+    /** Ends the call of the binding that stands in L with the stop's error. */
+    [[noreturn]] static void raise (lua_State* L, const juce::String& text);
 
 private:
     class Beat;

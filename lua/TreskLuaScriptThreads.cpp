@@ -483,8 +483,7 @@ void TreskLuaScriptThreads::watchTurn (lua_State* L)
             // Where the script stands, then why; every instruction from now
             // on, here and on the main Lua thread that a coroutine returns
             // to, so that no pcall keeps it going.
-            const auto where = TreskLuaRunWatch::whereText (L);
-            const auto message = (where.isNotEmpty() ? where + ": " : juce::String()) + text;
+            const auto message = TreskLuaRunWatch::messageAt (L, text);
             lua_pushlstring (L, message.toRawUTF8(), message.getNumBytesAsUTF8());
 
             everyInstruction (L);
@@ -639,11 +638,7 @@ bool TreskLuaScriptThreads::waitWithoutLock (lua_State* L, int timeoutMs, const 
         raiseStopped();
 
     if (stop.isNotEmpty())
-    {
-        const auto where = TreskLuaRunWatch::whereText (L);
-        TreskLuaArgs::installErrorHandler();
-        throw TreskLuaArgumentError (((where.isNotEmpty() ? where + ": " : juce::String()) + stop).toStdString());
-    }
+        TreskLuaRunWatch::raise (L, stop);
 
     return done;
 }

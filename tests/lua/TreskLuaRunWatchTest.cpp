@@ -140,6 +140,26 @@ TEST_F (TreskLuaRunWatchTest, AStoppedMethodOrTimerIsDisabledAndReportedAsAFaili
     expectScriptsRunOn();
 }
 
+TEST_F (TreskLuaRunWatchTest, WhatTheBoxOfAStoppedMethodDeliversIsACallOfItsOwn)
+{
+    // The box runs the message loop inside the stopped run: a call that was
+    // queued while the method spun (a value change, a timer) comes out of it
+    // and is not judged by the spinning method's time.
+    auto& spin = addMethod ("spin", "function spin () while true do end end");
+    auto& quick = addMethod ("quick", "function quick () quickRan = true end");
+    auto& methods = lua->getMethodManager();
+    bool delivered = false, quickOk = false;
+    juce::MessageManager::callAsync ([&] { delivered = true; quickOk = methods.call (&quick); });
+    dialogs().onModal = [&] (const TreskScriptedDialogs::Record&) { pumpUntil ([&] { return delivered; }, 5000); };
+
+    EXPECT_FALSE (methods.call (&spin));
+    ASSERT_TRUE (delivered);
+    EXPECT_TRUE (quickOk) << lua->getLastError();
+    EXPECT_TRUE (quick.isValid());
+    EXPECT_EQ (eval ("quickRan"), "true");
+    EXPECT_EQ (dialogs().count ("modal"), 1);
+}
+
 TEST_F (TreskLuaRunWatchTest, WaitsThatHoldTheMessageThreadAreStoppedToo)
 {
     // Waiting for a script thread that never ends, or sleeping, holds the

@@ -670,8 +670,11 @@ void TreskComponent::applyComponentEffect()
 
 void TreskComponent::fitComponentEffect()
 {
-    // The pixels the widget covers on the screen, the editor's zoom included.
-    const auto scale = (double) juce::Component::getApproximateScaleFactorForComponent (this);
+    // The pixels the widget covers on the screen: the framework sizes the
+    // effect's image at the display's scale times the editor's zoom.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    const auto scale = (display != nullptr ? display->scale : 1.0)
+                     * (double) juce::Component::getApproximateScaleFactorForComponent (this);
     const auto area = (double) getWidth() * (double) getHeight() * scale * scale;
     const auto colour = colourFromText (getProperty (TreskIds::componentEffectColour).toString());
     auto* effect = area <= maxEffectArea ? chosenEffect : nullptr;

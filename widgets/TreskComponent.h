@@ -119,9 +119,10 @@ public:
     void applyComponentEffect();
 
     /** The effect chosen by the effect properties, as the widget's size and
-        scale on the screen allow it: none past maxEffectArea pixels, and a
-        radius whose blur stays within maxEffectWork. Done again whenever
-        the size or the scale changes (scaleChanged for an ancestor's). */
+        scale on the screen (its display's times the zoom) allow it: none
+        past maxEffectArea pixels, and a radius whose blur stays within
+        maxEffectWork. Done again whenever the size or the zoom changes
+        (scaleChanged for an ancestor's). */
     void fitComponentEffect();
 
     /** An ancestor's scale changed (the editor's zoom). */

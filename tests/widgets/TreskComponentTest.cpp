@@ -1,5 +1,6 @@
 #include "../panel/TreskPanelFixture.h"
 #include "TreskPlainTestWidget.h"
+#include "TreskScaledDisplay.h"
 
 #include "foundation/TreskLog.h"
 #include "foundation/TreskFontManager.h"
@@ -590,5 +591,24 @@ TEST_F (TreskComponentTest, LargeWidgetsBlurTheirEffectsOverWhatTheyCanDrawInTim
 
         const auto alpha = image.getPixelAt (c.size / 2 + 50 + c.distance, c.size / 2).getAlpha();
         EXPECT_EQ (alpha > 0, c.reaches) << (int) alpha;
+    }
+}
+
+TEST_F (TreskComponentTest, AWidgetsEffectFollowsThePixelsItCoversAtItsDisplaysScale)
+{
+    // The framework draws the effect into an image at the display's scale:
+    // on a display at 2x a widget of 1,200 points a side covers 2,400 pixels.
+    struct Case { double scale; const char* effect; int size; bool kept; };
+    for (auto c : { Case { 1.0, "Shadow", 1200, true }, Case { 2.0, "Shadow", 1200, false },
+                    Case { 2.0, "Shadow", 1000, true }, Case { 1.0, "Glow", 1200, true },
+                    Case { 2.0, "Glow", 1200, false }, Case { 2.0, "Glow", 1000, true } })
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " " + c.effect + " " + juce::String (c.size));
+        const TreskScaledDisplay display (c.scale);
+        TreskPlainTestWidget widget (*modulator);
+        widget.restoreState (juce::ValueTree (TreskIds::component));
+        widget.setSize (c.size, c.size);
+        widget.setProperty (TreskIds::componentEffect, c.effect);
+        EXPECT_EQ (widget.getCurrentEffect() != nullptr, c.kept);
     }
 }

@@ -15,40 +15,80 @@ namespace
         return juce::LookAndFeel::getDefaultLookAndFeel().findColour (colourId);
     }
 
-    /** Whether the text has more than that many runs of characters that are
-        not white space; it is read only that far. */
-    bool textHasMoreWordsThan (const juce::String& text, int limit)
-    {
-        int words = 0;
-        bool inWord = false;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const bool blank = juce::CharacterFunctions::isWhitespace (*p);
-
-            if (! blank && ! inWord && ++words > limit)
-                return true;
-
-            inWord = ! blank;
-        }
-
-        return false;
-    }
-
-    /** The editor of a text row: the select-all key selects nothing in a
-        text too long to be drawn selected whole. */
+    /** The editor of a text row: a selection of more words than can be drawn
+        selected whole, however it was made, shrinks to the caret. */
     class TextRowEditor : public juce::TextEditor
     {
     public:
         using juce::TextEditor::TextEditor;
 
+        /** Drops the selection, leaving the caret where it is, if it holds
+            more than maxWordsSelectedWhole runs of characters that are not
+            white space. Only a selection long enough to hold that many is
+            read, in pieces, and only as far as the bound. True if dropped. */
+        bool boundSelection()
+        {
+            constexpr int bound = TreskTextPropLabel::maxWordsSelectedWhole;
+            constexpr int piece = 16 * bound;
+            const auto selection = getHighlightedRegion();
+
+            // Words stand apart by one character at least.
+            if (selection.getLength() <= 2 * bound)
+                return false;
+
+            int words = 0;
+            bool inWord = false;
+
+            for (int start = selection.getStart(); start < selection.getEnd(); start += piece)
+            {
+                const auto text = getTextInRange ({ start, juce::jmin (start + piece, selection.getEnd()) });
+
+                for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+                {
+                    const bool blank = juce::CharacterFunctions::isWhitespace (*p);
+
+                    if (! blank && ! inWord && ++words > bound)
+                    {
+                        setCaretPosition (getCaretPosition());
+                        return true;
+                    }
+
+                    inWord = ! blank;
+                }
+            }
+
+            return false;
+        }
+
         bool keyPressed (const juce::KeyPress& key) override
         {
-            if (key == juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)
-                 && textHasMoreWordsThan (getText(), TreskTextPropLabel::maxWordsSelectedWhole))
-                return true;
+            const auto used = juce::TextEditor::keyPressed (key);
+            boundSelection();
+            return used;
+        }
 
-            return juce::TextEditor::keyPressed (key);
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            juce::TextEditor::mouseDown (e);
+            boundSelection();
+        }
+
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            juce::TextEditor::mouseDrag (e);
+            boundSelection();
+        }
+
+        void mouseDoubleClick (const juce::MouseEvent& e) override
+        {
+            juce::TextEditor::mouseDoubleClick (e);
+            boundSelection();
+        }
+
+        void performPopupMenuAction (int menuItemId) override
+        {
+            juce::TextEditor::performPopupMenuAction (menuItemId);
+            boundSelection();
         }
     };
 }
@@ -130,9 +170,11 @@ juce::TextEditor* TreskTextPropLabel::createEditorComponent()
 
 void TreskTextPropLabel::editorShown (juce::TextEditor* editor)
 {
-    // The framework's label shows its editor with the whole text selected.
-    if (editor != nullptr && textHasMoreWordsThan (editor->getText(), maxWordsSelectedWhole))
-        editor->setHighlightedRegion ({});
+    // The framework's label shows its editor with the whole text selected;
+    // a text too long for that opens with the caret at its start.
+    if (auto* rowEditor = dynamic_cast<TextRowEditor*> (editor))
+        if (rowEditor->boundSelection())
+            rowEditor->setCaretPosition (0);
 }
 
 void TreskTextPropLabel::textWasEdited()

@@ -18,7 +18,8 @@ public:
     /** The most words of a text that its editor selects whole: the framework
         draws a selection as one rectangle per word, each merged with every
         one before it, at each paint. A longer text opens with the caret at
-        its start, and the select-all key selects nothing in it. */
+        its start, and a selection of more words, however it is made,
+        shrinks to the caret. */
     static constexpr int maxWordsSelectedWhole = 4096;
 
 protected:

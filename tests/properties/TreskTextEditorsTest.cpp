@@ -4,6 +4,8 @@
 #include "properties/TreskTextPropertyComponent.h"
 #include "properties/TreskTimestampProperty.h"
 
+#include "TreskSyntheticMouse.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -201,6 +203,48 @@ TEST_F (TreskTextRowTest, AnEditorSelectsAllOfATextOnlyWhereItDrawsTheSelectionI
         editor.insertTextAtCaret ("first\n");
         loseFocus (editor);
         EXPECT_EQ (tree[TreskIds::uiComboContent].toString(), "first\n" + text);
+    }
+
+    // Every other way to select a text: a selection of more words than the
+    // bound shrinks to the caret, one of fewer stays. Words cut where the
+    // selection is read in pieces count once.
+    const auto below = juce::Point<float> (2.0f, 1.0e6f);
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    struct Way { const char* name; std::function<void (juce::TextEditor&)> select; };
+    const Way ways[] = {
+        { "Ctrl+Shift+End", [] (juce::TextEditor& e)
+          { e.keyPressed (juce::KeyPress (juce::KeyPress::endKey, juce::ModifierKeys::commandModifier
+                                                                  | juce::ModifierKeys::shiftModifier, 0)); } },
+        { "Select All in the menu", [] (juce::TextEditor& e)
+          { e.performPopupMenuAction (juce::StandardApplicationCommandIDs::selectAll); } },
+        { "four clicks", [] (juce::TextEditor& e) { e.mouseDoubleClick (treskMouseEvent (e, { 2.0f, 2.0f }, 4)); } },
+        { "a drag", [below] (juce::TextEditor& e)
+          {
+              e.mouseDown (treskMouseEvent (e, { 2.0f, 2.0f }));
+              e.mouseDrag (treskMouseEvent (e, below));
+          } },
+        { "a shift-click", [below, shift] (juce::TextEditor& e) { e.mouseDown (treskMouseEvent (e, below, 1, shift)); } },
+    };
+
+    struct Text { juce::String text; bool whole; };
+    for (const auto& t : { Text { juce::String::repeatedString ("w\n", bound), true },
+                           Text { juce::String::repeatedString ("abcdefghijklmnopqrstuvw\n", bound), true },
+                           Text { juce::String::repeatedString ("w\n", bound + 1), false } })
+    {
+        tree.setProperty (TreskIds::uiComboContent, t.text, nullptr);
+        auto r = row (TreskIds::uiComboContent);
+        auto& editor = startEditing (labelOf (*r));
+
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (juce::String (way.name) + ", " + juce::String (t.text.length()) + " characters");
+            editor.setCaretPosition (0);
+            way.select (editor);
+            EXPECT_EQ (editor.getHighlightedRegion().getLength(), t.whole ? t.text.length() : 0);
+        }
+
+        loseFocus (editor);
+        EXPECT_EQ (tree[TreskIds::uiComboContent].toString(), t.text);
     }
 }
 

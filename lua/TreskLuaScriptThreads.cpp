@@ -499,6 +499,29 @@ void TreskLuaScriptThreads::watchTurn (lua_State* L)
         lua_error (L);
 }
 
+void TreskLuaScriptThreads::checkpoint (lua_State* L)
+{
+    if (Running::current != nullptr)
+    {
+        if (! currentMustEnd())
+        {
+            Running::current->threads.lock.handOver();
+            return;
+        }
+
+        Running::current->ended = true;
+        everyInstruction (L);
+        luaL_error (L, "%s", stoppedText);
+        return;
+    }
+
+    if (TreskScriptRun::holds() == 0)
+        return;
+
+    // watchTurn raises with nothing of C++ left to unwind.
+    watchTurn (L);
+}
+
 int TreskLuaScriptThreads::guardedSetHook (lua_State* L)
 {
     const bool threadGiven = lua_isthread (L, 1);

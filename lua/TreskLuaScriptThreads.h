@@ -126,6 +126,15 @@ public:
         quit) is ended with its error once the lock is back. */
     static bool waitWithoutLock (lua_State* L, int timeoutMs, const std::function<bool (int)>& step);
 
+    /** The turn of a long loop in a C function of the state, which the count
+        hook never reaches: on a script thread it hands the lock over (the
+        Lua values the function reads stay anchored on its stack) or ends the
+        thread when it must end; inside a run of a program thread it stops
+        the run when the watch says so. It ends the function with lua_error,
+        so no C++ object with a destructor may live in the frames between the
+        function's entry and this call. */
+    static void checkpoint (lua_State* L);
+
 private:
     struct Running;
     friend struct Running;

@@ -12,69 +12,53 @@ int TreskScriptLock::getDepth() const noexcept
     return isHeldByCurrentThread() ? depth : 0;
 }
 
-bool TreskScriptLock::canTake (std::thread::id me, std::uint64_t ticket) const noexcept
+bool TreskScriptLock::takeInTurn (std::thread::id me, const Waiter* waiter) const noexcept
 {
-    if (owner.load() != std::thread::id())
+    if (first != waiter)
         return false;
 
-    // Let go while others waited, it is one of theirs: a thread that comes
-    // back at once does not overtake them.
-    if (promiseBelow != 0 && (ticket == 0 || ticket >= promiseBelow))
-        return false;
-
-    // The thread that handed it over waits until another one has had it, or
-    // nobody else waits.
-    const int others = waiting - (ticket != 0 ? 1 : 0);
-    return yielder != me || others == 0;
-}
-
-bool TreskScriptLock::take (std::thread::id me) const noexcept
-{
     auto none = std::thread::id();
     if (! owner.compare_exchange_strong (none, me))
         return false;
 
-    yielder = {};
-    promiseBelow = 0;
-    promised = 0;
     depth = 1;
     return true;
 }
 
-void TreskScriptLock::updateRestricted() const noexcept
+void TreskScriptLock::wakeFirst() const noexcept
 {
-    restricted.store (waiting > 0 || promiseBelow != 0 || yielder != std::thread::id());
+    // Under the mutex: a waiter that gives up leaves the queue, and its
+    // stack, only under the mutex too.
+    if (first != nullptr && owner.load() == std::thread::id())
+        first->wake.notify_one();
 }
 
 bool TreskScriptLock::wait (std::unique_lock<std::mutex>& guard, std::thread::id me, int milliseconds) const
 {
-    const auto ticket = nextTicket++;
-    ++waiting;
-    waitingCount.store (waiting, std::memory_order_relaxed);
-    updateRestricted();
+    Waiter waiter;
+    waiter.previous = last;
+    (last != nullptr ? last->next : first) = &waiter;
+    last = &waiter;
+    waitingCount.fetch_add (1, std::memory_order_relaxed);
+    restricted.store (true);
 
-    const auto ready = [&] { return canTake (me, ticket) && take (me); };
+    const auto ready = [&] { return takeInTurn (me, &waiter); };
     bool got = true;
 
     if (milliseconds < 0)
-        changed.wait (guard, ready);
+        waiter.wake.wait (guard, ready);
     else
-        got = changed.wait_for (guard, std::chrono::milliseconds (milliseconds), ready);
+        got = waiter.wake.wait_for (guard, std::chrono::milliseconds (milliseconds), ready);
 
-    --waiting;
-    waitingCount.store (waiting, std::memory_order_relaxed);
+    (waiter.previous != nullptr ? waiter.previous->next : first) = waiter.next;
+    (waiter.next != nullptr ? waiter.next->previous : last) = waiter.previous;
+    waitingCount.fetch_sub (1, std::memory_order_relaxed);
+    restricted.store (first != nullptr);
 
+    // One that gives up while it is free hands its turn to the next.
     if (! got)
-    {
-        // One that it was promised to gives up: once none of them is left,
-        // anyone may take it.
-        if (promiseBelow != 0 && ticket < promiseBelow && --promised == 0)
-            promiseBelow = 0;
+        wakeFirst();
 
-        changed.notify_all();   // a thread that handed it over may wait for this one to go
-    }
-
-    updateRestricted();
     return got;
 }
 
@@ -97,52 +81,33 @@ bool TreskScriptLock::take (int milliseconds) const noexcept
     const auto me = std::this_thread::get_id();
     std::unique_lock<std::mutex> guard (mutex);
 
-    if (canTake (me, 0) && take (me))
-    {
-        updateRestricted();
+    if (takeInTurn (me, nullptr))
         return true;
-    }
 
     return milliseconds != 0 && wait (guard, me, milliseconds);
 }
 
-void TreskScriptLock::letGo (bool yielding) const noexcept
+void TreskScriptLock::letGo() const noexcept
 {
-    const auto me = std::this_thread::get_id();
     depth = 0;
-    bool released = false;
 
-    if (! yielding && ! restricted.load())
+    if (! restricted.load())
     {
         owner.store ({});
 
+        // A thread that began to wait meanwhile may have seen it held: once
+        // the mutex is had, it waits for the signal or has seen it free.
         if (! restricted.load())
             return;
 
-        // A thread began to wait meanwhile and may have seen it held: once
-        // the mutex is had, it waits for the signal or sees it free.
-        released = true;
-    }
-
-    {
         const std::lock_guard<std::mutex> guard (mutex);
-
-        if (! released)
-        {
-            owner.store ({});
-            yielder = yielding ? me : std::thread::id();
-        }
-
-        if (waiting > 0 && owner.load() == std::thread::id())
-        {
-            promiseBelow = nextTicket;
-            promised = waiting;
-        }
-
-        updateRestricted();
+        wakeFirst();
+        return;
     }
 
-    changed.notify_all();
+    const std::lock_guard<std::mutex> guard (mutex);
+    owner.store ({});
+    wakeFirst();
 }
 
 int TreskScriptLock::releaseAll() const noexcept
@@ -151,7 +116,7 @@ int TreskScriptLock::releaseAll() const noexcept
         return 0;
 
     const int held = depth;
-    letGo (false);
+    letGo();
     return held;
 }
 
@@ -171,7 +136,8 @@ void TreskScriptLock::handOver() const noexcept
     if (! hasWaiters() || ! isHeldByCurrentThread())
         return;
 
+    // The waiting are ahead of this thread when it comes back.
     const int held = depth;
-    letGo (true);
+    letGo();
     reenter (held);
 }

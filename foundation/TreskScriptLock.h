@@ -15,10 +15,12 @@
     and take it back to the same depth afterwards.
 
     It has the framework's enter, tryEnter and exit, so the framework's scoped
-    locks work on it. Let go while other threads wait, it goes to one of them:
-    a thread that takes it again and again does not keep them out. A thread
-    that hands it over (handOver) to the threads waiting for it takes it back
-    only once one of them has had it.
+    locks work on it. The threads that wait for it get it in the order they
+    came: while any waits, a thread that comes (or comes back) waits behind
+    them, so one that takes it again and again keeps nobody out, and each
+    waiter gets it after at most one turn of every thread ahead of it. A
+    thread that hands it over (handOver) to the threads waiting for it takes
+    it back only after them.
 
     An exit by a thread that does not hold it does nothing.
 
@@ -52,7 +54,7 @@ public:
             TreskScriptRun::ended();
 
         if (--depth == 0)
-            letGo (false);
+            letGo();
     }
 
     /** Waits at most that long for the lock (no limit when negative); true
@@ -72,7 +74,10 @@ public:
     void reenter (int depth) const noexcept;
 
     /** True while other threads wait for it. */
-    bool hasWaiters() const noexcept { return waitingCount.load (std::memory_order_relaxed) > 0; }
+    bool hasWaiters() const noexcept { return getWaitingCount() > 0; }
+
+    /** How many threads wait for it now. */
+    int getWaitingCount() const noexcept { return waitingCount.load (std::memory_order_relaxed); }
 
     /** When other threads wait for it: lets one of them in, then takes it
         back to the same depth. Only by the thread that holds it. */
@@ -100,11 +105,20 @@ public:
     };
 
 private:
+    /** A thread waiting for the lock, in the queue of the waiting; on its
+        own stack. */
+    struct Waiter
+    {
+        std::condition_variable wake;
+        Waiter* next = nullptr;
+        Waiter* previous = nullptr;
+    };
+
     /** enterWithin without the run's mark. */
     bool take (int milliseconds) const noexcept;
 
-    /** Takes it again, or takes it free and unrestricted without the mutex;
-        false when the way through the mutex must decide. */
+    /** Takes it again, or takes it free while nobody waits, without the
+        mutex; false when the way through the mutex must decide. */
     bool enterAtOnce() const noexcept
     {
         const auto me = std::this_thread::get_id();
@@ -123,39 +137,30 @@ private:
         return true;
     }
 
-    /** Whether the thread may take the lock now (ticket: its place among
-        the waiting, 0 when it does not wait); under the mutex. */
-    bool canTake (std::thread::id me, std::uint64_t ticket) const noexcept;
-
-    /** Takes the lock when it is free; under the mutex. */
-    bool take (std::thread::id me) const noexcept;
-
-    /** Opens the way in without the mutex only while nobody waits, nothing is
-        promised and nobody handed it over; under the mutex, after every
-        change of those. */
-    void updateRestricted() const noexcept;
+    /** Takes the lock when it is free and the caller is first in the queue
+        (waiter), or nobody waits (null); under the mutex. */
+    bool takeInTurn (std::thread::id me, const Waiter* waiter) const noexcept;
 
     bool wait (std::unique_lock<std::mutex>& guard, std::thread::id me, int milliseconds) const;
-    void letGo (bool yielding) const noexcept;
+    void letGo() const noexcept;
+
+    /** Wakes the first waiter when the lock is free; under the mutex. */
+    void wakeFirst() const noexcept;
 
     mutable std::mutex mutex;
-    mutable std::condition_variable changed;
 
     // The holder. Every take is a compare-and-swap from no thread, so a take
     // without the mutex and one under it never both succeed.
     mutable std::atomic<std::thread::id> owner {};
 
-    // True while the rules below decide who takes it next: then every take
-    // goes through the mutex. A waiter sets it before it looks at the owner,
-    // and a holder letting go without the mutex clears the owner before it
-    // looks at this, so one of the two always sees the other.
+    // True while threads wait: then every take goes through the mutex, in
+    // the queue's order. A waiter sets it before it looks at the owner, and a
+    // holder letting go without the mutex clears the owner before it looks
+    // at this, so one of the two always sees the other.
     mutable std::atomic<bool> restricted { false };
 
-    mutable std::thread::id yielder;      // the thread that handed it over last, until another takes it
-    mutable std::uint64_t nextTicket = 1;     // under the mutex, as the next three
-    mutable std::uint64_t promiseBelow = 0;   // let go while others waited: only tickets below may take it
-    mutable int promised = 0;                 // how many of those still wait
-    mutable int waiting = 0;              // under the mutex
+    mutable Waiter* first = nullptr;      // the queue, under the mutex
+    mutable Waiter* last = nullptr;
     mutable std::atomic<int> waitingCount { 0 };
     mutable int depth = 0;                // only the holder touches it
     const bool marking = false;

@@ -240,3 +240,124 @@ TEST (TreskScriptLockTest, ThreadsTakingItEveryWayNeverHoldItTogether)
     EXPECT_EQ (unguarded, counted.load());
     EXPECT_GT (counted.load(), numThreads * rounds / 2);
 }
+
+TEST (TreskScriptLockTest, TheWaitingGetItInTheOrderTheyCame)
+{
+    // Each thread starts waiting once the one before it waits; let go, the
+    // lock goes to them in that order, also when a thread that had it comes
+    // back at once and when one of them gives up.
+    TreskScriptLock lock;
+    constexpr int numThreads = 8;
+    std::vector<int> order;   // under the lock
+    std::vector<std::thread> threads;
+
+    lock.enter();
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        threads.emplace_back ([&, t]
+        {
+            if (t == 3)
+            {
+                EXPECT_FALSE (lock.enterWithin (1));   // gives up its place
+                return;
+            }
+
+            const TreskScriptLock::ScopedLockType sl (lock);
+            order.push_back (t);
+
+            if (t == 0)
+            {
+                // Back at once, it comes after every thread that waits.
+                {
+                    const TreskScriptLock::ScopedUnlockType unlocked (lock);
+                }
+                order.push_back (t);
+            }
+        });
+
+        if (t == 3)
+        {
+            threads.back().join();   // gave up: gone from the queue
+            ASSERT_EQ (lock.getWaitingCount(), 3);
+            continue;
+        }
+
+        const int waiting = t < 3 ? t + 1 : t;
+        while (lock.getWaitingCount() < waiting)
+            std::this_thread::yield();
+    }
+
+    lock.exit();
+
+    for (auto& thread : threads)
+        if (thread.joinable())
+            thread.join();
+
+    EXPECT_EQ (order, (std::vector<int> { 0, 1, 2, 4, 5, 6, 7, 0 }));
+}
+
+TEST (TreskScriptLockTest, AWaiterGetsItAfterAtMostOneTurnOfEveryOtherThread)
+{
+    // As many busy threads as the machine has cores take the lock again and
+    // again, hand it over and give it up to wait, as script threads do. A
+    // thread that wants it now and then, as the message thread does, gets it
+    // after at most one take of each of them (and the few that come between
+    // its going and its coming back).
+    TreskScriptLock lock;
+    const int numBusy = juce::jmax (4, (int) std::thread::hardware_concurrency());
+    std::atomic<bool> stop { false };
+    std::atomic<int> started { 0 };
+    std::uint64_t takes = 0;   // under the lock: every time a busy thread gets it
+
+    std::vector<std::thread> busy;
+    for (int t = 0; t < numBusy; ++t)
+    {
+        busy.emplace_back ([&, t]
+        {
+            ++started;
+            for (int i = 0; ! stop; ++i)
+            {
+                const TreskScriptLock::ScopedLockType sl (lock);
+                ++takes;
+
+                if ((i + t) % 3 == 0 && lock.hasWaiters())
+                {
+                    lock.handOver();
+                    ++takes;
+                }
+                else if ((i + t) % 3 == 1)
+                {
+                    {
+                        const TreskScriptLock::ScopedRelease released (&lock);
+                        std::this_thread::yield();
+                    }
+                    ++takes;
+                }
+            }
+        });
+    }
+
+    while (started < numBusy)
+        std::this_thread::yield();
+
+    std::uint64_t worst = 0;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        std::uint64_t before;
+        {
+            const TreskScriptLock::ScopedLockType sl (lock);
+            before = takes;
+        }
+
+        const TreskScriptLock::ScopedLockType sl (lock);
+        worst = juce::jmax (worst, takes - before);
+    }
+
+    stop = true;
+    for (auto& thread : busy)
+        thread.join();
+
+    EXPECT_LE (worst, (std::uint64_t) (2 * numBusy + 4)) << numBusy << " busy threads";
+}

@@ -16,6 +16,7 @@ extern "C"
 #include "lua/TreskLuaAudioConverter.h"
 #include "lua/TreskLuaMemoryBlock.h"
 #include "lua/TreskLuaMultiTimer.h"
+#include "lua/TreskLuaRunWatch.h"
 #include "lua/TreskLuaScriptThreads.h"
 #include "lua/TreskLuaUtils.h"
 #include "lua_api/LAffineTransform.h"
@@ -207,7 +208,11 @@ TreskLuaManager::~TreskLuaManager()
         managerTree.removeListener (this);
         multiTimer.reset();
         audioFormatManager.reset();
-        lua_close (luaState);
+        {
+            // The finalizers the close runs are watched.
+            const TreskLuaRunWatch::ClosingRun run;
+            lua_close (luaState);
+        }
         luaState = nullptr;
         debugger.reset();
         native.reset();

@@ -12,6 +12,7 @@ extern "C"
 #include "foundation/TreskLog.h"
 #include "foundation/TreskScriptRun.h"
 #include "lua/TreskLuaScriptThreads.h"
+#include "lua/TreskLuaWatchedCode.h"
 #include "lua_api/TreskLuaArguments.h"
 
 std::atomic<int> TreskLuaRunWatch::limitMs { defaultLimitMs };
@@ -34,6 +35,15 @@ namespace
     };
 
     thread_local Stop stop;
+
+    /** True while the thread closes a state (TreskLuaRunWatch::ClosingRun). */
+    thread_local bool closing = false;
+
+    int currentLimitMs() noexcept
+    {
+        const int limit = TreskLuaRunWatch::getLimitMs();
+        return closing ? juce::jmin (limit, TreskLuaRunWatch::closingLimitMs) : limit;
+    }
 
     /** The beat while it runs: the framework deletes it at its shutdown, and
         a framework started again in the same process (a plug-in host) gets a
@@ -116,9 +126,22 @@ void TreskLuaRunWatch::loopRuns() noexcept
     lastBeatMs.store (TreskScriptRun::nowMs());
 }
 
+TreskLuaRunWatch::ClosingRun::ClosingRun() noexcept
+    : outer (closing)
+{
+    closing = true;
+    TreskScriptRun::began();
+}
+
+TreskLuaRunWatch::ClosingRun::~ClosingRun()
+{
+    TreskScriptRun::ended();
+    closing = outer;
+}
+
 juce::String TreskLuaRunWatch::limitText()
 {
-    const int ms = getLimitMs();
+    const int ms = currentLimitMs();
     const auto seconds = ms % 1000 == 0 ? juce::String (ms / 1000)
                                         : juce::String (ms / 1000.0, 3).trimCharactersAtEnd ("0");
     return juce::String (limitWords) + " " + seconds + " s";
@@ -146,6 +169,9 @@ juce::String TreskLuaRunWatch::messageAt (lua_State* L, const juce::String& text
 
 void TreskLuaRunWatch::raise (lua_State* L, const juce::String& text)
 {
+    if (L != nullptr)
+        TreskLuaWatchedCode::disarmHandlers (L);
+
     TreskLuaArgs::installErrorHandler();
     throw TreskLuaArgumentError (messageAt (L, text).toStdString());
 }
@@ -175,7 +201,7 @@ juce::String TreskLuaRunWatch::check (lua_State* L)
         if (juce::MessageManager::existsAndIsCurrentThread())
             since = juce::jmax (since, lastBeatMs.load());
 
-        if (now - since <= getLimitMs())
+        if (now - since <= currentLimitMs())
             return {};
     }
 

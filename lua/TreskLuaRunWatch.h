@@ -34,6 +34,23 @@ public:
     static int getLimitMs() noexcept;
 
     static constexpr int checkInstructions = 1000;
+
+    /** The limit of the run in which a state is closed: what its finalizers
+        do then holds up a close or a quit. */
+    static constexpr int closingLimitMs = 2000;
+
+    /** While it lives, the calling thread is in a run of its own, under the
+        closing limit (or the limit, when that is shorter). */
+    class ClosingRun
+    {
+    public:
+        ClosingRun() noexcept;
+        ~ClosingRun();
+
+    private:
+        const bool outer;
+        JUCE_DECLARE_NON_COPYABLE (ClosingRun)
+    };
     static constexpr int beatIntervalMs = 250;
 
     /** Starts the beat of the message loop, once for the process (it ends
@@ -63,7 +80,7 @@ public:
     static constexpr const char* quitWords = "the script was stopped: the program quits";
     static constexpr const char* limitWords = "the script was stopped: it ran without a break for more than";
 
-    /** The text of a limit stop, with the limit in seconds. */
+    /** The text of a limit stop, with the calling thread's limit in seconds. */
     static juce::String limitText();
 
     /** "source:line" of the first Lua level of the state, or an empty text. */

@@ -13,6 +13,7 @@ extern "C"
 #include "lua/TreskLuaManager.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "lua/TreskLuaRunWatch.h"
+#include "lua/TreskLuaWatchedCode.h"
 #include "lua/TreskLuaWeakTable.h"
 #include "lua_api/TreskLuaArguments.h"
 
@@ -206,6 +207,8 @@ void TreskLuaScriptThreads::install()
     }
     lua_pop (L, 1);
 
+    TreskLuaWatchedCode::install (L);
+
     lua_sethook (L, &watchHook, LUA_MASKCOUNT, TreskLuaRunWatch::checkInstructions);
     TreskLuaRunWatch::startBeat();
 }
@@ -386,10 +389,12 @@ bool TreskLuaScriptThreads::currentMustEnd() noexcept
     return running != nullptr && (running->threads.isClosing() || running->worker.mustEnd());
 }
 
-void TreskLuaScriptThreads::raiseStopped()
+void TreskLuaScriptThreads::raiseStopped (lua_State* L)
 {
     if (auto* running = Running::current)
         running->ended = true;
+
+    TreskLuaWatchedCode::disarmHandlers (L);
 
     TreskLuaArgs::installErrorHandler();
     throw TreskLuaArgumentError (stoppedText);
@@ -448,9 +453,11 @@ void TreskLuaScriptThreads::scriptThreadTurn (lua_State* L)
 
     if (currentMustEnd())
     {
-        // Every instruction from now on, so that no pcall keeps it going.
+        // Every instruction from now on, so that no pcall keeps it going,
+        // and no message handler runs where hooks are off.
         running->ended = true;
         everyInstruction (L);
+        TreskLuaWatchedCode::disarmHandlers (L);
         luaL_error (L, "%s", stoppedText);
         return;
     }
@@ -496,7 +503,10 @@ void TreskLuaScriptThreads::watchTurn (lua_State* L)
 
     // Nothing of C++ is left to unwind here.
     if (stop)
+    {
+        TreskLuaWatchedCode::disarmHandlers (L);
         lua_error (L);
+    }
 }
 
 void TreskLuaScriptThreads::checkpoint (lua_State* L)
@@ -511,6 +521,7 @@ void TreskLuaScriptThreads::checkpoint (lua_State* L)
 
         Running::current->ended = true;
         everyInstruction (L);
+        TreskLuaWatchedCode::disarmHandlers (L);
         luaL_error (L, "%s", stoppedText);
         return;
     }
@@ -658,7 +669,7 @@ bool TreskLuaScriptThreads::waitWithoutLock (lua_State* L, int timeoutMs, const 
     }
 
     if (scriptThread && currentMustEnd())
-        raiseStopped();
+        raiseStopped (L);
 
     if (stop.isNotEmpty())
         TreskLuaRunWatch::raise (L, stop);

@@ -161,7 +161,7 @@ private:
     static int guardedSetHook (lua_State* L);
     static int guardedGetHook (lua_State* L);
     static bool currentMustEnd() noexcept;
-    [[noreturn]] static void raiseStopped();
+    [[noreturn]] static void raiseStopped (lua_State* L);
 
     TreskScriptLock& lock;
     lua_State* const mainState;

@@ -88,6 +88,25 @@ TEST_F (TreskLuaRunWatchTest, EndlessCodeInTheConsoleIsStoppedAtTheLimitWhereItS
         { "a coroutine resumed anew",   "local co = coroutine.create (function () while true do end end)\n"
                                         "while true do coroutine.resume (co) end" },
         { "a coroutine made earlier",   "kept ()" },
+        // Lua runs message handlers and finalizers with its hooks off.
+        { "a handler that loops",       "xpcall (function () while true do end end, function (e) while true do end end)" },
+        { "a handler after an error",   "xpcall (function () error ('x') end, function (e) while true do end end)" },
+        { "handlers one in another",    "xpcall (function ()\n"
+                                        "  xpcall (function () while true do end end, function (e) while true do end end)\n"
+                                        "end, function (e) while true do end end)" },
+        { "xpcall again and again",     "while true do xpcall (function () while true do end end, function (e) return e end) end" },
+        { "a proxy's finalizer",        "local p = newproxy (true) getmetatable (p).__gc = function () while true do end end\n"
+                                        "p = nil collectgarbage ()" },
+        { "a collection of its own",    "local p = newproxy (true) getmetatable (p).__gc = function () while true do end end\n"
+                                        "p = nil local t = {} for i = 1, 1e9 do t[i % 64] = { i } end" },
+        { "a file handle's finalizer",  "local f = io.tmpfile () debug.getmetatable (f).__gc = function () while true do end end\n"
+                                        "f = nil collectgarbage ()" },
+        { "a metatable set by debug",   "local p = newproxy (false) debug.setmetatable (p, { __gc = function () while true do end end })\n"
+                                        "p = nil collectgarbage ()" },
+        { "a class's __finalize",       "class 'Spinning'\n"
+                                        "function Spinning:__init () end\n"
+                                        "function Spinning:__finalize () while true do end end\n"
+                                        "local s = Spinning () s = nil collectgarbage ()" },
     };
 
     ASSERT_TRUE (lua->runCode ("kept = coroutine.wrap (function () while true do end end)"));

@@ -170,6 +170,38 @@ TEST_F (TreskScriptThreadsTest, AWorkerThatNeverEndsLeavesCallsGoingAndTheCloseJ
     EXPECT_FALSE (threadExists (id));
 }
 
+TEST_F (TreskScriptThreadsTest, AWorkerLoopingWhereHooksAreOffIsEndedByTheCloseToo)
+{
+    // Lua runs message handlers met by the end's error, and finalizers, with
+    // its hooks off: the close's end reaches them all the same.
+    struct Case { const char* name; const char* function; };
+    const Case cases[] =
+    {
+        { "a handler of the end",    "xpcall (function () spinning = true while true do end end, "
+                                     "function (e) while true do end end)" },
+        { "a handler of an error",   "xpcall (function () error ('x') end, "
+                                     "function (e) spinning = true while true do end end)" },
+        { "a finalizer",             "local p = newproxy (true) "
+                                     "getmetatable (p).__gc = function () spinning = true while true do end end "
+                                     "p = nil collectgarbage () after = true" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        lua = makePanel (c.name).getLuaManager();
+        ASSERT_TRUE (run (std::string ("spin = Thread('spin') spin:setThreadFunction(function() ") + c.function
+                          + " end) spin:startThread()"));
+        ASSERT_TRUE (becomes ("spinning == true"));
+        const auto id = eval ("spin:getThreadId()");
+        ASSERT_TRUE (threadExists (id));
+
+        lua = nullptr;
+        panels.clear();   // returns only once the worker is joined
+        EXPECT_FALSE (threadExists (id));
+    }
+}
+
 TEST_F (TreskScriptThreadsTest, AWorkerMayNotTouchTheHooks)
 {
     lua->restoreState ({});   // the built-in debugger script brings pause()

@@ -236,6 +236,7 @@ void TreskApplication::initialise (const juce::String& commandLine)
     // A run that ends on a signal keeps the open panels as a quit does; from
     // before the window, whose panels' load methods may hold the start up.
     TreskQuitSignals::install ([] { JUCEApplicationBase::quit(); });
+    TreskQuitSignals::enableLastResort();
 
     mainWindow = std::make_unique<TreskStandaloneWindow> (getApplicationName() + "/" + getApplicationVersion(),
                                                           juce::Colour (0xffd3d3d3));

@@ -4,10 +4,18 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <string>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -23,10 +31,99 @@ namespace
         return quit;
     }
 
+    //==============================================================================
+    // The last resort. The handler notes the signal and posts the semaphore;
+    // the thread waits for it, then for the quit to begin or the process to
+    // end, and ends the process when neither came in time.
+    sem_t signalSemaphore;
+    std::atomic<bool> lastResortArmed { false };
+    std::atomic<bool> quitBegun { false };
+    std::atomic<juce::int64> lastSignalMs { 0 };
+    std::atomic<bool> lastSignalInQuit { false };
+    std::atomic<int> beginLimitMs { TreskQuitSignals::lastResortBeginMs };
+    std::atomic<int> endLimitMs { TreskQuitSignals::lastResortEndMs };
+    std::atomic<std::time_t> startedAt { 0 };
+    std::atomic<std::time_t> lastKeptAt { 0 };
+    static_assert (std::atomic<juce::int64>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+                   "the signal handler writes them");
+
+    juce::int64 steadyMs() noexcept
+    {
+        timespec now {};
+        clock_gettime (CLOCK_MONOTONIC, &now);   // safe in a signal handler
+        return (juce::int64) now.tv_sec * 1000 + now.tv_nsec / 1000000;
+    }
+
+    std::string clockText (std::time_t t)
+    {
+        std::tm local {};
+        localtime_r (&t, &local);
+        char text[16];
+        std::strftime (text, sizeof (text), "%H:%M:%S", &local);
+        return text;
+    }
+
+    [[noreturn]] void endAsLastResort (bool inQuit, int waitedMs)
+    {
+        const auto kept = lastKeptAt.load();
+        const auto seconds = std::to_string ((waitedMs + 999) / 1000);
+        std::string text = "TreskX: ";
+
+        if (inQuit)
+            text += "the quit did not end within " + seconds + " s of the signal";
+        else
+            text += "the quit did not begin within " + seconds + " s of the signal";
+
+        text += ": a script holds the program. It ends now, without its clean-up; ";
+
+        if (kept != 0)
+            text += "the state kept last, at " + clockText (kept) + ", comes back at the next start; what changed since "
+                    "is not kept.\n";
+        else
+            text += "the state kept before this run comes back at the next start; what changed since its start at "
+                    + clockText (startedAt.load()) + " is not kept.\n";
+
+        [[maybe_unused]] const auto written = write (STDERR_FILENO, text.data(), text.size());
+        _exit (TreskQuitSignals::lastResortExitCode);
+    }
+
+    void watchQuits()
+    {
+        for (;;)
+        {
+            while (sem_wait (&signalSemaphore) != 0 && errno == EINTR) {}
+
+            if (! lastResortArmed.load())
+                continue;
+
+            const bool inQuit = lastSignalInQuit.load();
+            const int limit = inQuit ? endLimitMs.load() : beginLimitMs.load();
+            const auto deadline = lastSignalMs.load() + limit;
+
+            while (steadyMs() < deadline)
+            {
+                if ((! inQuit && quitBegun.load()) || ! lastResortArmed.load())
+                    break;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            }
+
+            if (steadyMs() >= deadline && lastResortArmed.load() && (inQuit || ! quitBegun.load()))
+                endAsLastResort (inQuit, limit);
+        }
+    }
+
     void signalled (int sig)
     {
         const int saved = errno;
         TreskScriptRun::askAllToEnd();
+
+        if (lastResortArmed.load())
+        {
+            lastSignalInQuit.store (quitBegun.load());
+            lastSignalMs.store (steadyMs());
+            sem_post (&signalSemaphore);   // safe in a signal handler
+        }
 
         const auto byte = (unsigned char) sig;
         [[maybe_unused]] const auto written = write (pipeFds[1], &byte, 1);
@@ -97,8 +194,32 @@ void TreskQuitSignals::quitApplication()
     juce::JUCEApplicationBase::quit();
 }
 
+void TreskQuitSignals::enableLastResort (int beginMs, int endMs)
+{
+    beginLimitMs.store (juce::jmax (1, beginMs));
+    endLimitMs.store (juce::jmax (1, endMs));
+
+    static bool started = false;
+    if (! std::exchange (started, true))
+    {
+        startedAt.store (std::time (nullptr));
+        sem_init (&signalSemaphore, 0, 0);
+        std::thread (watchQuits).detach();   // lives until the process ends
+    }
+
+    quitBegun.store (false);
+    lastResortArmed.store (true);
+}
+
+void TreskQuitSignals::stateKept() noexcept
+{
+    lastKeptAt.store (std::time (nullptr));
+}
+
 void TreskQuitSignals::quitUnderWay()
 {
+    quitBegun.store (true);
+
     if (reading)
     {
         juce::LinuxEventLoop::unregisterFdCallback (pipeFds[0]);
@@ -110,6 +231,8 @@ void TreskQuitSignals::quitUnderWay()
 
 void TreskQuitSignals::uninstall()
 {
+    lastResortArmed.store (false);
+
     for (auto sig : signals())
         std::signal (sig, SIG_DFL);
 

@@ -9,7 +9,17 @@
     The handler asks the scripts that run at that moment to end
     (TreskScriptRun::askAllToEnd: a script that holds the message thread is
     stopped where it stands) and writes to a pipe; the message thread reads
-    it and calls the quit function. */
+    it and calls the quit function.
+
+    The last resort, once enabled, is for a run whose message thread cannot
+    answer (a script held in a C call that no hook reaches, a blocking read):
+    when the quit has not begun (shutdown) within a few seconds of a signal,
+    or a signal that comes during the shutdown is not followed by the end of
+    the process in time, a thread of its own says on the standard error what
+    was not kept and ends the process at once with the exit code
+    lastResortExitCode. It keeps nothing itself: the state last kept (the
+    auto-save, File › Save TRESK state, the last quit) stays as it was, as a
+    half-changed state written from another thread could lose more. */
 class TreskQuitSignals
 {
 public:
@@ -28,8 +38,22 @@ public:
         it and the quit function is not called again. */
     static void quitUnderWay();
 
-    /** Gives the signals back to their default action. */
+    /** Gives the signals back to their default action; the last resort is
+        disarmed. */
     static void uninstall();
+
+    /** Arms the last resort from now on: the quit must begin within
+        beginMs of a signal, and the process must end within endMs of a
+        signal during the quit. */
+    static void enableLastResort (int beginMs = lastResortBeginMs, int endMs = lastResortEndMs);
+
+    static constexpr int lastResortBeginMs = 5000;
+    static constexpr int lastResortEndMs = 10000;
+    static constexpr int lastResortExitCode = 3;
+
+    /** The state was kept (written to the settings file) now: what the last
+        resort names as lost is what changed since. Any thread. */
+    static void stateKept() noexcept;
 
     /** The signals handled. */
     static const std::vector<int>& signals();

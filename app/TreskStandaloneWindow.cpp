@@ -18,6 +18,8 @@
 #include "panel/TreskPanel.h"
 #include "app/TreskWindowManager.h"
 
+#include <cstdio>
+
 namespace
 {
     const char* const windowStateKey = "TRESK_WINDOW_STATE";
@@ -221,7 +223,17 @@ TreskStandaloneWindow::~TreskStandaloneWindow()
         removeKeyListener (shortcutKeys.get());
     }
 
-    saveState();
+    // The quit's keeping: a run that could not keep its state says so and
+    // ends with a code of its own.
+    if (! keepState())
+    {
+        const auto where = settings != nullptr ? settings->getFile().getFullPathName() : juce::String ("the settings");
+        std::fprintf (stderr, "TreskX: the state could not be kept in %s: the open panels as they stand now are not "
+                              "kept (the log says why).\n", where.toRawUTF8());
+
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->setApplicationReturnValue (stateNotKeptExitCode);
+    }
 
     if (processor != nullptr)
     {
@@ -248,10 +260,10 @@ juce::PropertiesFile* TreskStandaloneWindow::getGlobalSettings()
     return findSettings ? findSettings (manager) : manager.getGlobalSettings();
 }
 
-void TreskStandaloneWindow::saveState()
+bool TreskStandaloneWindow::saveState()
 {
     if (processor == nullptr || settings == nullptr)
-        return;
+        return true;
 
     settings->setValue (windowStateKey, getWindowStateAsString());
 
@@ -264,12 +276,19 @@ void TreskStandaloneWindow::saveState()
     {
         // Written at once, beside what other running copies keep there.
         if (xml != nullptr)
-            sessionStore->keepSession (*xml);
+        {
+            if (! sessionStore->keepSession (*xml))
+                return false;
+
+            TreskQuitSignals::stateKept();
+        }
     }
     else if (xml != nullptr)
     {
         settings->setValue (filterStateKey, oneLine (*xml));
     }
+
+    return true;
 }
 
 void TreskStandaloneWindow::handOverSession()
@@ -280,12 +299,17 @@ void TreskStandaloneWindow::handOverSession()
         sessionStore->endSession();
 }
 
-void TreskStandaloneWindow::keepState()
+bool TreskStandaloneWindow::keepState()
 {
-    saveState();
+    bool kept = saveState();
 
     if (settings != nullptr)
-        settings->saveIfNeeded();
+        kept = settings->saveIfNeeded() && kept;
+
+    if (kept)
+        TreskQuitSignals::stateKept();
+
+    return kept;
 }
 
 void TreskStandaloneWindow::resized()

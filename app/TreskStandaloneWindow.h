@@ -49,11 +49,16 @@ public:
     /** The manager's settings file, or null when it has no settings store. */
     juce::PropertiesFile* getGlobalSettings();
 
-    /** Stores the window state and the processor state in the settings. */
-    void saveState();
+    /** Stores the window state and the processor state in the settings;
+        false when the settings file was to be written and could not be. */
+    bool saveState();
 
-    /** saveState, and the settings file written at once. */
-    void keepState();
+    /** saveState, and the settings file written at once; false when it
+        could not be written. */
+    bool keepState();
+
+    /** The exit code of a quit whose state could not be kept. */
+    static constexpr int stateNotKeptExitCode = 2;
 
     /** keepState, then the copy lets go of its part of the kept session, so
         that a copy started next (a restart) takes its place; this copy

@@ -5,7 +5,11 @@
 # second signal that follows SIGHUP; and the console's loop stopped by the
 # run limit, after which the window's close button pressed during the freeze
 # quits. Each quit ends in bounded time with exit code 0 and keeps the panel,
-# which comes back at the next start. Screenshots go to e2e-screens/.
+# which comes back at the next start. So do the loops that Lua runs where its
+# hooks are off (a message handler, a finalizer, a script thread's handler);
+# a script held in a C call (os.execute) is ended by the last resort with its
+# own exit code and a word on the standard error, and a quit that cannot keep
+# the state exits with a code of its own too. Screenshots go to e2e-screens/.
 source "$(dirname "$0")/common.sh"
 gui_check exe closer reader shots -- "$@"
 
@@ -13,9 +17,11 @@ marks="$TMPDIR/marks"
 export TRESK_RUNAWAY_MARK="$marks"
 
 # The panel "Runaway": mark() appends a line to the marks; TRESK_RUNAWAY
-# chooses what loops: "timer" (a timer's function, once the panel has
-# loaded); the method that fills the saved state loops once the marks' file
-# ending in ".armed" exists.
+# chooses what a timer's function runs once the panel has loaded: "timer" a
+# loop, "handler" a loop in the message handler of a loop, "finalizer" a loop
+# in a finalizer, "thread" a script thread whose handler loops, "execute" a
+# C call that waits; the method that fills the saved state loops once the
+# marks' file ending in ".armed" exists.
 panel="$TMPDIR/Runaway.panel"
 
 # method <name> <Lua code> <number>: a method element with the code, its
@@ -34,9 +40,18 @@ cat > "$panel" <<PANEL
   <luaManager>
     <luaManagerMethods>
       $(method loaded "function mark (what) local f = io.open (os.getenv ('TRESK_RUNAWAY_MARK'), 'a') f:write (what .. '\n') f:close () end
+local function spin () while true do end end
+local runs = {
+  timer = spin,
+  handler = function () xpcall (spin, spin) end,
+  finalizer = function () local p = newproxy (true) getmetatable (p).__gc = spin p = nil collectgarbage () end,
+  thread = function () spinner = Thread ('spinner') spinner:setThreadFunction (function () xpcall (spin, spin) end) spinner:startThread () end,
+  execute = function () os.execute ('sleep 59.7') end,
+}
 function loaded ()
-  if os.getenv ('TRESK_RUNAWAY') == 'timer' then
-    timer:setCallback (1, function () timer:stopTimer (1) mark ('looping') while true do end end)
+  local run = runs[os.getenv ('TRESK_RUNAWAY')]
+  if run then
+    timer:setCallback (1, function () timer:stopTimer (1) mark ('looping') run () end)
     timer:startTimer (1, 50)
   end
 end" 1)
@@ -65,13 +80,14 @@ start() {
     open_window '^TreskX - Runaway$' "${@:2}"
 }
 
-# ends_cleanly <how>: the program ends within the time with exit code 0.
-ends_cleanly() {
-    wait_for 30 ended || fail "the program did not end after $1 ($(program_report))"
+# ends_with <code> <how>: the program ends within the time with that exit code.
+ends_with() {
+    wait_for 30 ended || fail "the program did not end after $2 ($(program_report))"
     wait "$pid"; local code=$?
-    [ "$code" = "0" ] || fail "exit code $code after $1
+    [ "$code" = "$1" ] || fail "exit code $code after $2
 $(program_report)"
 }
+ends_cleanly() { ends_with 0 "$1"; }
 
 # kept: the saved state holds the panel, as after a normal quit.
 kept() {
@@ -137,5 +153,40 @@ kept "the close button"
 grep -q 'the script was stopped: it ran without a break for more than 3 s' "$work/out.txt" \
     || fail "no word of the limit ($(program_report))"
 unset TRESK_TEST_SCRIPT_LIMIT_MS
+
+# 5. Loops where Lua's hooks are off, each ended by SIGTERM as any loop.
+for what in handler finalizer thread; do
+    start "$what" "$panel"
+    wait_for 60 marked looping || fail "$what: the timer's function did not run ($(program_report))"
+    kill -TERM "$pid"
+    ends_cleanly "SIGTERM during the $what's loop"
+    kept "the $what's loop"
+done
+
+# 6. A C call that no hook reaches: the last resort ends the program a few
+# seconds after SIGTERM, with its exit code and a word of what was not kept;
+# the state kept before (the first run's) comes back.
+start none "$panel"
+quit_on_sigint "$pid"
+start execute
+wait_for 60 marked looping || fail "execute: the timer's function did not run ($(program_report))"
+kill -TERM "$pid"
+ends_with 3 "SIGTERM during os.execute"
+pkill -f 'sleep 59.7'
+grep -q 'TreskX: the quit did not begin within 5 s of the signal' "$work/out.txt" \
+    || fail "no word of the last resort ($(program_report))"
+grep -q 'the state kept before this run comes back at the next start; what changed since its start at [0-9:]* is not kept' \
+    "$work/out.txt" || fail "no word of what was kept ($(program_report))"
+kept "the last resort"
+
+# 7. A quit that cannot keep the state (a folder where the settings file
+# goes) ends with its own code and says so.
+start none "$panel"
+rm -f "$(settings_file)"
+mkdir -p "$(settings_file)"
+kill -INT "$pid"
+ends_with 2 "SIGINT without a place for the state"
+grep -q 'TreskX: the state could not be kept in .*TreskX.settings' "$work/out.txt" \
+    || fail "no word of the state not kept ($(program_report))"
 
 echo "PASS"

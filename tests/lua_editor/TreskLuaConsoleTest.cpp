@@ -557,6 +557,52 @@ TEST_F (TreskLuaConsoleTest, AConsoleGoneFromTheLogGetsNoMoreLines)
     EXPECT_TRUE (outputOf (kept).contains ("queued\nafter\n"));
 }
 
+TEST_F (TreskLuaConsoleTest, AFourMegabyteTextArrivesWholeAndByteForByte)
+{
+    // Lines of every byte from 32 to 255, turned a step further on each line,
+    // behind a tab (kept) and a SOH (shown by its name): 18,000 lines of 236
+    // bytes, each byte read as the Latin-1 character of its value.
+    constexpr int lines = 18000;
+    auto& console = makeConsole();
+    ASSERT_TRUE (panel->getLuaManager()->runCode (
+        "local all = {} for b = 32, 255 do all[#all + 1] = string.char (b) end\n"
+        "local alphabet = table.concat (all)\n"
+        "local t = {}\n"
+        "for i = 1, " + juce::String (lines) + " do\n"
+        "  local k = i % #alphabet\n"
+        "  t[i] = string.format ('%06d', i) .. '\\t\\1' .. alphabet:sub (k + 1) .. alphabet:sub (1, k)\n"
+        "end\n"
+        "text = table.concat (t, '\\n')\n"
+        "assert (#text > 4000000)\n"
+        "console (text)"))
+        << panel->getLuaManager()->getLastError();
+
+    juce::Array<juce::juce_wchar> alphabet;
+    for (juce::juce_wchar b = 32; b <= 255; ++b)
+        alphabet.add (b);
+
+    juce::StringArray expected;
+    for (int i = 1; i <= lines; ++i)
+    {
+        const int k = i % alphabet.size();
+        juce::String line = juce::String (i).paddedLeft ('0', 6) + "\t[SOH]";
+        line.preallocateBytes ((size_t) alphabet.size() * 2 + 16);
+        for (int j = 0; j < alphabet.size(); ++j)
+            line += juce::String::charToString (alphabet[(k + j) % alphabet.size()]);
+        expected.add (line);
+    }
+    const auto whole = expected.joinIntoString ("\n") + "\n";
+
+    ASSERT_TRUE (pumpUntil ([&] { return console.getOutputDocument().getNumCharacters() >= whole.length(); }, 60000));
+    const auto shown = outputOf (console);
+    EXPECT_EQ (shown.length(), whole.length());
+
+    int same = 0;
+    for (auto a = shown.getCharPointer(), b = whole.getCharPointer(); ! a.isEmpty() && *a == *b; ++a, ++b)
+        ++same;
+    EXPECT_EQ (same, whole.length()) << "the first difference is at character " << same;
+}
+
 //==============================================================================
 // The console as a window's content and as the script editor's tab
 

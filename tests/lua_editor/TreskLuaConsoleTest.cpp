@@ -2,6 +2,8 @@
 #include "../lua/TreskLuaTestSupport.h"
 
 #include "foundation/TreskFontManager.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "lua/TreskLuaRunWatch.h"
 
 #include <climits>
 #include <tuple>
@@ -555,6 +557,50 @@ TEST_F (TreskLuaConsoleTest, AConsoleGoneFromTheLogGetsNoMoreLines)
     }
     ASSERT_TRUE (waitForLogLine (kept, "after"));
     EXPECT_TRUE (outputOf (kept).contains ("queued\nafter\n"));
+}
+
+TEST_F (TreskLuaConsoleTest, AStoppedMethodsPlaceAndErrorShowOnceAndOtherFailingMethodsAsBefore)
+{
+    // A method the run watch stops shows where it stood and its error once,
+    // after the watch's own line. A method that fails otherwise keeps its
+    // line, which holds the error text twice.
+    auto& console = makeConsole();
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    TreskLuaRunWatch::setLimitMs (300);
+
+    auto count = [] (const juce::String& text, const juce::String& part)
+    {
+        int n = 0;
+        for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + 1, part))
+            ++n;
+        return n;
+    };
+
+    struct Case { const char* name; const char* code; int reports; };
+    const Case cases[] =
+    {
+        { "spin", "function spin ()\n  while true do end\nend", 1 },
+        { "broken", "function broken ()\n  error ('broken')\nend", 2 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        methods.addMethod ({}, c.name, c.code, {}, juce::Uuid(), false);
+        auto* method = methods.getMethod (c.name);
+        ASSERT_TRUE (method != nullptr && method->isValid());
+        EXPECT_FALSE (methods.call (method));
+
+        ASSERT_TRUE (pumpUntil ([&] { return outputOf (console).contains ("Method disabled"); }));
+        const auto report = outputOf (console).fromFirstOccurrenceOf ("Callback error: [" + juce::String (c.name) + "]", true, false)
+                                              .upToFirstOccurrenceOf ("Method disabled", true, false);
+        EXPECT_EQ (count (report, "\nAt line ["), c.reports) << report;
+        EXPECT_EQ (count (report, "\nError message: "), c.reports) << report;
+        EXPECT_EQ (count (outputOf (console), "Callback error: "), 1);
+        console.getOutputDocument().replaceAllContent ({});
+    }
+
+    TreskLuaRunWatch::setLimitMs (0);
 }
 
 TEST_F (TreskLuaConsoleTest, AFourMegabyteTextArrivesWholeAndByteForByte)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <fcntl.h>
@@ -523,20 +524,37 @@ juce::String makeSafeString (const juce::String& text, bool useNames)
         "[CAN]", "[EM]",  "[SUB]", "[ESC]", "[FS]",  "[GS]",  "[RS]",  "[US]"
     };
 
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+    // A control character is one byte of the UTF-8 text: every byte of a
+    // longer sequence is 0x80 or above, so the bytes are walked undecoded.
+    auto kept = [] (unsigned char c) { return c >= 32 || c == 9 || c == 10 || c == 11 || c == 13; };
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    const char* const bytes = text.toRawUTF8();
+    const size_t size = text.getNumBytesAsUTF8();
+
+    size_t first = 0;
+    while (first < size && kept ((unsigned char) bytes[first]))
+        ++first;
+
+    if (first == size)
+        return text;
+
+    // Built in one buffer: the framework's text grows by exactly each
+    // append and copies itself every time, which is quadratic in the length.
+    std::string result;
+    result.reserve (size + 8);
+    result.append (bytes, first);
+
+    for (size_t i = first; i < size; ++i)
     {
-        const auto c = *p;
+        const auto c = (unsigned char) bytes[i];
 
-        if (c >= 32 || c == 9 || c == 10 || c == 11 || c == 13)
-            result << juce::String::charToString (c);
+        if (kept (c))
+            result += (char) c;
         else
-            result << (useNames ? names[c] : " ");
+            result += useNames ? names[c] : " ";
     }
 
-    return result;
+    return juce::String (juce::CharPointer_UTF8 (result.data()), juce::CharPointer_UTF8 (result.data() + result.size()));
 }
 
 juce::String generateRandomId()

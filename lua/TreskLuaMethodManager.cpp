@@ -708,6 +708,10 @@ void TreskLuaMethodManager::writeErrorOutput (const juce::String& text)
 void TreskLuaMethodManager::callFailed (TreskLuaMethod* method, const juce::String& errorText,
                                         Reporting reporting, CallLock& heldLock)
 {
+    // Asked first: a hold of the lock taken from here on (the name is read
+    // under it) ends the stop.
+    const bool stopped = TreskLuaRunWatch::isStopped();
+
     const auto name = method->getCallName();
     method->invalidate();
 
@@ -725,7 +729,10 @@ void TreskLuaMethodManager::callFailed (TreskLuaMethod* method, const juce::Stri
 
     const auto title = "Callback error: " + name;
     const auto message = errorText + "\n\nMethod disabled";
-    const auto logLine = "Callback error: [" + name + "] " + errorText + " " + lastError + ".\nMethod disabled";
+    // The line holds the error twice; a stopped run's once, since the
+    // watch's own line has said where it stood.
+    const auto logLine = "Callback error: [" + name + "] " + errorText
+                       + (stopped ? juce::String() : " " + lastError) + ".\nMethod disabled";
 
     // A script stopped because the program quits is only logged: a box would
     // hold the quit up.

@@ -181,6 +181,11 @@ bool TreskLuaRunWatch::isQuitting() noexcept
     return TreskScriptRun::askedToEnd();
 }
 
+bool TreskLuaRunWatch::isStopped() noexcept
+{
+    return isCurrent (stop);
+}
+
 juce::String TreskLuaRunWatch::check (lua_State* L)
 {
     const int holds = TreskScriptRun::holds();

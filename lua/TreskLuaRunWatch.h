@@ -76,6 +76,11 @@ public:
         quit up. */
     static bool isQuitting() noexcept;
 
+    /** True while the calling thread's run is one that the watch stopped and
+        the stop still stands: the run's failure is being reported. The
+        watch has logged the stop with its place already. */
+    static bool isStopped() noexcept;
+
     /** The words of the two stops; each error text holds one of them. */
     static constexpr const char* quitWords = "the script was stopped: the program quits";
     static constexpr const char* limitWords = "the script was stopped: it ran without a break for more than";

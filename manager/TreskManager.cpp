@@ -22,6 +22,7 @@
 #include "panel_editor/TreskPanelEditor.h"
 #include "properties/TreskIdDescriptions.h"
 #include "foundation/TreskNumbers.h"
+#include "foundation/TreskUtilities.h"
 
 #include <algorithm>
 
@@ -452,7 +453,35 @@ void TreskManager::restoreState (const juce::ValueTree& savedState)
     }
 
     const bool asProgram = isSingleInstance() && savedState.hasType (TreskIds::panelState);
-    const bool bringsPanels = ! asProgram && savedState.getChildWithName (TreskIds::panel).isValid();
+
+    // A kept panel is restored from its trees alone (the file it names is
+    // never read): an entry without any holds nothing but a blank panel,
+    // which would then be kept for good. Every panel keeps at least its
+    // script and resource trees.
+    juce::Array<juce::ValueTree> keptPanels;
+    if (! asProgram)
+    {
+        for (const auto& child : savedState)
+        {
+            if (! child.hasType (TreskIds::panel))
+                continue;
+
+            if (child.getNumChildren() > 0)
+            {
+                keptPanels.add (child);
+                continue;
+            }
+
+            const auto name = child.getProperty (TreskIds::name).toString();
+            const auto path = child.getProperty (TreskIds::panelFilePath).toString();
+            TreskLog::log ("TreskManager::restoreState skipped a kept panel with nothing to restore"
+                               + (name.isNotEmpty() ? " \"" + makeSafeString (name, true) + "\"" : juce::String())
+                               + (path.isNotEmpty() ? " (file " + makeSafeString (path, true) + ")" : juce::String()),
+                           TreskLog::Warn);
+        }
+    }
+
+    const bool bringsPanels = ! keptPanels.isEmpty();
 
     // A restored set of panels replaces the open ones.
     if (bringsPanels)
@@ -487,10 +516,9 @@ void TreskManager::restoreState (const juce::ValueTree& savedState)
         // A panel that had unsaved changes when the state was kept still has
         // them: its restore clears the mark, and without it a panel never
         // written to a file would close without asking.
-        for (const auto& child : savedState)
-            if (child.hasType (TreskIds::panel))
-                if (auto* panel = addPanel (child); panel != nullptr && (bool) child.getProperty (TreskIds::panelIsDirty))
-                    panel->setDirty (true);
+        for (const auto& child : keptPanels)
+            if (auto* panel = addPanel (child); panel != nullptr && (bool) child.getProperty (TreskIds::panelIsDirty))
+                panel->setDirty (true);
 
         juce::MessageManager::callAsync ([self = juce::WeakReference<TreskManager> (this)]
         {

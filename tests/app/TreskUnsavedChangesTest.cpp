@@ -2,6 +2,7 @@
 #include "TreskScriptedClipboard.h"
 
 #include "foundation/TreskClipboard.h"
+#include "lua/TreskLuaManager.h"
 #include "modulators/TreskModulator.h"
 #include "panel_editor/TreskComponentSelection.h"
 #include "panel_editor/TreskPanelCanvas.h"
@@ -151,5 +152,51 @@ TEST_F (TreskUnsavedChangesTest, EveryEditOfTheWidgetsIsAChangeToSave)
             ASSERT_EQ (manager().getNumPanels(), 0);
             dialogs().answers.clear();
         }
+    }
+}
+
+TEST_F (TreskUnsavedChangesTest, AScriptsPropertyChangeIsAChangeToSaveOnlyWhenItIsUndoable)
+{
+    // The typed setters set a property without undo: no edit, no "*", and
+    // Close asks nothing. setProperty with its third argument true goes
+    // through the panel's undo manager: an edit like any other.
+    struct Case { const char* name; const char* code; bool counts; };
+    const Case cases[] =
+    {
+        { "widget, typed setter", "panel:getModulatorByName ('S'):getComponent ():setPropertyString ('componentVisibleName', 'Renamed')", false },
+        { "modulator, typed setter", "panel:getModulatorByName ('S'):setPropertyInt ('modulatorMax', 99)", false },
+        { "panel, typed setter", "panel:setPropertyString ('panelAuthorName', 'Someone')", false },
+        { "widget, undoable", "panel:getModulatorByName ('S'):getComponent ():setProperty ('componentVisibleName', 'Renamed', true)", true },
+        { "modulator, undoable", "panel:getModulatorByName ('S'):setProperty ('modulatorMax', 99, true)", true },
+        { "panel, undoable", "panel:setProperty ('panelAuthorName', 'Someone', true)", true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        invoke (0x2002);
+        auto* panel = manager().getActivePanel();
+        ASSERT_NE (panel, nullptr);
+        addWidgets (*panel);
+
+        // As a save leaves it: nothing to save.
+        panel->setDirty (false);
+        panel->getUndoManager()->clearUndoHistory();
+        panel->updatePanelWindowTitle();
+        emptyMessageQueue();
+        const auto name = panel->getProperty (TreskIds::name).toString();
+
+        ASSERT_TRUE (panel->getLuaManager()->runCode (c.code)) << panel->getLuaManager()->getLastError();
+        emptyMessageQueue();
+
+        EXPECT_EQ (panel->hasChangesToSave(), c.counts);
+        EXPECT_EQ (panel->getPanelWindowTitle(), c.counts ? name + "*" : name);
+
+        const int asked = dialogs().count ("saveDiscardCancel");
+        dialogs().answers = { TreskDialogs::discard };
+        invoke (0x3015);
+        EXPECT_EQ (dialogs().count ("saveDiscardCancel"), asked + (c.counts ? 1 : 0));
+        ASSERT_EQ (manager().getNumPanels(), 0);
+        dialogs().answers.clear();
     }
 }

@@ -53,12 +53,8 @@ xdotool() {
     command xdotool "$@"
 }
 
-# xml_attribute <text>: the text as an XML attribute value, its lines
-# joined with &#10; as the program writes a script.
-xml_attribute() {
-    printf '%s' "$1" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' \
-                           -e ':a;N;$!ba;s/\n/\&#10;/g'
-}
+# xml_attribute <text>: the text as an XML attribute value.
+source "$(dirname "${BASH_SOURCE[0]}")/xml_text.sh"
 
 # memory_mb <VmRSS|VmHWM> <pid>: the process's resident memory, or its peak,
 # in MB.

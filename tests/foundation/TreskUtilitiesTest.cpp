@@ -29,6 +29,49 @@ TEST (MakeSafeString, ControlCharactersByNameOrBlank)
     }
 }
 
+TEST (MakeSafeString, AFourMegabyteTextComesBackWholeInLinearTime)
+{
+    // Every 64th character a control one, among text of one to three bytes a
+    // character. Built up one character at a time, a text this long takes
+    // minutes: ctest's time-out ends such a run.
+    const juce::juce_wchar pattern[] = { 'a', 0x00e9, 0x20ac, 'z', '\t', ' ' };
+    juce::Array<juce::juce_wchar> in, withNames, withoutNames;
+
+    for (int i = 0; in.size() < (4 << 20); ++i)
+    {
+        if (i % 64 == 63)
+        {
+            in.add (7);
+            for (auto c : juce::String ("[BEL]"))
+                withNames.add (c);
+            withoutNames.add (' ');
+        }
+        else
+        {
+            const auto c = pattern[i % 6];
+            in.add (c);
+            withNames.add (c);
+            withoutNames.add (c);
+        }
+    }
+
+    auto text = [] (const juce::Array<juce::juce_wchar>& chars)
+    {
+        juce::Array<juce::juce_wchar> ended (chars);
+        ended.add (0);
+        return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (ended.begin())));
+    };
+
+    const auto source = text (in);
+    ASSERT_GT (source.getNumBytesAsUTF8(), (size_t) 4 << 20);
+    EXPECT_TRUE (makeSafeString (source, true) == text (withNames));
+    EXPECT_TRUE (makeSafeString (source, false) == text (withoutNames));
+
+    // A text without control characters comes back as it is.
+    const auto plain = text (withoutNames);
+    EXPECT_TRUE (makeSafeString (plain, true) == plain);
+}
+
 TEST (ValueTreeFromXmlString, ParsesTreesAndRefusesBrokenText)
 {
     const auto tree = valueTreeFromXmlString ("<panel name=\"x\"><modulator name=\"m\"/></panel>");

@@ -2,6 +2,8 @@
 #include "../lua/TreskLuaTestSupport.h"
 
 #include "foundation/TreskFontManager.h"
+#include "lua/TreskLuaMethodManager.h"
+#include "lua/TreskLuaRunWatch.h"
 
 #include <climits>
 #include <tuple>
@@ -555,6 +557,96 @@ TEST_F (TreskLuaConsoleTest, AConsoleGoneFromTheLogGetsNoMoreLines)
     }
     ASSERT_TRUE (waitForLogLine (kept, "after"));
     EXPECT_TRUE (outputOf (kept).contains ("queued\nafter\n"));
+}
+
+TEST_F (TreskLuaConsoleTest, AStoppedMethodsPlaceAndErrorShowOnceAndOtherFailingMethodsAsBefore)
+{
+    // A method the run watch stops shows where it stood and its error once,
+    // after the watch's own line. A method that fails otherwise keeps its
+    // line, which holds the error text twice.
+    auto& console = makeConsole();
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    TreskLuaRunWatch::setLimitMs (300);
+
+    auto count = [] (const juce::String& text, const juce::String& part)
+    {
+        int n = 0;
+        for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + 1, part))
+            ++n;
+        return n;
+    };
+
+    struct Case { const char* name; const char* code; int reports; };
+    const Case cases[] =
+    {
+        { "spin", "function spin ()\n  while true do end\nend", 1 },
+        { "broken", "function broken ()\n  error ('broken')\nend", 2 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        methods.addMethod ({}, c.name, c.code, {}, juce::Uuid(), false);
+        auto* method = methods.getMethod (c.name);
+        ASSERT_TRUE (method != nullptr && method->isValid());
+        EXPECT_FALSE (methods.call (method));
+
+        ASSERT_TRUE (pumpUntil ([&] { return outputOf (console).contains ("Method disabled"); }));
+        const auto report = outputOf (console).fromFirstOccurrenceOf ("Callback error: [" + juce::String (c.name) + "]", true, false)
+                                              .upToFirstOccurrenceOf ("Method disabled", true, false);
+        EXPECT_EQ (count (report, "\nAt line ["), c.reports) << report;
+        EXPECT_EQ (count (report, "\nError message: "), c.reports) << report;
+        EXPECT_EQ (count (outputOf (console), "Callback error: "), 1);
+        console.getOutputDocument().replaceAllContent ({});
+    }
+
+    TreskLuaRunWatch::setLimitMs (0);
+}
+
+TEST_F (TreskLuaConsoleTest, AFourMegabyteTextArrivesWholeAndByteForByte)
+{
+    // Lines of every byte from 32 to 255, turned a step further on each line,
+    // behind a tab (kept) and a SOH (shown by its name): 18,000 lines of 236
+    // bytes, each byte read as the Latin-1 character of its value.
+    constexpr int lines = 18000;
+    auto& console = makeConsole();
+    ASSERT_TRUE (panel->getLuaManager()->runCode (
+        "local all = {} for b = 32, 255 do all[#all + 1] = string.char (b) end\n"
+        "local alphabet = table.concat (all)\n"
+        "local t = {}\n"
+        "for i = 1, " + juce::String (lines) + " do\n"
+        "  local k = i % #alphabet\n"
+        "  t[i] = string.format ('%06d', i) .. '\\t\\1' .. alphabet:sub (k + 1) .. alphabet:sub (1, k)\n"
+        "end\n"
+        "text = table.concat (t, '\\n')\n"
+        "assert (#text > 4000000)\n"
+        "console (text)"))
+        << panel->getLuaManager()->getLastError();
+
+    juce::Array<juce::juce_wchar> alphabet;
+    for (juce::juce_wchar b = 32; b <= 255; ++b)
+        alphabet.add (b);
+
+    juce::StringArray expected;
+    for (int i = 1; i <= lines; ++i)
+    {
+        const int k = i % alphabet.size();
+        juce::String line = juce::String (i).paddedLeft ('0', 6) + "\t[SOH]";
+        line.preallocateBytes ((size_t) alphabet.size() * 2 + 16);
+        for (int j = 0; j < alphabet.size(); ++j)
+            line += juce::String::charToString (alphabet[(k + j) % alphabet.size()]);
+        expected.add (line);
+    }
+    const auto whole = expected.joinIntoString ("\n") + "\n";
+
+    ASSERT_TRUE (pumpUntil ([&] { return console.getOutputDocument().getNumCharacters() >= whole.length(); }, 60000));
+    const auto shown = outputOf (console);
+    EXPECT_EQ (shown.length(), whole.length());
+
+    int same = 0;
+    for (auto a = shown.getCharPointer(), b = whole.getCharPointer(); ! a.isEmpty() && *a == *b; ++a, ++b)
+        ++same;
+    EXPECT_EQ (same, whole.length()) << "the first difference is at character " << same;
 }
 
 //==============================================================================

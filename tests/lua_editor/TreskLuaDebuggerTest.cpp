@@ -3,6 +3,7 @@
 #include "foundation/TreskText.h"
 #include "lua/TreskLuaMethodManager.h"
 #include "lua/TreskLuaRunWatch.h"
+#include "lua_editor/TreskLuaConsole.h"
 
 namespace
 {
@@ -323,4 +324,45 @@ TEST_F (TreskLuaDebuggerTest, AHugeWriteReachesThePaneCutWithAWarning)
     const int next = prompt().getOutput().getTotalNumChars();
     link().write ("line one\nline two\n");
     EXPECT_EQ (paneText().substring (next), "line one\nline two\n");
+}
+
+TEST_F (TreskLuaDebuggerTest, ConsoleCodeStopsAtTheNextLineItReaches)
+{
+    // The stop comes at the next line the script reaches: the rest of the
+    // line that pause () stands on runs first, and code that ends on that
+    // line (all of it typed on one line) ends without a stop.
+    TreskLuaConsole console (*panel);
+
+    struct Case { const char* code; const char* stop; const char* ran; };
+    const Case cases[] =
+    {
+        { "pause () one = 1",                              nullptr,                      "one" },
+        { "function f () pause () two = 2 end f ()",       nullptr,                      "two" },
+        { "pause ()\nthree = 3",                           "_runtime line 2 (level 1)",  "three" },
+        { "function g ()\n  pause () four = 4\nend\ng ()", "_runtime line 3 (level 2)",  "four" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.code);
+        bool stopped = false;
+        juce::String where;
+        onNextWait ([&]
+        {
+            stopped = true;
+            where = paneText().fromFirstOccurrenceOf ("Paused at file ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+            prompt().sendCommand ("run");
+        });
+
+        console.runCode (c.code);
+
+        EXPECT_EQ (stopped, c.stop != nullptr);
+        if (c.stop != nullptr)
+            EXPECT_EQ (where, c.stop);
+        EXPECT_TRUE (panel->getLuaManager()->runCode ("assert (" + juce::String (c.ran) + " ~= nil)"))
+            << panel->getLuaManager()->getLastError();
+
+        onNextWait (nullptr);
+        prompt().getOutput().clear();
+    }
 }

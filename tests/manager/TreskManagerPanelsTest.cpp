@@ -1,4 +1,5 @@
 #include "TreskManagerFixture.h"
+#include "../lua/TreskLuaTestSupport.h"
 
 #include "app/TreskApplication.h"
 #include "app/TreskDocumentPanel.h"
@@ -7,6 +8,8 @@
 #include "app/TreskProgramShell.h"
 #include "modulators/TreskModulator.h"
 #include "modulators/TreskModulatorProcessor.h"
+#include "panel_editor/TreskPanelCanvas.h"
+#include "widgets/TreskComponent.h"
 
 namespace
 {
@@ -168,6 +171,66 @@ TEST_F (TreskManagerTest, PanelsKeptWithUnsavedChangesStillHaveThemAfterARestore
     ASSERT_EQ (other->getNumPanels(), 2);
     EXPECT_TRUE (other->getPanel (0)->hasChangesToSave());
     EXPECT_FALSE (other->getPanel (1)->hasChangesToSave());
+}
+
+TEST_F (TreskManagerTest, KeptPanelsWithNothingToRestoreAreSkippedWithALogLine)
+{
+    TreskLog log;
+    TreskLogCapture capture (log);
+    manager->setDefaults();
+    manager->attachToTree();
+
+    // Panels worth keeping: a new one never saved, living in the state alone,
+    // and one with a widget whose file has gone since it was opened.
+    auto* fresh = manager->addPanel (juce::ValueTree());
+    fresh->setProperty (TreskIds::name, "Fresh");
+    auto* gone = manager->addPanel (panelTree ("Gone"));
+    gone->setProperty (TreskIds::panelFilePath, home.getChildFile ("gone.panel").getFullPathName());
+    auto* widget = gone->getCanvas()->addNewComponent (TreskIds::uiSlider, { 10, 10 }, nullptr);
+    ASSERT_NE (widget, nullptr);
+    widget->getOwner().setProperty (TreskIds::name, "Cutoff", false);
+    auto state = treeOf (manager->saveState());
+
+    // Entries damaged by hand, between them: a bare one, and ones that only
+    // name a file, gone or there (the restore never reads the file).
+    const auto there = home.getChildFile ("there.panel");
+    ASSERT_TRUE (there.replaceWithText ("<panel name=\"There\"/>"));
+    juce::ValueTree missing (TreskIds::panel), named (TreskIds::panel);
+    missing.setProperty (TreskIds::panelFilePath, home.getChildFile ("missing.panel").getFullPathName(), nullptr);
+    named.setProperty (TreskIds::name, "Named", nullptr);
+    named.setProperty (TreskIds::panelFilePath, there.getFullPathName(), nullptr);
+    state.addChild (juce::ValueTree (TreskIds::panel), 0, nullptr);
+    state.addChild (missing, 2, nullptr);
+    state.appendChild (named, nullptr);
+
+    auto other = std::make_unique<TreskManager> (TreskProgramShell::create());
+    other->setDefaults();
+    other->attachToTree();
+    other->restoreState (state);
+
+    ASSERT_EQ (other->getNumPanels(), 2);
+    EXPECT_EQ (other->getPanel (0)->getProperty (TreskIds::name).toString(), juce::String ("Fresh"));
+    EXPECT_EQ (other->getPanel (1)->getProperty (TreskIds::name).toString(), juce::String ("Gone"));
+    EXPECT_NE (other->getPanel (1)->getModulatorByName ("Cutoff"), nullptr);
+    EXPECT_EQ ((int) other->getPanel (1)->getProperty (TreskIds::panelIndex), 1);
+    EXPECT_EQ (countPanelChildren (treeOf (other->saveState())), 2);
+
+    ASSERT_TRUE (pumpUntil ([&] { return countLogged (capture, TreskLog::Warn, "TreskManager::restoreState skipped") == 3; }));
+    juce::StringArray skipped;
+    for (auto& m : capture.messages)
+        if (m.message.startsWith ("TreskManager::restoreState skipped"))
+            skipped.add (m.message.fromFirstOccurrenceOf ("nothing to restore", false, false));
+    juce::StringArray expected;
+    expected.add ({});
+    expected.add (" (file " + home.getChildFile ("missing.panel").getFullPathName() + ")");
+    expected.add (" \"Named\" (file " + there.getFullPathName() + ")");
+    EXPECT_EQ (skipped, expected);
+
+    // A state whose panels are all such entries leaves the open ones open.
+    juce::ValueTree onlyBare (TreskIds::manager);
+    onlyBare.appendChild (juce::ValueTree (TreskIds::panel), nullptr);
+    other->restoreState (onlyBare);
+    EXPECT_EQ (other->getNumPanels(), 2);
 }
 
 TEST_F (TreskManagerTest, OverridesWinOverTheSavedState)

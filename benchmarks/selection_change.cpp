@@ -101,7 +101,7 @@ namespace
         return seconds[seconds.size() / 2];
     }
 
-    std::map<int, double>& times()
+    std::map<int, double>& answerTimes()
     {
         static std::map<int, double> t;
         return t;
@@ -109,7 +109,7 @@ namespace
 
     void compare (benchmark::State& state, int key, int baseKey, const char* counter, const char* failure)
     {
-        auto& t = times();
+        auto& t = answerTimes();
         if (t.count (baseKey) == 0 || t[baseKey] <= 0.0)
             return;
 
@@ -133,7 +133,7 @@ static void BM_SelectOneSlider (benchmark::State& state)
     }
 
     const double perAnswer = timeAnswers (state, fixture, { fixture.sliders[0] }, { fixture.sliders[1] });
-    times()[n] = perAnswer;
+    answerTimes()[n] = perAnswer;
     state.counters["median_cpu_ms"] = perAnswer * 1.0e3;
 
     if (n == 2000)
@@ -158,7 +158,7 @@ static void BM_SelectSeveralSliders (benchmark::State& state)
     const std::vector<TreskComponent*> second (fixture.sliders.begin() + k, fixture.sliders.begin() + 2 * k);
 
     const double perAnswer = timeAnswers (state, fixture, first, second);
-    times()[-k] = perAnswer;
+    answerTimes()[-k] = perAnswer;
     state.counters["median_cpu_ms"] = perAnswer * 1.0e3;
 
     if (k == 50)

@@ -16,6 +16,7 @@ extern "C"
 #include "lua/TreskLuaAudioConverter.h"
 #include "lua/TreskLuaMemoryBlock.h"
 #include "lua/TreskLuaMultiTimer.h"
+#include "lua/TreskLuaPatterns.h"
 #include "lua/TreskLuaRunWatch.h"
 #include "lua/TreskLuaScriptThreads.h"
 #include "lua/TreskLuaUtils.h"
@@ -233,6 +234,7 @@ void TreskLuaManager::createState()
     openLibrary (L, luaopen_string, LUA_STRLIBNAME);
     openLibrary (L, luaopen_math, LUA_MATHLIBNAME);
     openLibrary (L, luaopen_debug, LUA_DBLIBNAME);
+    TreskLuaPatterns::install (L);   // matching that the watch reaches
     openLibrary (L, luaopen_bit, "bit");
     TreskLuaLimits::guardHexDigits (L);
     openLibrary (L, luaopen_usb, "usb");

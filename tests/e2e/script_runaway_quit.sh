@@ -6,7 +6,8 @@
 # run limit, after which the window's close button pressed during the freeze
 # quits. Each quit ends in bounded time with exit code 0 and keeps the panel,
 # which comes back at the next start. So do the loops that Lua runs where its
-# hooks are off (a message handler, a finalizer, a script thread's handler);
+# hooks are off (a message handler, a finalizer, a script thread's handler)
+# and a match that backtracks for ages;
 # a script held in a C call (os.execute) is ended by the last resort with its
 # own exit code and a word on the standard error, and a quit that cannot keep
 # the state exits with a code of its own too. Screenshots go to e2e-screens/.
@@ -19,8 +20,8 @@ export TRESK_RUNAWAY_MARK="$marks"
 # The panel "Runaway": mark() appends a line to the marks; TRESK_RUNAWAY
 # chooses what a timer's function runs once the panel has loaded: "timer" a
 # loop, "handler" a loop in the message handler of a loop, "finalizer" a loop
-# in a finalizer, "thread" a script thread whose handler loops, "execute" a
-# C call that waits; the method that fills the saved state loops once the
+# in a finalizer, "thread" a script thread whose handler loops, "match" a
+# match that backtracks for ages, "execute" a C call that waits; the method that fills the saved state loops once the
 # marks' file ending in ".armed" exists.
 panel="$TMPDIR/Runaway.panel"
 
@@ -47,6 +48,7 @@ local runs = {
   finalizer = function () local p = newproxy (true) getmetatable (p).__gc = spin p = nil collectgarbage () end,
   thread = function () spinner = Thread ('spinner') spinner:setThreadFunction (function () xpcall (spin, spin) end) spinner:startThread () end,
   execute = function () os.execute ('sleep 59.7') end,
+  match = function () string.find (('a'):rep (40), ('a*'):rep (40) .. 'b') end,
 }
 function loaded ()
   local run = runs[os.getenv ('TRESK_RUNAWAY')]
@@ -154,8 +156,9 @@ grep -q 'the script was stopped: it ran without a break for more than 3 s' "$wor
     || fail "no word of the limit ($(program_report))"
 unset TRESK_TEST_SCRIPT_LIMIT_MS
 
-# 5. Loops where Lua's hooks are off, each ended by SIGTERM as any loop.
-for what in handler finalizer thread; do
+# 5. Loops where Lua's hooks are off, and a match in C, each ended by SIGTERM
+# as any loop.
+for what in handler finalizer thread match; do
     start "$what" "$panel"
     wait_for 60 marked looping || fail "$what: the timer's function did not run ($(program_report))"
     kill -TERM "$pid"

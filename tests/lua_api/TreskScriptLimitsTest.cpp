@@ -41,6 +41,9 @@ TEST_F (TreskScriptLimitsTest, HostileSizesNumbersAndTextsAreRefusedWithBoundedM
     named (TreskIds::uiWaveform, "w");
     ASSERT_TRUE (run ("s = panel:getSlider('s') w = panel:getWaveform('w')"));
 
+    // Made before the limit is lowered: string.rep makes no text beyond it.
+    ASSERT_TRUE (run ("hugeText = string.rep('x', 20000000)"));
+
     // A low byte limit, so that a component of the largest size is beyond it.
     TreskLuaLimits::setMaxBytesForTests (16 * megabytes);
     const auto before = residentBytes();
@@ -61,8 +64,8 @@ TEST_F (TreskScriptLimitsTest, HostileSizesNumbersAndTextsAreRefusedWithBoundedM
         { "s:addAndMakeVisible(s, -1)", "Component:addAndMakeVisible: a component cannot hold itself" },
         { "s:getOwnedSlider():addAndMakeVisible(s, -1)", "a component cannot hold itself or a component that holds it" },
         { "panel:getCanvas():getChildComponent(0):addChildComponent(panel:getCanvas(), 0)", "a component cannot hold itself" },
-        { "LookAndFeel.createLabel():setText(string.rep('x', 20000000), 0)", "Label:setText: text length out of range (20000000)" },
-        { "TextEditor('e'):setText(string.rep('x', 20000000), false)", "TextEditor:setText: line length out of range (20000000)" },
+        { "LookAndFeel.createLabel():setText(hugeText, 0)", "Label:setText: text length out of range (20000000)" },
+        { "TextEditor('e'):setText(hugeText, false)", "TextEditor:setText: line length out of range (20000000)" },
         { "TextEditor('e'):insertTextAtCaret(string.rep('x', 70000))", "TextEditor:insertTextAtCaret: line length out of range (70000)" },
     };
 
@@ -91,7 +94,7 @@ TEST_F (TreskScriptLimitsTest, HostileSizesNumbersAndTextsAreRefusedWithBoundedM
     for (auto& h : held)
         EXPECT_EQ (eval (h.code), h.result) << h.code;
 
-    ASSERT_TRUE (run ("c = nil collectgarbage() collectgarbage()"));
+    ASSERT_TRUE (run ("c = nil hugeText = nil collectgarbage() collectgarbage()"));
     EXPECT_LT (residentBytes(), before + 512 * megabytes);
 }
 

@@ -220,7 +220,7 @@ int TreskLuaWatchedCode::viewNewIndex (lua_State* L)
     return 0;
 }
 
-int TreskLuaWatchedCode::guardedGetMetatable (lua_State* L)
+int TreskLuaWatchedCode::pushMetatable (lua_State* L, bool hiding)
 {
     luaL_checkany (L, 1);
 
@@ -233,31 +233,23 @@ int TreskLuaWatchedCode::guardedGetMetatable (lua_State* L)
     }
 
     const int metatable = lua_gettop (L);
-    rawGetField (L, metatable, "__metatable");   // a metatable that hides itself
 
-    if (! lua_isnil (L, -1))
-        return 1;
+    if (hiding)
+    {
+        rawGetField (L, metatable, "__metatable");   // a metatable that hides itself
 
-    lua_pop (L, 1);
+        if (! lua_isnil (L, -1))
+            return 1;
+
+        lua_pop (L, 1);
+    }
+
     pushView (L, metatable);
     return 1;
 }
 
-int TreskLuaWatchedCode::guardedDebugGetMetatable (lua_State* L)
-{
-    luaL_checkany (L, 1);
-
-    if (lua_type (L, 1) != LUA_TUSERDATA || ! lua_getmetatable (L, 1))
-    {
-        lua_pushvalue (L, lua_upvalueindex (1));
-        lua_insert (L, 1);
-        lua_call (L, lua_gettop (L) - 1, 1);
-        return 1;
-    }
-
-    pushView (L, lua_gettop (L));
-    return 1;
-}
+int TreskLuaWatchedCode::guardedGetMetatable (lua_State* L)      { return pushMetatable (L, true); }
+int TreskLuaWatchedCode::guardedDebugGetMetatable (lua_State* L) { return pushMetatable (L, false); }
 
 int TreskLuaWatchedCode::guardedDebugSetMetatable (lua_State* L)
 {

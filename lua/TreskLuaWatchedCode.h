@@ -42,6 +42,11 @@ private:
     static int classNewIndex (lua_State* L);
     static int watchedFinalize (lua_State* L);
 
+    /** The getmetatable of the base library (hiding: a metatable's
+        __metatable is given in its place) or of the debug library, with a
+        view for a userdata's metatable. */
+    static int pushMetatable (lua_State* L, bool hiding);
+
     /** Pushes the view of the metatable at the index. */
     static void pushView (lua_State* L, int metatable);
 

@@ -236,7 +236,14 @@ void TreskApplication::initialise (const juce::String& commandLine)
     // A run that ends on a signal keeps the open panels as a quit does; from
     // before the window, whose panels' load methods may hold the start up.
     TreskQuitSignals::install ([] { JUCEApplicationBase::quit(); });
-    TreskQuitSignals::enableLastResort();
+
+    int quitLimitMs = TreskQuitSignals::lastResortQuitMs;
+   #if TRESK_TEST_HOOKS
+    // Checks of the real program need not wait two minutes for a quit that hangs.
+    if (auto* limit = std::getenv ("TRESK_TEST_QUIT_LIMIT_MS"))
+        quitLimitMs = juce::String (limit).getIntValue();
+   #endif
+    TreskQuitSignals::enableLastResort (TreskQuitSignals::lastResortBeginMs, TreskQuitSignals::lastResortEndMs, quitLimitMs);
 
     mainWindow = std::make_unique<TreskStandaloneWindow> (getApplicationName() + "/" + getApplicationVersion(),
                                                           juce::Colour (0xffd3d3d3));

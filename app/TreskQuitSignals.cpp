@@ -32,19 +32,23 @@ namespace
     }
 
     //==============================================================================
-    // The last resort. The handler notes the signal and posts the semaphore;
-    // the thread waits for it, then for the quit to begin or the process to
-    // end, and ends the process when neither came in time.
-    sem_t signalSemaphore;
+    // The last resort: a signal before the quit sets the deadline for its
+    // beginning, the quit's beginning and a signal during the quit set the
+    // deadline for its end; a thread of its own waits for them.
+    sem_t wake;
     std::atomic<bool> lastResortArmed { false };
     std::atomic<bool> quitBegun { false };
-    std::atomic<juce::int64> lastSignalMs { 0 };
-    std::atomic<bool> lastSignalInQuit { false };
+    std::atomic<juce::int64> beginDeadline { 0 };   // steady milliseconds, 0 for none
+    std::atomic<juce::int64> endDeadline { 0 };
+    std::atomic<int> endWaitMs { 0 };              // what the end's deadline waits, for the words
+    std::atomic<bool> endFromSignal { false };
     std::atomic<int> beginLimitMs { TreskQuitSignals::lastResortBeginMs };
     std::atomic<int> endLimitMs { TreskQuitSignals::lastResortEndMs };
+    std::atomic<int> quitLimitMs { TreskQuitSignals::lastResortQuitMs };
     std::atomic<std::time_t> startedAt { 0 };
     std::atomic<std::time_t> lastKeptAt { 0 };
-    static_assert (std::atomic<juce::int64>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+    static_assert (std::atomic<juce::int64>::is_always_lock_free && std::atomic<bool>::is_always_lock_free
+                       && std::atomic<int>::is_always_lock_free,
                    "the signal handler writes them");
 
     juce::int64 steadyMs() noexcept
@@ -52,6 +56,24 @@ namespace
         timespec now {};
         clock_gettime (CLOCK_MONOTONIC, &now);   // safe in a signal handler
         return (juce::int64) now.tv_sec * 1000 + now.tv_nsec / 1000000;
+    }
+
+    /** Brings the end's deadline forward to that many milliseconds from now;
+        safe in a signal handler. */
+    void endWithin (int milliseconds, bool fromSignal) noexcept
+    {
+        const auto deadline = steadyMs() + milliseconds;
+        auto current = endDeadline.load();
+
+        while (current == 0 || deadline < current)
+        {
+            if (endDeadline.compare_exchange_weak (current, deadline))
+            {
+                endWaitMs.store (milliseconds);
+                endFromSignal.store (fromSignal);
+                break;
+            }
+        }
     }
 
     std::string clockText (std::time_t t)
@@ -63,16 +85,17 @@ namespace
         return text;
     }
 
-    [[noreturn]] void endAsLastResort (bool inQuit, int waitedMs)
+    [[noreturn]] void endAsLastResort (bool begun)
     {
         const auto kept = lastKeptAt.load();
-        const auto seconds = std::to_string ((waitedMs + 999) / 1000);
+        const auto seconds = [] (int ms) { return std::to_string ((ms + 999) / 1000); };
         std::string text = "TreskX: ";
 
-        if (inQuit)
-            text += "the quit did not end within " + seconds + " s of the signal";
+        if (! begun)
+            text += "the quit did not begin within " + seconds (beginLimitMs.load()) + " s of the signal";
         else
-            text += "the quit did not begin within " + seconds + " s of the signal";
+            text += "the quit did not end within " + seconds (endWaitMs.load()) + " s of "
+                    + (endFromSignal.load() ? "the signal" : "its start");
 
         text += ": a script holds the program. It ends now, without its clean-up; ";
 
@@ -91,25 +114,24 @@ namespace
     {
         for (;;)
         {
-            while (sem_wait (&signalSemaphore) != 0 && errno == EINTR) {}
+            const auto begin = beginDeadline.load();
+            const auto end = endDeadline.load();
 
-            if (! lastResortArmed.load())
-                continue;
-
-            const bool inQuit = lastSignalInQuit.load();
-            const int limit = inQuit ? endLimitMs.load() : beginLimitMs.load();
-            const auto deadline = lastSignalMs.load() + limit;
-
-            while (steadyMs() < deadline)
+            if (! lastResortArmed.load() || (begin == 0 && end == 0))
             {
-                if ((! inQuit && quitBegun.load()) || ! lastResortArmed.load())
-                    break;
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+                while (sem_wait (&wake) != 0 && errno == EINTR) {}
+                continue;
             }
 
-            if (steadyMs() >= deadline && lastResortArmed.load() && (inQuit || ! quitBegun.load()))
-                endAsLastResort (inQuit, limit);
+            const auto now = steadyMs();
+
+            if (begin != 0 && now >= begin && ! quitBegun.load())
+                endAsLastResort (false);
+
+            if (end != 0 && now >= end)
+                endAsLastResort (true);
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
     }
 
@@ -120,9 +142,17 @@ namespace
 
         if (lastResortArmed.load())
         {
-            lastSignalInQuit.store (quitBegun.load());
-            lastSignalMs.store (steadyMs());
-            sem_post (&signalSemaphore);   // safe in a signal handler
+            if (! quitBegun.load())
+            {
+                juce::int64 none = 0;
+                beginDeadline.compare_exchange_strong (none, steadyMs() + beginLimitMs.load());
+            }
+            else
+            {
+                endWithin (endLimitMs.load(), true);
+            }
+
+            sem_post (&wake);   // safe in a signal handler
         }
 
         const auto byte = (unsigned char) sig;
@@ -194,20 +224,23 @@ void TreskQuitSignals::quitApplication()
     juce::JUCEApplicationBase::quit();
 }
 
-void TreskQuitSignals::enableLastResort (int beginMs, int endMs)
+void TreskQuitSignals::enableLastResort (int beginMs, int endMs, int quitMs)
 {
     beginLimitMs.store (juce::jmax (1, beginMs));
     endLimitMs.store (juce::jmax (1, endMs));
+    quitLimitMs.store (juce::jmax (1, quitMs));
 
     static bool started = false;
     if (! std::exchange (started, true))
     {
         startedAt.store (std::time (nullptr));
-        sem_init (&signalSemaphore, 0, 0);
+        sem_init (&wake, 0, 0);
         std::thread (watchQuits).detach();   // lives until the process ends
     }
 
     quitBegun.store (false);
+    beginDeadline.store (0);
+    endDeadline.store (0);
     lastResortArmed.store (true);
 }
 
@@ -218,7 +251,12 @@ void TreskQuitSignals::stateKept() noexcept
 
 void TreskQuitSignals::quitUnderWay()
 {
-    quitBegun.store (true);
+    if (! quitBegun.exchange (true) && lastResortArmed.load())
+    {
+        beginDeadline.store (0);
+        endWithin (quitLimitMs.load(), false);
+        sem_post (&wake);
+    }
 
     if (reading)
     {

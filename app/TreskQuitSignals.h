@@ -14,12 +14,14 @@
     The last resort, once enabled, is for a run whose message thread cannot
     answer (a script held in a C call that no hook reaches, a blocking read):
     when the quit has not begun (shutdown) within a few seconds of a signal,
-    or a signal that comes during the shutdown is not followed by the end of
-    the process in time, a thread of its own says on the standard error what
-    was not kept and ends the process at once with the exit code
+    when a signal that comes during the quit is not followed by the end of the
+    process within some seconds more, or when the quit has not ended long
+    after it began, a thread of its own says on the standard error what was
+    not kept and ends the process at once with the exit code
     lastResortExitCode. It keeps nothing itself: the state last kept (the
-    auto-save, File › Save TRESK state, the last quit) stays as it was, as a
-    half-changed state written from another thread could lose more. */
+    auto-save, File › Save TRESK state, the quit's own keeping) stays as it
+    was, as a half-changed state written from another thread could lose
+    more. */
 class TreskQuitSignals
 {
 public:
@@ -44,11 +46,15 @@ public:
 
     /** Arms the last resort from now on: the quit must begin within
         beginMs of a signal, and the process must end within endMs of a
-        signal during the quit. */
-    static void enableLastResort (int beginMs = lastResortBeginMs, int endMs = lastResortEndMs);
+        signal during the quit and within quitMs of the quit's beginning.
+        The quit's bound is far beyond what keeping a state takes, the run
+        limit of the scripts that keep it included. */
+    static void enableLastResort (int beginMs = lastResortBeginMs, int endMs = lastResortEndMs,
+                                  int quitMs = lastResortQuitMs);
 
     static constexpr int lastResortBeginMs = 5000;
     static constexpr int lastResortEndMs = 10000;
+    static constexpr int lastResortQuitMs = 120 * 1000;
     static constexpr int lastResortExitCode = 3;
 
     /** The state was kept (written to the settings file) now: what the last

@@ -21,7 +21,8 @@ export TRESK_RUNAWAY_MARK="$marks"
 # chooses what a timer's function runs once the panel has loaded: "timer" a
 # loop, "handler" a loop in the message handler of a loop, "finalizer" a loop
 # in a finalizer, "thread" a script thread whose handler loops, "match" a
-# match that backtracks for ages, "execute" a C call that waits; the method that fills the saved state loops once the
+# match that backtracks for ages, "execute" a C call that waits, "worker" a
+# script thread in such a call; the method that fills the saved state loops once the
 # marks' file ending in ".armed" exists.
 panel="$TMPDIR/Runaway.panel"
 
@@ -49,6 +50,7 @@ local runs = {
   thread = function () spinner = Thread ('spinner') spinner:setThreadFunction (function () xpcall (spin, spin) end) spinner:startThread () end,
   execute = function () os.execute ('sleep 59.7') end,
   match = function () string.find (('a'):rep (40), ('a*'):rep (40) .. 'b') end,
+  worker = function () worker = Thread ('worker') worker:setThreadFunction (function () mark ('waiting') os.execute ('sleep 59.7') end) worker:startThread () end,
 }
 function loaded ()
   local run = runs[os.getenv ('TRESK_RUNAWAY')]
@@ -182,7 +184,22 @@ grep -q 'the state kept before this run comes back at the next start; what chang
     "$work/out.txt" || fail "no word of what was kept ($(program_report))"
 kept "the last resort"
 
-# 7. A quit that cannot keep the state (a folder where the settings file
+# 7. File › Quit while a script thread waits in a C call, holding the
+# panel's scripts up: the quit cannot end, and the last resort ends it (its
+# bound is short here).
+export TRESK_TEST_QUIT_LIMIT_MS=3000
+start worker "$panel"
+wait_for 60 marked waiting || fail "worker: the thread did not run ($(program_report))"
+eval "$(xdotool getwindowgeometry --shell "$id")"
+open_popup $(( X + 24 )) $(( Y + 12 )) || fail "worker: the File menu does not open"
+xdotool key Up Return
+ends_with 3 "File › Quit while a thread waits in os.execute"
+pkill -f 'sleep 59.7'
+grep -q 'TreskX: the quit did not end within 3 s of its start' "$work/out.txt" \
+    || fail "no word of the quit that did not end ($(program_report))"
+unset TRESK_TEST_QUIT_LIMIT_MS
+
+# 8. A quit that cannot keep the state (a folder where the settings file
 # goes) ends with its own code and says so.
 start none "$panel"
 rm -f "$(settings_file)"

@@ -6,7 +6,10 @@
 #include "app/TreskQuitSignals.h"
 #include "foundation/TreskScriptLock.h"
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <thread>
 
 TEST (TreskApplication, NameAndVersion)
 {
@@ -278,4 +281,49 @@ TEST (TreskApplication, EndingSignalsQuitOnTheMessageThreadAsAQuitDoes)
     struct sigaction now {};
     ASSERT_EQ (sigaction (SIGTERM, nullptr, &now), 0);
     EXPECT_EQ (now.sa_handler, SIG_DFL);
+}
+
+TEST (TreskApplicationDeathTest, TheLastResortEndsAQuitThatCannotBeginOrEnd)
+{
+    // The message thread stands still here, as one held by a script in a C
+    // call: the signal's quit never begins, or the quit never ends.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    struct Case { const char* name; std::function<void()> road; const char* words; };
+    const Case cases[] =
+    {
+        { "a signal, and no quit",      [] { std::raise (SIGTERM); },
+          "the quit did not begin within 1 s of the signal: a script holds the program" },
+        { "a quit that does not end",   [] { TreskQuitSignals::quitUnderWay(); },
+          "the quit did not end within 1 s of its start" },
+        { "a signal during the quit",   [] { TreskQuitSignals::stateKept(); TreskQuitSignals::quitUnderWay(); std::raise (SIGINT); },
+          "the quit did not end within 1 s of the signal: .* the state kept last, at [0-9:]+, comes back at the next start" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const bool longQuit = std::string (c.name) == "a signal during the quit";
+
+        EXPECT_EXIT (
+        {
+            TreskQuitSignals::install ([] {});
+            TreskQuitSignals::enableLastResort (1000, 1000, longQuit ? 600000 : 1000);
+            c.road();
+            for (;;)
+                std::this_thread::sleep_for (std::chrono::seconds (1));   // until the last resort ends the process
+        }, ::testing::ExitedWithCode (TreskQuitSignals::lastResortExitCode), c.words);
+    }
+}
+
+TEST (TreskApplication, AQuitThatBeginsInTimeIsLeftToEnd)
+{
+    TreskQuitSignals::install ([] {});
+    TreskQuitSignals::enableLastResort (200, 200, 200);
+    ASSERT_EQ (std::raise (SIGTERM), 0);
+    TreskQuitSignals::quitUnderWay();
+    TreskQuitSignals::uninstall();   // the quit is done: the process may live on
+
+    pumpUntil ([] { return false; }, 600);   // three times the bounds
+    SUCCEED();                               // still here
 }

@@ -7,6 +7,35 @@ juce::String TreskShownText::of (const juce::String& text)
     return TreskText::forDisplay (text, maxChars);
 }
 
+bool TreskShownText::isWhole (const juce::String& text)
+{
+    int chars = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (++chars > maxChars)
+            return false;
+
+    return true;
+}
+
+bool TreskShownText::isEditedWhole (const juce::String& text)
+{
+    int chars = 0, line = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (++chars > maxEditedChars)
+            return false;
+
+        if (*p == '\n' || *p == '\r')
+            line = 0;
+        else if (++line > maxChars)
+            return false;
+    }
+
+    return true;
+}
+
 juce::String TreskShownText::balanced (const juce::String& text)
 {
     return TreskText::forDisplay (text, maxBalancedChars);

@@ -7,20 +7,32 @@
 #include "properties/TreskTextPropLabel.h"
 
 /** A text edited in place in its label, on one line or several; the label
-    follows the property and writes what the user typed when an edit ends. */
+    follows the property and writes what the user typed when an edit ends.
+    A text that an editor does not take whole (TreskShownText::isEditedWhole)
+    stays whole in the property alone: the label shows its start, and its
+    editor opens on that read-only. */
 class TreskTextPropertyComponent : public juce::Component,
-                                   public TreskPropertyChild
+                                   public TreskPropertyChild,
+                                   private juce::Value::Listener
 {
 public:
     TreskTextPropertyComponent (const juce::Value& value, int maximumCharacters, bool multiLine, bool legibility,
                                 bool masked = false);
+    ~TreskTextPropertyComponent() override;
 
     void resized() override;
     void refresh() override;
 
     TreskTextPropLabel& getLabel() noexcept { return *label; }
 
+    /** The property's text, whole. */
+    const juce::Value& getValue() const noexcept { return value; }
+
 private:
+    /** The label refers to the property, or holds the start of a longer text. */
+    void follow();
+    void valueChanged (juce::Value&) override;
+
     juce::Value value;
     const bool legibility;
     std::unique_ptr<TreskTextPropLabel> label;

@@ -81,15 +81,9 @@ int TreskBoundedTextEditor::takenLength (const juce::String& text) const
     constexpr int longest = TreskShownText::maxChars;
     const auto isBreak = [] (juce::juce_wchar c) { return c == '\n' || c == '\r'; };
 
-    // A selection is replaced by the text.
+    // A selection is replaced by the text; its first line joins the line it
+    // goes into, its last line the rest of that line.
     const auto selection = getHighlightedRegion();
-    const auto taken = text.substring (0, juce::jmax (0, TreskShownText::maxEditedChars
-                                                         - (getTotalNumChars() - selection.getLength())));
-    const auto chars = taken.toUTF32();
-    const int total = (int) chars.length();
-
-    // The text's first line joins the line it goes into, its last line the
-    // rest of that line: none may pass the longest.
     int before = 0, after = 0;
     {
         const auto start = getTextInRange ({ juce::jmax (0, selection.getStart() - longest - 1), selection.getStart() });
@@ -101,24 +95,10 @@ int TreskBoundedTextEditor::takenLength (const juce::String& text) const
             ++after;
     }
 
-    int length = 0, line = before, lastBreak = -1;
-    for (; length < total; ++length)
-    {
-        if (isBreak (chars[length]))
-        {
-            line = 0;
-            lastBreak = length;
-        }
-        else if (++line > longest)
-        {
-            --line;
-            break;
-        }
-    }
-
-    if (const int over = line + after - longest; over > 0)
-        length = juce::jmax (lastBreak + 1, length - over);
-
+    const auto length = TreskShownText::fittingStart (text, before, after, longest,
+                                                      TreskShownText::maxEditedChars
+                                                          - (getTotalNumChars() - selection.getLength()));
+    const auto taken = text.substring (0, length);
     const auto extent = TreskShownText::maxEditorExtent / deviceScaleOf (*this);
 
     // At most what the text adds: its widest line across; down, a line of

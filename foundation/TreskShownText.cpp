@@ -36,6 +36,35 @@ bool TreskShownText::isEditedWhole (const juce::String& text)
     return true;
 }
 
+int TreskShownText::fittingStart (const juce::String& text, int before, int after, int longest, int room)
+{
+    const auto isBreak = [] (juce::juce_wchar c) { return c == '\n' || c == '\r'; };
+    int length = 0, line = before, lastBreak = -1;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && length < room; ++p, ++length)
+    {
+        if (isBreak (*p))
+        {
+            line = 0;
+            lastBreak = length;
+        }
+        else if (line + 1 > longest)
+        {
+            break;
+        }
+        else
+        {
+            ++line;
+        }
+    }
+
+    // The last line goes on with the rest of the line the text went into.
+    if (const int over = line + after - longest; over > 0)
+        length = juce::jmax (lastBreak + 1, length - over);
+
+    return juce::jmax (0, length);
+}
+
 juce::String TreskShownText::balanced (const juce::String& text)
 {
     return TreskText::forDisplay (text, maxBalancedChars);

@@ -84,6 +84,12 @@ public:
         the start of a longer text is read. */
     static bool isEditedWhole (const juce::String& text);
 
+    /** How many characters of the text, from its start, go in between the
+        `before` characters of a line and its `after` ones with no line
+        longer than `longest` and at most `room` characters in all: what an
+        editor takes of a text typed or pasted into it. */
+    static int fittingStart (const juce::String& text, int before, int after, int longest, int room);
+
     /** The most pixels on the device that an editor's text reaches from its
         start, across or down. The framework draws each glyph of a line that
         an editor or a code editor shows, however far outside it lies, and

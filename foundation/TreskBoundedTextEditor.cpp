@@ -215,6 +215,60 @@ void TreskBoundedTextEditor::performPopupMenuAction (int menuItemId)
 }
 
 //==============================================================================
+TreskBoundedLabel::~TreskBoundedLabel()
+{
+    if (follower != nullptr)
+        followed.removeListener (follower.get());
+}
+
+void TreskBoundedLabel::follow (const juce::Value& value)
+{
+    if (follower != nullptr && followed.refersToSameSourceAs (value))
+    {
+        showFollowed();
+        return;
+    }
+
+    if (follower == nullptr)
+        follower = std::make_unique<Follower> (*this);
+
+    // The label's own value lets go of the text followed before, which it
+    // would write into as it takes the next one.
+    if (getTextValue().refersToSameSourceAs (followed))
+        getTextValue().referTo (juce::Value());
+
+    followed.removeListener (follower.get());
+    followed.referTo (value);
+    followed.addListener (follower.get());
+    showFollowed();
+}
+
+void TreskBoundedLabel::showFollowed()
+{
+    // The label's own value refers to the followed one only while an editor
+    // takes its text whole; else it holds the start of the text.
+    const auto text = followed.toString();
+    auto& own = getTextValue();
+
+    if (TreskShownText::isEditedWhole (text))
+    {
+        if (! own.refersToSameSourceAs (followed))
+            own.referTo (followed);
+    }
+    else
+    {
+        if (own.refersToSameSourceAs (followed))
+            own.referTo (juce::Value());
+
+        setText (TreskShownText::of (text), juce::dontSendNotification);
+    }
+}
+
+juce::String TreskBoundedLabel::wholeText() const
+{
+    return follower != nullptr ? followed.toString() : getText();
+}
+
 juce::TextEditor* TreskBoundedLabel::createEditorComponent()
 {
     // As the framework's label makes its editor.

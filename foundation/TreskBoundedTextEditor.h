@@ -86,11 +86,19 @@ class TreskBoundedLabel : public juce::Label
 {
 public:
     using juce::Label::Label;
+    ~TreskBoundedLabel() override;
+
+    /** The label shows and edits the value's text as its own (its text
+        refers to the value) while an editor takes it whole
+        (TreskShownText::isEditedWhole); else it shows the start, which its
+        editor opens read-only, and writes nothing into the value. It follows
+        the value's changes; a value that refers to nothing ends it. */
+    void follow (const juce::Value& value);
 
 protected:
-    /** The text the editor starts from: the label's own, unless the label
-        shows the start of a longer one. */
-    virtual juce::String wholeText() const { return getText(); }
+    /** The text the editor starts from: the followed value's, else the
+        label's own. */
+    virtual juce::String wholeText() const;
 
     juce::TextEditor* createEditorComponent() override;
     void editorShown (juce::TextEditor* editor) override;
@@ -99,4 +107,17 @@ protected:
     /** Return, and an edit that ends by the focus or a click elsewhere:
         the framework's label takes the editor's text, unless it shows a part. */
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+
+private:
+    struct Follower : juce::Value::Listener
+    {
+        explicit Follower (TreskBoundedLabel& l) : label (l) {}
+        void valueChanged (juce::Value&) override { label.showFollowed(); }
+        TreskBoundedLabel& label;
+    };
+
+    void showFollowed();
+
+    juce::Value followed;
+    std::unique_ptr<Follower> follower;
 };

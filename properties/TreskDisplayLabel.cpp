@@ -14,3 +14,9 @@ void TreskDisplayLabel::textWasEdited()
     fullText = getText();
     setText (TreskText::forDisplay (fullText), juce::dontSendNotification);
 }
+
+void TreskDisplayLabel::textWasChanged()
+{
+    if (getText() != TreskText::forDisplay (fullText))
+        fullText = getText();
+}

@@ -23,6 +23,9 @@ protected:
     juce::String wholeText() const override { return fullText; }
     void textWasEdited() override;
 
+    /** A text set as the framework's label sets it (setText) is the whole. */
+    void textWasChanged() override;
+
 private:
     juce::String fullText;
 };

@@ -1,7 +1,6 @@
 #include "properties/TreskTextPropLabel.h"
 
 #include "foundation/TreskText.h"
-#include "properties/TreskTextPropertyComponent.h"
 
 namespace
 {
@@ -78,11 +77,6 @@ juce::TextEditor* TreskTextPropLabel::createEditorComponent()
         editor->setPasswordCharacter (maskCharacter);
 
     return editor;
-}
-
-juce::String TreskTextPropLabel::wholeText() const
-{
-    return owner.getValue().toString();
 }
 
 void TreskTextPropLabel::textWasEdited()

@@ -28,7 +28,6 @@ public:
 
 protected:
     juce::TextEditor* createEditorComponent() override;
-    juce::String wholeText() const override;
     void textWasEdited() override;
 
 private:

@@ -10,29 +10,20 @@
     follows the property and writes what the user typed when an edit ends.
     A text that an editor does not take whole (TreskShownText::isEditedWhole)
     stays whole in the property alone: the label shows its start, and its
-    editor opens on that read-only. */
+    editor opens on that read-only (TreskBoundedLabel::follow). */
 class TreskTextPropertyComponent : public juce::Component,
-                                   public TreskPropertyChild,
-                                   private juce::Value::Listener
+                                   public TreskPropertyChild
 {
 public:
     TreskTextPropertyComponent (const juce::Value& value, int maximumCharacters, bool multiLine, bool legibility,
                                 bool masked = false);
-    ~TreskTextPropertyComponent() override;
 
     void resized() override;
     void refresh() override;
 
     TreskTextPropLabel& getLabel() noexcept { return *label; }
 
-    /** The property's text, whole. */
-    const juce::Value& getValue() const noexcept { return value; }
-
 private:
-    /** The label refers to the property, or holds the start of a longer text. */
-    void follow();
-    void valueChanged (juce::Value&) override;
-
     juce::Value value;
     const bool legibility;
     std::unique_ptr<TreskTextPropLabel> label;

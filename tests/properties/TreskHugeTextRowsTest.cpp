@@ -6,6 +6,7 @@
 #include "TreskPropertyEditorsFixture.h"
 
 #include "properties/TreskExpressionProperty.h"
+#include "properties/TreskMultiMidiPropertyComponent.h"
 #include "properties/TreskSysExPropertyComponent.h"
 #include "properties/TreskTextPropertyComponent.h"
 
@@ -39,6 +40,18 @@ protected:
             { "a text row of one line", TreskIds::panelAuthorName, textRow },
             { "the SysEx formula's preview", TreskIds::midiMessageSysExFormula,
               [] (TreskPropertyComponent& r) { return click (childOf<TreskSysExPropertyComponent> (r).getPreview()); } },
+            { "a row of the multi-message list", TreskIds::midiMessageMultiList,
+              [] (TreskPropertyComponent& r)
+              {
+                  auto& list = childOf<TreskMultiMidiPropertyComponent> (r).getList();
+                  auto* label = dynamic_cast<juce::Label*> (list.getComponentForRowNumber (0));
+                  EXPECT_NE (label, nullptr);
+                  if (label == nullptr)
+                      return (juce::TextEditor*) nullptr;
+
+                  label->showEditor();   // as a double click does
+                  return label->getCurrentTextEditor();
+              } },
             { "the expression row", TreskIds::modulatorValueExpression,
               [] (TreskPropertyComponent& r) -> juce::TextEditor* { return &childOf<TreskExpressionProperty> (r).getTextEditor(); } },
         };

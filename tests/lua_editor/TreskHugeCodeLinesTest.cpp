@@ -66,7 +66,9 @@ TEST_F (TreskHugeCodeLinesTest, AMethodWithLinesTheEditorDoesNotLayOutOpensThemC
         EXPECT_EQ (editor.isReadOnly(), ! c.whole);
         EXPECT_TRUE ((textOf (tab) == c.code) == c.whole);
         if (! c.whole)
+        {
             EXPECT_TRUE (textOf (tab) == TreskText::withLinesCut (c.code, editor.longestLine()));
+        }
 
         expectLaidOutInBounds (editor);
 

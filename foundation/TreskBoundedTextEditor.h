@@ -4,7 +4,8 @@
 
 /** The framework's text editor held to what it lays out and draws in bounds
     (TreskShownText): a text from a file or a script, and what is typed or
-    pasted, of at most TreskShownText::maxChars characters that stays within
+    pasted, of at most TreskShownText::maxEditedChars characters in lines of
+    at most TreskShownText::maxChars that stays within
     TreskShownText::maxEditorExtent on the device, and a selection of at most
     maxWordsSelectedWhole words.
 
@@ -25,12 +26,14 @@ public:
         drag, a shift-click), shrinks to the caret. */
     static constexpr int maxWordsSelectedWhole = 4096;
 
-    /** Puts the text in whole when it has at most TreskShownText::maxChars
-        characters and the editor, as it is set (font, lines, wrapping, its
-        scale on the display), lays it out within maxEditorExtent; true then.
-        Else the editor shows the longest start of it that it takes, an
+    /** Puts the text in whole when an editor takes it in bounded work
+        (TreskShownText::isEditedWhole) and this one, as it is set (font,
+        lines, wrapping, its scale on the display), lays it out within
+        maxEditorExtent; true then. Else the editor shows the longest start
+        of it (at most TreskShownText::maxChars characters) that it takes, an
         ellipsis last, read-only with the caret at the start, and false. Only
-        the start of a longer text is read. */
+        the start of a longer text is read. A text taken whole later makes
+        the editor as editable as it was before. */
     bool showText (const juce::String& text);
 
     /** Whether the editor shows only the start of the text it was handed
@@ -53,8 +56,9 @@ public:
     static double deviceScaleOf (const juce::Component& component);
 
     /** Takes as much of the text, from its start, as keeps the editor at
-        most TreskShownText::maxChars characters long and within
-        maxEditorExtent; the editor's input filter then has its say. */
+        most TreskShownText::maxEditedChars characters long, its lines at
+        most TreskShownText::maxChars, and within maxEditorExtent; the
+        editor's input filter then has its say. */
     void insertTextAtCaret (const juce::String& text) override;
 
     bool keyPressed (const juce::KeyPress& key) override;
@@ -92,7 +96,7 @@ public:
         refers to the value) while an editor takes it whole
         (TreskShownText::isEditedWhole); else it shows the start, which its
         editor opens read-only, and writes nothing into the value. It follows
-        the value's changes; a value that refers to nothing ends it. */
+        the value's changes (as the value tells them, later). */
     void follow (const juce::Value& value);
 
 protected:

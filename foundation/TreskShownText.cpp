@@ -7,17 +7,6 @@ juce::String TreskShownText::of (const juce::String& text)
     return TreskText::forDisplay (text, maxChars);
 }
 
-bool TreskShownText::isWhole (const juce::String& text)
-{
-    int chars = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (++chars > maxChars)
-            return false;
-
-    return true;
-}
-
 bool TreskShownText::isEditedWhole (const juce::String& text)
 {
     int chars = 0, line = 0;

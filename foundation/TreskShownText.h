@@ -68,10 +68,6 @@ public:
         past maxWrappedWord, and wrapWork within maxWrapWork. */
     static bool wrapsInBoundedWork (const juce::String& text);
 
-    /** Whether the text is no longer than maxChars, so that of() gives it
-        whole. Only the start of the text is read. */
-    static bool isWhole (const juce::String& text);
-
     /** The most characters an editor holds: it lays the whole text out
         when it is set, and measures every line again at each change (at
         this length in a sanitized build 70 to 220 ms to set, up to 70 ms a

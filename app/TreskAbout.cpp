@@ -195,9 +195,10 @@ void TreskAbout::fillPanelPart()
     if (const auto donate = text (TreskIds::panelAuthorDonateUrl); donate.isNotEmpty())
         addRow ("Donate", makeLink (donate, donate), 0.7f);
 
-    panelDescription.reset (new juce::TextEditor ("panelDescription"));
+    // A description too large for the editor shows by its start.
+    panelDescription.reset (new TreskBoundedTextEditor ("panelDescription"));
     const auto description = text (TreskIds::panelAuthorDesc);
-    panelDescription->setMultiLine (true, TreskShownText::wrapsInBoundedWork (description));
+    panelDescription->setMultiLine (true, TreskShownText::wrapsInBoundedWork (TreskShownText::of (description)));
     panelDescription->setReadOnly (true);
     panelDescription->setScrollbarsShown (false);
     panelDescription->setCaretVisible (false);
@@ -207,7 +208,7 @@ void TreskAbout::fillPanelPart()
     panelDescription->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     panelDescription->setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
     panelDescription->setColour (juce::TextEditor::textColourId, labelColour.withAlpha (0.6f));
-    panelDescription->setText (description, false);
+    panelDescription->showText (description);
     addAndMakeVisible (*panelDescription);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TreskBoundedTextEditor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TreskManager;
@@ -57,7 +59,7 @@ private:
     juce::TextEditor* notice = nullptr;
 
     std::vector<Row> rows;
-    std::unique_ptr<juce::TextEditor> panelDescription;
+    std::unique_ptr<TreskBoundedTextEditor> panelDescription;
     bool showsPanelPart = false;
 
     JUCE_DECLARE_NON_COPYABLE (TreskAbout)

@@ -67,4 +67,31 @@ public:
     /** Whether an editor breaks the text into lines in bounded work: no word
         past maxWrappedWord, and wrapWork within maxWrapWork. */
     static bool wrapsInBoundedWork (const juce::String& text);
+
+    /** The most characters an editor holds: it lays the whole text out
+        when it is set, and measures every line again at each change (at
+        this length in a sanitized build 70 to 220 ms to set, up to 70 ms a
+        key in 100,000 lines). */
+    static constexpr int maxEditedChars = 1024 * 1024;
+
+    /** Whether an editor takes the text whole in bounded work: at most
+        maxEditedChars characters and no line longer than maxChars (the
+        framework's editor counts the characters of a word in 16 bits). Only
+        the start of a longer text is read. */
+    static bool isEditedWhole (const juce::String& text);
+
+    /** How many characters of the text, from its start, go in between the
+        `before` characters of a line and its `after` ones with no line
+        longer than `longest` and at most `room` characters in all: what an
+        editor takes of a text typed or pasted into it. */
+    static int fittingStart (const juce::String& text, int before, int after, int longest, int room);
+
+    /** The most pixels on the device that an editor's text reaches from its
+        start, across or down. The framework draws each glyph of a line that
+        an editor or a code editor shows, however far outside it lies, and
+        places it in 24.8 fixed point: a glyph past 2^23 pixels from where
+        the drawing starts overflows (a line of 3,000,000 characters in the
+        sidebar's editor was 31 million pixels wide). Half of that range: the
+        other half is for where the editor stands and how far it scrolled. */
+    static constexpr double maxEditorExtent = 4.0 * 1024 * 1024;
 };

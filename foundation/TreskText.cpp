@@ -148,16 +148,16 @@ int TreskText::longestWord (const juce::String& text)
     return longest;
 }
 
-juce::String TreskText::withLinesCut (const juce::String& text)
+juce::String TreskText::withLinesCut (const juce::String& text, int longest)
 {
-    if (longestLine (text) <= maxLaidOutLine)
+    if (longestLine (text) <= longest)
         return text;
 
     juce::StringArray lines;
     lines.addLines (text);
 
     for (auto& line : lines)
-        line = forDisplay (line, maxLaidOutLine);
+        line = forDisplay (line, longest);
 
     return lines.joinIntoString ("\n") + (text.endsWithChar ('\n') ? "\n" : "");
 }

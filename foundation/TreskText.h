@@ -48,7 +48,8 @@ namespace TreskText
         white space (a word, as the framework's text editor splits it). */
     int longestWord (const juce::String& text);
 
-    /** The text with every line longer than maxLaidOutLine cut there (an
-        ellipsis ends it); the text itself when no line is that long. */
-    juce::String withLinesCut (const juce::String& text);
+    /** The text with every line longer than `longest` (maxLaidOutLine unless
+        given) cut there (an ellipsis ends it); the text itself when no line
+        is that long. */
+    juce::String withLinesCut (const juce::String& text, int longest = maxLaidOutLine);
 }

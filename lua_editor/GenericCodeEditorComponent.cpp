@@ -1,12 +1,14 @@
 #include "lua_editor/GenericCodeEditorComponent.h"
 
+#include "foundation/TreskShownText.h"
+
 #include "lua_editor/TreskLuaMethodCodeEditor.h"
 #include "lua_editor/TreskLuaMethodEditor.h"
 #include "lua_editor/TreskTextSearch.h"
 
 GenericCodeEditorComponent::GenericCodeEditorComponent (TreskLuaMethodCodeEditor& o, juce::CodeDocument& document,
                                                         juce::CodeTokeniser* tokeniser)
-    : juce::CodeEditorComponent (document, tokeniser), owner (o)
+    : TreskBoundedCodeEditor (document, tokeniser), owner (o)
 {
     setColour (juce::CodeEditorComponent::lineNumberTextId, juce::Colour (0xff000000));
     caseFlag = owner.getOwner().getFindSettings().matchCase;
@@ -72,7 +74,9 @@ void GenericCodeEditorComponent::showFindPanel (bool withReplace)
     }
 
     auto& settings = getScriptEditor().getFindSettings();
-    findPanel->searchField.setText (getTextInRange (getHighlightedRegion()), true);
+    // A selection the field does not take whole (a method's every line) is no search.
+    if (const auto selected = getTextInRange (getHighlightedRegion()); TreskShownText::isEditedWhole (selected))
+        findPanel->searchField.setText (selected, true);
     findPanel->matchCase.setToggleState (settings.matchCase, juce::dontSendNotification);
     findPanel->targetBox.setText (settings.target, juce::dontSendNotification);
     findPanel->searchField.setText (settings.lastSearchText, true);

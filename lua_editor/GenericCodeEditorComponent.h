@@ -3,14 +3,18 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <memory>
 
+#include "foundation/TreskBoundedCodeEditor.h"
+#include "foundation/TreskBoundedTextEditor.h"
+
 class TreskLuaMethodCodeEditor;
 class TreskLuaMethodEditor;
 
 /** The code editor component inside a method code editor: the framework's
     code editor over the owner's document, with a find strip that floats in
     the top right corner and a go-to-line strip in the bottom right corner,
-    both made on demand. */
-class GenericCodeEditorComponent : public juce::CodeEditorComponent
+    both made on demand. Its lines are held to the bounds of the framework's
+    drawing (TreskBoundedCodeEditor). */
+class GenericCodeEditorComponent : public TreskBoundedCodeEditor
 {
 public:
     GenericCodeEditorComponent (TreskLuaMethodCodeEditor& owner, juce::CodeDocument& document,
@@ -48,14 +52,14 @@ public:
         void buttonClicked (juce::Button* button) override;
         void comboBoxChanged (juce::ComboBox* box) override;
 
-        juce::TextEditor searchField;
+        TreskBoundedTextEditor searchField;
         juce::Label findLabel;
         juce::ToggleButton matchCase { "Match Case" };
         juce::TextButton previousButton { "<" }, nextButton { ">" };
         juce::ArrowButton arrow { {}, 0.0, juce::Colours::white };
         juce::ComboBox targetBox, scopeBox;
 
-        std::unique_ptr<juce::TextEditor> replaceField;
+        std::unique_ptr<TreskBoundedTextEditor> replaceField;
         std::unique_ptr<juce::Label> replaceLabel;
         std::unique_ptr<juce::TextButton> replaceNextButton, replaceAllButton;
 

@@ -84,7 +84,7 @@ void GenericCodeEditorComponent::FindPanel::addReplaceRow()
     replaceNextButton.reset();
     replaceAllButton.reset();
 
-    replaceField = std::make_unique<juce::TextEditor>();
+    replaceField = std::make_unique<TreskBoundedTextEditor>();
     replaceField->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff000000));
     replaceField->addListener (this);
     addAndMakeVisible (*replaceField);

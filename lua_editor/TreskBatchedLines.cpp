@@ -1,5 +1,6 @@
 #include "lua_editor/TreskBatchedLines.h"
 
+#include "foundation/TreskBoundedCodeEditor.h"
 #include "foundation/TreskText.h"
 
 TreskBatchedLines::TreskBatchedLines (juce::CodeEditorComponent& e, int o) : editor (e), options (o)
@@ -28,7 +29,12 @@ void TreskBatchedLines::flush()
     const auto joined = pending.joinIntoString ("\n");
     pending.clear();
 
-    const auto text = (options & cutsLongLines) != 0 ? TreskText::withLinesCut (joined) : joined;
+    // A bounded editor's own longest line, at its font and scale.
+    auto longest = TreskText::maxLaidOutLine;
+    if (auto* bounded = dynamic_cast<TreskBoundedCodeEditor*> (&editor))
+        longest = bounded->longestLine();
+
+    const auto text = (options & cutsLongLines) != 0 ? TreskText::withLinesCut (joined, longest) : joined;
     editor.insertTextAtCaret (text);
 
     if ((options & forgetsUndo) != 0)

@@ -14,7 +14,8 @@ public:
     {
         plain = 0,
         forgetsUndo = 1,     // the inserts are no edits: the undo history is cleared after each
-        cutsLongLines = 2    // a line longer than TreskText::maxLaidOutLine is cut there
+        cutsLongLines = 2    // a line longer than the editor lays out is cut there (TreskText::maxLaidOutLine,
+                             // a TreskBoundedCodeEditor's longestLine)
     };
 
     TreskBatchedLines (juce::CodeEditorComponent& editor, int options);

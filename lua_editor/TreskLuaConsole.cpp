@@ -2,6 +2,8 @@
 
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
+#include "foundation/TreskShownText.h"
+#include "foundation/TreskText.h"
 #include "lua/TreskLuaManager.h"
 #include "lua_editor/TreskBatchedLines.h"
 #include "manager/TreskManager.h"
@@ -16,10 +18,10 @@ TreskLuaConsole::TreskLuaConsole (TreskPanel& o)
     for (auto* document : { &outputDocument, &inputDocument })
         document->setNewLineCharacters ("\n");
 
-    outputEditor = std::make_unique<juce::CodeEditorComponent> (outputDocument, nullptr);
+    outputEditor = std::make_unique<TreskBoundedCodeEditor> (outputDocument, nullptr);
     outputEditor->setName ("luaConsoleOutput");
     loggedLines = std::make_unique<TreskBatchedLines> (*outputEditor, TreskBatchedLines::cutsLongLines);
-    inputEditor = std::make_unique<juce::CodeEditorComponent> (inputDocument, nullptr);
+    inputEditor = std::make_unique<TreskBoundedCodeEditor> (inputDocument, nullptr);
     inputEditor->setName ("luaConsoleInput");
 
     setUpEditor (*outputEditor);
@@ -86,7 +88,7 @@ juce::PopupMenu TreskLuaConsole::addSnipItems (int baseId) const
 {
     juce::PopupMenu menu;
     for (int i = 0; i < juce::jmin (snips.size(), maxSnipsInMenu); ++i)
-        menu.addItem (baseId + i, snips[i], true, false);
+        menu.addItem (baseId + i, TreskShownText::of (snips[i]), true, false);
     return menu;
 }
 
@@ -169,11 +171,16 @@ void TreskLuaConsole::saveSnips()
 //==============================================================================
 void TreskLuaConsole::runCode (const juce::String& code)
 {
+    // A snip from the panel's file may hold lines longer than the editors
+    // lay out: the echo shows them cut, and the input's history, which puts
+    // a code back into the input, keeps only codes it takes whole.
     insertLoggedLines();
     outputEditor->moveCaretToEnd (false);
-    outputEditor->insertTextAtCaret ("\n>>> " + code + "\n");
+    const juce::String prompt (">>> ");
+    outputEditor->insertTextAtCaret ("\n" + prompt + TreskText::withLinesCut (code, outputEditor->longestLine() - prompt.length())
+                                     + "\n");
 
-    if (code.isNotEmpty())
+    if (code.isNotEmpty() && inputEditor->takesLines (code))
     {
         history.addIfNotAlreadyThere (code);
         historyPosition = history.size() - 1;

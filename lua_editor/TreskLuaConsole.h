@@ -3,6 +3,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <memory>
 
+#include "foundation/TreskBoundedCodeEditor.h"
 #include "foundation/TreskChildWindowContent.h"
 #include "foundation/TreskLog.h"
 
@@ -101,7 +102,7 @@ private:
 
     juce::StringArray snips;
     juce::CodeDocument outputDocument, inputDocument;
-    std::unique_ptr<juce::CodeEditorComponent> outputEditor, inputEditor;
+    std::unique_ptr<TreskBoundedCodeEditor> outputEditor, inputEditor;
     std::unique_ptr<juce::StretchableLayoutResizerBar> resizer;
     juce::StretchableLayoutManager layout;
 

@@ -51,20 +51,22 @@ TreskLuaMethodCodeEditor::TreskLuaMethodCodeEditor (TreskLuaMethodEditor& o, Tre
     if (thickness > 0)
         codeComponent->setScrollbarThickness (thickness);
 
+    // The look first: how long a line the editor lays out depends on its font.
+    codeComponent->setColour (juce::CodeEditorComponent::backgroundColourId, juce::Colour (0xffffffff));
+    codeComponent->setColour (juce::CodeEditorComponent::defaultTextColourId, juce::Colour (0xff000000));
+    applyLook (owner.getCustomState(), false);
+
     // A fresh method has nothing to undo: undo never empties it.
     document.replaceAllContent (m.getCode());
     document.clearUndoHistory();
     document.setSavePoint();
+    holdLines (false);
 
     document.addListener (this);
     codeComponent->addMouseListener (this, true);
     codeComponent->addKeyListener (this);
 
-    codeComponent->setColour (juce::CodeEditorComponent::backgroundColourId, juce::Colour (0xffffffff));
-    codeComponent->setColour (juce::CodeEditorComponent::defaultTextColourId, juce::Colour (0xff000000));
-
     m.setCodeEditor (this);
-    applyLook (owner.getCustomState(), false);
 }
 
 TreskLuaMethodCodeEditor::~TreskLuaMethodCodeEditor()
@@ -112,7 +114,50 @@ void TreskLuaMethodCodeEditor::applyLook (const juce::ValueTree& state, bool inc
         codeComponent->setColour (juce::CodeEditorComponent::defaultTextColourId,
                                   lookColour (state, TreskIds::luaMethodEditorFontColour, 0xff000000));
 
+    holdLines();
     codeComponent->repaint();
+}
+
+void TreskLuaMethodCodeEditor::holdLines (bool refresh)
+{
+    // The code whole where the editor lays its lines out in bounds; else
+    // its lines cut, read-only, while the whole stays the method's (with
+    // the changes not saved yet, if any) until a font takes it.
+    const auto whole = linesCut ? wholeCode : document.getAllContent();
+    const bool cut = ! codeComponent->takesLines (whole);
+
+    if (cut == linesCut)
+        return;
+
+    const juce::ScopedValueSetter<bool> oneStep (editingAsOneStep, true);
+
+    if (cut)
+    {
+        wholeCode = whole;
+        changedBeforeCut = document.hasChangedSinceSavePoint();
+        document.replaceAllContent (codeComponent->withLinesCut (whole));
+        owner.getEditArea().insertOutput (methodName + " has lines longer than the editor lays out ("
+                                              + juce::String (codeComponent->longestLine())
+                                              + " characters at this font): they show cut, read-only, and the method"
+                                                " is not saved from here\n",
+                                          juce::Colour (0xffff0000));
+    }
+    else
+    {
+        document.replaceAllContent (wholeCode);
+        wholeCode = {};
+    }
+
+    linesCut = cut;
+    codeComponent->setReadOnly (cut);
+    document.clearUndoHistory();
+
+    // Changes made before the lines were cut are still to be saved.
+    if (cut || ! changedBeforeCut)
+        document.setSavePoint();
+
+    if (refresh)
+        refreshTab (false, false);
 }
 
 //==============================================================================
@@ -133,6 +178,14 @@ namespace
 
 void TreskLuaMethodCodeEditor::save (bool compile)
 {
+    // Lines shown cut stand for nothing to store.
+    if (linesCut)
+    {
+        owner.getEditArea().insertOutput (methodName + " was not saved: its lines are longer than the editor lays out\n",
+                                          juce::Colour (0xffff0000));
+        return;
+    }
+
     const bool hadChanges = document.hasChangedSinceSavePoint();
 
     if (auto* m = method.get())

@@ -124,7 +124,15 @@ public:
     void handleAsyncUpdate() override;
     void valueChanged (juce::Value&) override {}
 
+    /** Whether the document shows the code's lines cut, read-only: the code
+        has lines longer than the editor lays out at its font
+        (TreskBoundedCodeEditor). */
+    bool showsLinesCut() const noexcept { return linesCut; }
+
 private:
+    /** Shows the code whole or its lines cut, as the editor's font takes it;
+        the tab shows whether it is saved when `refresh` says so. */
+    void holdLines (bool refresh = true);
     void save (bool compile);
     void refreshTab (bool afterSave, bool afterCompile);
     /** The characters goToLine selects for that line; empty past the end. */
@@ -140,6 +148,8 @@ private:
     juce::Value keepMethodsOpened;
     int lastMatchPosition = -1;
     bool editingAsOneStep = false;
+    bool linesCut = false, changedBeforeCut = false;
+    juce::String wholeCode;   // while the lines show cut
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreskLuaMethodCodeEditor)
     JUCE_DECLARE_NON_COPYABLE (TreskLuaMethodCodeEditor)

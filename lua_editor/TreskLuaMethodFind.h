@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TreskBoundedTextEditor.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 class TreskLuaMethodEditor;
@@ -64,7 +66,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox*) override {}
 
-    juce::TextEditor findField, replaceField;
+    TreskBoundedTextEditor findField, replaceField;
     juce::TextButton findButton { "Find" }, nextButton { "Next" }, allButton { "All" };
     juce::Label findLabel { "new label", "Find" }, replaceLabel { "new label", "Replace" };
     juce::ToggleButton caseToggle { "Match Case" };

@@ -32,7 +32,10 @@ TreskPanelLayerListItem::TreskPanelLayerListItem (TreskPanelLayerList& o)
     visibilityToggle.addListener (this);
     addAndMakeVisible (visibilityToggle);
 
-    nameLabel = std::make_unique<juce::Label> ("Layer Name", juce::String());
+    // A name from the panel file that an editor does not take whole shows
+    // by its start, and its editor opens read-only.
+    nameLabel = std::make_unique<TreskBoundedLabel> ("Layer Name", juce::String());
+    nameLabel->follow (shownName);
     nameLabel->setFont (juce::Font (12.0f));
     nameLabel->setJustificationType (juce::Justification::centredLeft);
     nameLabel->setEditable (true, true, false);
@@ -86,7 +89,8 @@ void TreskPanelLayerListItem::setLayer (TreskPanelCanvasLayer* newLayer)
                          (juce::Component*) colourEditor.get() })
         child->setVisible (true);
 
-    nameLabel->setText (newLayer->getProperty (TreskIds::uiPanelCanvasLayerName).toString(), juce::dontSendNotification);
+    shownName = newLayer->getProperty (TreskIds::uiPanelCanvasLayerName).toString();
+    nameLabel->follow (shownName);   // at once, not at the value's later notice
     visibilityToggle.setToggleState ((bool) newLayer->getProperty (TreskIds::uiPanelCanvasLayerVisibility),
                                      juce::sendNotification);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TreskBoundedTextEditor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
@@ -70,7 +72,8 @@ private:
     bool dragging = false;
     juce::Point<int> handleDownPosition;
     bool pressedOnHandle = false;
-    std::unique_ptr<juce::Label> nameLabel;
+    std::unique_ptr<TreskBoundedLabel> nameLabel;
+    juce::Value shownName;   // the layer's name as the label takes it (TreskBoundedLabel::follow)
     std::unique_ptr<TreskColourEditorComponent> colourEditor;
     std::unique_ptr<juce::Label> indexLabel;
     std::unique_ptr<juce::TextButton> editButton, restoreButton;

@@ -1,5 +1,7 @@
 #include "panel_editor/TreskPanelModulatorList.h"
 
+#include "foundation/TreskBoundedTextEditor.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -491,11 +493,13 @@ juce::Component* TreskPanelModulatorList::refreshComponentForCell (int rowNumber
         return nullptr;
     }
 
-    auto* label = dynamic_cast<juce::Label*> (existing);
+    // A property's text that an editor does not take whole shows by its
+    // start, and its editor opens read-only (TreskBoundedLabel::follow).
+    auto* label = dynamic_cast<TreskBoundedLabel*> (existing);
     if (label == nullptr)
     {
         delete existing;
-        label = new juce::Label();
+        label = new TreskBoundedLabel();
         label->setFont (juce::Font (12.0f));
         label->setEditable (false, true, false);
         label->setJustificationType (juce::Justification::centred);
@@ -518,8 +522,7 @@ juce::Component* TreskPanelModulatorList::refreshComponentForCell (int rowNumber
 
     // The value first: a reused label writes the text it is given into the
     // value it refers to, which would be the previous row's property.
-    label->getTextValue().referTo (getModulatorPropertyValue (modulator, property));
-    label->setText (getModulatorPropertyText (modulator, property), juce::dontSendNotification);
+    label->follow (getModulatorPropertyValue (modulator, property));
     label->getProperties().set ("rowNumber", rowNumber);
     return label;
 }

@@ -8,18 +8,15 @@ void TreskDisplayLabel::setFullText (const juce::String& text, juce::Notificatio
     setText (TreskText::forDisplay (text), notification);
 }
 
-void TreskDisplayLabel::editorShown (juce::TextEditor* editor)
-{
-    if (editor != nullptr && getText() != fullText)
-    {
-        editor->setText (fullText, false);
-        editor->selectAll();
-    }
-}
-
 void TreskDisplayLabel::textWasEdited()
 {
     // The edit ended with the text as the editor held it.
     fullText = getText();
     setText (TreskText::forDisplay (fullText), juce::dontSendNotification);
+}
+
+void TreskDisplayLabel::textWasChanged()
+{
+    if (getText() != TreskText::forDisplay (fullText))
+        fullText = getText();
 }

@@ -9,7 +9,7 @@
 TreskExpressionProperty::TreskExpressionProperty (const juce::Value& v)
     : value (v)
 {
-    editor = std::make_unique<juce::TextEditor> (juce::String());
+    editor = std::make_unique<TreskBoundedTextEditor>();
     addAndMakeVisible (*editor);
     editor->setMultiLine (true, true);
     editor->setReturnKeyStartsNewLine (false);
@@ -58,14 +58,18 @@ void TreskExpressionProperty::refresh()
 
 void TreskExpressionProperty::showValue()
 {
-    // A text whose words an editor cannot break in bounded work shows unwrapped.
+    // A text whose words an editor cannot break in bounded work shows
+    // unwrapped; one longer than the editor takes, by its start, read-only.
     const auto text = value.toString();
-    editor->setMultiLine (true, TreskShownText::wrapsInBoundedWork (text));
-    editor->setText (text, false);
+    editor->setMultiLine (true, TreskShownText::wrapsInBoundedWork (TreskShownText::of (text)));
+    applyButton->setEnabled (editor->showText (text));
 }
 
 void TreskExpressionProperty::commitPendingEdit()
 {
+    if (editor->showsPart())
+        return;
+
     const auto text = editor->getText();
     if (text != value.toString() && ! checkedAlready (text))
         validate();
@@ -84,7 +88,7 @@ void TreskExpressionProperty::textEditorReturnKeyPressed (juce::TextEditor&)
 void TreskExpressionProperty::textEditorFocusLost (juce::TextEditor&)
 {
     // The warning of a check just made takes the focus: nothing new to say.
-    if (checkedAlready (editor->getText()))
+    if (editor->showsPart() || checkedAlready (editor->getText()))
         return;
 
     validate();
@@ -111,6 +115,10 @@ void TreskExpressionProperty::buttonClicked (juce::Button* clicked)
 
 bool TreskExpressionProperty::validate()
 {
+    // The start of a longer text, shown read-only, stands for nothing to store.
+    if (editor->showsPart())
+        return false;
+
     const auto text = editor->getText();
 
     // The parser recurses per bracket and sign and reads numbers into an

@@ -4,11 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/TreskBoundedTextEditor.h"
 #include "properties/TreskPropertyChild.h"
 
 /** An arithmetic expression: stored only when it parses. Return, leaving the
     field and the "Apply" button check it; a text that does not parse turns
-    the field pink and is explained in a warning. Nothing is evaluated. */
+    the field pink and is explained in a warning. Nothing is evaluated. A
+    text longer than the field takes (TreskBoundedTextEditor) shows by its
+    start, read-only, and is never checked or stored from there. */
 class TreskExpressionProperty : public juce::Component,
                                 public juce::TextEditor::Listener,
                                 public juce::Button::Listener,
@@ -55,7 +58,7 @@ private:
     bool checkedValid = false;
     bool checkedOnFocusLoss = false;
 
-    std::unique_ptr<juce::TextEditor> editor;
+    std::unique_ptr<TreskBoundedTextEditor> editor;
     std::unique_ptr<juce::DrawableButton> applyButton;
 
     JUCE_DECLARE_NON_COPYABLE (TreskExpressionProperty)

@@ -3,6 +3,7 @@
 #include "BuiltInResources.h"
 #include "foundation/TreskClipboard.h"
 #include "foundation/TreskDialogs.h"
+#include "properties/TreskDisplayLabel.h"
 #include "properties/TreskPropertyComponent.h"
 
 const juce::Identifier TreskMultiMidiPropertyComponent::rowProperty ("dOb");
@@ -127,17 +128,20 @@ void TreskMultiMidiPropertyComponent::paintListBoxItem (int, juce::Graphics& g, 
 
 juce::Component* TreskMultiMidiPropertyComponent::refreshComponentForRow (int row, bool, juce::Component* existing)
 {
-    auto* label = dynamic_cast<juce::Label*> (existing);
+    // A message from the panel file shows by its start; one its editor does
+    // not take whole opens read-only (TreskDisplayLabel).
+    auto* label = dynamic_cast<TreskDisplayLabel*> (existing);
 
     if (label != nullptr)
     {
         label->getProperties().set (rowProperty, row);
-        label->setText (messages[row], juce::dontSendNotification);
+        label->setFullText (messages[row], juce::dontSendNotification);
     }
     else
     {
         delete existing;
-        label = new juce::Label ({}, messages[row]);
+        label = new TreskDisplayLabel();
+        label->setFullText (messages[row], juce::dontSendNotification);
         label->setEditable (false, true, false);
         label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         label->getProperties().set (rowProperty, row);
@@ -170,7 +174,8 @@ void TreskMultiMidiPropertyComponent::labelTextChanged (juce::Label* label)
     if (row < 0)
         return;
 
-    messages.set (row, label->getText());
+    auto* shown = dynamic_cast<TreskDisplayLabel*> (label);
+    messages.set (row, shown != nullptr ? shown->getFullText() : label->getText());
     storeMessages();
 }
 

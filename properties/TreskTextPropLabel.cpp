@@ -14,88 +14,11 @@ namespace
     {
         return juce::LookAndFeel::getDefaultLookAndFeel().findColour (colourId);
     }
-
-    /** The editor of a text row: a selection of more words than can be drawn
-        selected whole, however it was made, shrinks to the caret. */
-    class TextRowEditor : public juce::TextEditor
-    {
-    public:
-        using juce::TextEditor::TextEditor;
-
-        /** Drops the selection, leaving the caret where it is, if it holds
-            more than maxWordsSelectedWhole runs of characters that are not
-            white space. Only a selection long enough to hold that many is
-            read, in pieces, and only as far as the bound. True if dropped. */
-        bool boundSelection()
-        {
-            constexpr int bound = TreskTextPropLabel::maxWordsSelectedWhole;
-            constexpr int piece = 16 * bound;
-            const auto selection = getHighlightedRegion();
-
-            // Words stand apart by one character at least.
-            if (selection.getLength() <= 2 * bound)
-                return false;
-
-            int words = 0;
-            bool inWord = false;
-
-            for (int start = selection.getStart(); start < selection.getEnd(); start += piece)
-            {
-                const auto text = getTextInRange ({ start, juce::jmin (start + piece, selection.getEnd()) });
-
-                for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-                {
-                    const bool blank = juce::CharacterFunctions::isWhitespace (*p);
-
-                    if (! blank && ! inWord && ++words > bound)
-                    {
-                        setCaretPosition (getCaretPosition());
-                        return true;
-                    }
-
-                    inWord = ! blank;
-                }
-            }
-
-            return false;
-        }
-
-        bool keyPressed (const juce::KeyPress& key) override
-        {
-            const auto used = juce::TextEditor::keyPressed (key);
-            boundSelection();
-            return used;
-        }
-
-        void mouseDown (const juce::MouseEvent& e) override
-        {
-            juce::TextEditor::mouseDown (e);
-            boundSelection();
-        }
-
-        void mouseDrag (const juce::MouseEvent& e) override
-        {
-            juce::TextEditor::mouseDrag (e);
-            boundSelection();
-        }
-
-        void mouseDoubleClick (const juce::MouseEvent& e) override
-        {
-            juce::TextEditor::mouseDoubleClick (e);
-            boundSelection();
-        }
-
-        void performPopupMenuAction (int menuItemId) override
-        {
-            juce::TextEditor::performPopupMenuAction (menuItemId);
-            boundSelection();
-        }
-    };
 }
 
 TreskTextPropLabel::TreskTextPropLabel (TreskTextPropertyComponent& o, int maxChars, bool multi, bool legible,
                                         bool mask)
-    : juce::Label ({}, {}),
+    : TreskBoundedLabel ({}, {}),
       owner (o),
       maximumCharacters (maxChars),
       multiLine (multi),
@@ -118,19 +41,7 @@ TreskTextPropLabel::TreskTextPropLabel (TreskTextPropertyComponent& o, int maxCh
 
 juce::TextEditor* TreskTextPropLabel::createEditorComponent()
 {
-    // As the framework's label makes its editor.
-    auto* editor = new TextRowEditor (getName());
-    editor->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
-    copyAllExplicitColoursTo (*editor);
-
-    const auto copyIfSpecified = [this, editor] (int colourId, int editorColourId)
-    {
-        if (isColourSpecified (colourId) || getLookAndFeel().isColourSpecified (colourId))
-            editor->setColour (editorColourId, findColour (colourId));
-    };
-    copyIfSpecified (textWhenEditingColourId, juce::TextEditor::textColourId);
-    copyIfSpecified (backgroundWhenEditingColourId, juce::TextEditor::backgroundColourId);
-    copyIfSpecified (outlineWhenEditingColourId, juce::TextEditor::focusedOutlineColourId);
+    auto* editor = TreskBoundedLabel::createEditorComponent();
 
     editor->setInputRestrictions (maximumCharacters);
     editor->setJustification (juce::Justification::centredLeft);
@@ -166,15 +77,6 @@ juce::TextEditor* TreskTextPropLabel::createEditorComponent()
         editor->setPasswordCharacter (maskCharacter);
 
     return editor;
-}
-
-void TreskTextPropLabel::editorShown (juce::TextEditor* editor)
-{
-    // The framework's label shows its editor with the whole text selected;
-    // a text too long for that opens with the caret at its start.
-    if (auto* rowEditor = dynamic_cast<TextRowEditor*> (editor))
-        if (rowEditor->boundSelection())
-            rowEditor->setCaretPosition (0);
 }
 
 void TreskTextPropLabel::textWasEdited()

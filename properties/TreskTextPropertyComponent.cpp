@@ -10,7 +10,7 @@ TreskTextPropertyComponent::TreskTextPropertyComponent (const juce::Value& v, in
     if (multiLine)
         label->setJustificationType (juce::Justification::topLeft);
 
-    label->getTextValue().referTo (value);
+    label->follow (value);
 }
 
 void TreskTextPropertyComponent::resized()
@@ -20,5 +20,5 @@ void TreskTextPropertyComponent::resized()
 
 void TreskTextPropertyComponent::refresh()
 {
-    label->setText (value.toString(), juce::dontSendNotification);
+    label->follow (value);
 }

@@ -7,7 +7,10 @@
 #include "properties/TreskTextPropLabel.h"
 
 /** A text edited in place in its label, on one line or several; the label
-    follows the property and writes what the user typed when an edit ends. */
+    follows the property and writes what the user typed when an edit ends.
+    A text that an editor does not take whole (TreskShownText::isEditedWhole)
+    stays whole in the property alone: the label shows its start, and its
+    editor opens on that read-only (TreskBoundedLabel::follow). */
 class TreskTextPropertyComponent : public juce::Component,
                                    public TreskPropertyChild
 {

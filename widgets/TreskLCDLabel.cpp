@@ -8,7 +8,7 @@
 #include "widgets/TreskColourIds.h"
 
 TreskLCDLabel::TreskLCDLabel (TreskModulator& m)
-    : TreskTextWidget (m, label), label ("treskLabel", "LCD TEST")
+    : TreskTextWidget (m, label), label (*this, "treskLabel", "LCD TEST")
 {
     using namespace TreskIds;
 

@@ -39,7 +39,7 @@ protected:
 private:
     void applyColours();
 
-    juce::Label label;
+    TreskWidgetLabel label;
 
     JUCE_DECLARE_NON_COPYABLE (TreskLCDLabel)
 };

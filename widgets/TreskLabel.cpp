@@ -14,13 +14,13 @@ namespace
 
 //==============================================================================
 TreskLabelInternal::TreskLabelInternal (TreskLabel& o)
-    : juce::Label ("treskLabel", "label text"), owner (o)
+    : TreskWidgetLabel (o, "treskLabel", "label text"), owner (o)
 {
 }
 
 juce::TextEditor* TreskLabelInternal::createEditorComponent()
 {
-    auto* editor = new juce::TextEditor (getName());
+    auto* editor = new TreskBoundedTextEditor (getName());
     editor->applyFontToAllText (getFont());
     editor->setInputRestrictions (owner.getInputMaxLength(), owner.getInputAllowedChars());
 

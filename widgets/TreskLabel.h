@@ -7,7 +7,7 @@ class TreskLabel;
 /** The label's inner framework label; its in-place editor writes in the
     label's own font and colours and takes only the characters, and at most
     the length, that the widget allows. */
-class TreskLabelInternal : public juce::Label
+class TreskLabelInternal : public TreskWidgetLabel
 {
 public:
     explicit TreskLabelInternal (TreskLabel& owner);

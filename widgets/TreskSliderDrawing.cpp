@@ -1,5 +1,6 @@
 #include "widgets/TreskSliderDrawing.h"
 
+#include "foundation/TreskBoundedTextEditor.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"
 #include "foundation/TreskNumbers.h"
@@ -152,7 +153,9 @@ juce::Button* TreskSliderDrawing::createSliderButton (juce::Slider&, bool isIncr
 juce::Label* TreskSliderDrawing::createSliderTextBox (juce::Slider& slider, const juce::ValueTree& tree,
                                                       TreskComponent* widget)
 {
-    auto* label = new juce::Label();
+    // Its editor (an editable text box) opens read-only on the start of a
+    // value text with a suffix too long or too wide at the value font.
+    auto* label = new TreskBoundedLabel();
 
     if (widget != nullptr)
         label->setFont (widget->getFontManager().getFontFromString (tree.getProperty (TreskIds::uiSliderValueFont).toString()));

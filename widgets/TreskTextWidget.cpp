@@ -11,6 +11,17 @@
 #include "modulators/TreskLabelFormat.h"
 #include "modulators/TreskModulator.h"
 
+TreskWidgetLabel::TreskWidgetLabel (TreskTextWidget& w, const juce::String& name, const juce::String& text)
+    : TreskBoundedLabel (name, text), widget (w)
+{
+}
+
+juce::String TreskWidgetLabel::wholeText() const
+{
+    return widget.getComponentText();
+}
+
+//==============================================================================
 TreskTextWidget::TreskTextWidget (TreskModulator& m, juce::Label& l) : TreskComponent (m), inner (l)
 {
 }

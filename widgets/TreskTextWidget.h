@@ -1,11 +1,30 @@
 #pragma once
 
+#include "foundation/TreskBoundedTextEditor.h"
 #include "panel/TreskPanel.h"
 #include "widgets/TreskComponent.h"
 
 #include <optional>
 
 class TreskLuaMethod;
+class TreskTextWidget;
+
+/** The inner label of a text widget: its in-place editor starts from the
+    widget's whole text (getComponentText), and opens read-only on the start
+    of one longer than it takes at the label's font (TreskBoundedTextEditor). */
+class TreskWidgetLabel : public TreskBoundedLabel
+{
+public:
+    TreskWidgetLabel (TreskTextWidget& widget, const juce::String& name, const juce::String& text);
+
+protected:
+    juce::String wholeText() const override;
+
+private:
+    TreskTextWidget& widget;
+
+    JUCE_DECLARE_NON_COPYABLE (TreskWidgetLabel)
+};
 
 /** The base of the two label widgets (the label and the LCD label): text
     kept in uiLabelText and shown by an inner framework label, edited in

@@ -1,4 +1,5 @@
 #include "TreskEditorFixture.h"
+#include "TreskHugeTexts.h"
 #include "TreskScriptedLauncher.h"
 
 #include "app/TreskAbout.h"
@@ -165,6 +166,27 @@ TEST_F (TreskAboutTest, ThePanelsDescriptionWrapsUnlessAWordOfItWouldTakeLong)
         ASSERT_NE (description, nullptr);
         EXPECT_EQ (description->getText(), c.text);
         EXPECT_EQ (description->getTextHeight() > 2 * description->getFont().getHeight(), c.wraps);
+    }
+}
+
+TEST_F (TreskAboutTest, ThePanelsDescriptionShowsWithinTheFrameworksBounds)
+{
+    // Unwrapped (its words are too long to break), the text was one
+    // line 31 million pixels wide: the description shows its start.
+    for (const auto& c : TreskHugeTexts::cases())
+    {
+        SCOPED_TRACE (c.name);
+        closeAll();
+        authoredPanel ("", "").setProperty (TreskIds::panelAuthorDesc, c.text);
+        manager().setInstanceMode (TreskManager::InstanceSingle);
+
+        TreskAbout about (manager());
+        about.setSize (600, 500);
+        auto* description = findChild<juce::TextEditor> (about, [] (juce::TextEditor& t) { return t.getName() == "panelDescription"; });
+        ASSERT_NE (description, nullptr);
+        EXPECT_TRUE ((description->getText() == c.text) == c.whole);
+        TreskHugeTexts::expectBounded (*description);
+        TreskHugeTexts::painted (about);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "TreskModulatorListFixture.h"
 
+#include "TreskHugeTexts.h"
+
 namespace
 {
     const juce::StringArray defaultNames { "name", "modulatorValue", "vstIndex", "uiType", "componentRectangle",
@@ -301,6 +303,34 @@ TEST_F (TreskModulatorListTest, EditingACellWritesThePropertyOutsideTheUndoHisto
     EXPECT_EQ (panel->getModulatorByName ("osc2"), nullptr);
     EXPECT_EQ (undoSteps(), 0);
     EXPECT_TRUE (unsaved());
+}
+
+TEST_F (TreskModulatorListTest, ACellOpensReadOnlyOnTheStartOfAPropertyItsEditorDoesNotTakeWhole)
+{
+    showColumns ({ "name", "componentVisibleName" });
+    auto tree = osc2->getComponent()->getObjectTree();
+
+    for (const auto& c : TreskHugeTexts::cases())
+    {
+        SCOPED_TRACE (c.name);
+        tree.setProperty (TreskIds::componentVisibleName, c.text, nullptr);
+        list().getTable().updateContent();
+        emptyMessageQueue();
+        auto* label = cell ("componentVisibleName", rowOf (osc2));
+        ASSERT_NE (label, nullptr);
+        EXPECT_LE (label->getText().length(), TreskShownText::maxEditedChars);
+
+        label->showEditor();
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->isReadOnly(), ! c.whole);
+        TreskHugeTexts::expectBounded (*editor);
+        TreskHugeTexts::painted (list());
+
+        label->hideEditor (false);
+        emptyMessageQueue();
+        EXPECT_TRUE (tree[TreskIds::componentVisibleName].toString() == c.text);
+    }
 }
 
 TEST_F (TreskModulatorListTest, ChangesFromElsewhereMoveTheCellsAndMarkNothing)

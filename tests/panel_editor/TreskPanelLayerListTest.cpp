@@ -1,4 +1,6 @@
 #include "TreskPanelEditorFixture.h"
+
+#include "TreskHugeTexts.h"
 #include "TreskScriptedDialogs.h"
 #include "TreskSyntheticMouse.h"
 
@@ -226,6 +228,30 @@ TEST_F (TreskPanelLayerListTest, TheHeaderAndTheRowsAreLaidOutInColumns)
 
     for (const auto& p : parts)
         EXPECT_EQ (p.component->getBounds(), p.bounds) << p.part;
+}
+
+TEST_F (TreskPanelLayerListTest, ALayerNameItsEditorDoesNotTakeWholeOpensReadOnlyOnItsStart)
+{
+    // A name from the panel file, of the issue's text.
+    const auto huge = TreskHugeTexts::issueText();
+    layer ("C").setProperty (TreskIds::uiPanelCanvasLayerName, huge, false);
+    list = std::make_unique<TreskPanelLayerList> (*panel);
+    list->setSize (600, 400);
+    markSaved();
+
+    auto& label = row (0).getNameLabel();
+    EXPECT_EQ (label.getText().length(), TreskShownText::maxChars);
+    label.showEditor();
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (editor->isReadOnly());
+    TreskHugeTexts::expectBounded (*editor);
+    TreskHugeTexts::painted (*list);
+
+    label.hideEditor (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (canvas().getLayerName (2) == huge);
+    EXPECT_FALSE (showsChange());
 }
 
 TEST_F (TreskPanelLayerListTest, EditsGoIntoTheLayerWithoutUndo)

@@ -2,6 +2,8 @@
 // place, the script members and the changed method, and their painting.
 #include "TreskWidgetFixture.h"
 
+#include "TreskHugeTexts.h"
+
 #include "lua/TreskLuaMethod.h"
 #include "modulators/TreskModulatorProcessor.h"
 #include "widgets/TreskLCDLabel.h"
@@ -478,5 +480,101 @@ TEST_F (TreskLabelTest, TheLCDFontIsTheBuiltInFontOfItsNumberAtAHeightWithinLimi
         lcd.setProperty (TreskIds::uiLCDLabelFontHeight, c.height);
         EXPECT_FLOAT_EQ (inner.getFont().getHeight(), c.expected) << c.height.toString();
         EXPECT_EQ (inner.getFont().getTypefaceName(), TreskFontManager::getBuiltInFont (1).getTypefaceName());
+    }
+}
+
+//==============================================================================
+// Texts that the editor does not take whole
+
+TEST_F (TreskLabelTest, TheEditorOpensReadOnlyOnTheStartOfATextItDoesNotLayOutInBoundsAndTheTextStaysWhole)
+{
+    // A text too long for the editor, or one that at the label's font of
+    // 10,000 pixels passes the framework's drawing range (the glyphs of a
+    // line are drawn however far outside; 2,000 of them reach 14 million
+    // pixels), shows by its start, read-only; the label's text stays whole.
+    const auto huge = TreskHugeTexts::issueText();
+    const auto wide = TreskHugeTexts::words (1, 2000);
+    struct Case { const char* name; const juce::Identifier* type; juce::String text; const char* font; bool whole; };
+    const Case cases[] = {
+        { "the issue's text", &TreskIds::uiLabel, huge, nullptr, false },
+        { "the issue's text", &TreskIds::uiLCDLabel, huge, nullptr, false },
+        { "2,000 characters at 10,000 pixels", &TreskIds::uiLabel, wide, "<Sans-Serif>;10000;0;0;0;0;1;0", false },
+        { "2,000 characters at 10,000 pixels", &TreskIds::uiLCDLabel, wide, "10000", false },
+        { "2,000 characters at 14 pixels", &TreskIds::uiLabel, wide, nullptr, true },
+        { "a short text at 10,000 pixels", &TreskIds::uiLCDLabel, "LCD", "10000", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type->toString() + ", " + c.name);
+        const bool lcd = *c.type == TreskIds::uiLCDLabel;
+        auto label = makeLabel (*c.type, { { TreskIds::uiLabelEditOnSingleClick, true },
+                                           { TreskIds::uiLabelInputMaxLength, 8192 } });
+        if (c.font != nullptr)
+            label.widget.setProperty (lcd ? TreskIds::uiLCDLabelFontHeight : TreskIds::uiLabelFont, c.font);
+        label.setText (c.text);
+        drainMessages();
+
+        label.inner.showEditor();
+        auto* editor = label.inner.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->isReadOnly(), ! c.whole);
+        if (c.whole)
+            EXPECT_EQ (editor->getText(), c.text);
+        else
+            EXPECT_TRUE (c.text.startsWith (editor->getText().dropLastCharacters (1)));
+
+        TreskHugeTexts::expectBounded (*editor);
+        TreskHugeTexts::painted (label.widget);
+
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (pumpUntil ([&] { return label.inner.getCurrentTextEditor() == nullptr; }, 3000));
+        EXPECT_TRUE (label.widget.getProperty (TreskIds::uiLabelText).toString() == c.text);
+        EXPECT_TRUE (label.widget.getComponentText() == c.text);
+
+        panel->removeModulator (&label.widget.getOwner());
+    }
+}
+
+TEST_F (TreskLabelTest, WhatIsTypedOrPastedStopsWhereTheEditorWouldPassItsBounds)
+{
+    // Typed into a text the editor takes: at 10,000 pixels a character is
+    // some 6,000 pixels wide, and the 8,192 characters the label allows
+    // would pass the framework's drawing range 6 times.
+    const auto pasted = TreskHugeTexts::words (1, 8192);
+
+    for (auto* type : labelTypes)
+    {
+        SCOPED_TRACE (type->toString());
+        const bool lcd = *type == TreskIds::uiLCDLabel;
+        auto label = makeLabel (*type, { { TreskIds::uiLabelInputMaxLength, 8192 } });
+        label.widget.setProperty (lcd ? TreskIds::uiLCDLabelFontHeight : TreskIds::uiLabelFont,
+                                  lcd ? "10000" : "<Sans-Serif>;10000;0;0;0;0;1;0");
+        label.setText ("ab");
+        drainMessages();
+
+        label.inner.showEditor();
+        auto* editor = label.inner.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_FALSE (editor->isReadOnly());
+        editor->setCaretPosition (1);
+        editor->insertTextAtCaret (pasted);
+
+        const auto text = editor->getText();
+        EXPECT_GT (text.length(), 2);
+        EXPECT_LT (text.length(), 2 + pasted.length());
+        EXPECT_TRUE (text.startsWith ("aw") && text.endsWith ("wb"));
+        TreskHugeTexts::expectBounded (*editor);
+        TreskHugeTexts::painted (label.widget);
+
+        // Once full, a key adds nothing; the edit is taken as it stands
+        // (without a display the editor has no focus, and a change message
+        // would end the edit as a focus loss: it ends before that).
+        editor->insertTextAtCaret ("w");
+        EXPECT_EQ (editor->getText(), text);
+        label.inner.hideEditor (false);
+        EXPECT_EQ (label.widget.getProperty (TreskIds::uiLabelText).toString(), text);
+
+        panel->removeModulator (&label.widget.getOwner());
     }
 }

@@ -1,5 +1,7 @@
 #include "TreskWidgetFixture.h"
 
+#include "TreskHugeTexts.h"
+
 #include "widgets/TreskSliderLookAndFeel_V3.h"
 
 namespace
@@ -169,6 +171,44 @@ TEST_F (TreskSliderDrawingTest, OnlyTheHorizontalBarHasASeeThroughValueBox)
     ASSERT_NE (valueBox(), nullptr);
     EXPECT_EQ (valueBox()->findColour (juce::Label::backgroundColourId).getARGB(), 0xff202020u);
     EXPECT_EQ (valueBox()->findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xff202020u);
+}
+
+TEST_F (TreskSliderDrawingTest, TheValueBoxsEditorOpensReadOnlyOnATextItDoesNotDrawInBounds)
+{
+    // The value font reaches 10,000 pixels and the suffix 65,535 characters:
+    // 2,000 of them would be drawn 14 million pixels wide.
+    struct Case { const char* name; const char* font; juce::String suffix; bool whole; };
+    const Case cases[] = {
+        { "a suffix of 2,000 characters at 10,000 pixels", "<Sans-Serif>;10000;0;0;0;0;1;0",
+          TreskHugeTexts::words (1, 2000), false },
+        // The box shows the start of the value and suffix, which the editor
+        // takes: what is typed there sets the value, never the suffix.
+        { "a suffix of 3,000,000 characters", "<Sans-Serif>;12;0;0;0;0;1;0", TreskHugeTexts::words (1, 3000000), true },
+        { "a short suffix", "<Sans-Serif>;12;0;0;0;0;1;0", " Hz", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        widget->setProperty (TreskIds::uiSliderValueFont, c.font);
+        widget->setProperty (TreskIds::uiSliderValueSuffix, c.suffix);
+        widget->setProperty (TreskIds::uiSliderValuePosition, 4);
+
+        juce::Label* box = nullptr;
+        for (auto* child : slider->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                box = label;
+        ASSERT_NE (box, nullptr);
+
+        box->showEditor();
+        auto* editor = box->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->isReadOnly(), ! c.whole);
+        TreskHugeTexts::expectBounded (*editor);
+        TreskHugeTexts::painted (*widget);
+        box->hideEditor (false);
+        EXPECT_TRUE (widget->getProperty (TreskIds::uiSliderValueSuffix).toString() == c.suffix);
+    }
 }
 
 TEST_F (TreskSliderDrawingTest, IncDecButtonsUseTheirColoursAndTheDefaultLook)

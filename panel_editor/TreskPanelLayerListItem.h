@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TreskBoundedLabel.h"
 #include "foundation/TreskBoundedTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

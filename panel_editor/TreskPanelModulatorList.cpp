@@ -1,5 +1,6 @@
 #include "panel_editor/TreskPanelModulatorList.h"
 
+#include "foundation/TreskBoundedLabel.h"
 #include "foundation/TreskBoundedTextEditor.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "foundation/TreskBoundedLabel.h"
 #include "foundation/TreskBoundedTextEditor.h"
 
 /** A one-line label for a text of any length: it shows at most a display

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "foundation/TreskBoundedLabel.h"
 #include "foundation/TreskBoundedTextEditor.h"
 
 class TreskTextPropertyComponent;

@@ -1,5 +1,6 @@
 #include "widgets/TreskSliderDrawing.h"
 
+#include "foundation/TreskBoundedLabel.h"
 #include "foundation/TreskBoundedTextEditor.h"
 #include "foundation/TreskFontManager.h"
 #include "foundation/TreskIds.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TreskBoundedLabel.h"
 #include "foundation/TreskBoundedTextEditor.h"
 #include "panel/TreskPanel.h"
 #include "widgets/TreskComponent.h"

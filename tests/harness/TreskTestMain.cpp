@@ -12,5 +12,9 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const TreskScriptedSeams seams;
 
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+
+    // ctest reports a run that skipped a test (and failed none) as skipped.
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    return result == 0 && unit->skipped_test_count() > 0 ? 77 : result;
 }

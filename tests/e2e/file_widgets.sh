@@ -65,9 +65,13 @@ import -window root "$shots/file-widgets.png"
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
 before=$(visible_windows)
 menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
-at 350 100
-xdotool click 3
-wait_for 5 menu_shown || fail "no menu showed"
+# A press lost on a loaded display is tried again, as the click above.
+for attempt in 1 2 3; do
+    at 350 100
+    xdotool click 3
+    wait_for 10 menu_shown && break
+done
+menu_shown || { import -window root "$shots/waveform-menu-failed.png"; fail "no menu showed"; }
 import -window root "$shots/waveform-menu.png"
 xdotool key Down Down Return
 find_window '^WARNING$' 10 > "$work/box.txt" || fail "Edit shape showed no warning box"

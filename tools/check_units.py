@@ -4,11 +4,15 @@ compiled, each on its own and for syntax only, with the build's own command
 line (its definitions, include folders and precompiled header).
 
     check_units.py <build folder> [jobs]
+    check_units.py --prerequisites <build folder>
 
 Used on a build of the default configuration (no unity batches): together
 with the targets built for real, it shows that every file includes what it
-uses. The generated headers and the precompiled headers are built first.
-Units of the framework and of the fetched sources are left to the build."""
+uses. The generated headers and the precompiled headers are built first
+(--prerequisites names them, so that a build can make them beside its own
+targets). Units of the framework and of the fetched sources are left to the
+build. A unit that several targets compile with the same command line is
+compiled once."""
 
 import concurrent.futures
 import json
@@ -61,6 +65,9 @@ def syntax_command(entry):
 
 
 def main():
+    if sys.argv[1] == "--prerequisites":
+        print("\n".join(prerequisites(os.path.abspath(sys.argv[2]))))
+        return 0
     build = os.path.abspath(sys.argv[1])
     jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
     source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -69,20 +76,24 @@ def main():
     ninja(build, "build.ninja", capture=False)   # brought up to date first
     ninja(build, "-j", str(jobs), *prerequisites(build), capture=False)
 
-    units = []
+    units, seen = [], set()
     for entry in json.loads(ninja(build, "-t", "compdb")):
         path = os.path.join(entry["directory"], entry["file"])
         output = os.path.join(entry["directory"], entry["output"])
         if entry["output"].endswith(".gch") or path.startswith(foreign) or os.path.exists(output):
             continue
         command = syntax_command(entry)
-        if "-fsyntax-only" in command:   # a compile, not another kind of step
-            units.append((entry["file"], entry["directory"], command))
+        key = (entry["directory"], tuple(command))
+        if "-fsyntax-only" in command and key not in seen:   # a compile, not another kind of step
+            seen.add(key)
+            units.append((entry["file"], entry["directory"], command, os.path.getsize(path)))
+    # The largest first, so that the last to finish are short ones.
+    units.sort(key=lambda unit: -unit[3])
 
     started = time.monotonic()
 
     def check(unit):
-        name, directory, command = unit
+        name, directory, command, _ = unit
         done = subprocess.run(command, cwd=directory, text=True,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         return name, done.returncode, done.stdout

@@ -8,9 +8,10 @@
 # configuration is compiled on its own for syntax only, so a file that does
 # not include what it uses fails here. The test programs marked THREADS are
 # built again with ThreadSanitizer (in build-tsan/) and run; that build runs
-# beside the sanitizer tests at the lowest priority, on the processor time
-# they leave while they wait on the display and on their programs. The time
-# of each stage is printed at the end.
+# beside the other stages from the set-up on, at the lowest priority, on the
+# processor time they leave: the builds' steps that use one core, and the
+# sanitizer tests while they wait on the display and on their programs. The
+# time of each stage is printed at the end.
 #   TRESK_TEST_SANITIZE   sanitizers of the first build (default
 #                         address,undefined,float-cast-overflow; empty for a plain build)
 #   TRESK_SKIP_TSAN=1     leaves out the ThreadSanitizer run
@@ -48,6 +49,27 @@ trap summary EXIT
 stage "set-up"
 bash "$here/tools/setup.sh"
 
+tsan=""
+if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
+    tsan="$here/build-tsan"
+    tsan_log="$(mktemp)"
+    # Without the plug-ins: none of these tests loads one, and the framework
+    # is then built without the hosting classes. Its configuration runs at
+    # the lowest priority too.
+    set -m   # a process group of its own, stopped as one
+    (
+        trap - EXIT   # the stage table is the run's own
+        nice -n 19 cmake -S "$here" -B "$tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread \
+            -DTRESK_PLUGIN=OFF >/dev/null &&
+        exec nice -n 19 cmake --build "$tsan" --target tresk_thread_tests -- -j "$jobs"
+    ) > "$tsan_log" 2>&1 &
+    tsan_pid=$!
+    set +m
+    tsan_start=$SECONDS
+    # A run that stops early stops the build too.
+    trap 'rc=$?; kill -- "-$tsan_pid" 2>/dev/null; rm -f "$tsan_log"; summary "$rc"' EXIT
+fi
+
 stage "build: sanitizers ($(basename "$build"))"
 cmake -S "$here" -B "$build" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE="$sanitize" ${TRESK_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
@@ -60,29 +82,12 @@ if [ -n "$sanitize" ]; then
     # works the same.
     cmake -S "$here" -B "$here/build-plain" -G Ninja \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG" >/dev/null
-    cmake --build "$here/build-plain" --target TreskXPlugin_LV2
+    # The check's precompiled headers and generated sources are built here
+    # too, beside the bundle's units.
+    mapfile -t check_prerequisites < <(python3 "$here/tools/check_units.py" --prerequisites "$here/build-plain")
+    cmake --build "$here/build-plain" --target TreskXPlugin_LV2 "${check_prerequisites[@]}"
     stage "check: default configuration's units"
     python3 "$here/tools/check_units.py" "$here/build-plain" "$jobs"
-fi
-
-tsan=""
-if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
-    tsan="$here/build-tsan"
-    tsan_log="$(mktemp)"
-    # Without the plug-ins: none of these tests loads one, and the framework
-    # is then built without the hosting classes.
-    set -m   # a process group of its own, stopped as one
-    (
-        trap - EXIT   # the stage table is the run's own
-        cmake -S "$here" -B "$tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread \
-            -DTRESK_PLUGIN=OFF >/dev/null &&
-        exec nice -n 19 cmake --build "$tsan" --target tresk_thread_tests -- -j "$jobs"
-    ) > "$tsan_log" 2>&1 &
-    tsan_pid=$!
-    set +m
-    tsan_start=$SECONDS
-    # A run that stops early stops the build too.
-    trap 'rc=$?; kill -- "-$tsan_pid" 2>/dev/null; rm -f "$tsan_log"; summary "$rc"' EXIT
 fi
 
 stage "tests: sanitizers"
@@ -97,7 +102,7 @@ if [ -n "$tsan" ]; then
     tsan_status=0
     wait "$tsan_pid" || tsan_status=$?
     trap summary EXIT
-    echo "the build took $(( SECONDS - tsan_start )) s, beside the tests"
+    echo "the build took $(( SECONDS - tsan_start )) s, beside the stages above"
     if [ "$tsan_status" != 0 ]; then
         cat "$tsan_log"
         echo "=== the thread sanitizer build failed (exit $tsan_status)"

@@ -8,10 +8,11 @@
 # configuration is compiled on its own for syntax only, so a file that does
 # not include what it uses fails here. The test programs marked THREADS are
 # built again with ThreadSanitizer (in build-tsan/) and run; that build runs
-# beside the other stages from the set-up on, at the lowest priority, on the
-# processor time they leave: the builds' steps that use one core, and the
-# sanitizer tests while they wait on the display and on their programs. The
-# time of each stage is printed at the end.
+# beside the other stages from the set-up on, at the lowest priority, so that
+# it has the builds' steps that use one core and the sanitizer tests' waits
+# on the display and on their programs (the scheduler still gives it some
+# time beside busy stages, which those stages' times then hold). The time of
+# each stage is printed at the end.
 #   TRESK_TEST_SANITIZE   sanitizers of the first build (default
 #                         address,undefined,float-cast-overflow; empty for a plain build)
 #   TRESK_SKIP_TSAN=1     leaves out the ThreadSanitizer run

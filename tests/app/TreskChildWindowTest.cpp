@@ -333,6 +333,13 @@ TEST_F (TreskToolWindowTest, TextQuestionsOpenWithTheKeyboardFocusInTheirField)
                 return;
             }
 
+            // The field's first text is posted as its value: typed over
+            // before that arrives, it came back.
+            if (! turn.asked())
+                turn.ask();
+            if (! turn.arrived())
+                return;
+
             stopTimer();
             typed = true;
             typeKeys (*alert->getPeer(), "volumeChanged");
@@ -341,6 +348,7 @@ TEST_F (TreskToolWindowTest, TextQuestionsOpenWithTheKeyboardFocusInTheirField)
 
         bool typed = false;
         int ticks = 0;
+        TreskPostedTurn turn;
     };
 
     TreskDialogs::Choices templates { "templateList", "Initialize from template", { "Empty", "Value change" } };

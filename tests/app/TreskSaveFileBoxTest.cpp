@@ -63,15 +63,25 @@ protected:
                 return;
             }
 
+            // The box sets the name field's text, and so does a step (a
+            // folder clears it): each step is typed once that has arrived
+            // as the field's value.
+            if (! turn.asked())
+                turn.ask();
+            if (! turn.arrived())
+                return;
+
             const auto& step = steps[next++];
             typeKeys (*box->getPeer(), step.text);
             box->getPeer()->handleKeyPress (step.key);
+            turn.ask();
         }
 
         std::vector<Step> steps;
         bool help;
         size_t next = 0;
         int ticks = 0, idle = 0;
+        TreskPostedTurn turn;
         juce::String focusedText { "(nothing focused)" };
     };
 

@@ -63,6 +63,19 @@ if(TRESK_SANITIZE MATCHES "undefined")
         TARGET_DIRECTORY tresk_juce PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
 endif()
 
+# In a sanitized build the modules that the tests spend little time in (audio,
+# plug-in hosting, the extra components, cryptography) build at -O0, as our
+# own units do: in about half the time of -O1.
+if(TRESK_SANITIZE)
+    foreach(unit juce_audio_basics/juce_audio_basics juce_audio_devices/juce_audio_devices
+                 juce_audio_formats/juce_audio_formats juce_audio_processors/juce_audio_processors
+                 juce_audio_processors/juce_audio_processors_ara juce_audio_processors/juce_audio_processors_lv2_libs
+                 juce_audio_utils/juce_audio_utils juce_gui_extra/juce_gui_extra juce_cryptography/juce_cryptography)
+        set_property(SOURCE "${JUCE_MODULES_DIR}/${unit}.cpp" TARGET_DIRECTORY tresk_juce
+                     APPEND PROPERTY COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+    endforeach()
+endif()
+
 set_target_properties(tresk_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE

@@ -40,16 +40,15 @@ function(tresk_compiles_with target wanted out)
     set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# In a sanitized build the units of the test programs build at -O0, and with
-# the address sanitizer all our own units do: they compile in about half the
-# time of -O1, and the sanitizers see every access the code makes. The
-# framework, Lua and luabind keep -O1: most of the tests' running time is
-# spent there. The thread sanitizer's libraries keep -O1 too: its tests flood
-# a lock from one thread while another waits for it, and unoptimised code
-# there kept the waiting thread out past the time-out on two cores. A
-# precompiled header is used only with the same level.
+# In a sanitized build all our own units build at -O0: they compile in about
+# half the time of -O1, and the sanitizers see every access the code makes.
+# The framework's modules the tests spend their time in, Lua and luabind keep
+# -O1 (see TreskJuce). The script lock hands itself over in the order its
+# threads came, so a thread that floods it keeps no waiter out however slow
+# the code around it is. A precompiled header is used only with the same
+# level.
 function(tresk_sanitized_level target kind)
-    if(TRESK_SANITIZE AND (kind STREQUAL "programs" OR NOT TRESK_SANITIZE MATCHES "thread"))
+    if(TRESK_SANITIZE)
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
     endif()
 endfunction()

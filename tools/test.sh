@@ -16,9 +16,21 @@
 #   TRESK_TEST_SANITIZE   sanitizers of the first build (default
 #                         address,undefined,float-cast-overflow; empty for a plain build)
 #   TRESK_SKIP_TSAN=1     leaves out the ThreadSanitizer run
+# The compilers' number is held to the memory: one compiler of a sanitized
+# unity batch takes up to about 2.4 GB, and the thread sanitizer's build runs
+# beside the others, so it gets a third of what the memory allows and they
+# get the rest. The tests use every core.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+available_kb="$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)"
+compilers=$(( ${available_kb:-0} / (2 * 1024 * 1024) ))
+[ "$compilers" -ge 2 ] || compilers=2
+tsan_jobs=0
+[ "${TRESK_SKIP_TSAN:-}" = 1 ] || tsan_jobs=$(( compilers / 3 > 0 ? compilers / 3 : 1 ))
+[ "$tsan_jobs" -le "$jobs" ] || tsan_jobs=$jobs
+build_jobs=$(( compilers - tsan_jobs ))
+[ "$build_jobs" -le "$jobs" ] || build_jobs=$jobs
 sanitize="${TRESK_TEST_SANITIZE-address,undefined,float-cast-overflow}"
 build="$here/build-asan"
 [ -n "$sanitize" ] || build="$here/build-test"
@@ -40,7 +52,7 @@ stage() {
 summary() {
     local rc="${1:-$?}"
     stage ""
-    echo "=== stage times (minutes:seconds), $jobs jobs"
+    echo "=== stage times (minutes:seconds), $jobs cores, $build_jobs compilers (thread sanitizer: $tsan_jobs)"
     printf '%s\n' "${stages[@]}"
     printf '%-38s %4d:%02d%s\n' "all" $(( (SECONDS - run_start) / 60 )) $(( (SECONDS - run_start) % 60 )) \
         "$([ "$rc" = 0 ] || echo "  (failed, exit $rc)")"
@@ -62,7 +74,7 @@ if [ "${TRESK_SKIP_TSAN:-}" != 1 ]; then
         trap - EXIT   # the stage table is the run's own
         nice -n 19 cmake -S "$here" -B "$tsan" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE=thread \
             -DTRESK_PLUGIN=OFF >/dev/null &&
-        exec nice -n 19 cmake --build "$tsan" --target tresk_thread_tests -- -j "$jobs"
+        exec nice -n 19 cmake --build "$tsan" --target tresk_thread_tests -- -j "$tsan_jobs"
     ) > "$tsan_log" 2>&1 &
     tsan_pid=$!
     set +m
@@ -73,7 +85,7 @@ fi
 
 stage "build: sanitizers ($(basename "$build"))"
 cmake -S "$here" -B "$build" -G Ninja -DTRESK_TEST_HOOKS=ON -DTRESK_UNITY_BUILD=ON -DTRESK_SANITIZE="$sanitize" ${TRESK_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build"
+cmake --build "$build" -- -j "$build_jobs"
 
 # The default configuration: its LV2 bundle serves the host that cannot take
 # the sanitizer's runtime (the jalv check); the rest is compiled for syntax.
@@ -86,9 +98,9 @@ if [ -n "$sanitize" ]; then
     # The check's precompiled headers and generated sources are built here
     # too, beside the bundle's units.
     mapfile -t check_prerequisites < <(python3 "$here/tools/check_units.py" --prerequisites "$here/build-plain")
-    cmake --build "$here/build-plain" --target TreskXPlugin_LV2 "${check_prerequisites[@]}"
+    cmake --build "$here/build-plain" --target TreskXPlugin_LV2 "${check_prerequisites[@]}" -- -j "$build_jobs"
     stage "check: default configuration's units"
-    python3 "$here/tools/check_units.py" "$here/build-plain" "$jobs"
+    python3 "$here/tools/check_units.py" "$here/build-plain" "$build_jobs"
 fi
 
 stage "tests: sanitizers"

@@ -138,7 +138,12 @@ namespace
     void signalled (int sig)
     {
         const int saved = errno;
-        TreskScriptRun::askAllToEnd();
+        // Before the quit has begun, the scripts that begin until it does are
+        // ended too; during it, only the ones that hold it up now.
+        if (quitBegun.load())
+            TreskScriptRun::askAllToEnd();
+        else
+            TreskScriptRun::askAllToEndUntilQuitBegins();
 
         if (lastResortArmed.load())
         {
@@ -220,7 +225,7 @@ void TreskQuitSignals::quitApplication()
     if (juce::JUCEApplicationBase::getInstance() == nullptr)
         return;
 
-    TreskScriptRun::askAllToEnd();
+    TreskScriptRun::askAllToEndUntilQuitBegins();
     juce::JUCEApplicationBase::quit();
 }
 
@@ -251,6 +256,8 @@ void TreskQuitSignals::stateKept() noexcept
 
 void TreskQuitSignals::quitUnderWay()
 {
+    TreskScriptRun::quitBegins();
+
     if (! quitBegun.exchange (true) && lastResortArmed.load())
     {
         beginDeadline.store (0);

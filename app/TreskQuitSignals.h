@@ -6,10 +6,12 @@
 /** The signals that ask a program to end (SIGTERM from a session or a
     process manager, SIGHUP when its terminal goes, SIGINT from a terminal's
     Ctrl+C) end the run as a normal quit does, so the open panels are kept.
-    The handler asks the scripts that run at that moment to end
-    (TreskScriptRun::askAllToEnd: a script that holds the message thread is
-    stopped where it stands) and writes to a pipe; the message thread reads
-    it and calls the quit function.
+    The handler asks the scripts that run at that moment, and the ones that
+    begin before the quit does, to end
+    (TreskScriptRun::askAllToEndUntilQuitBegins: a script that holds the
+    message thread is stopped where it stands, and a timer's script that
+    comes before the quit is stopped as it begins) and writes to a pipe; the
+    message thread reads it and calls the quit function.
 
     The last resort, once enabled, is for a run whose message thread cannot
     answer (a script held in a C call that no hook reaches, a blocking read):
@@ -30,11 +32,12 @@ public:
     static void install (std::function<void()> quit);
 
     /** Quits the application as a signal does: a script still running (one
-        whose box the quit closes) is asked to end. Nothing without an
-        application (a plug-in). */
+        whose box the quit closes), or one that begins before the quit does,
+        is asked to end. Nothing without an application (a plug-in). */
     static void quitApplication();
 
-    /** The quit is under way (the program shuts down): from now on a signal
+    /** The quit is under way (the program shuts down): the scripts it runs
+        to keep the state are not asked to end, and from now on a signal
         only asks the scripts that run at that moment to end, which a script
         holding up the keeping of the state does; the process is not ended by
         it and the quit function is not called again. */

@@ -6,6 +6,7 @@
 
 std::atomic<std::uint64_t> TreskScriptRun::endRequests { 0 };
 std::atomic<bool> TreskScriptRun::messageThreadInRun { false };
+std::atomic<bool> TreskScriptRun::quitAskedFor { false };
 
 namespace
 {
@@ -48,12 +49,29 @@ juce::int64 TreskScriptRun::startMs() noexcept      { return run.start; }
 
 bool TreskScriptRun::askedToEnd() noexcept
 {
-    return run.holds > 0 && endRequests.load() != run.endRequestsAtStart;
+    return run.holds > 0 && (quitAskedFor.load() || endRequests.load() != run.endRequestsAtStart);
 }
 
 void TreskScriptRun::askAllToEnd() noexcept
 {
     endRequests.fetch_add (1);
+}
+
+void TreskScriptRun::askAllToEndUntilQuitBegins() noexcept
+{
+    quitAskedFor.store (true);
+    endRequests.fetch_add (1);
+}
+
+void TreskScriptRun::quitBegins() noexcept
+{
+    // Counted up first, so that a run that began while the quit was asked
+    // for is never seen unasked.
+    if (quitAskedFor.load())
+    {
+        endRequests.fetch_add (1);
+        quitAskedFor.store (false);
+    }
 }
 
 juce::int64 TreskScriptRun::nowMs() noexcept

@@ -11,7 +11,10 @@
     built with marksRuns); what watches scripts reads it.
 
     A quit asks every run that goes on at that moment to end (askAllToEnd);
-    runs that begin later are not asked. */
+    runs that begin later are not asked. A quit that is asked for and has
+    not begun yet asks the runs that begin until it does as well
+    (askAllToEndUntilQuitBegins): a timer's script that comes before the quit
+    would hold it up. */
 class TreskScriptRun
 {
 public:
@@ -38,6 +41,14 @@ public:
         handler too (it only counts up an atomic). */
     static void askAllToEnd() noexcept;
 
+    /** Asks every run that goes on now, and every run that begins before
+        quitBegins, to end; any thread, and a signal handler too. */
+    static void askAllToEndUntilQuitBegins() noexcept;
+
+    /** The quit has begun: the runs that go on now stay asked to end, and
+        the runs that begin later (the quit's own) are not asked. */
+    static void quitBegins() noexcept;
+
     /** A steady clock in milliseconds. */
     static juce::int64 nowMs() noexcept;
 
@@ -47,5 +58,7 @@ public:
 private:
     static std::atomic<std::uint64_t> endRequests;
     static std::atomic<bool> messageThreadInRun;
+    static std::atomic<bool> quitAskedFor;
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "askAllToEnd runs in signal handlers");
+    static_assert (std::atomic<bool>::is_always_lock_free, "askAllToEndUntilQuitBegins runs in signal handlers");
 };

@@ -5,6 +5,7 @@
 #include "app/TreskCrashHandler.h"
 #include "app/TreskQuitSignals.h"
 #include "foundation/TreskScriptLock.h"
+#include "foundation/TreskScriptRun.h"
 
 #include <chrono>
 #include <csignal>
@@ -238,11 +239,14 @@ TEST (TreskApplication, EndingSignalsQuitOnTheMessageThreadAsAQuitDoes)
     // command does, so the open panels are kept; the process is not ended
     // by the signal itself. Each also asks the scripts that run at that
     // moment to end (a script holding the message thread would never let
-    // the quit through); what runs later is not asked.
+    // the quit through), and the ones that begin before the quit does (a
+    // timer's script that comes first); what runs once the quit has begun
+    // is not asked.
     int quits = 0;
     bool onMessageThread = true;
     TreskQuitSignals::install ([&]
     {
+        TreskScriptRun::quitBegins();   // as the application's quit does when it begins
         ++quits;
         onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
     });
@@ -260,12 +264,27 @@ TEST (TreskApplication, EndingSignalsQuitOnTheMessageThreadAsAQuitDoes)
         EXPECT_TRUE (TreskScriptRun::askedToEnd());
         scriptLock.exit();
 
+        scriptLock.enter();
+        EXPECT_TRUE (TreskScriptRun::askedToEnd()) << "a run that begins before the quit";
+        scriptLock.exit();
+
         EXPECT_TRUE (pumpUntil ([&] { return quits == before + 1; }, 5000));
     }
 
     EXPECT_EQ (quits, 4);
     EXPECT_TRUE (onMessageThread);
     EXPECT_EQ (TreskQuitSignals::signals(), (std::vector<int> { SIGTERM, SIGHUP, SIGINT }));
+
+    // A run that began while the quit was asked for stays asked when the
+    // quit begins; the quit's own runs are not asked.
+    TreskScriptRun::askAllToEndUntilQuitBegins();
+    scriptLock.enter();
+    TreskScriptRun::quitBegins();
+    EXPECT_TRUE (TreskScriptRun::askedToEnd());
+    scriptLock.exit();
+    scriptLock.enter();
+    EXPECT_FALSE (TreskScriptRun::askedToEnd());
+    scriptLock.exit();
 
     // Once the quit is under way (the state is being kept), a further signal
     // only asks the running scripts to end.

@@ -7,7 +7,8 @@
 # quits. Each quit ends in bounded time with exit code 0 and keeps the panel,
 # which comes back at the next start. So do the loops that Lua runs where its
 # hooks are off (a message handler, a finalizer, a script thread's handler)
-# and a match that backtracks for ages;
+# and a match that backtracks for ages, and a timer whose loop comes due
+# before the quit begins;
 # a script held in a C call (os.execute) is ended by the last resort with its
 # own exit code and a word on the standard error, and a quit that cannot keep
 # the state exits with a code of its own too. Screenshots go to e2e-screens/.
@@ -22,7 +23,8 @@ export TRESK_RUNAWAY_MARK="$marks"
 # loop, "handler" a loop in the message handler of a loop, "finalizer" a loop
 # in a finalizer, "thread" a script thread whose handler loops, "match" a
 # match that backtracks for ages, "execute" a C call that waits, "worker" a
-# script thread in such a call; the method that fills the saved state loops once the
+# script thread in such a call, "twice" a loop during which a second timer's
+# loop comes due; the method that fills the saved state loops once the
 # marks' file ending in ".armed" exists.
 panel="$TMPDIR/Runaway.panel"
 
@@ -50,6 +52,7 @@ local runs = {
   thread = function () spinner = Thread ('spinner') spinner:setThreadFunction (function () xpcall (spin, spin) end) spinner:startThread () end,
   execute = function () os.execute ('sleep 59.7') end,
   match = function () string.find (('a'):rep (40), ('a*'):rep (40) .. 'b') end,
+  twice = function () timer:setCallback (2, function () timer:stopTimer (2) spin () end) timer:startTimer (2, 10) spin () end,
   worker = function () worker = Thread ('worker') worker:setThreadFunction (function () mark ('waiting') os.execute ('sleep 59.7') end) worker:startThread () end,
 }
 function loaded ()
@@ -159,8 +162,9 @@ grep -q 'the script was stopped: it ran without a break for more than 3 s' "$wor
 unset TRESK_TEST_SCRIPT_LIMIT_MS
 
 # 5. Loops where Lua's hooks are off, and a match in C, each ended by SIGTERM
-# as any loop.
-for what in handler finalizer thread match; do
+# as any loop; and a timer's loop that comes due while the first one is
+# stopped, before the quit begins, which is stopped as it begins.
+for what in handler finalizer thread match twice; do
     start "$what" "$panel"
     wait_for 60 marked looping || fail "$what: the timer's function did not run ($(program_report))"
     kill -TERM "$pid"
